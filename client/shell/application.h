@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tavrin::core {
+
+class Application {
+ public:
+  Application();
+  ~Application();
+  int run();
+};
+
+}  // namespace tavrin::core
