@@ -33,8 +33,11 @@ Renderer::Renderer(Window& window, const std::string& driverName) {
               SDL_GetError());
     }
   }
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window.get(), -1, kRendererFlags);
   if (!renderer_) {
-    renderer_ = SDL_CreateRenderer(window.get(), -1, kRendererFlags);
+    // No accelerated driver at all (a headless display, a machine without a
+    // GPU driver): the software renderer still draws every frame.
+    renderer_ = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(std::string("Failed to create renderer: ") + SDL_GetError());
   }
   SDL_RendererInfo info{};

@@ -10,13 +10,16 @@
 namespace tavrin::core {
 
 bool runPatcherHandOff(int argc, char** argv) {
+  return runPatcherHandOffFrom(platform::executableDirectory(), argc, argv);
+}
+
+bool runPatcherHandOffFrom(const std::string& dir, int argc, char** argv) {
   bool skip = false;
   for (int i = 1; i < argc; ++i) {
     if (!argv || !argv[i]) continue;
     if (std::strcmp(argv[i], "--tanpa-patch") == 0 || std::strcmp(argv[i], "--no-patch") == 0) skip = true;
   }
   const bool alreadyPatched = platform::hasEnv(config::kPatchedEnvVar);
-  const std::string dir = platform::executableDirectory();
   const std::string updater = platform::programPath(dir, config::kUpdaterProgramName);
   const bool present = platform::isRegularFile(updater);
   if (skip || alreadyPatched || !present) return false;

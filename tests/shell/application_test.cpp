@@ -1,0 +1,142 @@
+#include "client/shell/application.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "config/build_settings.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrin::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string masked(const std::string& plain) {
+  std::string out = plain;
+  for (auto& c : out) c = static_cast<char>(static_cast<std::uint8_t>(c) ^ config::kFileMaskByte);
+  return out;
+}
+
+void pushQuit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::ScopedChdir cd{dir.path()};
+};
+
+TEST_F(ApplicationTest, StartsHeadlessRunsUntilQuitAndWritesSettings) {
+  {
+    Application app;
+    EXPECT_TRUE(app.sdlReady && app.imageReady && app.fontsReady && app.audioReady);
+    ASSERT_TRUE(app.window && app.renderer && app.uiFont);
+    int w = 0;
+    int h = 0;
+    SDL_RenderGetLogicalSize(app.renderer->get(), &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    EXPECT_EQ(app.uiScale, 1);
+    EXPECT_EQ(app.screenState, kScreenSplash);
+    EXPECT_FALSE(app.options[kOptionSeeThrough]);
+    EXPECT_TRUE(app.options[kOptionMusic]);
+
+    pushQuit();
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_FALSE(app.running);
+  }
+  SettingsStore saved;
+  saved.load(config::kSettingsPath, config::kFileMaskByte);
+  EXPECT_EQ(saved.getString("option.musicVolume", ""), "70");
+  EXPECT_EQ(saved.getString("option.seeThrough", ""), "0");
+  EXPECT_EQ(saved.getString("minimap.zoom", ""), "2");
+  EXPECT_EQ(saved.values().count("option.unknown"), 0u);
+  EXPECT_EQ(saved.values().count("login.lastName"), 0u);
+  EXPECT_EQ(saved.values().size(), 4u + 12u + 2u);
+}
+
+TEST_F(ApplicationTest, WindowCloseEndsTheLoopAfterOneMoreFrame) {
+  Application app;
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(app.window->get());
+  SDL_PushEvent(&close);
+  app.screenState = kScreenLogin;  // the login screens advance the caret clock
+  const double before = app.clock;
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_GT(app.clock, before);  // that frame was still updated
+}
+
+TEST_F(ApplicationTest, StoredOptionsLoadWithTheirRanges) {
+  test::writeFileBytes("settings/tavrin.tvs",
+                       masked("TSET1\n"
+                              "minimap.zoom=7\n"
+                              "minimap.mode=2\n"
+                              "option.musicVolume=101\n"
+                              "option.soundVolume=35\n"
+                              "option.seeThrough=1\n"
+                              "option.music=0\n"
+                              "login.lastName=Kelana \xC3\xA9\n"));
+  Application app;
+  EXPECT_EQ(app.minimapZoom, 2);
+  EXPECT_EQ(app.minimapMode, 2);
+  EXPECT_EQ(app.musicVolume, 70);
+  EXPECT_EQ(app.soundVolume, 35);
+  EXPECT_TRUE(app.options[kOptionSeeThrough]);
+  EXPECT_FALSE(app.options[kOptionMusic]);
+  EXPECT_EQ(app.loginId, "Kelana \xC3\xA9");
+  EXPECT_EQ(app.loginIdCaret.caret, app.loginId.size());
+  EXPECT_EQ(app.loginIdCaret.anchor, kNoAnchor);
+  EXPECT_TRUE(app.minimapDirty);
+}
+
+TEST_F(ApplicationTest, UnfitLoginNamesLeaveTheIdFieldEmpty) {
+  for (const std::string& name : {std::string(65, 'n'), std::string("tab\tname")}) {
+    test::writeFileBytes("settings/tavrin.tvs", masked("TSET1\nlogin.lastName=" + name + "\n"));
+    Application app;
+    EXPECT_EQ(app.loginId, "");
+  }
+}
+
+TEST_F(ApplicationTest, ShutdownIsIdempotentAndSavesOnlyWhenChanged) {
+  Application app;
+  app.shutdown();
+  EXPECT_FALSE(app.sdlReady || app.imageReady || app.fontsReady || app.audioReady);
+  EXPECT_FALSE(app.renderer || app.window || app.uiFont);
+  ASSERT_TRUE(fs::exists(config::kSettingsPath));
+  fs::remove(config::kSettingsPath);
+  app.shutdown();  // nothing left to do, nothing written again
+  EXPECT_FALSE(fs::exists(config::kSettingsPath));
+}
+
+TEST_F(ApplicationTest, InGameAutosaveWaitsOneAndAHalfSecondsFromTheFirstChange) {
+  Application app;
+  app.screenState = kScreenInGame;
+  app.update(0.0);  // copies the options into the store
+  ASSERT_TRUE(app.settings.dirty());
+  app.update(1.0);
+  EXPECT_FALSE(fs::exists(config::kSettingsPath));
+  app.musicVolume = 40;  // a later change does not restart the count
+  app.update(0.6);
+  EXPECT_TRUE(fs::exists(config::kSettingsPath));
+  EXPECT_FALSE(app.settings.dirty());
+  EXPECT_EQ(app.settingsSaveTimer, 0.0);
+}
+
+TEST_F(ApplicationTest, LeaveTimerEndsTheLoopAfterTwoSeconds) {
+  Application app;
+  app.leaving = true;
+  app.update(1.9);
+  EXPECT_TRUE(app.running);
+  app.update(0.1);
+  EXPECT_FALSE(app.running);
+}
+
+}  // namespace
+}  // namespace tavrin::core
