@@ -25,9 +25,9 @@ function(tavrin_test_suite target)
     return()
   endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} tavrin_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} tavrin_test_support tavrin_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${TAVRIN_TEST_ENV}" TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
 endfunction()
