@@ -45,6 +45,7 @@ class Application {
   void handleEvent(const SDL_Event& event);
   void update(double dt);
   void render();
+  void renderSplash();
   // Saves and releases everything start-up created; safe to call twice and
   // on a partly built object. Never throws.
   void shutdown() noexcept;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "config/build_settings.h"
 #include "tests/support/temp_dir.h"
@@ -136,6 +137,29 @@ TEST_F(ApplicationTest, LeaveTimerEndsTheLoopAfterTwoSeconds) {
   EXPECT_TRUE(app.running);
   app.update(0.1);
   EXPECT_FALSE(app.running);
+}
+
+}  // namespace
+}  // namespace tavrin::core
+
+namespace tavrin::core {
+namespace {
+
+TEST_F(ApplicationTest, SplashDrawsItsBackgroundAndPrompt) {
+  Application app;
+  app.renderer->clear();
+  app.renderSplash();
+  Uint32 corner = 0;
+  SDL_Rect r{5, 5, 1, 1};
+  ASSERT_EQ(SDL_RenderReadPixels(app.renderer->get(), &r, SDL_PIXELFORMAT_ABGR8888, &corner, 4), 0);
+  EXPECT_EQ(corner & 0x00FFFFFFu, 0x000C1014u);  // same layout as the colour word
+  // Somewhere on the prompt's line a pixel is lighter than the background.
+  std::vector<Uint32> line(1280);
+  SDL_Rect row{0, 672, 1280, 1};
+  ASSERT_EQ(SDL_RenderReadPixels(app.renderer->get(), &row, SDL_PIXELFORMAT_ABGR8888, line.data(), 1280 * 4), 0);
+  int lit = 0;
+  for (Uint32 p : line) lit += (p & 0xFF) > 0x60;
+  EXPECT_GT(lit, 20);
 }
 
 }  // namespace
