@@ -109,7 +109,12 @@ std::vector<std::uint8_t> EpfSprite::decodeFrameWithColors(int index, std::span<
 
   if (!stencilled) {
     std::uint8_t* dst = out.data();
-    for (std::uint64_t i = 0; i < area; ++i, dst += 4) lookup.write(indices[i], dst);
+    if (lookup.count == 256) {
+      // Every byte is a valid index.
+      for (std::uint64_t i = 0; i < area; ++i, dst += 4) std::memcpy(dst, lookup.table[indices[i]].data(), 4);
+    } else {
+      for (std::uint64_t i = 0; i < area; ++i, dst += 4) lookup.write(indices[i], dst);
+    }
     return out;
   }
 
