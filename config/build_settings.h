@@ -36,12 +36,86 @@ inline constexpr std::uint8_t kFileMaskByte = 0x5A;
 // Assets (packed asset file)
 // ---------------------------------------------------------------------------
 
+// Scrambling of the packed asset file: the byte at absolute file position p
+// is stored XORed with
+//   uint8(kPackScrambleAddend - p * kPackScrambleMultiplier) ^ kPackScrambleXor.
+// Defaults 0xA7, 0x3D (odd, so the key runs through all 256 values every
+// 256 bytes) and 0x5C. The tool that writes the pack uses the same three
+// values; a pack written with others reads as not a pack.
+inline constexpr std::uint8_t kPackScrambleAddend = 0xA7;
+inline constexpr std::uint8_t kPackScrambleMultiplier = 0x3D;
+inline constexpr std::uint8_t kPackScrambleXor = 0x5C;
+
 // ---------------------------------------------------------------------------
 // Network (login and map servers)
 // ---------------------------------------------------------------------------
 
+// Login server reached when the settings name none. Default "127.0.0.1"
+// until a public server exists; the settings key kLoginHostSettingKey
+// overrides it.
+inline constexpr const char* kDefaultLoginServerAddress = "127.0.0.1";
+inline constexpr std::uint16_t kLoginServerPort = 2000;
+
+// Client version announced in the version handshake. Default 750; the
+// login server refuses other values.
+inline constexpr std::uint16_t kClientVersion = 750;
+
+// Settings-file keys the application reads for the network side: the login
+// server host (dotted IPv4 text or a host name) and the servers' Ed25519
+// public key (64 hexadecimal digits; anything else falls back to the key
+// assembled from the pieces below).
+inline constexpr const char* kLoginHostSettingKey = "net.loginHost";
+inline constexpr const char* kServerKeySettingKey = "net.serverKey";
+
+// Static packet key: 9 printable ASCII bytes XORed over the bodies of the
+// frames of the fixed opcode lists, in both directions and on both servers.
+// Default "6ndn8OmnY". Must equal the servers' value.
+inline constexpr char kStaticPacketKey[10] = "6ndn8OmnY";
+
+// Salt masks of the per-frame keys: a 16-bit and an 8-bit mask for frames
+// the client sends, another pair for frames the servers send. Defaults
+// 0x075E/0x08 and 0x7AEC/0x1F. Must equal the servers' values.
+inline constexpr std::uint16_t kSendSaltMask16 = 0x075E;
+inline constexpr std::uint8_t kSendSaltMask8 = 0x08;
+inline constexpr std::uint16_t kReceiveSaltMask16 = 0x7AEC;
+inline constexpr std::uint8_t kReceiveSaltMask8 = 0x1F;
+
+// 32-bit tag sent big-endian after the 32 challenge bytes of every identity
+// challenge. Default 0x6A44F019. Must be the value the servers expect.
+inline constexpr std::uint32_t kIdentityChallengeTag = 0x6A44F019u;
+
+// Pieces of the game servers' Ed25519 public key, assembled at run time:
+// word k = mix(seed k) XOR mask k, stored little-endian at bytes 8k..8k+7,
+// where mix uses the two odd multipliers. The defaults assemble the key
+// e05e105c903ed003059a273a676f30f3599c49c9e83ff65e8d7a75344030083e, whose
+// private half is held by the server operators and not by this repository.
+// Changing any piece changes the key; the settings key kServerKeySettingKey
+// overrides the assembled key.
+inline constexpr std::uint64_t kServerKeyMixMultiplierA = 0x427C7D366DA5E145ull;
+inline constexpr std::uint64_t kServerKeyMixMultiplierB = 0x74161814CD9E0767ull;
+inline constexpr std::uint32_t kServerKeySeeds[4] = {0xA65622C7u, 0x44CC613Fu, 0xCD868A5Au,
+                                                     0x624B4B26u};
+inline constexpr std::uint64_t kServerKeyMasks[4] = {0xC38DBBAE4544DB64ull, 0x7C02C7F185913175ull,
+                                                     0x651DBA72DE85AB17ull, 0xC1179D2CD1E24AA5ull};
+
 // ---------------------------------------------------------------------------
 // Updater
 // ---------------------------------------------------------------------------
+
+// Settings file of the updater, in the game folder beside it. Lines of
+// key=value (`host`, `port`, `ca_file`); '#' starts a comment.
+inline constexpr const char* kUpdaterSettingsFileName = "patcher.cfg";
+
+// Update server used when the settings file names none. The ".invalid"
+// domain never resolves, so an installation without settings starts the
+// client unpatched instead of asking some unknown host.
+inline constexpr const char* kUpdateServerDefaultHost = "updates.tavrin-kelmo.invalid";
+
+// Port of the update server when the settings file names none.
+inline constexpr std::uint16_t kUpdateServerDefaultPort = 443;
+
+// Lock file in the game folder held (flock) by the updater that works on
+// that installation; a second updater waits for it. Default "Patcher.lock".
+inline constexpr const char* kUpdaterLockFileName = "Patcher.lock";
 
 }  // namespace tavrin::config
