@@ -1,0 +1,261 @@
+// The one object through which the client talks to the game: the login and
+// map-server connections, the scrambling state, the receive buffer, the send
+// sequence and time, and the decoded game state with one change counter per
+// kind of record. Readers poll the counters and read the members directly;
+// everything runs on the main thread.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "client/net/login_exchanges.h"
+#include "client/net/net_timing.h"
+#include "client/net/server_identity.h"
+#include "client/net/session_records.h"
+#include "client/net/tcp_connection.h"
+#include "client/net/window_records.h"
+
+namespace tavrin::net {
+
+class GameSession {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  GameSession();
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // --- Where the servers are and how they prove themselves -----------------
+
+  // The Ed25519 key the servers must sign with; the built-in key by default.
+  void setServerKey(const ServerPublicKey& key) { serverKey_ = key; }
+  const ServerPublicKey& serverKey() const { return serverKey_; }
+  // The login server host; defaultServerAddress() by default.
+  void setLoginHost(std::string host) { loginHost_ = std::move(host); }
+  const std::string& loginHost() const { return loginHost_; }
+  // Time-outs and clock of the blocking exchanges and of the send stamps.
+  void setTiming(NetTiming timing) { timing_ = std::move(timing); }
+  const NetTiming& timing() const { return timing_; }
+  // Key and timing for the exchanges that run without a session
+  // (changePassword, createCharacter, probeServerIdentity).
+  ExchangeOptions exchangeOptions() const { return {serverKey_, timing_}; }
+
+  // --- Login server ---------------------------------------------------------
+
+  LoginResult login(const std::string& host, std::uint16_t port, std::uint16_t version,
+                    const std::string& loginName, const std::string& password);
+  // The identity check on the open login connection.
+  bool identityHandshake();
+  // Start-up probe with this session's key and timing: 0 verified, 1 no
+  // verdict (not reached or version refused), 2 failed the check.
+  int probeServerIdentity(const std::string& host, std::uint16_t port, std::uint16_t version) const;
+  // Closes the login connection and forgets the hand-off, when logged in.
+  void closeLoginConnection();
+  // True when the login connection of a logged-in session has gone.
+  bool pollLoginConnection();
+
+  // --- Frames on the map connection ----------------------------------------
+
+  // Scrambles an outgoing frame: plain without a key table, the static key
+  // for the static opcodes, otherwise a fresh derived key with its salt.
+  void scrambleFrame(Bytes& frame);
+  // Unscrambles a received frame in place; frames too short for their salt
+  // stay as they are.
+  void unscrambleFrame(Bytes& frame);
+  // Frames, scrambles and sends a request on the map connection; false
+  // without a map session, without a key table or when the send fails.
+  bool sendFrame(std::uint8_t opcode, const Bytes& body);
+  // Sends a fresh identity challenge on the map connection (during entry).
+  bool sendIdentityChallenge();
+
+  Clock::time_point now() const { return timing_.now(); }
+
+  // --- Connections and scrambling state ------------------------------------
+
+  TcpConnection loginConnection;
+  TcpConnection mapConnection;
+  bool loggedIn = false;
+  bool handoffReady = false;
+  std::string handoffHost;
+  std::uint16_t handoffPort = 0;
+  bool connected = false;
+  IdentityChallenge identityChallenge{};
+  bool challengeSent = false;
+  bool serverVerified = false;
+  bool readyNoticeSent = false;
+  std::optional<std::string> keyTable;
+  Bytes receiveBuffer;
+  bool readyFlag = false;
+  std::uint8_t sendSequence = 0;
+  Clock::time_point lastSendTime{};
+
+  // --- Own player, position and map ----------------------------------------
+
+  bool ownIdKnown = false;
+  std::uint32_t ownEntityId = 0;
+  bool positionKnown = false;
+  int playerX = 0;
+  int playerY = 0;
+  int positionCounter = 0;
+  int viewCentreX = 0;
+  int viewCentreY = 0;
+  bool viewCentreKnown = false;
+  bool mapInfoValid = false;
+  int mapId = 0;
+  int mapWidth = 0;
+  int mapHeight = 0;
+  std::string mapName;
+  int mapLight = 0;
+  int mapChangeCounter = 0;
+  bool ignoreBlocking = false;
+  bool screenBlackout = false;
+  int reversedControls = 0;
+  bool newGift = false;
+  bool newMail = false;
+  std::uint32_t playerFlags = 0;
+  bool statusValid = false;
+  StatusValues statusValues;
+  std::string ownName;
+  std::string ownShownName;
+  bool ownLookChanged = false;
+  int ownLookId = 0;
+  OwnAppearance ownAppearance;
+  int ownActionSpeed = 20;
+  int ownActionCounter = 0;
+  int ownAction = 0;
+  double ownActionSeconds = 0.0;
+  int pendingTurnCount = 0;
+  double pendingTurnTimeout = 0.0;
+  int pendingDirection = 0;
+  bool pendingDirectionSet = false;
+  bool movementLocked = false;
+  int movementLockCounter = 0;
+  int diagnosticsLevel = 0;
+  int musicId = 0;
+  int musicMode = 0;
+  bool musicChanged = false;
+
+  // --- Entities ---------------------------------------------------------------
+
+  std::unordered_map<std::uint32_t, SessionEntity> entities;
+  int entityListGeneration = 0;
+  std::unordered_map<std::uint32_t, std::string> entityNames;
+  std::deque<RemovedEntity> removedEntities;  // at most kMaxRemovedEntities
+  bool namesWanted = false;
+  bool namesReceived = false;
+  bool namesGivenUp = false;
+  int namesRequestCount = 0;
+  std::array<DetailsRequestSlot, 64> detailsRequests{};
+  int detailsRequestCount = 0;
+  int detailsRequestNext = 0;
+
+  // --- Inventory, equipment, spells, group, timed effects ---------------------
+
+  std::vector<InventoryItem> inventory;
+  std::vector<EquipmentItem> equipment;
+  std::vector<SpellSlot> spells;
+  std::vector<GroupMember> groupMembers;
+  int groupCounter = 0;
+  std::vector<TimedEffect> timedEffects;
+
+  // --- One-shot queues, emptied by the update step every frame ----------------
+
+  std::vector<ChatMessage> chatQueue;  // at most kMaxPendingChat
+  std::vector<std::string> notices;
+  std::vector<HitNotice> hitNotices;
+  std::vector<EffectEvent> effectEvents;
+  std::vector<DeathEvent> deathEvents;
+  std::vector<SoundEvent> soundEvents;
+  std::vector<MapRegionUpdate> mapRegions;
+
+  // --- Exchange and one-value records ------------------------------------------
+
+  ExchangeState exchange;
+  int exchangeCounter = 0;
+  int throwPromptValue = 0;
+  int throwPromptCounter = 0;
+  int shakeAmplitude = 0;
+  int shakeMillis = 0;
+  int shakeCounter = 0;
+  CutsceneCue cutsceneCue;
+  int cutsceneCounter = 0;
+  int timerMode = 0;
+  std::uint32_t timerSeconds = 0;
+  int timerCounter = 0;
+  PaperText paper;
+  int paperCounter = 0;
+  std::string serverText;
+  int serverTextCounter = 0;
+  int serverTextPackets = 0;
+  int serverTextStaleDrops = 0;
+  int serverTextAccepted = 0;
+  int serverTextRejected = 0;
+  std::vector<MetadataListEntry> metadataList;
+  int metadataListCounter = 0;
+  std::vector<MetadataBlob> metadataBlobs;  // at most kMaxPendingBlobs
+
+  // --- Map file transfer ---------------------------------------------------------
+
+  bool mapTransferReady = false;
+  std::uint16_t mapTransferMapId = 0;
+  bool mapTransferUnchanged = false;
+  std::uint32_t mapTransferValue = 0;
+  Bytes mapTransferData;
+  Bytes mapTransferBuffer;
+  std::uint16_t mapTransferPendingId = 0;
+  std::uint32_t mapTransferPendingValue = 0;
+  std::uint16_t mapTransferChunkCount = 0;
+  std::uint16_t mapTransferChunksReceived = 0;
+
+  // --- Window records --------------------------------------------------------------
+
+  DialogPrompt dialog;
+  int dialogCounter = 0;
+  DialogMenu menu;
+  int menuCounter = 0;
+  WebLink webLink;
+  int webLinkCounter = 0;
+  BoardList boardList;
+  int boardListCounter = 0;
+  PostList postList;
+  int postListCounter = 0;
+  Post post;
+  int postCounter = 0;
+  PostResult postResult;
+  int postResultCounter = 0;
+  UserList userList;
+  int userListCounter = 0;
+  RankingList ranking;
+  int rankingCounter = 0;
+  WorldMapInfo worldMap;
+  int worldMapCounter = 0;
+  StatusPage statusPage;
+  int statusPageCounter = 0;
+  UserProfile otherProfile;
+  int otherProfileCounter = 0;
+
+  static constexpr std::size_t kMaxRemovedEntities = 32;
+  static constexpr std::size_t kMaxPendingChat = 64;
+  static constexpr std::size_t kMaxPendingBlobs = 32;
+
+ private:
+  void forgetLogin();
+
+  ServerPublicKey serverKey_;
+  std::string loginHost_;
+  NetTiming timing_;
+};
+
+// The inventory capacity that a status value stands for (below 1 means 52).
+inline int inventoryCapacity(const StatusValues& status) {
+  return status.inventorySize < 1 ? 52 : status.inventorySize;
+}
+
+}  // namespace tavrin::net

@@ -1,0 +1,188 @@
+#include "tests/support/testserver/login_server.h"
+
+#include "client/net/login_frames.h"
+#include "client/net/packet_cipher.h"
+#include "client/net/server_identity.h"
+
+namespace tavrin::test {
+
+namespace {
+
+// The counted texts of a request body from byte 5, as many as fit.
+std::vector<std::string> countedTexts(const Bytes& frame, std::size_t count) {
+  std::vector<std::string> texts;
+  std::size_t offset = net::kFrameBodyOffset;
+  for (std::size_t i = 0; i < count && offset < frame.size(); ++i) {
+    const std::size_t n = frame[offset];
+    if (offset + 1 + n > frame.size()) break;
+    texts.emplace_back(reinterpret_cast<const char*>(frame.data() + offset + 1), n);
+    offset += 1 + n;
+  }
+  return texts;
+}
+
+}  // namespace
+
+LoginServer::LoginServer(LoginServerScript script, TestKeyPair keys, std::uint16_t port)
+    : keys_(keys),
+      otherKeys_(TestKeyPair::generate()),
+      script_(std::move(script)),
+      server_([this](ServerConnection& c) { serve(c); }, port) {}
+
+LoginServer::~LoginServer() { server_.stop(); }
+
+std::vector<ReceivedRequest> LoginServer::requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+std::vector<std::uint8_t> LoginServer::requestOpcodes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::uint8_t> out;
+  for (const ReceivedRequest& r : requests_) out.push_back(r.opcode);
+  return out;
+}
+
+void LoginServer::updateScript(const std::function<void(LoginServerScript&)>& change) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  change(script_);
+}
+
+void LoginServer::record(const ReceivedRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requests_.push_back(request);
+}
+
+void LoginServer::serve(ServerConnection& connection) {
+  LoginServerScript script;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    script = script_;
+  }
+  if (script.greeting && !connection.send(*script.greeting)) return;
+  PendingCharacter pending;
+
+  for (;;) {
+    Bytes frame = connection.readFrame(30000);
+    if (frame.size() < 5) return;
+    ReceivedRequest request;
+    request.opcode = frame[3];
+    // The version frame travels plain; every other request under the static key.
+    if (request.opcode != 0x00) net::applyStaticKey(frame);
+    request.frame = frame;
+    if (request.opcode == 0x03 || request.opcode == 0x02) {
+      request.texts = countedTexts(frame, 2);
+    } else if (request.opcode == 0x26) {
+      request.texts = countedTexts(frame, 3);
+    }
+    record(request);
+
+    const auto custom = script.replies.find(request.opcode);
+    bool keepOpen = true;
+    if (custom != script.replies.end()) {
+      for (const Bytes& reply : custom->second) connection.send(reply);
+    } else {
+      keepOpen = answer(connection, script, request, pending);
+    }
+    if (!keepOpen || script.closeAfter.count(request.opcode) != 0) return;
+  }
+}
+
+bool LoginServer::answer(ServerConnection& connection, LoginServerScript& script,
+                         ReceivedRequest& request, PendingCharacter& pending) {
+  const Bytes& frame = request.frame;
+  switch (request.opcode) {
+    case 0x00: {
+      const std::uint16_t version =
+          frame.size() >= 6 ? static_cast<std::uint16_t>((frame[4] << 8) | frame[5]) : 0;
+      const bool accepted = version == script.acceptedVersion;
+      connection.send(versionAnswerFrame(accepted, accepted ? std::string_view{} : script.patchUrl));
+      return accepted;
+    }
+    case net::kChallengeOpcode: {
+      if (frame.size() < 44 || net::frameLength(frame) != 41) return true;
+      const std::uint32_t tag = (std::uint32_t{frame[37]} << 24) | (std::uint32_t{frame[38]} << 16) |
+                                (std::uint32_t{frame[39]} << 8) | frame[40];
+      if (tag != net::identityChallengeTag()) return true;
+      const std::uint8_t* challenge = frame.data() + 5;
+      switch (script.identity) {
+        case IdentityAnswer::Signed:
+          connection.send(identityAnswerFrame(keys_.sign(challenge, 32)));
+          break;
+        case IdentityAnswer::Signed69:
+          connection.send(identityAnswerFrame(keys_.sign(challenge, 32), 69));
+          break;
+        case IdentityAnswer::Short68:
+          connection.send(identityAnswerFrame(keys_.sign(challenge, 32), 68));
+          break;
+        case IdentityAnswer::WrongKey:
+          connection.send(identityAnswerFrame(otherKeys_.sign(challenge, 32)));
+          break;
+        case IdentityAnswer::OtherOpcode: {
+          Bytes reply = identityAnswerFrame(keys_.sign(challenge, 32));
+          reply[3] = 0x9C;
+          connection.send(reply);
+          break;
+        }
+        case IdentityAnswer::None:
+          break;
+      }
+      return true;
+    }
+    case 0x03: {
+      const auto& t = request.texts;
+      bool ok = t.size() == 2;
+      if (ok && !script.acceptAnyLogin) {
+        const auto account = script.accounts.find(t[0]);
+        ok = account != script.accounts.end() && account->second == t[1];
+      }
+      if (!ok) {
+        connection.send(loginRefusedFrame(script.loginRefusal));
+        return false;
+      }
+      connection.send(loginAcceptedFrame());
+      connection.send(handoffFrame(script.handoffHost, script.handoffPort));
+      return true;
+    }
+    case 0x02: {
+      const auto& t = request.texts;
+      const bool taken = t.empty() || script.takenNames.count(t[0]) != 0;
+      connection.send(taken ? messageReplyFrame(1, script.nameTakenText) : messageReplyFrame(0, ""));
+      if (!taken) {
+        // Held for the creation request that follows on this connection.
+        script.takenNames.insert(t[0]);
+        pending.name = t[0];
+        pending.password = t.size() > 1 ? t[1] : std::string();
+      }
+      return true;
+    }
+    case 0x04: {
+      connection.send(messageReplyFrame(0, script.createdText));
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!pending.name.empty()) {
+        script_.accounts[pending.name] = pending.password;
+        script_.takenNames.insert(pending.name);
+      }
+      return true;
+    }
+    case 0x26: {
+      const auto& t = request.texts;
+      bool ok = t.size() == 3;
+      if (ok && !script.acceptAnyLogin) {
+        auto account = script.accounts.find(t[0]);
+        ok = account != script.accounts.end() && account->second == t[1];
+      }
+      connection.send(ok ? messageReplyFrame(0, script.passwordChangedText)
+                         : messageReplyFrame(1, script.passwordRefusedText));
+      if (ok) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        script_.accounts[t[0]] = t[2];
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+}  // namespace tavrin::test

@@ -1,0 +1,40 @@
+// Test server program: a login server on loopback for running the client or
+// tests against. See kServerProgramUsage.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/server_options.h"
+
+int main(int argc, char** argv) {
+  using namespace tavrin::test;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kServerProgramUsage, stdout);
+    return 0;
+  }
+  std::string error;
+  const auto options = parseServerProgramOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "tavrin_test_server: %s\n%s", error.c_str(), kServerProgramUsage);
+    return 2;
+  }
+  try {
+    TestKeyPair keys = TestKeyPair::generate();
+    if (options->seedHex) keys = TestKeyPair::fromSeed(*tavrin::net::parseServerKeyHex(*options->seedHex));
+    LoginServer server(options->script, keys, options->port);
+    std::printf("port %u\nnet.serverKey %s\nready\n", static_cast<unsigned>(server.port()),
+                keys.publicKeyHex().c_str());
+    std::fflush(stdout);
+    char sink[256];
+    while (::read(STDIN_FILENO, sink, sizeof sink) > 0) {
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tavrin_test_server: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
