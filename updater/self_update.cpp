@@ -13,8 +13,9 @@ SwapResult swapInNewCopy(const std::string& folder, const std::string& ownPath) 
   const std::string base = platform::joinPath(folder, selfListPath());
   const std::string newCopy = base + ".new";
   const std::string oldCopy = base + ".old";
-  if (!platform::fileFacts(newCopy).exists) return SwapResult::NoNewCopy;
-  if (ownPath.empty()) return SwapResult::Failed;
+  const platform::FileFacts waiting = platform::fileFacts(newCopy);
+  if (!waiting.exists) return SwapResult::NoNewCopy;
+  if (!waiting.isRegular || ownPath.empty()) return SwapResult::Failed;
 
   platform::removeFile(oldCopy);
   if (!platform::moveReplacing(ownPath, oldCopy)) return SwapResult::Failed;
