@@ -84,7 +84,8 @@ TEST(HandshakeTest, MissingOrShortAnswersAreErrors) {
     TcpConnection connection;
     const auto start = std::chrono::steady_clock::now();
     const ExchangeResult r =
-        connectAndHandshake(connection, kLocalHost, server.port(), kVersion, test::fastTiming(150));
+        connectAndHandshake(connection, kLocalHost, server.port(), kVersion,
+                            test::fastTiming(test::kSilentPeerTimeoutMs));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
     EXPECT_EQ(r.code, 2) << c.name;
     EXPECT_EQ(r.message, c.message) << c.name;
@@ -143,11 +144,13 @@ TEST(HandshakeTest, ServerThatComesUpDuringTheRetriesIsReached) {
 
 class LoginTest : public ::testing::Test {
  protected:
-  void start(LoginServerScript script = {}) {
+  void start(LoginServerScript script = {}, int timeoutMs = test::kAnsweringPeerTimeoutMs) {
     script.accounts["Tester"] = "secret1";
     server = std::make_unique<LoginServer>(script);
-    test::pointAt(session, *server);
+    test::pointAt(session, *server, timeoutMs);
   }
+  // For servers that leave a request unanswered.
+  void startSilent(LoginServerScript script) { start(std::move(script), test::kSilentPeerTimeoutMs); }
   LoginResult login(const std::string& name = "Tester", const std::string& password = "secret1") {
     return session.login(kLocalHost, server->port(), kVersion, name, password);
   }
@@ -235,7 +238,7 @@ TEST_F(LoginTest, HandoffThatIsMissingOrTooShortStillLogsIn) {
   {
     LoginServerScript script;
     script.replies[0x03] = {test::loginAcceptedFrame()};
-    start(script);
+    startSilent(script);
     const LoginResult r = login();
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.detail, "no second packet arrived (timed out or connection idle)");
@@ -252,7 +255,7 @@ TEST_F(LoginTest, NoOrMalformedAnswerIsAnError) {
        {std::vector<Bytes>{}, std::vector<Bytes>{Bytes{0xAA, 0x00, 0x01, 0x02}}}) {
     LoginServerScript script;
     script.replies[0x03] = reply;
-    start(script);
+    startSilent(script);
     const LoginResult r = login();
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.message, "No response (or a malformed one) came back from the server.");
@@ -282,7 +285,7 @@ TEST_F(LoginTest, FailedIdentityCheckStopsBeforeThePasswordIsSent) {
                                 IdentityAnswer::OtherOpcode, IdentityAnswer::None}) {
     LoginServerScript script;
     script.identity = answer;
-    start(script);
+    startSilent(script);
     const LoginResult r = login();
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.message, "Could not establish a connection to the game server.");
@@ -309,7 +312,7 @@ TEST_F(LoginTest, VersionMismatchIsARefusalOtherHandshakeFailuresAreErrors) {
 
   LoginServerScript silent;
   silent.greeting.reset();
-  start(silent);
+  startSilent(silent);
   r = login();
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.message, "Did not receive the expected greeting from the server.");
@@ -359,11 +362,12 @@ TEST(LoginSettingsTest, SessionDefaultsToTheBuildSettings) {
 
 class PasswordChangeTest : public ::testing::Test {
  protected:
-  ExchangeResult change(LoginServerScript script, const std::string& password = "secret1") {
+  ExchangeResult change(LoginServerScript script, const std::string& password = "secret1",
+                        int timeoutMs = test::kAnsweringPeerTimeoutMs) {
     script.accounts["Tester"] = "secret1";
     server = std::make_unique<LoginServer>(script);
     return changePassword(kLocalHost, server->port(), kVersion, "Tester", password, "newpass",
-                          test::optionsFor(*server, 150));
+                          test::optionsFor(*server, timeoutMs));
   }
   std::unique_ptr<LoginServer> server;
 };
@@ -409,7 +413,9 @@ TEST_F(PasswordChangeTest, ServerAnswers) {
   for (const Case& c : cases) {
     LoginServerScript script;
     if (c.custom) script.replies[0x26] = c.reply;
-    const ExchangeResult r = change(script, c.password);
+    const bool silent = c.custom && c.reply.empty();
+    const ExchangeResult r = change(
+        script, c.password, silent ? test::kSilentPeerTimeoutMs : test::kAnsweringPeerTimeoutMs);
     EXPECT_EQ(r.code, c.code) << c.message;
     EXPECT_EQ(r.message, c.message);
   }
@@ -439,10 +445,11 @@ TEST_F(PasswordChangeTest, PasswordsGoOnlyToAServerThatProvedItsIdentity) {
 
 class CreateCharacterTest : public ::testing::Test {
  protected:
-  CreateCharacterResult create(LoginServerScript script, const std::string& name = "Newbie") {
+  CreateCharacterResult create(LoginServerScript script,
+                               int timeoutMs = test::kAnsweringPeerTimeoutMs) {
     server = std::make_unique<LoginServer>(script);
-    return createCharacter(kLocalHost, server->port(), kVersion, name, "pass12", 1, 2, 3, 4, 5, 6,
-                           test::optionsFor(*server, 150));
+    return createCharacter(kLocalHost, server->port(), kVersion, "Newbie", "pass12", 1, 2, 3, 4, 5,
+                           6, test::optionsFor(*server, timeoutMs));
   }
   std::unique_ptr<LoginServer> server;
 };
@@ -484,6 +491,7 @@ TEST_F(CreateCharacterTest, ServerAnswers) {
     int code;
     bool nameAccepted;
     std::string message;
+    bool silent = false;  // a request stays unanswered
   };
   const Case cases[] = {
       {[](LoginServerScript& s) { s.takenNames.insert("Newbie"); }, 1, false,
@@ -491,7 +499,7 @@ TEST_F(CreateCharacterTest, ServerAnswers) {
       {[](LoginServerScript& s) { s.replies[0x02] = {test::messageReplyFrame(1, "")}; }, 1, false,
        "That name cannot be used."},
       {[](LoginServerScript& s) { s.replies[0x02] = {}; }, 2, false,
-       "The server did not answer the name check."},
+       "The server did not answer the name check.", true},
       {[](LoginServerScript& s) { s.replies[0x02] = {Bytes{0xAA, 0x00, 0x03, 0x02, 0, 0}}; }, 2,
        false, "The server did not answer the name check."},
       {[](LoginServerScript& s) { s.replies[0x04] = {test::messageReplyFrame(1, "")}; }, 1, true,
@@ -501,12 +509,13 @@ TEST_F(CreateCharacterTest, ServerAnswers) {
       {[](LoginServerScript& s) { s.replies[0x04] = {test::messageReplyFrame(0, "")}; }, 0, true,
        "Your character has been created."},
       {[](LoginServerScript& s) { s.replies[0x04] = {}; }, 2, true,
-       "The server did not answer the creation request."},
+       "The server did not answer the creation request.", true},
   };
   for (const Case& c : cases) {
     LoginServerScript script;
     c.script(script);
-    const CreateCharacterResult r = create(script);
+    const CreateCharacterResult r =
+        create(script, c.silent ? test::kSilentPeerTimeoutMs : test::kAnsweringPeerTimeoutMs);
     EXPECT_EQ(r.code, c.code) << c.message;
     EXPECT_EQ(r.nameAccepted, c.nameAccepted) << c.message;
     EXPECT_EQ(r.message, c.message);
@@ -516,7 +525,7 @@ TEST_F(CreateCharacterTest, ServerAnswers) {
 TEST_F(CreateCharacterTest, PasswordsGoOnlyToAServerThatProvedItsIdentity) {
   LoginServerScript script;
   script.identity = IdentityAnswer::None;
-  const CreateCharacterResult r = create(script);
+  const CreateCharacterResult r = create(script, test::kSilentPeerTimeoutMs);
   EXPECT_EQ(r.code, 2);
   EXPECT_FALSE(r.nameAccepted);
   EXPECT_EQ(r.message, "Could not establish a connection to the game server.");

@@ -11,8 +11,13 @@
 
 namespace tavrin::test {
 
+// Frame read time-out for tests where the peer answers, and the short one for
+// tests where it stays silent on purpose.
+inline constexpr int kAnsweringPeerTimeoutMs = 2000;
+inline constexpr int kSilentPeerTimeoutMs = 150;
+
 // Short read and connect time-outs so that silent peers cost milliseconds.
-inline net::NetTiming fastTiming(int frameTimeoutMs = 300) {
+inline net::NetTiming fastTiming(int frameTimeoutMs = kAnsweringPeerTimeoutMs) {
   net::NetTiming timing;
   timing.frameReadTimeoutMs = frameTimeoutMs;
   timing.connectTimeoutMs = 1000;
@@ -20,7 +25,8 @@ inline net::NetTiming fastTiming(int frameTimeoutMs = 300) {
   return timing;
 }
 
-inline net::ExchangeOptions optionsFor(const LoginServer& server, int frameTimeoutMs = 300) {
+inline net::ExchangeOptions optionsFor(const LoginServer& server,
+                                      int frameTimeoutMs = kAnsweringPeerTimeoutMs) {
   net::ExchangeOptions options;
   options.serverKey = server.keys().publicKey;
   options.timing = fastTiming(frameTimeoutMs);
@@ -28,7 +34,8 @@ inline net::ExchangeOptions optionsFor(const LoginServer& server, int frameTimeo
 }
 
 // A session pointed at a test server's key, with short time-outs.
-inline void pointAt(net::GameSession& session, const LoginServer& server, int frameTimeoutMs = 300) {
+inline void pointAt(net::GameSession& session, const LoginServer& server,
+                    int frameTimeoutMs = kAnsweringPeerTimeoutMs) {
   session.setServerKey(server.keys().publicKey);
   session.setTiming(fastTiming(frameTimeoutMs));
 }

@@ -95,8 +95,10 @@ TEST(IdentityProbeTest, VerdictByAnswer) {
     LoginServerScript script;
     script.identity = c.answer;
     LoginServer server(script);
+    const int timeout = c.answer == IdentityAnswer::None ? test::kSilentPeerTimeoutMs
+                                                         : test::kAnsweringPeerTimeoutMs;
     EXPECT_EQ(probeServerIdentity(test::kLocalHost, server.port(), config::kClientVersion,
-                                  test::optionsFor(server, 200)),
+                                  test::optionsFor(server, timeout)),
               c.expected)
         << static_cast<int>(c.answer);
     const auto ops = server.requestOpcodes();

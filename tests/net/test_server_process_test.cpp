@@ -17,7 +17,7 @@ TEST(TestServerProcessTest, ClientLogsInToTheServerProgram) {
   ASSERT_TRUE(key);
 
   GameSession session;
-  session.setTiming(test::fastTiming(2000));
+  session.setTiming(test::fastTiming());
   session.setServerKey(serverKeyFromSetting(process.serverKeyHex()));
   const LoginResult r =
       session.login(test::kLocalHost, process.port(), config::kClientVersion, "Tester", "secret1");
