@@ -12,6 +12,7 @@
 #include <string>
 
 #include "client/hud/text_caret.h"
+#include "client/net/game_session.h"
 #include "client/render/font.h"
 #include "client/render/renderer.h"
 #include "client/render/window.h"
@@ -100,6 +101,13 @@ class Application {
   bool leaving = false;
   double leaveTimer = 0.0;
   std::uint64_t frameNumber = 0;
+
+  // --- session link ---------------------------------------------------------
+  std::string networkStatusText = "Network: not connected";
+  std::unique_ptr<net::GameSession> session;
+
+  // --- map-server session upkeep (entry, pump, lost connection, metadata) ---
+  // (members of the map-server session work go here)
 
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;
