@@ -1,0 +1,82 @@
+#include "tests/support/pack/pack_writer.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "client/assets/asset_pack.h"
+#include "client/assets/crc32.h"
+#include "client/assets/zlib_codec.h"
+
+namespace tavrin::test {
+namespace {
+
+void putU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+PackRecord& PackWriter::add(const std::string& name, const std::vector<std::uint8_t>& bytes, bool compress) {
+  PackRecord record;
+  record.name = name;
+  record.unpackedSize = static_cast<std::uint32_t>(bytes.size());
+  if (compress) {
+    deflateZlib(bytes.data(), bytes.size(), record.stored);
+    record.flags = kPackFlagCompressed;
+  } else {
+    record.stored = bytes;
+  }
+  return addRaw(std::move(record));
+}
+
+PackRecord& PackWriter::add(const std::string& name, const std::string& bytes, bool compress) {
+  return add(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), compress);
+}
+
+PackRecord& PackWriter::addRaw(PackRecord record) {
+  records_.push_back(std::move(record));
+  return records_.back();
+}
+
+std::vector<std::uint8_t> PackWriter::build() const {
+  std::uint64_t indexEnd = 8;
+  for (const PackRecord& r : records_) indexEnd += 19 + r.name.size();
+
+  std::vector<std::uint8_t> image;
+  image.insert(image.end(), {'T', 'V', 'P', '1'});
+  putU32(image, static_cast<std::uint32_t>(records_.size()));
+  std::uint64_t dataOffset = indexEnd;
+  for (const PackRecord& r : records_) {
+    putU16(image, static_cast<std::uint16_t>(r.name.size()));
+    image.insert(image.end(), r.name.begin(), r.name.end());
+    putU32(image, r.offset.value_or(static_cast<std::uint32_t>(dataOffset)));
+    putU32(image, r.storedSize.value_or(static_cast<std::uint32_t>(r.stored.size())));
+    putU32(image, r.unpackedSize);
+    putU32(image, r.crc.value_or(crc32(r.stored.data(), r.stored.size())));
+    image.push_back(r.flags);
+    dataOffset += r.stored.size();
+  }
+  for (const PackRecord& r : records_) image.insert(image.end(), r.stored.begin(), r.stored.end());
+  scramblePackBytes(image.data(), image.size(), 0);
+  return image;
+}
+
+void PackWriter::write(const std::filesystem::path& path) const {
+  const std::vector<std::uint8_t> image = build();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("PackWriter: cannot create " + path.string());
+  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  if (!out) throw std::runtime_error("PackWriter: cannot write " + path.string());
+}
+
+std::vector<std::uint8_t> unscramblePack(std::vector<std::uint8_t> image) {
+  scramblePackBytes(image.data(), image.size(), 0);
+  return image;
+}
+
+}  // namespace tavrin::test
