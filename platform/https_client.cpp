@@ -16,6 +16,7 @@ struct Transfer {
   const HttpsGetRequest* request = nullptr;
   std::vector<std::uint8_t>* body = nullptr;
   Clock::time_point lastActivity;
+  bool connected = false;  // the silence rule applies from here on
   bool badStatus = false;
   bool tooLarge = false;
   long status = 0;
@@ -53,8 +54,11 @@ std::size_t onHeader(char*, std::size_t size, std::size_t count, void* user) {
 }
 
 int onConnected(void* user, char*, char*, int, int) {
-  // Silence is counted from the moment the connection stands.
-  static_cast<Transfer*>(user)->lastActivity = Clock::now();
+  // Silence is counted from the moment the connection (TLS included)
+  // stands; before that the connect time-out applies.
+  auto* t = static_cast<Transfer*>(user);
+  t->connected = true;
+  t->lastActivity = Clock::now();
   return CURL_PREREQFUNC_OK;
 }
 
@@ -131,7 +135,7 @@ HttpsGetResult httpsGetUrl(const HttpsGetRequest& request, std::vector<std::uint
         }
       }
       if (finished || running == 0) break;
-      if (Clock::now() - t.lastActivity > idle) {
+      if (t.connected && Clock::now() - t.lastActivity > idle) {
         timedOut = true;
         break;
       }

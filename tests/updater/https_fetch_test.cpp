@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -117,6 +122,26 @@ TEST_F(HttpsFetch, StalledResponsesHitTheTimeOut) {
   const auto beforeHeaders = get(trusted(), "/stall-headers", body, std::nullopt, 300);
   EXPECT_FALSE(beforeHeaders.ok);
   EXPECT_EQ(beforeHeaders.failure, HttpsFailure::TimedOut);
+}
+
+// A listener that takes the connection but never answers the TLS greeting.
+TEST_F(HttpsFetch, SilentTlsSetUpHitsTheConnectTimeOut) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  std::vector<std::uint8_t> body;
+  const UpdateServer silent{"localhost", ntohs(address.sin_port), test::testPki().caCert.string()};
+  const auto result = get(silent, "/hello.txt", body, std::nullopt, 200);
+  ::close(listener);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.failure, HttpsFailure::TimedOut) << result.detail;
 }
 
 TEST_F(HttpsFetch, CertificateChecksStayOn) {
