@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "updater/patcher_window.h"
@@ -43,6 +44,7 @@ TEST(PatcherWindow, BarFillIsClamped) {
 // The window opens and paints on the dummy video driver (the tests run
 // without a display).
 TEST(PatcherWindow, OpensAndPaintsWithoutADisplay) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   {
     PatcherWindow window;
