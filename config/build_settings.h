@@ -66,6 +66,9 @@ inline constexpr std::uint16_t kClientVersion = 750;
 // assembled from the pieces below).
 inline constexpr const char* kLoginHostSettingKey = "net.loginHost";
 inline constexpr const char* kServerKeySettingKey = "net.serverKey";
+// Settings-file key of the login server's port (1..65535); absent or out of
+// range means kLoginServerPort. Local test servers listen elsewhere.
+inline constexpr const char* kLoginPortSettingKey = "net.loginPort";
 
 // Static packet key: 9 printable ASCII bytes XORed over the bodies of the
 // frames of the fixed opcode lists, in both directions and on both servers.

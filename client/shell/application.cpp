@@ -8,16 +8,23 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "client/assets/dat_archive.h"
+#include "client/assets/pack_loaders.h"
+#include "client/net/login_exchanges.h"
 #include "config/build_settings.h"
 
 namespace tavrin::core {
+namespace {
 
-Application::Application() {
-  // Member initialisation (the frame timer starts counting here).
+constexpr const char* kDataFolder = "assets/data";
+
+}  // namespace
+
+Application::Application(StartupHooks hooks) {
   options.fill(true);
   options[kOptionSeeThrough] = false;
   try {
-    startUp();
+    startUp(hooks);
   } catch (...) {
     shutdown();
     throw;
@@ -26,22 +33,56 @@ Application::Application() {
 
 Application::~Application() { shutdown(); }
 
-void Application::startUp() {
+void Application::startUp(const StartupHooks& hooks) {
+  const auto step = [&hooks](int n) {
+    if (hooks.beforeStep) hooks.beforeStep(n);
+  };
+
   SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
 
+  step(3);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("SDL_Init failed: ") + SDL_GetError());
   }
   sdlReady = true;
 
+  // Which login server to ask, and which key it must prove: the settings
+  // file is read here already because the probe comes before the window.
+  step(4);
+  {
+    SettingsStore early;
+    early.load(config::kSettingsPath, config::kFileMaskByte);
+    loginHost = early.getString(config::kLoginHostSettingKey, net::defaultServerAddress());
+    loginPort = static_cast<std::uint16_t>(
+        early.getIntInRange(config::kLoginPortSettingKey, config::kLoginServerPort, 1, 65535));
+    serverKey = net::serverKeyFromSetting(early.getString(config::kServerKeySettingKey, ""));
+  }
+  {
+    net::GameSession probe;
+    probe.setServerKey(serverKey);
+    probe.setLoginHost(loginHost);
+    if (hooks.netTiming) probe.setTiming(*hooks.netTiming);
+    if (probe.probeServerIdentity(loginHost, loginPort, config::kClientVersion) == 2) {
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kelmo", "This client cannot connect to that server.",
+                               nullptr);
+      throw std::runtime_error("server identity check failed");
+    }
+  }
+
+  step(5);
+  if (assets.open("assets/tavrin.tvp")) SDL_Log("Milestone 330: %zu packed assets", assets.entryCount());
+
+  step(6);
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
     throw std::runtime_error(std::string("IMG_Init failed: ") + SDL_GetError());
   }
   imageReady = true;
 
+  step(7);
   if (TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init failed: ") + SDL_GetError());
   fontsReady = true;
 
+  step(8);
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) != 0) {
     throw std::runtime_error(std::string("Mix_OpenAudio failed: ") + SDL_GetError());
@@ -49,6 +90,7 @@ void Application::startUp() {
   audioReady = true;
 
   // Render settings are read before the window exists, from a store of their own.
+  step(9);
   std::string driver;
   std::string quality;
   {
@@ -59,12 +101,16 @@ void Application::startUp() {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality.empty() ? "0" : quality.c_str());
 
+  step(10);
   window = std::make_unique<Window>("Tavrin Kelmo", kCanvasWidth, kCanvasHeight);
   renderer = std::make_unique<Renderer>(*window, driver);
+
+  step(11);
   if (quality.empty()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaleQualityForDriver(renderer->name()).c_str());
   }
 
+  step(12);
   SDL_RenderSetLogicalSize(renderer->get(), kCanvasWidth, kCanvasHeight);
   float scaleX = 1.0f;
   float scaleY = 1.0f;
@@ -72,16 +118,81 @@ void Application::startUp() {
   uiScale = static_cast<int>(std::clamp(std::lroundf(std::max(scaleX, scaleY)), 1L, 3L));
   SDL_SetWindowMinimumSize(window->get(), 640, 360);
 
-  openFonts();
+  step(13);
+  textures = std::make_unique<TextureCache>(renderer.get());
+  textures->setAssetPack(&assets);
 
+  step(14);
+  camera = std::make_unique<Camera>(kGameView.w, kGameView.h);
+
+  step(15);
+  session = std::make_unique<net::GameSession>();
+  session->setServerKey(serverKey);
+  session->setLoginHost(loginHost);
+  if (hooks.netTiming) session->setTiming(*hooks.netTiming);
+
+  step(16);
+  {
+    groundTiles = std::make_unique<TileSet>(kDataFolder, 2000, "tile.pal", "tile.tbl", "tile");
+    objectTiles = std::make_unique<TileSet>(kDataFolder, 2000, "TileC.pal", "TILEC.TBL", "tilec");
+    DatArchive tileArchive(std::string(kDataFolder) + "/tile.dat");
+    objectTable = std::make_unique<ObjectTable>(tileArchive.entry("SObj.tbl"));
+  }
+
+  step(17);
+  openFonts(hooks.systemFontPath);
+
+  step(18);
   SDL_StartTextInput();
 
+  step(19);
   options.fill(true);
   options[kOptionSeeThrough] = false;
 
+  step(20);
+  loadCursors();
+
+  step(21);
+  loginMusic = tavrin::loadMusic(assets, "assets/audio/login_theme.ogg", loginMusicBytes);
+  if (!loginMusic) {
+    SDL_Log("Mix_LoadMUS failed to load assets/audio/login_theme.ogg: %s", SDL_GetError());
+  } else if (Mix_PlayMusic(loginMusic, -1) != 0) {
+    SDL_Log("Mix_PlayMusic failed: %s", SDL_GetError());
+  }
+
+  step(22);
+  const char* const soundFiles[4] = {"assets/audio/sfx_401.wav", "assets/audio/sfx_402.wav",
+                                     "assets/audio/sfx_408.wav", "assets/audio/sfx_412.wav"};
+  for (size_t i = 0; i < uiSounds.size(); ++i) uiSounds[i] = loadSoundChunk(soundFiles[i]);
+
+  step(23);
+  try {
+    dialogBoxTexture = &textures->load("assets/ui/dialog_box.png");
+  } catch (const std::exception&) {
+    dialogBoxTexture = nullptr;
+  }
+
+  step(24);
   settings.load(config::kSettingsPath, config::kFileMaskByte);
   settingsLoaded = true;
+
+  step(26);
   loadUiOptions();
+}
+
+SDL_Surface* Application::loadSurface(const std::string& path) { return tavrin::loadSurface(assets, path); }
+
+Mix_Chunk* Application::loadSoundChunk(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  Mix_Chunk* chunk = nullptr;
+  if (assets.isOpen() && assets.read(path, bytes) && !bytes.empty()) {
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+      chunk = Mix_LoadWAV_RW(rw, 1);
+    }
+  }
+  if (!chunk) chunk = Mix_LoadWAV(path.c_str());
+  if (!chunk) SDL_Log("Mix_LoadWAV failed to load %s: %s", path.c_str(), SDL_GetError());
+  return chunk;
 }
 
 int Application::run() {

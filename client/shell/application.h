@@ -4,21 +4,31 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "client/assets/asset_pack.h"
+#include "client/assets/map_file.h"
+#include "client/assets/tile_set.h"
+#include "client/assets/tile_tables.h"
 #include "client/hud/text_caret.h"
 #include "client/net/game_session.h"
 #include "client/render/font.h"
 #include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
+#include "client/render/texture_trim.h"
 #include "client/render/window.h"
 #include "client/shell/frame_timer.h"
 #include "client/shell/settings_store.h"
 #include "client/shell/ui_options.h"
+#include "client/world/camera.h"
 
 namespace tavrin::core {
 
@@ -31,11 +41,26 @@ inline constexpr int kScreenLogin = 1;
 inline constexpr int kScreenLoggingIn = 2;
 inline constexpr int kScreenInGame = 3;
 
+// The game view: the viewport of the world pass on the canvas.
+inline constexpr SDL_Rect kGameView{10, 7, 1048, 669};
+
+// What a caller may adjust in the start-up (tests and tools; the program
+// uses the defaults).
+struct StartupHooks {
+  // Called before each numbered start-up step from 3 to 26; may throw to
+  // make that step fail.
+  std::function<void(int step)> beforeStep;
+  // Time-outs of the network exchanges; the protocol's own when empty.
+  std::optional<net::NetTiming> netTiming;
+  // Where a listed system font is installed; the platform's mapping when empty.
+  std::function<std::string(const std::string& fontFile)> systemFontPath;
+};
+
 class Application {
  public:
   // Runs the whole start-up or throws std::runtime_error; on failure the
   // shutdown routine has already undone what was started.
-  Application();
+  explicit Application(StartupHooks hooks = {});
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
   ~Application();
@@ -50,6 +75,13 @@ class Application {
   // Saves and releases everything start-up created; safe to call twice and
   // on a partly built object. Never throws.
   void shutdown() noexcept;
+
+  // A surface from the packed asset file, else from disk; null when neither
+  // has it. The caller frees it.
+  SDL_Surface* loadSurface(const std::string& path);
+  // A sound chunk from the packed asset file, else from disk; null (logged)
+  // when neither decodes.
+  Mix_Chunk* loadSoundChunk(const std::string& path);
 
   // Interface options <-> settings store.
   void loadUiOptions();
@@ -68,6 +100,40 @@ class Application {
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;
   int uiScale = 1;
+
+  // --- assets, textures, tile data, camera ---------------------------------
+  AssetPack assets;
+  std::unique_ptr<TextureCache> textures;
+  std::unique_ptr<TileSet> groundTiles;
+  std::unique_ptr<TileSet> objectTiles;
+  std::unique_ptr<ObjectTable> objectTable;
+  std::unique_ptr<Camera> camera;
+  bool cameraDetached = false;
+  CharacterTextureCache characterTextures;
+  EffectTextureCache effectTextures;
+
+  // --- current map and its cache file --------------------------------------
+  std::unique_ptr<MapFile> mapFile;
+  int currentMapId = -1;
+  bool mapChanged = false;
+  double mapAutosaveTimer = 0.0;
+
+  // --- cursors ----------------------------------------------------------------
+  SDL_Cursor* uiCursor = nullptr;
+  SDL_Cursor* plainCursor = nullptr;
+  SDL_Cursor* currentCursor = nullptr;
+  std::vector<Texture*> cursorFrames;
+  bool cursorFramesReady = false;
+  SDL_Point cursorHotSpot{1, 0};
+  std::vector<SDL_Cursor*> systemCursorFrames;
+  bool systemCursorFramesReady = false;
+  int systemCursorIndex = -1;
+
+  // --- login music, dialog art, interface sounds ----------------------------
+  Mix_Music* loginMusic = nullptr;
+  std::vector<std::uint8_t> loginMusicBytes;
+  std::array<Mix_Chunk*, 4> uiSounds{};
+  Texture* dialogBoxTexture = nullptr;
 
   // --- settings and interface options --------------------------------------
   SettingsStore settings;
@@ -105,6 +171,11 @@ class Application {
   // --- session link ---------------------------------------------------------
   std::string networkStatusText = "Network: not connected";
   std::unique_ptr<net::GameSession> session;
+  // Where the login server is and which key it must prove (settings
+  // `net.loginHost`, `net.loginPort`, `net.serverKey`, read before the probe).
+  std::string loginHost;
+  std::uint16_t loginPort = 0;
+  net::ServerPublicKey serverKey{};
 
   // --- map-server session upkeep (entry, pump, lost connection, metadata) ---
   // (members of the map-server session work go here)
@@ -121,8 +192,11 @@ class Application {
   std::unique_ptr<resource::Font> chatFont;
 
  private:
-  void startUp();
-  void openFonts();
+  void startUp(const StartupHooks& hooks);
+  void openFonts(const std::function<std::string(const std::string&)>& systemFontPath);
+  void loadCursors();
+  void releaseCursors();
+  void releaseAudio();
   void updateSettingsAutosave(double dt);
 };
 

@@ -1,6 +1,7 @@
 // Opening the interface fonts along their fallback lists.
 #include <SDL_ttf.h>
 
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -27,19 +28,23 @@ const std::vector<std::string> kListB{
     "C:\\Windows\\Fonts\\segoeui.ttf",
 };
 
+using FontResolver = std::function<std::string(const std::string&)>;
+
 // A listed system font becomes the installed font standing in for it; other
 // paths are the asset folder's own. Empty when nothing stands in.
-std::string resolveFontPath(const std::string& listed) {
+std::string resolveFontPath(const std::string& listed, const FontResolver& systemFont) {
   const std::string prefix(kSystemFontPrefix);
   if (listed.compare(0, prefix.size(), prefix) == 0) {
-    return platform::systemFontPath(listed.substr(prefix.size()));
+    const std::string file = listed.substr(prefix.size());
+    return systemFont ? systemFont(file) : platform::systemFontPath(file);
   }
   return listed;
 }
 
-std::unique_ptr<resource::Font> openFirst(const std::vector<std::string>& list, int size) {
+std::unique_ptr<resource::Font> openFirst(const std::vector<std::string>& list, int size,
+                                          const FontResolver& systemFont) {
   for (const auto& listed : list) {
-    const std::string path = resolveFontPath(listed);
+    const std::string path = resolveFontPath(listed, systemFont);
     if (path.empty()) continue;
     try {
       return std::make_unique<resource::Font>(path, size);
@@ -51,9 +56,10 @@ std::unique_ptr<resource::Font> openFirst(const std::vector<std::string>& list, 
 
 // Opens every member of a group from the first path that opens all sizes.
 void openGroup(const std::vector<std::string>& list,
-               std::initializer_list<std::pair<std::unique_ptr<resource::Font>*, int>> group) {
+               std::initializer_list<std::pair<std::unique_ptr<resource::Font>*, int>> group,
+               const FontResolver& systemFont) {
   for (const auto& listed : list) {
-    const std::string path = resolveFontPath(listed);
+    const std::string path = resolveFontPath(listed, systemFont);
     if (path.empty()) continue;
     std::vector<std::unique_ptr<resource::Font>> opened;
     try {
@@ -69,18 +75,19 @@ void openGroup(const std::vector<std::string>& list,
 
 }  // namespace
 
-void Application::openFonts() {
-  uiFont = openFirst(kListA, 18);
-  pixelFont = openFirst(kListB, 14 * uiScale);
-  textFont = openFirst(kListA, 13 * uiScale);
+void Application::openFonts(const FontResolver& systemFont) {
+  uiFont = openFirst(kListA, 18, systemFont);
+  pixelFont = openFirst(kListB, 14 * uiScale, systemFont);
+  textFont = openFirst(kListA, 13 * uiScale, systemFont);
   if (!uiFont) {
     throw std::runtime_error(
         "Application: couldn't find a usable font (tried Windows system fonts and "
         "assets/fonts/font.ttf) - the login screen needs at least one to draw text.");
   }
-  smallFont = openFirst(kListA, 12);
-  openGroup(kListA, {{&uiFontScaled, 12 * uiScale}, {&uiFontLarge, 15 * uiScale}, {&chatFont, 14 * uiScale}});
-  openGroup(kListA, {{&boldFont, 14}, {&titleFont, 19}});
+  smallFont = openFirst(kListA, 12, systemFont);
+  openGroup(kListA, {{&uiFontScaled, 12 * uiScale}, {&uiFontLarge, 15 * uiScale}, {&chatFont, 14 * uiScale}},
+            systemFont);
+  openGroup(kListA, {{&boldFont, 14}, {&titleFont, 19}}, systemFont);
   if (boldFont) TTF_SetFontStyle(boldFont->get(), TTF_STYLE_BOLD);
   if (titleFont) TTF_SetFontStyle(titleFont->get(), TTF_STYLE_BOLD);
 }

@@ -4,24 +4,50 @@
 #include <SDL_ttf.h>
 
 #include "client/shell/application.h"
+#include "client/world/map_cache_file.h"
 #include "config/build_settings.h"
 
 namespace tavrin::core {
 
 void Application::shutdown() noexcept {
-  // Persist what the player may lose; only when start-up had loaded the
-  // settings, so a failed start leaves the file as it was.
+  // 1. The edited map goes to its cache file.
+  try {
+    if (mapFile && mapChanged && currentMapId >= 0) saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
+  } catch (...) {
+    // A failed save only loses that data.
+  }
+
+  // 2-3. Options and settings, only when start-up had loaded the settings, so
+  // a failed start leaves the file as it was.
   if (settingsLoaded) {
     try {
       saveUiOptions();
       settings.save(config::kSettingsPath, config::kFileMaskByte);
     } catch (...) {
-      // A failed save only loses that data.
     }
     settingsLoaded = false;
   }
 
-  // Fonts, while the font library still runs.
+  // 4. Connections: the map server first, then the login server.
+  if (session) {
+    try {
+      session->closeLoginConnection();
+    } catch (...) {
+    }
+    session.reset();
+  }
+
+  // 5. Game state holding textures: the map, the tile data and the camera.
+  dialogBoxTexture = nullptr;
+  cursorFrames.clear();
+  cursorFramesReady = false;
+  mapFile.reset();
+  objectTable.reset();
+  objectTiles.reset();
+  groundTiles.reset();
+  camera.reset();
+
+  // 7. Fonts, while the font library still runs.
   uiFont.reset();
   smallFont.reset();
   boldFont.reset();
@@ -32,10 +58,23 @@ void Application::shutdown() noexcept {
   uiFontLarge.reset();
   chatFont.reset();
 
-  // Renderer before window.
+  // 8-9. Composed character and effect textures are owned by the cache;
+  // forget the records before the cache goes.
+  characterTextures.clear();
+  effectTextures.clear();
+
+  // 10. Texture cache, renderer, window.
+  textures.reset();
   renderer.reset();
   window.reset();
 
+  // 11. Audio objects before the device.
+  releaseAudio();
+
+  // 12. Cursors.
+  releaseCursors();
+
+  // 13. Libraries.
   if (audioReady) {
     Mix_CloseAudio();
     Mix_Quit();
@@ -52,6 +91,20 @@ void Application::shutdown() noexcept {
   if (sdlReady) {
     SDL_Quit();
     sdlReady = false;
+  }
+}
+
+void Application::releaseAudio() {
+  if (loginMusic) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(loginMusic);
+    loginMusic = nullptr;
+  }
+  loginMusicBytes.clear();
+  loginMusicBytes.shrink_to_fit();
+  for (auto& chunk : uiSounds) {
+    if (chunk) Mix_FreeChunk(chunk);
+    chunk = nullptr;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/build_settings.h"
+#include "tests/support/client/client_install.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrin::core {
@@ -14,27 +15,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string masked(const std::string& plain) {
-  std::string out = plain;
-  for (auto& c : out) c = static_cast<char>(static_cast<std::uint8_t>(c) ^ config::kFileMaskByte);
-  return out;
-}
-
 void pushQuit() {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
 }
 
+// An installation with tile data whose settings name a login server that
+// does not answer, with short network time-outs.
 class ApplicationTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    test::writeMinimalTileData(dir.path());
+    writeSettings("");
+  }
+  void writeSettings(const std::string& extraLines) {
+    test::writeClientSettings(dir.path(), "127.0.0.1", closedPort, net::builtInServerKey(), extraLines);
+  }
+  StartupHooks hooks() const {
+    StartupHooks h;
+    h.netTiming = test::fastNetTiming();
+    return h;
+  }
+
   test::TempDir dir;
   test::ScopedChdir cd{dir.path()};
+  std::uint16_t closedPort = test::unusedLoopbackPort();
 };
 
 TEST_F(ApplicationTest, StartsHeadlessRunsUntilQuitAndWritesSettings) {
   {
-    Application app;
+    Application app(hooks());
     EXPECT_TRUE(app.sdlReady && app.imageReady && app.fontsReady && app.audioReady);
     ASSERT_TRUE(app.window && app.renderer && app.uiFont);
     int w = 0;
@@ -58,11 +69,11 @@ TEST_F(ApplicationTest, StartsHeadlessRunsUntilQuitAndWritesSettings) {
   EXPECT_EQ(saved.getString("minimap.zoom", ""), "2");
   EXPECT_EQ(saved.values().count("option.unknown"), 0u);
   EXPECT_EQ(saved.values().count("login.lastName"), 0u);
-  EXPECT_EQ(saved.values().size(), 4u + 12u + 2u);
+  EXPECT_EQ(saved.values().size(), 3u + 4u + 12u + 2u);  // the three network keys were there
 }
 
 TEST_F(ApplicationTest, WindowCloseEndsTheLoopAfterOneMoreFrame) {
-  Application app;
+  Application app(hooks());
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -75,16 +86,15 @@ TEST_F(ApplicationTest, WindowCloseEndsTheLoopAfterOneMoreFrame) {
 }
 
 TEST_F(ApplicationTest, StoredOptionsLoadWithTheirRanges) {
-  test::writeFileBytes("settings/tavrin.tvs",
-                       masked("TSET1\n"
-                              "minimap.zoom=7\n"
+  writeSettings(
+                       "minimap.zoom=7\n"
                               "minimap.mode=2\n"
                               "option.musicVolume=101\n"
                               "option.soundVolume=35\n"
                               "option.seeThrough=1\n"
                               "option.music=0\n"
-                              "login.lastName=Kelana \xC3\xA9\n"));
-  Application app;
+                              "login.lastName=Kelana \xC3\xA9\n");
+  Application app(hooks());
   EXPECT_EQ(app.minimapZoom, 2);
   EXPECT_EQ(app.minimapMode, 2);
   EXPECT_EQ(app.musicVolume, 70);
@@ -99,14 +109,14 @@ TEST_F(ApplicationTest, StoredOptionsLoadWithTheirRanges) {
 
 TEST_F(ApplicationTest, UnfitLoginNamesLeaveTheIdFieldEmpty) {
   for (const std::string& name : {std::string(65, 'n'), std::string("tab\tname")}) {
-    test::writeFileBytes("settings/tavrin.tvs", masked("TSET1\nlogin.lastName=" + name + "\n"));
-    Application app;
+    writeSettings("login.lastName=" + name + "\n");
+    Application app(hooks());
     EXPECT_EQ(app.loginId, "");
   }
 }
 
 TEST_F(ApplicationTest, ShutdownIsIdempotentAndSavesOnlyWhenChanged) {
-  Application app;
+  Application app(hooks());
   app.shutdown();
   EXPECT_FALSE(app.sdlReady || app.imageReady || app.fontsReady || app.audioReady);
   EXPECT_FALSE(app.renderer || app.window || app.uiFont);
@@ -117,21 +127,25 @@ TEST_F(ApplicationTest, ShutdownIsIdempotentAndSavesOnlyWhenChanged) {
 }
 
 TEST_F(ApplicationTest, InGameAutosaveWaitsOneAndAHalfSecondsFromTheFirstChange) {
-  Application app;
+  Application app(hooks());
+  const std::string before = test::readFileBytes(config::kSettingsPath);
   app.screenState = kScreenInGame;
   app.update(0.0);  // copies the options into the store
   ASSERT_TRUE(app.settings.dirty());
   app.update(1.0);
-  EXPECT_FALSE(fs::exists(config::kSettingsPath));
+  EXPECT_EQ(test::readFileBytes(config::kSettingsPath), before);
   app.musicVolume = 40;  // a later change does not restart the count
   app.update(0.6);
-  EXPECT_TRUE(fs::exists(config::kSettingsPath));
+  EXPECT_NE(test::readFileBytes(config::kSettingsPath), before);
   EXPECT_FALSE(app.settings.dirty());
   EXPECT_EQ(app.settingsSaveTimer, 0.0);
+  SettingsStore saved;
+  saved.load(config::kSettingsPath, config::kFileMaskByte);
+  EXPECT_EQ(saved.getInt("option.musicVolume", 0), 40);
 }
 
 TEST_F(ApplicationTest, LeaveTimerEndsTheLoopAfterTwoSeconds) {
-  Application app;
+  Application app(hooks());
   app.leaving = true;
   app.update(1.9);
   EXPECT_TRUE(app.running);
@@ -146,7 +160,7 @@ namespace tavrin::core {
 namespace {
 
 TEST_F(ApplicationTest, SplashDrawsItsBackgroundAndPrompt) {
-  Application app;
+  Application app(hooks());
   app.renderer->clear();
   app.renderSplash();
   Uint32 corner = 0;
