@@ -317,7 +317,7 @@ constexpr std::size_t kMaxMatch = 258;
 class Inflater {
  public:
   Inflater(const std::uint8_t* in, const std::uint8_t* inEnd, std::vector<std::uint8_t>& out, std::size_t cap)
-      : in_(in), inEnd_(inEnd), out_(out), cap_(cap) {}
+      : in_(in), inEnd_(inEnd), out_(out), cap_(std::min(cap, out.max_size() - kSlop)) {}
 
   bool run();
   std::size_t produced() const { return produced_; }
