@@ -69,6 +69,12 @@ class Application {
   int run();
   void handleEvents();
   void handleEvent(const SDL_Event& event);
+  // Screen and HUD input handlers; each answers whether it used the event.
+  void handleLoginScreenEvent(const SDL_Event& event);
+  bool handleGameKey(const SDL_Event& event);
+  bool handleGameMouse(const SDL_Event& event);
+  void insertChatText(const std::string& text);
+  void playUiSound(int slot);
   void update(double dt);
   void render();
   void renderSplash();
@@ -150,6 +156,16 @@ class Application {
   int mouseX = -1;
   int mouseY = -1;
   int screenState = kScreenSplash;
+  // Arrow keys pressed in this frame's events: 1 up, 2 down, 4 left, 8 right.
+  std::uint8_t arrowsPressedThisFrame = 0;
+  // The disconnected notice: shown after a lost connection until dismissed.
+  bool disconnectedNoticeShown = false;
+  // A key just opened a text prompt: its own character is dropped once.
+  bool suppressNextText = false;
+  // The chat/command/prompt text entry of the HUD.
+  bool textEntryActive = false;
+  int textEntryPromptKind = 0;  // 4: the numeric prompt
+  std::string textEntryText;
   std::string loginId;
   TextCaret loginIdCaret;
 

@@ -1,9 +1,31 @@
 // Routing of SDL events to the screen that is showing.
+#include <SDL_mixer.h>
+
 #include "client/shell/application.h"
 
 namespace tavrin::core {
+namespace {
+
+// The two buttons of the disconnected notice: dismiss and quit.
+constexpr SDL_Rect kNoticeDismissButton{460, 377, 140, 50};
+constexpr SDL_Rect kNoticeQuitButton{680, 377, 140, 50};
+
+bool inside(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+
+std::uint8_t arrowBit(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_UP: return 1;
+    case SDL_SCANCODE_DOWN: return 2;
+    case SDL_SCANCODE_LEFT: return 4;
+    case SDL_SCANCODE_RIGHT: return 8;
+    default: return 0;
+  }
+}
+
+}  // namespace
 
 void Application::handleEvents() {
+  arrowsPressedThisFrame = 0;
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
 }
@@ -13,21 +35,112 @@ void Application::handleEvent(const SDL_Event& event) {
     case SDL_QUIT:
       running = false;
       return;
+
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
       return;
+
+    case SDL_KEYDOWN: {
+      arrowsPressedThisFrame |= arrowBit(event.key.keysym.scancode);
+      if (disconnectedNoticeShown) {
+        const SDL_Keycode k = event.key.keysym.sym;
+        if (k == SDLK_r || k == SDLK_RETURN || k == SDLK_ESCAPE || k == SDLK_KP_ENTER) {
+          disconnectedNoticeShown = false;
+        }
+        return;
+      }
+      if (screenState == kScreenSplash) {
+        screenState = kScreenLogin;
+        playUiSound(0);
+      } else if (screenState == kScreenLogin) {
+        handleLoginScreenEvent(event);
+      } else if (screenState == kScreenInGame) {
+        handleGameKey(event);
+      }
+      return;
+    }
+
+    case SDL_TEXTINPUT: {
+      if (screenState == kScreenLogin) {
+        handleLoginScreenEvent(event);
+        return;
+      }
+      if (screenState != kScreenInGame) return;
+      if (suppressNextText) {
+        suppressNextText = false;
+        return;
+      }
+      if (textEntryActive) {
+        std::string text = event.text.text;
+        if (textEntryPromptKind == 4) {
+          // The numeric prompt takes digits only, and nothing once it holds
+          // more than nine bytes.
+          if (textEntryText.size() > 9) return;
+          std::string digits;
+          for (char c : text) {
+            if (c >= '0' && c <= '9') digits += c;
+          }
+          text = digits;
+        }
+        if (!text.empty()) insertChatText(text);
+      }
+      return;
+    }
+
     case SDL_MOUSEMOTION:
-      // SDL reports motion in logical canvas coordinates.
+      // Positions are logical canvas coordinates (SDL applies the logical size).
       mouseX = event.motion.x;
       mouseY = event.motion.y;
+      if (screenState == kScreenInGame) handleGameMouse(event);
       return;
+
+    case SDL_MOUSEBUTTONDOWN:
+      if (disconnectedNoticeShown) {
+        if (event.button.button == SDL_BUTTON_LEFT) {
+          if (inside(kNoticeDismissButton, event.button.x, event.button.y)) {
+            disconnectedNoticeShown = false;
+          } else if (inside(kNoticeQuitButton, event.button.x, event.button.y)) {
+            running = false;
+          }
+        }
+        return;
+      }
+      if (screenState == kScreenSplash) {
+        screenState = kScreenLogin;
+        playUiSound(0);
+      } else if (screenState == kScreenLogin) {
+        handleLoginScreenEvent(event);
+      } else if (screenState == kScreenInGame) {
+        handleGameMouse(event);
+      }
+      return;
+
+    case SDL_MOUSEBUTTONUP:
+      if (screenState == kScreenInGame) handleGameMouse(event);
+      return;
+
+    case SDL_MOUSEWHEEL:
+      // The wheel event carries no position: the pointer is the last logical
+      // position seen, so a resized window behaves like a 1280x720 one.
+      if (screenState == kScreenInGame) handleGameMouse(event);
+      return;
+
     default:
-      break;
+      return;
   }
-  if (screenState == kScreenSplash) {
-    // Any key or click leaves the splash for the login screens.
-    if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) screenState = kScreenLogin;
-  }
+}
+
+void Application::handleLoginScreenEvent(const SDL_Event&) {}
+
+bool Application::handleGameKey(const SDL_Event&) { return false; }
+
+bool Application::handleGameMouse(const SDL_Event&) { return false; }
+
+void Application::insertChatText(const std::string& text) { textEntryText += text; }
+
+void Application::playUiSound(int slot) {
+  if (!audioReady || slot < 0 || slot >= static_cast<int>(uiSounds.size())) return;
+  if (Mix_Chunk* chunk = uiSounds[static_cast<size_t>(slot)]) Mix_PlayChannel(-1, chunk, 0);
 }
 
 }  // namespace tavrin::core
