@@ -20,6 +20,7 @@
 #include "client/assets/tile_tables.h"
 #include "client/hud/text_caret.h"
 #include "client/net/game_session.h"
+#include "client/net/metadata_sync.h"
 #include "client/render/font.h"
 #include "client/render/renderer.h"
 #include "client/render/texture_cache.h"
@@ -194,7 +195,39 @@ class Application {
   net::ServerPublicKey serverKey{};
 
   // --- map-server session upkeep (entry, pump, lost connection, metadata) ---
-  // (members of the map-server session work go here)
+  // Ends the game session after the login or map connection was lost and
+  // returns to the login screen with the disconnected notice.
+  void onConnectionLost();
+  // Item metadata: the cache file is read once per run; the synchronisation
+  // step runs every frame; the shutdown save writes what is still unsaved.
+  void loadItemMetadata();
+  void syncItemMetadata();
+  void saveItemMetadataAtShutdown();
+  // Where an entity is drawn, in world pixels; false when it is not known.
+  bool entityWorldPosition(std::uint32_t entityId, double& x, double& y) const;
+  // The own player's entity id (the appear packet's id until the server has
+  // named it); 0 without one.
+  int ownEntityId() const;
+  // Appends a non-empty line to the message log (newest 50 kept).
+  void appendMessageLog(const std::string& text);
+  net::ItemMetadata itemMetadata;
+  net::MetadataSync metadataSync;
+  std::string metaCacheFile = net::metaCachePath();
+  // Stand-ins for the state of screens and windows that are built later;
+  // the connection-loss handler clears them.
+  bool logoutConfirmOpen = false;
+  bool noticeBoxOpen = false;
+  std::vector<std::string> noticeQueue;  // oldest first
+  bool loginFormOpen = false;
+  std::string loginFormMessage;
+  std::vector<std::string> messageLog;  // oldest first, at most 50
+  int messageLogCounter = 0;
+  // The local player's drawn position in world pixels.
+  double playerPixelX = 0.0;
+  double playerPixelY = 0.0;
+
+  // --- UI art, drawing helpers, map scene, minimap picture -----------------
+  // (members of the world view and drawing helpers go here)
 
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;
