@@ -71,8 +71,11 @@ class StreamBuilder {
   // Header 78 01, the bits, then the Adler-32 of `output` (or `trailer`).
   Bytes finish(const Bytes& output) const { return finishWithTrailer(adler32(output.data(), output.size())); }
   Bytes finishWithTrailer(std::uint32_t trailer) const {
-    Bytes out{0x78, 0x01};
-    out.insert(out.end(), bytes_.begin(), bytes_.end());
+    Bytes out;
+    out.reserve(bytes_.size() + 6);
+    out.push_back(0x78);
+    out.push_back(0x01);
+    for (std::uint8_t b : bytes_) out.push_back(b);
     for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(trailer >> s));
     return out;
   }

@@ -47,8 +47,8 @@ std::vector<std::uint8_t> PackWriter::build() const {
   std::uint64_t indexEnd = 8;
   for (const PackRecord& r : records_) indexEnd += 19 + r.name.size();
 
-  std::vector<std::uint8_t> image;
-  image.insert(image.end(), {'T', 'V', 'P', '1'});
+  std::vector<std::uint8_t> image = {'T', 'V', 'P', '1'};
+  image.reserve(static_cast<std::size_t>(indexEnd));
   putU32(image, static_cast<std::uint32_t>(records_.size()));
   std::uint64_t dataOffset = indexEnd;
   for (const PackRecord& r : records_) {
