@@ -23,6 +23,7 @@
 #include "client/net/metadata_sync.h"
 #include "client/render/font.h"
 #include "client/render/renderer.h"
+#include "client/render/text_layout.h"
 #include "client/render/texture_cache.h"
 #include "client/render/texture_trim.h"
 #include "client/render/window.h"
@@ -89,6 +90,19 @@ class Application {
   // A sound chunk from the packed asset file, else from disk; null (logged)
   // when neither decodes.
   Mix_Chunk* loadSoundChunk(const std::string& path);
+
+  // Text metrics of the interface: measured with the preferred interface
+  // font (textFont, else uiFontScaled, else uiFont) and divided by uiScale.
+  const resource::Font* preferredUiFont() const;
+  // The width measurer of a font, in that font's own pixels.
+  static WidthMeasurer ukurDenganMuka(const resource::Font* font);
+  int uiLineHeight() const;
+  int uiFontHeight() const;
+  int measureUiText(const std::string& text) const;
+  std::string fitTextEllipsis(const std::string& text, int maxWidth) const;
+  // Keeps the composed character and effect frame textures within budget;
+  // runs after every presented in-game frame.
+  void trimTextureCaches();
 
   // Interface options <-> settings store.
   void loadUiOptions();
