@@ -243,6 +243,9 @@ class Application {
   // --- UI art, drawing helpers, map scene, minimap picture -----------------
   // (members of the world view and drawing helpers go here)
 
+  // --- text editing, sounds, window kit, confirmations, login screens -------
+  // (members of the login flow and the window kit go here)
+
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;
   std::unique_ptr<resource::Font> smallFont;
