@@ -77,6 +77,83 @@ class GameSession {
 
   Clock::time_point now() const { return timing_.now(); }
 
+  // --- Map server: entry, per-frame pump, dispatcher ------------------------
+
+  // Connects to the hand-off address, says hello as `characterName`, and
+  // waits (blocking, up to 15 s) until the server has sent the own id, map
+  // and position and has proved its identity. Codes: 0 entered, 1 the server
+  // closed the connection during entry, 2 any other failure.
+  LoginResult enterMapServer(const std::string& characterName);
+  // Reads everything the map server has sent, decodes the whole frames and
+  // sends the ready notice when due. True when the connection was found lost.
+  bool pumpNetwork();
+  // More than 60 s since the last successful send of a map session.
+  bool isIdle() const;
+  // Ends the map session: closes the socket, forgets the key table and the
+  // unread bytes.
+  void closeMapConnection();
+  // Decodes every whole frame at the front of the receive buffer; an
+  // incomplete last frame stays.
+  void dispatchPackets();
+  // Moves the received item metadata blobs out.
+  std::vector<MetadataBlob> takeMetadataBlobs();
+
+  // --- Requests to the map server ------------------------------------------
+  // Each returns whether the frame went out; a refused request (not in a map
+  // session, or an argument out of range) builds nothing and uses no
+  // sequence number.
+
+  bool requestMapBlock(std::uint16_t x, std::uint16_t y, std::uint8_t w, std::uint8_t h);
+  // (x, y) is the cell the player leaves; the region and its checksum are
+  // the strip the step exposes.
+  bool walk(std::uint8_t direction, std::uint16_t x, std::uint16_t y, std::uint16_t regionX,
+            std::uint16_t regionY, std::uint8_t regionW, std::uint8_t regionH,
+            std::uint16_t checksum);
+  bool pickUp(std::uint8_t mode);
+  bool dropItem(int slot, bool all);
+  bool sendOpcode09();
+  bool sendEntityTile(int x, int y);
+  // Asks for an unknown entity; at most once per 3 s per id.
+  void requestEntityDetails(std::uint32_t id);
+  bool sendChat(const std::string& text, bool shout);
+  bool castSpell(int slot);
+  bool castSpellWithText(int slot, const std::string& text);
+  bool castSpellAtTarget(int slot, std::int32_t targetId);
+  bool turn(std::uint8_t direction);
+  bool sendAttack();
+  bool throwItem(int slot, std::uint8_t flag);
+  bool requestUserList();
+  bool whisper(const std::string& name, const std::string& text);
+  bool setServerOption(std::uint8_t code, std::uint8_t value);
+  bool toggleServerOption(std::uint8_t code);
+  bool useItem(int slot);
+  bool sendEmote(std::uint32_t code);
+  bool takeOff(std::uint8_t code);
+  bool takeOffAll();
+  bool sendOpcode20();
+  bool dropGold(std::uint32_t amount);
+  bool requestStatusPage();
+  bool requestStatusPageMode1();
+  bool inviteToGroup(const std::string& name);
+  bool swapItems(int a, int b);
+  bool swapSpells(int a, int b);
+  bool requestRefresh();
+  bool travelTo(std::uint32_t mapId, std::uint32_t x, std::uint32_t y);
+  bool clickEntity(std::int32_t id);
+  bool sendExchange(std::uint8_t type, std::int32_t partnerId, int slot, int count,
+                    std::uint32_t gold);
+  bool exchangeStart(std::int32_t partnerId);
+  bool exchangeAddItem(std::int32_t partnerId, int slot);
+  bool exchangeAddItemCount(std::int32_t partnerId, int slot, int count);
+  bool exchangeAddGold(std::int32_t partnerId, std::uint32_t amount);
+  bool exchangeCancel(std::int32_t partnerId);
+  bool exchangeConfirm(std::int32_t partnerId);
+  bool sendReadyNotice();
+  bool requestMetadataBlob(const std::string& name);
+  bool requestMetadataList();
+  bool requestRanking(std::uint32_t category, std::int32_t page);
+  bool requestEntityNames();
+
   // --- Connections and scrambling state ------------------------------------
 
   TcpConnection loginConnection;
@@ -241,12 +318,50 @@ class GameSession {
   UserProfile otherProfile;
   int otherProfileCounter = 0;
 
+  // The equipment slot codes, in the order takeOffAll sends them.
+  static constexpr std::array<std::uint8_t, 14> kEquipmentCodes = {1,  2,  3,  4,  6,  7,  8,
+                                                                   13, 14, 16, 20, 21, 22, 23};
+
   static constexpr std::size_t kMaxRemovedEntities = 32;
   static constexpr std::size_t kMaxPendingChat = 64;
   static constexpr std::size_t kMaxPendingBlobs = 32;
 
  private:
   void forgetLogin();
+  // What map-server entry puts back to its start values before the hello's
+  // answers arrive.
+  void resetForEntry(const std::string& characterName);
+  // Forgets the map session's key and unread bytes (the socket is closed by
+  // the caller or already gone).
+  void dropMapSessionState();
+  // Connected with a key table: the common precondition of every request.
+  bool canSend() const { return connected && keyTable.has_value(); }
+
+  // Opcode handlers of the dispatcher; `frame` is one whole unscrambled frame.
+  void handleFrame(const Bytes& frame);
+  void handleOwnPosition(const Bytes& frame);
+  void handleMapInfo(const Bytes& frame);
+  void handleMapRegion(const Bytes& frame);
+  void handleMapTransfer(const Bytes& frame);
+  void handleEntityList(const Bytes& frame);
+  void handleEntityStep(const Bytes& frame);
+  void handleEntityRemoval(const Bytes& frame, bool died);
+  void handleDirection(const Bytes& frame);
+  void handleAction(const Bytes& frame);
+  void handleLook(const Bytes& frame);
+  void handleAppear(const Bytes& frame);
+  void handleEffect(const Bytes& frame);
+  void handleHit(const Bytes& frame);
+  void handleSound(const Bytes& frame);
+  void handleCutscene(const Bytes& frame);
+  void handleNames(const Bytes& frame);
+  void handleIdentityAnswer(const Bytes& frame);
+  void handleItemMetadata(const Bytes& frame);
+  // Inserts or fetches the entity and takes its id off the details ring.
+  SessionEntity& rememberEntity(std::uint32_t id);
+  void forgetDetailsRequest(std::uint32_t id);
+  bool outOfView(int x, int y) const;
+  bool isOwnId(std::uint32_t id) const { return ownIdKnown && id == ownEntityId; }
 
   ServerPublicKey serverKey_;
   std::string loginHost_;

@@ -16,6 +16,9 @@ struct NetTiming {
   int connectRetryWindowMs = 9000;   // connect attempts stop once this has passed
   int connectRetryDelayMs = 350;     // pause between connect attempts
   int frameReadTimeoutMs = 20000;    // each of the two reads of a frame
+  int mapEntryTimeoutMs = 15000;     // the whole map-server entry loop
+  int mapEntryReadWaitMs = 150;      // each wait for data inside the entry loop
+  int mapEntryQuietMs = 300;         // a verified entry ends after this long without data
 
   // Both empty: the steady clock and a real sleep.
   std::function<Clock::time_point()> clock;

@@ -1,5 +1,5 @@
-// Test server program: a login server on loopback for running the client or
-// tests against. See kServerProgramUsage.
+// Test server program: a login server and a map server on loopback for
+// running the client or tests against. See kServerProgramUsage.
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/map_server.h"
 #include "tests/support/testserver/server_options.h"
 
 int main(int argc, char** argv) {
@@ -25,8 +26,18 @@ int main(int argc, char** argv) {
   try {
     TestKeyPair keys = TestKeyPair::generate();
     if (options->seedHex) keys = TestKeyPair::fromSeed(*tavrin::net::parseServerKeyHex(*options->seedHex));
-    LoginServer server(options->script, keys, options->port);
-    std::printf("port %u\nnet.serverKey %s\nready\n", static_cast<unsigned>(server.port()),
+    MapServerScript world;
+    world.metadata = {
+        makeMetadataBlob("weapons", {{"Wooden Sword", {"1", "12", "3", "Warrior"}},
+                                     {"Iron Axe", {"1", "30", "7", "Warrior"}}}),
+        makeMetadataBlob("armour", {{"Cloth Robe", {"2", "40", "0", "Any"}}}),
+    };
+    MapServer mapServer(world, keys, options->mapPort);
+    LoginServerScript script = options->script;
+    if (!options->handoffPortGiven) script.handoffPort = mapServer.port();
+    LoginServer server(script, keys, options->port);
+    std::printf("port %u\nmap-port %u\nnet.serverKey %s\nready\n",
+                static_cast<unsigned>(server.port()), static_cast<unsigned>(mapServer.port()),
                 keys.publicKeyHex().c_str());
     std::fflush(stdout);
     char sink[256];

@@ -44,6 +44,9 @@ std::optional<ServerProgramOptions> parseServerProgramOptions(const std::vector<
       options.script.handoffHost = value;
     } else if (arg == "--handoff-port") {
       if (!parsePort(value, options.script.handoffPort)) error = "bad port: " + value;
+      options.handoffPortGiven = true;
+    } else if (arg == "--map-port") {
+      if (!parsePort(value, options.mapPort)) error = "bad port: " + value;
     } else if (arg == "--version") {
       if (!parsePort(value, options.script.acceptedVersion)) error = "bad version: " + value;
     } else {

@@ -15,6 +15,8 @@ struct ServerProgramOptions {
   std::uint16_t port = 0;                 // --port N (0: a free port)
   std::optional<std::string> seedHex;     // --seed HEX (64 digits): fixed key pair
   LoginServerScript script;               // --account, --handoff-host, --handoff-port, --version
+  std::uint16_t mapPort = 0;              // --map-port N (0: a free port)
+  bool handoffPortGiven = false;          // else logins are handed to the map server started here
 };
 
 // Parses the arguments (argv[0] excluded); nothing and `error` set when one
@@ -25,6 +27,10 @@ std::optional<ServerProgramOptions> parseServerProgramOptions(const std::vector<
 inline constexpr const char* kServerProgramUsage =
     "usage: tavrin_test_server [--port N] [--seed HEX64] [--account NAME:PASSWORD]...\n"
     "                          [--handoff-host A.B.C.D] [--handoff-port N] [--version N]\n"
-    "Prints 'port N', 'net.serverKey HEX' and 'ready', then serves until stdin closes.\n";
+    "                          [--map-port N]\n"
+    "Runs a login server and a map server with a small world; logins are handed to\n"
+    "that map server unless --handoff-port names another.\n"
+    "Prints 'port N', 'map-port N', 'net.serverKey HEX' and 'ready', then serves\n"
+    "until stdin closes.\n";
 
 }  // namespace tavrin::test

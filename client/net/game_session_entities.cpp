@@ -1,0 +1,452 @@
+// The dispatcher's entity opcodes: the entity list, steps, removals, turns,
+// actions, looks, appear packets and names.
+#include <algorithm>
+
+#include "client/net/frame_fields.h"
+#include "client/net/game_session.h"
+
+namespace tavrin::net {
+
+namespace {
+
+// Wire kinds of the entity list.
+constexpr int kWireMonster = 5;
+constexpr int kWireNpc = 12;
+constexpr int kWireGroundItem = 2;
+constexpr std::size_t kMaxListRecords = 1024;
+
+// The look block of the look (0x1D) and appear (0x33) packets; the appear
+// packet carries it `shift` = 5 bytes later. A value whose bytes the frame
+// does not hold reads as -1.
+struct LookBlock {
+  int gender = -1, walkSpeed = -1, face = -1, hair = -1, hairDye = -1, faceDye = -1;
+  int skinTone = -1, bodyCode = -1, bodyDye = -1, weapon = -1, weaponDye = -1;
+  int shield = -1, shieldDye = -1, helmet = -1, helmetDye = -1;
+  int faceDeco = -1, faceDecoDye = -1, hairDeco = -1, hairDecoDye = -1;
+  int faceDeco2 = -1, faceDeco2Dye = -1, mantle = -1, mantleDye = -1;
+  int neck = -1, neckDye = -1, shoes = -1, shoesDye = -1;
+};
+
+LookBlock readLookBlock(const FrameFields& f, std::size_t shift) {
+  auto byteAt = [&](std::size_t i) { return f.has(i + shift, 1) ? int{f.u8(i + shift)} : -1; };
+  auto u16At = [&](std::size_t i) { return f.has(i + shift, 2) ? int{f.u16(i + shift)} : -1; };
+  auto codeAt = [&](std::size_t i) { return f.has(i + shift, 2) ? f.code16(i + shift) : -1; };
+  LookBlock look;
+  look.gender = u16At(9);
+  look.walkSpeed = byteAt(14);
+  look.face = byteAt(16);
+  look.hair = byteAt(17);
+  look.hairDye = byteAt(18);
+  look.faceDye = byteAt(19);
+  look.skinTone = byteAt(20);
+  look.bodyCode = u16At(21);
+  look.bodyDye = byteAt(23);
+  look.weapon = codeAt(24);
+  look.weaponDye = byteAt(26);
+  look.shield = codeAt(27);
+  look.shieldDye = byteAt(29);
+  const int helmetFlag = byteAt(30);
+  look.helmet = (helmetFlag >= 1 && helmetFlag <= 254) ? byteAt(31) : -1;
+  look.helmetDye = byteAt(32);
+  look.faceDeco = codeAt(33);
+  look.faceDecoDye = byteAt(35);
+  look.hairDeco = codeAt(36);
+  look.hairDecoDye = byteAt(38);
+  look.faceDeco2 = codeAt(39);
+  look.faceDeco2Dye = byteAt(41);
+  look.mantle = codeAt(42);
+  look.mantleDye = byteAt(44);
+  look.neck = codeAt(45);
+  look.neckDye = byteAt(47);
+  look.shoes = codeAt(48);
+  look.shoesDye = byteAt(50);
+  return look;
+}
+
+// Copies the 26 look values (not the walk speed) into an entity or the own
+// appearance; both name them alike.
+template <typename Target>
+void applyLook(const LookBlock& look, Target& t) {
+  t.gender = look.gender;
+  t.bodyCode = look.bodyCode;
+  t.hair = look.hair;
+  t.hairDye = look.hairDye;
+  t.face = look.face;
+  t.faceDye = look.faceDye;
+  t.skinTone = look.skinTone;
+  t.bodyDye = look.bodyDye;
+  t.weapon = look.weapon;
+  t.shield = look.shield;
+  t.helmet = look.helmet;
+  t.mantle = look.mantle;
+  t.shoes = look.shoes;
+  t.weaponDye = look.weaponDye;
+  t.shieldDye = look.shieldDye;
+  t.helmetDye = look.helmetDye;
+  t.mantleDye = look.mantleDye;
+  t.faceDeco = look.faceDeco;
+  t.faceDecoDye = look.faceDecoDye;
+  t.faceDeco2 = look.faceDeco2;
+  t.faceDeco2Dye = look.faceDeco2Dye;
+  t.hairDeco = look.hairDeco;
+  t.hairDecoDye = look.hairDecoDye;
+  t.neck = look.neck;
+  t.neckDye = look.neckDye;
+  t.shoesDye = look.shoesDye;
+}
+
+// The tile one step from (x, y) in direction d (0 up, 1 right, 2 down, 3 left).
+void stepFrom(int x, int y, int d, int& outX, int& outY) {
+  outX = x + (d == 1 ? 1 : d == 3 ? -1 : 0);
+  outY = y + (d == 2 ? 1 : d == 0 ? -1 : 0);
+}
+
+}  // namespace
+
+bool GameSession::outOfView(int x, int y) const {
+  if (!viewCentreKnown) return false;
+  const auto dx = static_cast<std::uint32_t>(x - viewCentreX + 22);
+  const auto dy = static_cast<std::uint32_t>(y - viewCentreY + 20);
+  return dx > 44u || dy > 40u;
+}
+
+void GameSession::forgetDetailsRequest(std::uint32_t id) {
+  for (int i = 0; i < detailsRequestCount; ++i) {
+    if (detailsRequests[static_cast<std::size_t>(i)].entityId != id) continue;
+    detailsRequests[static_cast<std::size_t>(i)] =
+        detailsRequests[static_cast<std::size_t>(detailsRequestCount - 1)];
+    --detailsRequestCount;
+    if (detailsRequestNext >= detailsRequestCount) detailsRequestNext = 0;
+    return;
+  }
+}
+
+SessionEntity& GameSession::rememberEntity(std::uint32_t id) {
+  SessionEntity& entity = entities[id];
+  entity.id = id;
+  forgetDetailsRequest(id);
+  return entity;
+}
+
+void GameSession::handleEntityList(const Bytes& frame) {
+  const FrameFields f(frame);
+  if (f.len() < 7) return;
+  struct Record {
+    std::size_t at;
+    int wireKind;
+  };
+  // Every announced record must be whole before anything is taken.
+  const std::size_t announced = std::min<std::size_t>(f.u16(5), kMaxListRecords);
+  std::vector<Record> records;
+  records.reserve(announced);
+  std::size_t at = 7;
+  for (std::size_t k = 0; k < announced; ++k) {
+    if (!f.has(at, 15)) return;
+    const int wireKind = f.u8(at + 4);
+    const std::size_t length = 15 + (wireKind == kWireMonster ? 4 * std::size_t{f.u8(at + 14)} : 0);
+    if (!f.has(at, length)) return;
+    records.push_back({at, wireKind});
+    at += length;
+  }
+
+  ++entityListGeneration;
+  for (const Record& r : records) {
+    int kind = 0;
+    int sprite = f.u16(r.at + 9);
+    if (r.wireKind == kWireMonster) {
+      kind = 1;
+      sprite = lessBase(static_cast<std::uint16_t>(sprite), 0x8000);
+    } else if (r.wireKind == kWireNpc) {
+      kind = 2;
+      sprite = lessBase(static_cast<std::uint16_t>(sprite), 0x8000);
+    } else if (r.wireKind == kWireGroundItem) {
+      kind = 3;
+      sprite = lessBase(static_cast<std::uint16_t>(sprite), 0xC000);
+    } else {
+      continue;
+    }
+    const std::uint32_t id = f.u32(r.at + 5);
+    const int x = f.u16(r.at);
+    const int y = f.u16(r.at + 2);
+    if (isOwnId(id) || outOfView(x, y)) continue;
+    SessionEntity& e = rememberEntity(id);
+    e.kind = kind;
+    e.sprite = sprite;
+    e.spriteDye = f.u8(r.at + 11);
+    e.direction = f.u8(r.at + 12) & 3;
+    e.tileX = x;
+    e.tileY = y;
+    e.shown = true;
+    e.refreshTime = 0.0;
+    e.listGeneration = entityListGeneration;
+    if (e.walkSpeed < 0) e.walkSpeed = 80;
+    if (kind == 1 || kind == 2) {
+      const auto name = entityNames.find(id);
+      if (name != entityNames.end()) {
+        e.name = name->second;
+      } else if (e.name.empty()) {
+        namesWanted = true;
+      }
+    }
+  }
+}
+
+void GameSession::handleEntityStep(const Bytes& frame) {
+  const FrameFields f(frame);
+  if (f.len() < 14) return;
+  const std::uint32_t id = f.u32(5);
+  if (isOwnId(id)) return;
+  const auto known = entities.find(id);
+  if (known == entities.end()) {
+    requestEntityDetails(id);
+    return;
+  }
+  SessionEntity& e = known->second;
+  const int x = f.u16(9);
+  const int y = f.u16(11);
+  const int d = f.u8(13) & 3;
+  e.direction = d;
+  e.fromTileX = x;
+  e.fromTileY = y;
+  stepFrom(x, y, d, e.tileX, e.tileY);
+  ++e.moveCount;
+  e.refreshTime = 0.0;
+}
+
+void GameSession::handleEntityRemoval(const Bytes& frame, bool died) {
+  const FrameFields f(frame);
+  if (f.len() < 9) return;
+  const std::uint32_t id = f.u32(5);
+  const auto known = entities.find(id);
+  if (known != entities.end()) {
+    const SessionEntity& e = known->second;
+    if (died && (e.kind == 1 || e.kind == 2) && e.sprite >= 0) {
+      deathEvents.push_back({e.sprite, e.spriteDye, e.direction, e.tileX, e.tileY});
+    }
+    removedEntities.push_back({id, e.tileX, e.tileY});
+    while (removedEntities.size() > kMaxRemovedEntities) removedEntities.pop_front();
+    entities.erase(known);
+  }
+  entityNames.erase(id);
+}
+
+void GameSession::handleDirection(const Bytes& frame) {
+  const FrameFields f(frame);
+  if (f.len() < 10) return;
+  const std::uint32_t id = f.u32(5);
+  const int d = f.u8(9) & 3;
+  if (isOwnId(id)) {
+    ownAppearance.direction = d;
+    if (pendingTurnCount < 1) {
+      pendingDirection = d;
+      pendingDirectionSet = true;
+    } else if (--pendingTurnCount == 0) {
+      pendingTurnTimeout = 0.0;
+    }
+    return;
+  }
+  const auto known = entities.find(id);
+  if (known == entities.end()) {
+    requestEntityDetails(id);
+    return;
+  }
+  known->second.direction = d;
+  known->second.refreshTime = 0.0;
+}
+
+void GameSession::handleAction(const Bytes& frame) {
+  const FrameFields f(frame);
+  if (f.len() < 12) return;
+  const std::uint32_t id = f.u32(5);
+  const int action = f.u8(9);
+  const int speedByte = f.u8(11);
+  const double seconds = (speedByte == 0 ? 27 : speedByte) / 60.0;
+  if (isOwnId(id)) {
+    if (action == 0) return;
+    if (action == 1 && speedByte != 0) ownActionSpeed = speedByte;
+    ownAction = action;
+    ownActionSeconds = seconds;
+    ++ownActionCounter;
+    return;
+  }
+  const auto known = entities.find(id);
+  if (known == entities.end()) {
+    requestEntityDetails(id);
+    return;
+  }
+  known->second.action = action;
+  known->second.actionSeconds = seconds;
+  known->second.actionElapsed = 0.0;
+}
+
+void GameSession::handleLook(const Bytes& frame) {
+  const FrameFields f(frame);
+  if (f.len() < 15) return;
+  const std::uint32_t id = f.u32(5);
+  const int state = f.u8(11);
+  const int stateParam = (state == 1 && f.len() > 15) ? f.u8(15) : 0;
+  const bool own = isOwnId(id);
+
+  if (state == 4) {
+    const int sprite = lessBase(f.u16(12), 0x8000);
+    const int dye = f.u8(14);
+    if (own) {
+      ownAppearance.state = state;
+      ownAppearance.stateParam = stateParam;
+      ownAppearance.formSprite = sprite;
+      ownAppearance.formDye = dye;
+      return;
+    }
+    const auto known = entities.find(id);
+    if (known == entities.end()) {
+      requestEntityDetails(id);
+      return;
+    }
+    SessionEntity& e = known->second;
+    e.state = 4;
+    e.kind = 1;
+    e.sprite = sprite;
+    e.spriteDye = dye;
+    e.shown = true;
+    e.refreshTime = 0.0;
+    if (e.walkSpeed < 0) e.walkSpeed = 80;
+    return;
+  }
+
+  if (f.len() < 51) return;
+  const LookBlock look = readLookBlock(f, 0);
+  int formSprite = -1;
+  if (state == 3) {
+    const int raw = f.u16(12);
+    formSprite = raw == 0 ? -1 : raw;
+  }
+  if (own) {
+    ownAppearance.state = state;
+    ownAppearance.stateParam = stateParam;
+    applyLook(look, ownAppearance);
+    ownAppearance.walkSpeed = look.walkSpeed;
+    ownAppearance.formSprite = formSprite;
+    ownAppearance.formDye = 0;
+    ownLookChanged = true;
+    return;
+  }
+  const auto known = entities.find(id);
+  if (known == entities.end()) {
+    requestEntityDetails(id);
+    return;
+  }
+  SessionEntity& e = known->second;
+  e.state = state;
+  e.stateParam = stateParam;
+  e.kind = 0;
+  applyLook(look, e);
+  e.walkSpeed = look.walkSpeed;
+  e.sprite = formSprite;
+  e.shown = true;
+  e.refreshTime = 0.0;
+  if (f.len() > 53) e.nameColour = f.u8(53);
+  if (f.len() >= 55) {
+    const std::size_t n = f.u8(54);
+    if (n != 0 && n + 55 <= f.len()) e.name = f.text(55, n);
+  }
+}
+
+void GameSession::handleAppear(const Bytes& frame) {
+  const FrameFields f(frame);
+  if (f.len() < 49) return;
+  const int x = f.u16(5);
+  const int y = f.u16(7);
+  const int d = f.u8(9) & 3;
+  const std::uint32_t id = f.u32(10);
+  const int state = f.u8(16);
+  const int stateParam = state == 1 ? f.u8(20) : 0;
+  const LookBlock look = readLookBlock(f, 5);
+  int formSprite = -1;
+  int formDye = 0;
+  if (state == 3) {
+    formSprite = f.u16(17);
+  } else if (state == 4) {
+    formSprite = lessBase(f.u16(17), 0x8000);
+    formDye = f.u8(19);
+  }
+
+  // The name comes in one of two layouts, told apart by the length field.
+  const std::size_t declared = frameLength(frame);
+  std::string name;
+  int nameColour = 0;
+  const std::size_t n1 = f.u8(59);
+  const std::size_t n2 = f.u8(57);
+  if (f.len() >= 60 && (declared == n1 + 66 || declared == n1 + 63 || declared == n1 + 60)) {
+    nameColour = f.u8(58);
+    if (n1 != 0 && f.printable(60, n1)) name = f.text(60, n1);
+  } else if (f.len() >= 58 && (declared == n2 + 58 || declared == n2 + 55)) {
+    nameColour = f.u8(56);
+    const std::size_t m = std::min(n2, f.len() - 58);
+    if (m != 0 && f.printable(58, m)) name = f.text(58, m);
+  }
+
+  const bool own = ownIdKnown ? id == ownEntityId : (!ownLookChanged || static_cast<int>(id) == ownLookId);
+  if (own) {
+    ownLookId = static_cast<int>(id);
+    if (ownName.empty() && !name.empty()) ownName = name;
+    if (!name.empty()) ownShownName = name;
+    ownAppearance.state = state;
+    ownAppearance.stateParam = stateParam;
+    ownAppearance.formSprite = state > 2 ? formSprite : -1;
+    ownAppearance.formDye = formDye;
+    ownAppearance.direction = d;
+    applyLook(look, ownAppearance);
+    if (state != 4) ownAppearance.walkSpeed = look.walkSpeed;
+    ownLookChanged = true;
+    return;
+  }
+  if (outOfView(x, y)) return;
+  SessionEntity& e = rememberEntity(id);
+  if (!name.empty()) e.name = name;
+  e.nameColour = nameColour;
+  e.state = state;
+  e.stateParam = stateParam;
+  e.direction = d;
+  if (state != 4) e.walkSpeed = look.walkSpeed;
+  applyLook(look, e);
+  e.sprite = state > 2 ? formSprite : -1;
+  e.spriteDye = formDye;
+  e.kind = state == 4 ? 1 : 0;
+  e.tileX = x;
+  e.tileY = y;
+  e.shown = true;
+  e.refreshTime = 0.0;
+}
+
+void GameSession::handleNames(const Bytes& frame) {
+  const FrameFields f(frame);
+  if (f.len() < 7) return;
+  struct Named {
+    std::uint32_t id;
+    std::string name;
+  };
+  // Every announced record must be whole before any name is taken.
+  const std::size_t announced = std::min<std::size_t>(f.u16(5), kMaxListRecords);
+  std::vector<Named> names;
+  names.reserve(announced);
+  std::size_t at = 7;
+  for (std::size_t k = 0; k < announced; ++k) {
+    if (!f.has(at, 5)) return;
+    const std::size_t m = f.u8(at + 4);
+    if (!f.has(at + 5, m)) return;
+    names.push_back({f.u32(at), f.text(at + 5, m)});
+    at += 5 + m;
+  }
+  for (const Named& named : names) {
+    if (named.name.empty()) continue;
+    entityNames[named.id] = named.name;
+    const auto known = entities.find(named.id);
+    if (known != entities.end()) known->second.name = named.name;
+  }
+  namesReceived = true;
+  namesWanted = false;
+  namesGivenUp = false;
+  namesRequestCount = 0;
+}
+
+}  // namespace tavrin::net

@@ -1,0 +1,296 @@
+// Map-server entry, the per-frame pump and leaving, against the test login
+// and map servers on loopback (every frame under the real static and
+// derived keys).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "client/net/game_session.h"
+#include "tests/net/net_test_helpers.h"
+#include "tests/support/testserver/map_server.h"
+
+namespace tavrin::net {
+namespace {
+
+using namespace std::chrono_literals;
+using test::LoginServer;
+using test::LoginServerScript;
+using test::MapServer;
+using test::MapServerScript;
+
+// A steady clock the test moves by hand; each reading can also advance it.
+struct ManualClock {
+  std::shared_ptr<NetTiming::Clock::duration> offset =
+      std::make_shared<NetTiming::Clock::duration>(0);
+  std::shared_ptr<NetTiming::Clock::duration> stepPerReading =
+      std::make_shared<NetTiming::Clock::duration>(0);
+  NetTiming::Clock::time_point base = NetTiming::Clock::now();
+
+  std::function<NetTiming::Clock::time_point()> function() const {
+    return [offset = offset, step = stepPerReading, base = base] {
+      const auto at = base + *offset;
+      *offset += *step;
+      return at;
+    };
+  }
+};
+
+class MapEntryTest : public ::testing::Test {
+ protected:
+  void start(MapServerScript script = {}) {
+    map = std::make_unique<MapServer>(std::move(script), keys);
+    LoginServerScript loginScript;
+    loginScript.acceptAnyLogin = true;
+    loginScript.handoffPort = map->port();
+    login = std::make_unique<LoginServer>(loginScript, keys);
+    session.setServerKey(keys.publicKey);
+    NetTiming timing = test::fastTiming();
+    timing.mapEntryTimeoutMs = 5000;
+    timing.mapEntryReadWaitMs = 20;
+    timing.mapEntryQuietMs = 100;
+    session.setTiming(timing);
+  }
+  void useManualClock() {
+    NetTiming timing = session.timing();
+    timing.clock = clock.function();
+    session.setTiming(timing);
+  }
+  void logIn() {
+    const LoginResult result = session.login(test::kLocalHost, login->port(), 750, "hero", "secret");
+    ASSERT_EQ(result.code, 0) << result.message;
+    ASSERT_TRUE(session.handoffReady);
+  }
+  // Pumps like the frame loop until `done` holds (false after 3 s).
+  bool pumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (session.pumpNetwork()) lost = true;
+      if (done()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+
+  test::TestKeyPair keys = test::TestKeyPair::generate();
+  std::unique_ptr<MapServer> map;
+  std::unique_ptr<LoginServer> login;
+  GameSession session;
+  ManualClock clock;
+  bool lost = false;
+};
+
+TEST_F(MapEntryTest, EntersReceivesTheWorldFollowsItAndLeavesCleanly) {
+  start();
+  logIn();
+  const LoginResult entered = session.enterMapServer("Hero");
+  ASSERT_EQ(entered.code, 0) << entered.message;
+  EXPECT_EQ(entered.message, "Entered game as character id 4242.");
+  EXPECT_TRUE(entered.detail.empty());
+  EXPECT_TRUE(session.connected);
+  EXPECT_TRUE(session.serverVerified);
+  EXPECT_EQ(map->characterName(), "Hero");
+  EXPECT_EQ(session.ownName, "Hero");
+  EXPECT_EQ(session.playerX, 20);
+  EXPECT_EQ(session.playerY, 15);
+  EXPECT_EQ(session.mapId, 7);
+  EXPECT_EQ(session.mapName, "Tavrin Meadow");
+  EXPECT_EQ(session.mapWidth, 60);
+
+  ASSERT_TRUE(pumpUntil([&] {
+    return session.entities.size() == 4 && map->requestsWith(0x4F).size() == 1;
+  }));
+  EXPECT_EQ(session.entities.at(501).kind, 1);
+  EXPECT_EQ(session.entities.at(502).kind, 2);
+  EXPECT_EQ(session.entities.at(503).kind, 3);
+  EXPECT_EQ(session.entities.at(601).name, "Wanderer");
+  EXPECT_TRUE(session.readyNoticeSent);
+
+  // The challenge was the first frame after the hello, the ready notice the
+  // second: the sequence starts at 0 at entry.
+  const auto requests = map->requests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0].opcode, 0x9A);
+  EXPECT_EQ(requests[0].sequence, 0);
+  EXPECT_EQ(requests[1].opcode, 0x4F);
+  EXPECT_EQ(requests[1].sequence, 1);
+  EXPECT_EQ(requests[1].body(), (Bytes{0, 0, 0}));
+
+  // The monster and the NPC were listed without names: the names request
+  // brings them.
+  ASSERT_TRUE(session.namesWanted);
+  session.namesWanted = false;
+  ASSERT_TRUE(session.requestEntityNames());
+  ASSERT_TRUE(pumpUntil([&] { return session.entities.at(502).name == "Old Merchant"; }));
+  EXPECT_EQ(session.entities.at(501).name, "Rat");
+
+  // Walks and vanishes.
+  ASSERT_TRUE(map->walkEntity(501, 3));
+  ASSERT_TRUE(map->walkEntity(501, 0));
+  ASSERT_TRUE(pumpUntil([&] { return session.entities.at(501).moveCount == 2; }));
+  EXPECT_EQ(session.entities.at(501).tileX, 21);
+  EXPECT_EQ(session.entities.at(501).tileY, 14);
+  EXPECT_EQ(session.entities.at(501).direction, 0);
+  ASSERT_TRUE(map->removeEntity(502));
+  ASSERT_TRUE(pumpUntil([&] { return session.entities.count(502) == 0; }));
+  ASSERT_TRUE(map->addEntity({510, 1, 19, 16, 3, 0, 2, 0, "Bat"}));
+  ASSERT_TRUE(pumpUntil([&] { return session.entities.count(510) == 1; }));
+
+  // The ready notice went out once only.
+  EXPECT_EQ(map->requestsWith(0x4F).size(), 1u);
+  EXPECT_FALSE(lost);
+
+  // Leaving: both connections close, nothing more is sent.
+  const std::size_t sent = map->requests().size();
+  session.closeMapConnection();
+  session.closeLoginConnection();
+  EXPECT_FALSE(session.connected);
+  EXPECT_FALSE(session.keyTable.has_value());
+  EXPECT_FALSE(session.loggedIn);
+  EXPECT_TRUE(map->waitForDisconnect());
+  EXPECT_EQ(map->requests().size(), sent);
+  EXPECT_FALSE(session.pumpNetwork());
+}
+
+TEST_F(MapEntryTest, RefusalsBeforeConnecting) {
+  start();
+  EXPECT_EQ(session.enterMapServer("Hero").message,
+            "No map-server handoff info - log in successfully first.");
+  logIn();
+  const LoginResult longName = session.enterMapServer(std::string(17, 'a'));
+  EXPECT_EQ(longName.code, 2);
+  EXPECT_EQ(longName.message, "Character name must be 1-16 characters (map-server's own limit).");
+  EXPECT_EQ(session.enterMapServer("").code, 2);
+  EXPECT_EQ(map->connections(), 0);
+
+  ASSERT_EQ(session.enterMapServer(std::string(16, 'a')).code, 0);
+  const LoginResult again = session.enterMapServer("Hero");
+  EXPECT_EQ(again.code, 2);
+  EXPECT_EQ(again.message, "Already in a map-server session - log out first.");
+  EXPECT_EQ(map->connections(), 1);
+}
+
+TEST_F(MapEntryTest, AServerThatNeverSignsTimesOutAndAnotherEntryStartsAfresh) {
+  MapServerScript script;
+  script.identity = test::IdentityAnswer::None;
+  start(script);
+  logIn();
+  // The whole 15 s of entry pass in a few readings of the clock.
+  NetTiming timing = session.timing();
+  timing.mapEntryTimeoutMs = 15000;
+  session.setTiming(timing);
+  useManualClock();
+  *clock.stepPerReading = 1s;
+  const auto began = std::chrono::steady_clock::now();
+  const LoginResult result = session.enterMapServer("Hero");
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+  EXPECT_EQ(result.code, 2);
+  EXPECT_EQ(result.message, "Could not establish a connection to the game server.");
+  EXPECT_FALSE(session.mapConnection.isOpen());
+  EXPECT_FALSE(session.keyTable.has_value());
+  EXPECT_TRUE(session.receiveBuffer.empty());
+  EXPECT_FALSE(session.connected);
+  EXPECT_TRUE(session.ownIdKnown);  // the data came, only the proof did not
+  ASSERT_TRUE(map->waitForDisconnect());
+
+  // Entering again rebuilds the key table and counts the sequence from 0.
+  *clock.stepPerReading = 0s;
+  map->updateScript([](MapServerScript& s) { s.identity = test::IdentityAnswer::Signed; });
+  const LoginResult second = session.enterMapServer("Hero");
+  ASSERT_EQ(second.code, 0) << second.message;
+  const auto challenges = map->requestsWith(0x9A);
+  ASSERT_EQ(challenges.size(), 2u);
+  EXPECT_EQ(challenges[1].sequence, 0);
+}
+
+TEST_F(MapEntryTest, AnAnswerSignedWithAnotherKeyIsRefused) {
+  MapServerScript script;
+  script.identity = test::IdentityAnswer::WrongKey;
+  start(script);
+  logIn();
+  NetTiming timing = session.timing();
+  timing.mapEntryTimeoutMs = 300;
+  session.setTiming(timing);
+  const LoginResult result = session.enterMapServer("Hero");
+  EXPECT_EQ(result.code, 2);
+  EXPECT_EQ(result.message, "Could not establish a connection to the game server.");
+  EXPECT_FALSE(session.mapConnection.isOpen());
+}
+
+TEST_F(MapEntryTest, AVerifiedServerThatFallsQuietIsEnteredWithoutThePosition) {
+  MapServerScript script;
+  script.sendPosition = false;
+  start(script);
+  logIn();
+  const auto began = std::chrono::steady_clock::now();
+  const LoginResult result = session.enterMapServer("Hero");
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);  // well before the 5 s deadline
+  ASSERT_EQ(result.code, 0) << result.message;
+  EXPECT_EQ(result.message, "Entered game as character id 4242.");
+  EXPECT_FALSE(session.positionKnown);
+}
+
+TEST_F(MapEntryTest, AVerifiedServerWithoutTheOwnIdEntersAtTheDeadline) {
+  MapServerScript script;
+  script.sendOwnId = false;
+  start(script);
+  logIn();
+  NetTiming timing = session.timing();
+  timing.mapEntryTimeoutMs = 400;
+  session.setTiming(timing);
+  const LoginResult result = session.enterMapServer("Hero");
+  ASSERT_EQ(result.code, 0) << result.message;
+  EXPECT_EQ(result.message, "Connected, but no character data decoded yet.");
+}
+
+TEST_F(MapEntryTest, TheServerClosingDuringEntryIsCodeOne) {
+  MapServerScript script;
+  script.closeAfterHello = true;
+  start(script);
+  logIn();
+  const LoginResult result = session.enterMapServer("Hero");
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(result.message, "Map-server closed the connection during entry.");
+  EXPECT_FALSE(session.connected);
+}
+
+TEST_F(MapEntryTest, ThePumpDecodesTheLastFramesOfAClosedConnectionThenEndsTheSession) {
+  start();
+  logIn();
+  ASSERT_EQ(session.enterMapServer("Hero").code, 0);
+  ASSERT_TRUE(pumpUntil([&] { return session.entities.count(501) == 1; }));
+  // The server's last words, then it hangs up; a partial frame is left over.
+  ASSERT_TRUE(map->removeEntity(501));
+  ASSERT_TRUE(map->sendRaw({0xAA, 0x00, 0x09, 0x04}));
+  map->dropClient();
+  ASSERT_TRUE(map->waitForDisconnect());
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(session.pumpNetwork());
+  EXPECT_EQ(session.entities.count(501), 0u);
+  EXPECT_FALSE(session.connected);
+  EXPECT_FALSE(session.keyTable.has_value());
+  EXPECT_TRUE(session.receiveBuffer.empty());
+  EXPECT_FALSE(session.pumpNetwork());  // no session any more
+  EXPECT_FALSE(session.sendAttack());
+}
+
+TEST_F(MapEntryTest, IdleAfterMoreThanSixtySecondsWithoutASend) {
+  start();
+  logIn();
+  useManualClock();
+  EXPECT_FALSE(session.isIdle());  // not connected
+  ASSERT_EQ(session.enterMapServer("Hero").code, 0);
+  ASSERT_TRUE(session.requestRefresh());
+  const auto sentAt = session.lastSendTime;
+  *clock.offset = sentAt - clock.base + 60s;
+  EXPECT_FALSE(session.isIdle());
+  *clock.offset = sentAt - clock.base + 60s + 1ns;
+  EXPECT_TRUE(session.isIdle());
+  ASSERT_TRUE(session.sendAttack());
+  EXPECT_FALSE(session.isIdle());
+}
+
+}  // namespace
+}  // namespace tavrin::net

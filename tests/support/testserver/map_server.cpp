@@ -1,0 +1,340 @@
+#include "tests/support/testserver/map_server.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "client/net/packet_cipher.h"
+#include "client/net/server_identity.h"
+
+namespace tavrin::test {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr std::uint8_t kHelloOpcode = 0x10;
+
+bool readable(int fd, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, timeoutMs) > 0;
+}
+
+// The counted text at `offset` of a body, or empty when it does not fit.
+std::string countedAt(const Bytes& body, std::size_t offset) {
+  if (offset >= body.size()) return {};
+  const std::size_t n = body[offset];
+  if (offset + 1 + n > body.size()) return {};
+  return std::string(reinterpret_cast<const char*>(body.data() + offset + 1), n);
+}
+
+}  // namespace
+
+Bytes MapRequest::body() const {
+  const std::size_t length = net::frameLength(frame);
+  // Derived-key frames carry three salt bytes after the trailer.
+  const bool salted = !net::sendsWithStaticKey(opcode) && frame.size() >= 11;
+  const std::size_t end = length + 3 - (salted ? 6 : 3);
+  if (frame.size() < net::kFrameBodyOffset || end < net::kFrameBodyOffset || end > frame.size()) {
+    return {};
+  }
+  return Bytes(frame.begin() + net::kFrameBodyOffset, frame.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+MapServer::MapServer(MapServerScript script, TestKeyPair keys, std::uint16_t port)
+    : keys_(keys),
+      otherKeys_(TestKeyPair::generate()),
+      script_(std::move(script)),
+      server_([this](ServerConnection& c) { serve(c); }, port) {}
+
+MapServer::~MapServer() { server_.stop(); }
+
+std::string MapServer::characterName() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return characterName_;
+}
+
+std::vector<MapRequest> MapServer::requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+std::vector<MapRequest> MapServer::requestsWith(std::uint8_t opcode) const {
+  std::vector<MapRequest> out;
+  for (MapRequest& r : requests()) {
+    if (r.opcode == opcode) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+bool MapServer::waitForRequests(std::uint8_t opcode, std::size_t count, int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return static_cast<std::size_t>(std::count_if(requests_.begin(), requests_.end(),
+                                                  [&](const MapRequest& r) {
+                                                    return r.opcode == opcode;
+                                                  })) >= count;
+  });
+}
+
+bool MapServer::waitForDisconnect(int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [&] { return client_ == nullptr; });
+}
+
+bool MapServer::clientConnected() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return client_ != nullptr;
+}
+
+bool MapServer::send(std::uint8_t opcode, const Bytes& body) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return sendLocked(opcode, body);
+}
+
+bool MapServer::sendRaw(const Bytes& bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return client_ != nullptr && client_->send(bytes);
+}
+
+void MapServer::dropClient() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (client_ != nullptr) client_->close();
+}
+
+bool MapServer::sendLocked(std::uint8_t opcode, const Bytes& body) {
+  if (client_ == nullptr) return false;
+  const auto c = static_cast<std::uint8_t>(salt_() & 0xFF);
+  const auto d = static_cast<std::uint16_t>(salt_() & 0xFFFF);
+  return client_->send(clientBoundFrame(&keyTable_, opcode, body, sequence_++, c, d));
+}
+
+bool MapServer::walkEntity(std::uint32_t id, int direction) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (WorldEntity& e : world_) {
+    if (e.id != id) continue;
+    const int fromX = e.x;
+    const int fromY = e.y;
+    e.direction = direction & 3;
+    e.x += e.direction == 1 ? 1 : e.direction == 3 ? -1 : 0;
+    e.y += e.direction == 2 ? 1 : e.direction == 0 ? -1 : 0;
+    return sendLocked(0x0C, entityStepBody(id, fromX, fromY, direction));
+  }
+  return false;
+}
+
+bool MapServer::removeEntity(std::uint32_t id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = std::find_if(world_.begin(), world_.end(),
+                               [id](const WorldEntity& e) { return e.id == id; });
+  if (it == world_.end()) return false;
+  world_.erase(it);
+  return sendLocked(0x0E, entityRemovalBody(id));
+}
+
+bool MapServer::addEntity(const WorldEntity& entity) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  world_.push_back(entity);
+  return sendLocked(0x07, entityListBody({entity}));
+}
+
+std::optional<WorldEntity> MapServer::entity(std::uint32_t id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const WorldEntity& e : world_) {
+    if (e.id == id) return e;
+  }
+  return std::nullopt;
+}
+
+void MapServer::updateScript(const std::function<void(MapServerScript&)>& change) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  change(script_);
+}
+
+void MapServer::sendMetadataPage(const MapServerScript& script) {
+  const std::size_t size = std::max<std::size_t>(script.metadataPageSize, 1);
+  const std::size_t first = page_ * size;
+  const std::size_t last = std::min(first + size, script.metadata.size());
+  std::vector<std::pair<std::string, std::uint32_t>> names;
+  for (std::size_t i = first; i < last; ++i) {
+    names.emplace_back(script.metadata[i].name, script.metadata[i].crc);
+  }
+  sendLocked(0x6F, metadataListBody(names));
+}
+
+void MapServer::answer(const MapRequest& request, MapServerScript& script) {
+  const Bytes body = request.body();
+  std::lock_guard<std::mutex> lock(mutex_);
+  switch (request.opcode) {
+    case net::kChallengeOpcode: {
+      if (body.size() < 36) return;
+      const std::uint32_t tag = (std::uint32_t{body[32]} << 24) | (std::uint32_t{body[33]} << 16) |
+                                (std::uint32_t{body[34]} << 8) | body[35];
+      if (tag != net::identityChallengeTag()) return;
+      std::array<std::uint8_t, 64> signature{};
+      if (script.identity == IdentityAnswer::Signed) {
+        signature = keys_.sign(body.data(), 32);
+      } else if (script.identity == IdentityAnswer::WrongKey) {
+        signature = otherKeys_.sign(body.data(), 32);
+      } else {
+        return;
+      }
+      sendLocked(net::kChallengeAnswerOpcode, Bytes(signature.begin(), signature.end()));
+      return;
+    }
+    case 0x7B: {
+      if (body.empty()) return;
+      if (body[0] == 1) {
+        if (script.metadata.empty()) return;
+        paging_ = true;
+        page_ = 0;
+        quietPages_ = 0;
+        requestsThisPage_ = 0;
+        sendMetadataPage(script);
+      } else if (body[0] == 0) {
+        const std::string name = countedAt(body, 1);
+        ++requestsThisPage_;
+        for (const MetadataBlobFixture& blob : script.metadata) {
+          if (blob.name == name) {
+            sendLocked(0x6F, metadataBlobBody(blob.name, blob.crc, blob.compressed));
+            break;
+          }
+        }
+      }
+      return;
+    }
+    case 0x05: {
+      if (body.size() < 6) return;
+      const int x = (body[0] << 8) | body[1];
+      const int y = (body[2] << 8) | body[3];
+      const int w = std::min<int>(body[4], 19);
+      const int h = std::min<int>(body[5], 17);
+      if (w == 0 || h == 0) return;
+      Bytes region{0};
+      net::appendU16(region, static_cast<std::uint16_t>(x));
+      net::appendU16(region, static_cast<std::uint16_t>(y));
+      region.push_back(static_cast<std::uint8_t>(w));
+      region.push_back(static_cast<std::uint8_t>(h));
+      for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+          net::appendU16(region, static_cast<std::uint16_t>(1 + (x + col + y + row) % 4));
+          net::appendU16(region, 0);
+          net::appendU16(region, 0);
+        }
+      }
+      sendLocked(0x06, region);
+      return;
+    }
+    case 0x8A: {
+      std::vector<std::pair<std::uint32_t, std::string>> names;
+      for (const WorldEntity& e : world_) {
+        if ((e.kind == 1 || e.kind == 2) && !e.name.empty()) names.emplace_back(e.id, e.name);
+      }
+      sendLocked(0x8A, namesBody(names));
+      return;
+    }
+    case 0x0C: {
+      if (body.size() < 4) return;
+      const std::uint32_t id = (std::uint32_t{body[0]} << 24) | (std::uint32_t{body[1]} << 16) |
+                               (std::uint32_t{body[2]} << 8) | body[3];
+      for (const WorldEntity& e : world_) {
+        if (e.id == id) sendLocked(0x07, entityListBody({e}));
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void MapServer::serve(ServerConnection& connection) {
+  const Bytes hello = connection.readFrame(5000);
+  if (hello.size() < 16 || hello[3] != kHelloOpcode || 16u + hello[15] > hello.size()) return;
+  const std::string name(reinterpret_cast<const char*>(hello.data() + 16), hello[15]);
+
+  MapServerScript script;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    script = script_;
+    characterName_ = name;
+    keyTable_ = net::buildKeyTable(name);
+    client_ = &connection;
+    sequence_ = 0;
+    world_ = script.entities;
+    paging_ = false;
+  }
+  changed_.notify_all();
+  struct Detach {
+    MapServer& server;
+    ~Detach() {
+      {
+        std::lock_guard<std::mutex> lock(server.mutex_);
+        server.client_ = nullptr;
+      }
+      server.changed_.notify_all();
+    }
+  } detach{*this};
+  if (script.closeAfterHello) return;
+
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (script.sendOwnId) sendLocked(0x05, ownIdBody(script.playerId));
+    if (script.sendMapInfo) {
+      sendLocked(0x15, mapInfoBody(script.mapId, script.mapWidth, script.mapHeight, script.mapName,
+                                   script.mapLight));
+    }
+    if (script.sendPosition) sendLocked(0x04, positionBody(script.playerX, script.playerY));
+    WorldPlayer own;
+    own.id = script.playerId;
+    own.x = script.playerX;
+    own.y = script.playerY;
+    own.name = name;
+    sendLocked(0x33, appearBody(own));
+    if (!world_.empty()) sendLocked(0x07, entityListBody(world_));
+    for (const WorldPlayer& player : script.players) sendLocked(0x33, appearBody(player));
+    for (const auto& [opcode, body] : script.extraEntryFrames) sendLocked(opcode, body);
+    if (script.sendReady) sendLocked(0x1E, {});
+  }
+
+  auto lastActivity = SteadyClock::now();
+  for (;;) {
+    if (readable(connection.fd(), 5)) {
+      Bytes frame = connection.readFrame(3000);
+      if (frame.size() < 5) return;
+      unscrambleClientFrame(&keyTable_, frame);
+      MapRequest request;
+      request.opcode = frame[3];
+      request.sequence = frame[4];
+      request.frame = std::move(frame);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(request);
+      }
+      changed_.notify_all();
+      answer(request, script);
+      lastActivity = SteadyClock::now();
+      continue;
+    }
+    if (!connection.isOpen()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!paging_ ||
+        SteadyClock::now() - lastActivity < std::chrono::milliseconds(script.metadataQuietMs)) {
+      continue;
+    }
+    const std::size_t size = std::max<std::size_t>(script.metadataPageSize, 1);
+    const std::size_t pages = (script.metadata.size() + size - 1) / size;
+    quietPages_ = requestsThisPage_ == 0 ? quietPages_ + 1 : 0;
+    if (quietPages_ >= pages) {
+      paging_ = false;
+      continue;
+    }
+    page_ = (page_ + 1) % pages;
+    requestsThisPage_ = 0;
+    sendMetadataPage(script);
+    lastActivity = SteadyClock::now();
+  }
+}
+
+}  // namespace tavrin::test

@@ -1,0 +1,134 @@
+// A map server for tests, on loopback: it reads the hello, builds the key
+// table of the character, sends the entry frames (own id, map information,
+// position, own appearance, the entities of a small world, the ready flag),
+// answers the identity challenge, and then serves map blocks, entity names
+// and item metadata. Tests drive the world further (steps, removals, any
+// frame of their own) through its methods while a client is connected.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/world_frames.h"
+
+namespace tavrin::test {
+
+struct MapServerScript {
+  std::uint32_t playerId = 4242;
+  int playerX = 20;
+  int playerY = 15;
+  int mapId = 7;
+  int mapWidth = 60;
+  int mapHeight = 40;
+  std::string mapName = "Tavrin Meadow";
+  int mapLight = 0;
+  // The non-player entities listed at entry, and other players that appear.
+  std::vector<WorldEntity> entities = {
+      {501, 1, 22, 15, 12, 3, 1, 0, "Rat"},
+      {502, 2, 18, 13, 40, 0, 2, 0, "Old Merchant"},
+      {503, 3, 21, 17, 7, 1, 0, 0, ""},
+  };
+  std::vector<WorldPlayer> players = {{601, 24, 16, 3, 0, 0, 0, 80, 1, 3, 4, 2, 0xFFFF, 1, "Wanderer"}};
+
+  // Which entry frames go out.
+  bool sendOwnId = true;
+  bool sendMapInfo = true;
+  bool sendPosition = true;
+  bool sendReady = true;
+  IdentityAnswer identity = IdentityAnswer::Signed;  // Signed, WrongKey or None
+  bool closeAfterHello = false;                      // drop the client right after its hello
+  // Frames (opcode, body) sent after the entry frames.
+  std::vector<std::pair<std::uint8_t, Bytes>> extraEntryFrames;
+
+  // Item metadata: the blobs the server holds, announced in lists of at most
+  // `metadataPageSize` names. After a quiet spell of `metadataQuietMs`
+  // following its last frame the server announces the next page, round
+  // after round, until a whole round brought no blob request.
+  std::vector<MetadataBlobFixture> metadata;
+  std::size_t metadataPageSize = 32;
+  int metadataQuietMs = 40;
+};
+
+// One frame the map server read, unscrambled.
+struct MapRequest {
+  std::uint8_t opcode = 0;
+  std::uint8_t sequence = 0;
+  Bytes frame;  // whole, unscrambled (a derived-key frame keeps its salt)
+  Bytes body() const;  // bytes 5 .. before the trailer (and the salt)
+};
+
+class MapServer {
+ public:
+  explicit MapServer(MapServerScript script = {}, TestKeyPair keys = TestKeyPair::generate(),
+                     std::uint16_t port = 0);
+  ~MapServer();
+
+  std::uint16_t port() const { return server_.port(); }
+  const TestKeyPair& keys() const { return keys_; }
+  int connections() const { return server_.connectionsAccepted(); }
+
+  // The character name of the last hello.
+  std::string characterName() const;
+  std::vector<MapRequest> requests() const;
+  std::vector<MapRequest> requestsWith(std::uint8_t opcode) const;
+  // Waits until `count` frames with the opcode have arrived; false after the
+  // time-out.
+  bool waitForRequests(std::uint8_t opcode, std::size_t count, int timeoutMs = 3000) const;
+  // Waits until the client's connection has ended.
+  bool waitForDisconnect(int timeoutMs = 3000) const;
+  bool clientConnected() const;
+
+  // Sends a frame to the connected client, scrambled as the server does
+  // (false without a client).
+  bool send(std::uint8_t opcode, const Bytes& body);
+  // Sends bytes as they are.
+  bool sendRaw(const Bytes& bytes);
+  // Closes the client's connection.
+  void dropClient();
+
+  // The world: a step of a listed entity from its current tile (0x0C), its
+  // removal (0x0E), a new entity (0x07).
+  bool walkEntity(std::uint32_t id, int direction);
+  bool removeEntity(std::uint32_t id);
+  bool addEntity(const WorldEntity& entity);
+  std::optional<WorldEntity> entity(std::uint32_t id) const;
+
+  void updateScript(const std::function<void(MapServerScript&)>& change);
+  void stop() { server_.stop(); }
+
+ private:
+  void serve(ServerConnection& connection);
+  void answer(const MapRequest& request, MapServerScript& script);
+  void sendMetadataPage(const MapServerScript& script);
+  bool sendLocked(std::uint8_t opcode, const Bytes& body);
+
+  TestKeyPair keys_;
+  TestKeyPair otherKeys_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  MapServerScript script_;
+  std::vector<MapRequest> requests_;
+  std::vector<WorldEntity> world_;
+  std::string characterName_;
+  std::string keyTable_;
+  ServerConnection* client_ = nullptr;
+  std::uint8_t sequence_ = 0;
+  std::mt19937 salt_{20240611u};
+
+  // Item metadata paging.
+  bool paging_ = false;
+  std::size_t page_ = 0;
+  std::size_t quietPages_ = 0;
+  int requestsThisPage_ = 0;
+
+  TestServer server_;  // last: its threads use the members above
+};
+
+}  // namespace tavrin::test

@@ -1,0 +1,84 @@
+// Bodies of the map server's world frames (everything after the sequence
+// byte and before the trailer), and whole frames as a client reads them, for
+// the test map server and for tests that build frames by hand.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/testserver/server_frames.h"
+
+namespace tavrin::test {
+
+// A non-player entity of the test world. kind: 1 monster, 2 NPC, 3 ground
+// item (the client's kinds); sprite as the client shows it (the wire range
+// base is added when it is sent).
+struct WorldEntity {
+  std::uint32_t id = 0;
+  int kind = 1;
+  int x = 0;
+  int y = 0;
+  int sprite = 0;
+  int dye = 0;
+  int direction = 2;
+  int extraCount = 0;  // monsters: 4-byte extra records after the entry
+  std::string name;
+};
+
+// A player as the appear packet (0x33) describes it, in its current layout.
+struct WorldPlayer {
+  std::uint32_t id = 0;
+  int x = 0;
+  int y = 0;
+  int direction = 2;
+  int state = 0;
+  int form = 0;        // form sprite of states 3 and 4 (wire value)
+  int formDye = 0;
+  int walkSpeed = 80;
+  int gender = 1;
+  int face = 3;
+  int hair = 4;
+  int bodyCode = 2;
+  int weapon = 0xFFFF;  // 0xFFFF: none
+  int nameColour = 1;
+  std::string name;
+};
+
+// The wire kind of the entity list for a client kind (5, 12 or 2).
+int wireKind(int kind);
+
+Bytes ownIdBody(std::uint32_t id);
+Bytes positionBody(int x, int y);
+Bytes mapInfoBody(int mapId, int width, int height, const std::string& name, int light);
+Bytes entityListBody(const std::vector<WorldEntity>& entities);
+Bytes entityStepBody(std::uint32_t id, int fromX, int fromY, int direction);
+Bytes entityRemovalBody(std::uint32_t id);
+Bytes appearBody(const WorldPlayer& player);
+Bytes namesBody(const std::vector<std::pair<std::uint32_t, std::string>>& names);
+Bytes metadataListBody(const std::vector<std::pair<std::string, std::uint32_t>>& names);
+Bytes metadataBlobBody(const std::string& name, std::uint32_t crc, const Bytes& compressed);
+
+// A whole server frame as it reaches the client: under the static key for
+// the static opcodes, under a derived key (salt from c, d) when a key table
+// is given, otherwise plain.
+Bytes clientBoundFrame(const std::string* keyTable, std::uint8_t opcode, const Bytes& body,
+                       std::uint8_t sequence = 0, std::uint8_t c = 0x35, std::uint16_t d = 0x1234);
+
+// An item metadata blob as the server sends it: the inflated table (u16
+// count; per item a counted name, a u16 value count and u16-counted values)
+// compressed with our own deflate, and the CRC-32 of the inflated bytes.
+struct MetadataBlobFixture {
+  std::string name;
+  Bytes inflated;
+  Bytes compressed;
+  std::uint32_t crc = 0;
+};
+Bytes encodeMetadataTable(
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& items);
+MetadataBlobFixture makeMetadataBlob(
+    const std::string& name,
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& items);
+
+}  // namespace tavrin::test
