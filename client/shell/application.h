@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "client/assets/asset_pack.h"
@@ -31,6 +33,9 @@
 #include "client/shell/settings_store.h"
 #include "client/shell/ui_options.h"
 #include "client/world/camera.h"
+#include "client/world/map_requests.h"
+#include "client/world/map_scene.h"
+#include "client/assets/ui_archive_set.h"
 
 namespace tavrin::core {
 
@@ -241,7 +246,109 @@ class Application {
   double playerPixelY = 0.0;
 
   // --- UI art, drawing helpers, map scene, minimap picture -----------------
-  // (members of the world view and drawing helpers go here)
+  // Interface art archives, made for "assets/data" by the first art loader
+  // that needs them.
+  std::unique_ptr<UiArchiveSet> uiArchives;
+  // Frame `frame` of the UI sprite as the cached texture `name`; an empty
+  // palette name means the sprite's own. Null when the frame cannot be had
+  // (nothing throws). Needs `uiArchives`.
+  Texture* loadUiFrameTexture(const std::string& name, const std::string& sprite, int frame,
+                              const std::string& palette = "");
+
+  // Text in the interface fonts, drawn shrunk by the UI scale. Nothing is
+  // drawn without a renderer, a font or text; failures are swallowed.
+  void drawTextTexture(const Texture& texture, int x, int y);
+  void drawText(const std::string& text, int x, int y, Color colour);
+  // align 1 centres horizontally, anything else left-aligns; always centred
+  // vertically.
+  void drawTextInRect(const std::string& text, const SDL_Rect& rect, Color colour, int align, bool bold,
+                      bool outline);
+  void drawBoldLabel(const std::string& text, const SDL_Rect& rect, Color colour);
+  void drawRoundedBox(const SDL_Rect& rect, int radius, Color fill, Color border);
+  void drawEditBox(const resource::Font* font, const std::string& text, const TextCaret& caret,
+                   const SDL_Rect& rect, int padding, Color colour, bool focused);
+  // Scrollbar art from the UI archives; fails once for the whole run.
+  bool loadScrollbarArt();
+  bool drawScrollbarArt(const SDL_Rect& track, const SDL_Rect& thumb);
+  // Draws the scrollbar over `track` scaled by numerator / denominator and
+  // reports the rectangles mouse code tests (zero when nothing was drawn).
+  void drawScrollbar(const SDL_Rect& track, int totalRows, int visibleRows, int firstRow, SDL_Rect& trackOut,
+                     SDL_Rect& thumbOut, int numerator, int denominator);
+  // The software animated cursor at the logical pointer position.
+  void drawAnimatedCursor();
+  Texture* scrollbarTop = nullptr;     // "slide_top"
+  Texture* scrollbarMiddle = nullptr;  // "slide_mid"
+  Texture* scrollbarBottom = nullptr;  // "slide_bot"
+  Texture* scrollbarThumb = nullptr;   // "slide_thumb"
+  bool scrollbarArtFailed = false;
+
+  // Map scene: per cell its ground texture and the object slices over it
+  // (row-major, W*H each); per tile number the decoded textures, colours
+  // and thumbnails, kept for the whole run.
+  void buildMapScene();
+  void streamMapScene(int x, int y, int w, int h);
+  void recordTileColour(int tile, const std::vector<std::uint8_t>& pixels);
+  // Per-frame steps of the game update: the map change, the server's region
+  // updates, up to four queued rows of streaming, and the rescan of visible
+  // cells still without a ground picture.
+  void updateMapChange();
+  void applyMapRegions();
+  void streamSceneQueue();
+  void rescanMissingTiles(double dt);
+  std::vector<Texture*> cellTextures;
+  std::vector<std::vector<ObjectSlice>> objectSlices;
+  std::unordered_map<int, Texture*> groundTileTextures;
+  std::unordered_map<int, ObjectTileInfo> objectTileTextures;
+  GroundColourMap groundTileColours;
+  ObjectColourMap objectTileColours;
+  GroundThumbnailMap groundThumbnails;
+  ObjectThumbnailMap objectThumbnails;
+  std::uint64_t thumbnailBytes = 0;
+  Texture* playerMarkerTexture = nullptr;
+  std::deque<SceneRowRange> sceneQueue;
+  double missingTileTimer = 0.0;
+  SDL_Rect missingTileRect{-1, -1, -1, -1};  // x0, y0, x1, y1 of the last rescan; -1: none
+  int missingTileRepeats = 0;
+  double sceneBuildMs = 0.0;
+  // A refresh request could not be sent at the last map change; the view is
+  // dimmed while waiting for map data after a refresh.
+  bool refreshWanted = false;
+  bool refreshPending = false;
+
+  // Map data requests and the region checksum.
+  void requestMapAroundPlayer();
+  void requestWholeMap();
+  // Sends the walk request for a step from (fromX, fromY) to (toX, toY)
+  // with the strip the step exposes and its checksum.
+  bool requestMapEdgeStrip(std::uint8_t direction, int fromX, int fromY, int toX, int toY);
+  std::uint16_t checksumMapRegion(int x, int y, int w, int h) const;
+  // Sends up to two queued block requests while connected; empties the
+  // queue otherwise.
+  void sendQueuedMapBlocks();
+  std::deque<MapBlockRequest> mapRequestQueue;
+  int mapRequestCentreX = 0;
+  int mapRequestCentreY = 0;
+  bool mapRequested = false;
+
+  // Minimap picture: the texture "minimap" of the whole current map.
+  void rebuildMinimap();
+  bool loadMinimapPicture(int mapId, int width, int height, std::vector<std::uint8_t>& pixels, int& widthOut,
+                          int& heightOut);
+  int buildMinimapImage(int width, int height, std::vector<std::uint8_t>& pixels);
+  void uploadMinimapTexture(const std::vector<std::uint8_t>& pixels, int imageWidth, int imageHeight, int width,
+                            int height);
+  Texture* minimapTexture = nullptr;
+  int minimapImageWidth = 0;
+  int minimapImageHeight = 0;
+  int minimapMapWidth = 0;
+  int minimapMapHeight = 0;
+  int minimapCellPixels = 1;
+  int minimapMapId = -1;
+  bool minimapFailed = false;
+  GroundThumbnailMap minimapGroundScaled;
+  ObjectThumbnailMap minimapObjectScaled;
+  int minimapScaledCellSize = 0;
+  bool minimapFolderCreated = false;
 
   // --- text editing, sounds, window kit, confirmations, login screens -------
   // (members of the login flow and the window kit go here)

@@ -1,0 +1,150 @@
+// The minimap picture: the texture "minimap" of the whole current map,
+// from a prepared picture, the tile thumbnails, the tile colours or the
+// walkability of the cells.
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+
+#include "client/shell/application.h"
+#include "client/world/minimap_image.h"
+
+namespace tavrin::core {
+namespace {
+
+// Width and height from a PNG file's header; false when the file is not a
+// PNG. Read before decoding, so that a picture whose declared size is of no
+// use is never decoded.
+bool pngSize(const std::string& path, int& width, int& height) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  unsigned char header[24] = {};
+  const std::size_t got = std::fread(header, 1, sizeof header, file);
+  std::fclose(file);
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (got < sizeof header || std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) {
+    return false;
+  }
+  const auto be32 = [&](int at) {
+    return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) |
+           (std::uint32_t{header[at + 2]} << 8) | std::uint32_t{header[at + 3]};
+  };
+  const std::uint32_t w = be32(16);
+  const std::uint32_t h = be32(20);
+  if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+}  // namespace
+
+bool Application::loadMinimapPicture(int mapId, int width, int height, std::vector<std::uint8_t>& pixels,
+                                     int& widthOut, int& heightOut) {
+  if (mapId < 0 || width < 1 || height < 1) return false;
+  if (!minimapFolderCreated) {
+    std::error_code ignored;
+    std::filesystem::create_directories(kMinimapFolder, ignored);
+    minimapFolderCreated = true;
+  }
+  const std::string path = minimapPicturePath(kMinimapFolder, mapId);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+
+  int declaredWidth = 0, declaredHeight = 0;
+  if (!pngSize(path, declaredWidth, declaredHeight)) return false;
+  if (declaredWidth > kMinimapMaxPictureDecodeSide || declaredHeight > kMinimapMaxPictureDecodeSide) return false;
+  if (minimapPictureDivisor(declaredWidth, declaredHeight, width, height) == 0) return false;
+
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (loaded == nullptr) return false;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (converted == nullptr) return false;
+
+  const int pictureWidth = converted->w;
+  const int pictureHeight = converted->h;
+  const int divisor = minimapPictureDivisor(pictureWidth, pictureHeight, width, height);
+  if (divisor == 0) {
+    SDL_FreeSurface(converted);
+    return false;
+  }
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(pictureWidth) * pictureHeight * 4);
+  const bool locked = SDL_MUSTLOCK(converted) ? SDL_LockSurface(converted) == 0 : true;
+  if (locked) {
+    const auto* source = static_cast<const std::uint8_t*>(converted->pixels);
+    for (int row = 0; row < pictureHeight; ++row) {
+      std::memcpy(picture.data() + static_cast<std::size_t>(row) * pictureWidth * 4,
+                  source + static_cast<std::size_t>(row) * converted->pitch, static_cast<std::size_t>(pictureWidth) * 4);
+    }
+    if (SDL_MUSTLOCK(converted)) SDL_UnlockSurface(converted);
+  }
+  SDL_FreeSurface(converted);
+  if (!locked) return false;
+
+  if (divisor == 1) {
+    pixels = std::move(picture);
+    widthOut = pictureWidth;
+    heightOut = pictureHeight;
+  } else {
+    widthOut = pictureWidth / divisor;
+    heightOut = pictureHeight / divisor;
+    downscaleRGBA(picture, pictureWidth, pictureHeight, pixels, widthOut, heightOut);
+  }
+  return true;
+}
+
+int Application::buildMinimapImage(int width, int height, std::vector<std::uint8_t>& pixels) {
+  if (!mapFile || mapFile->width != width || mapFile->height != height) return 0;
+  return buildMinimapTileImage(*mapFile, objectSlices, groundTileColours, groundThumbnails, objectTileColours,
+                               objectThumbnails, minimapGroundScaled, minimapObjectScaled, minimapScaledCellSize,
+                               pixels);
+}
+
+void Application::uploadMinimapTexture(const std::vector<std::uint8_t>& pixels, int imageWidth, int imageHeight,
+                                       int width, int height) {
+  if (!textures || imageWidth <= 0 || imageHeight <= 0 || width <= 0 || height <= 0) return;
+  try {
+    minimapTexture = &textures->updateFromRGBA("minimap", imageWidth, imageHeight, pixels);
+  } catch (const std::exception&) {
+    minimapFailed = true;
+    minimapTexture = nullptr;
+    SDL_Log("Milestone 318: could not build the minimap texture - the panel will draw its markers over a plain "
+            "backdrop");
+    return;
+  }
+  minimapImageWidth = imageWidth;
+  minimapImageHeight = imageHeight;
+  minimapMapWidth = width;
+  minimapMapHeight = height;
+  minimapCellPixels = std::max(1, imageWidth / width);
+  minimapMapId = currentMapId;
+  minimapDirty = false;
+}
+
+void Application::rebuildMinimap() {
+  if (minimapFailed || !mapFile || !textures) return;
+  const int width = mapFile->width;
+  const int height = mapFile->height;
+  if (width < 1 || height < 1 || width > kMinimapMaxCells || height > kMinimapMaxCells) return;
+  std::vector<std::uint8_t> pixels;
+  if (minimapMode == kMinimapModePicture) {
+    int pictureWidth = 0, pictureHeight = 0;
+    if (loadMinimapPicture(currentMapId, width, height, pixels, pictureWidth, pictureHeight)) {
+      uploadMinimapTexture(pixels, pictureWidth, pictureHeight, width, height);
+      return;
+    }
+    const int cellSize = buildMinimapImage(width, height, pixels);
+    if (cellSize > 0) {
+      uploadMinimapTexture(pixels, width * cellSize, height * cellSize, width, height);
+      return;
+    }
+  }
+  const int mode = minimapMode == kMinimapModeColours ? kMinimapModeColours : kMinimapModeWalkability;
+  pixels = buildMinimapCellImage(*mapFile, mode, groundTileColours);
+  uploadMinimapTexture(pixels, width, height, width, height);
+}
+
+}  // namespace tavrin::core

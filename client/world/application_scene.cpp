@@ -1,0 +1,328 @@
+// The map scene: ground textures and object slices per cell, built whole at
+// a map change and kept current by streaming the rows the server changes.
+#include <malloc.h>
+
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "client/shell/application.h"
+#include "client/world/map_cache_file.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr double kRescanInterval = 0.4;
+constexpr double kRescanSlowInterval = 4.0;
+constexpr int kRescanFastRepeats = 4;
+
+void addThumbnail(Application& app, TileThumbnail& slot, const std::vector<std::uint8_t>& pixels, int width,
+                  int height, bool& added) {
+  added = false;
+  if (app.thumbnailBytes >= kThumbnailBudget) return;
+  TileThumbnail thumbnail;
+  if (!makeTileThumbnail(pixels, width, height, thumbnail)) return;
+  app.thumbnailBytes += thumbnail.pixels.size();
+  slot = std::move(thumbnail);
+  app.minimapDirty = true;
+  added = true;
+}
+
+// The texture of ground tile `tile`, decoded once per run. A tile that
+// cannot be decoded is recorded as having no picture (logged once), so its
+// cells stay empty and the scene goes on.
+Texture* groundTexture(Application& app, int tile) {
+  if (const auto it = app.groundTileTextures.find(tile); it != app.groundTileTextures.end()) return it->second;
+  Texture* texture = nullptr;
+  if (app.groundTiles && app.textures) {
+    try {
+      int width = 0, height = 0, left = 0, top = 0;
+      const std::vector<std::uint8_t> pixels = app.groundTiles->decodeTile(tile, width, height, left, top);
+      if (!pixels.empty()) {
+        texture = &app.textures->create("maptile:" + std::to_string(tile), width, height, pixels);
+        app.recordTileColour(tile, pixels);
+        if (app.groundThumbnails.find(tile) == app.groundThumbnails.end() &&
+            app.thumbnailBytes < kThumbnailBudget) {
+          TileThumbnail slot;
+          bool added = false;
+          addThumbnail(app, slot, pixels, width, height, added);
+          if (added) app.groundThumbnails.emplace(tile, std::move(slot));
+        }
+      }
+    } catch (const std::exception& e) {
+      texture = nullptr;
+      SDL_Log("Milestone 315: ground tile %d cannot be drawn (%s) - cells with it stay empty", tile, e.what());
+    }
+  }
+  app.groundTileTextures[tile] = texture;
+  return texture;
+}
+
+// Object tile `tile` with its frame offsets, decoded once per run; a tile
+// that cannot be decoded is recorded without a texture (logged once).
+const ObjectTileInfo& objectTile(Application& app, int tile) {
+  if (const auto it = app.objectTileTextures.find(tile); it != app.objectTileTextures.end()) return it->second;
+  ObjectTileInfo info;
+  if (app.objectTiles && app.textures) {
+    try {
+      int width = 0, height = 0;
+      const std::vector<std::uint8_t> pixels =
+          app.objectTiles->decodeTile(tile, width, height, info.offsetX, info.offsetY);
+      if (!pixels.empty()) {
+        info.texture = &app.textures->create("mapobjectslice:" + std::to_string(tile), width, height, pixels);
+      }
+      if (info.texture != nullptr && pixels.size() >= 4 &&
+          app.objectTileColours.find(info.texture) == app.objectTileColours.end()) {
+        Color colour = 0;
+        if (averageOpaqueColour(pixels, 15, colour)) {
+          app.objectTileColours[info.texture] = colour;
+          app.minimapDirty = true;
+        }
+      }
+      if (info.texture != nullptr && app.objectThumbnails.find(info.texture) == app.objectThumbnails.end() &&
+          app.thumbnailBytes < kThumbnailBudget) {
+        TileThumbnail slot;
+        bool added = false;
+        addThumbnail(app, slot, pixels, width, height, added);
+        if (added) app.objectThumbnails.emplace(info.texture, std::move(slot));
+      }
+    } catch (const std::exception& e) {
+      info = ObjectTileInfo{};
+      SDL_Log("Milestone 316: object tile %d cannot be drawn (%s) - objects using it lose that tile", tile, e.what());
+    }
+  }
+  return app.objectTileTextures.emplace(tile, info).first->second;
+}
+
+void buildGroundCell(Application& app, int x, int y) {
+  const MapFile& map = *app.mapFile;
+  const std::size_t index = static_cast<std::size_t>(y) * map.width + x;
+  app.cellTextures[index] = groundTexture(app, map.cells[index].ground);
+}
+
+// The slices over cell (x, y): the l-th tile (from the base) of the object
+// standing l rows below, for l = 0..11.
+void buildCellSlices(Application& app, int x, int y) {
+  const MapFile& map = *app.mapFile;
+  std::vector<ObjectSlice>& slices = app.objectSlices[static_cast<std::size_t>(y) * map.width + x];
+  slices.clear();
+  if (!app.objectTable) return;
+  for (int layer = 0; layer < kObjectReachRows; ++layer) {
+    const int row = y + layer;
+    if (row >= map.height) break;
+    const int object = map.cells[static_cast<std::size_t>(row) * map.width + x].object;
+    const int tile = objectTileAt(*app.objectTable, object, layer);
+    if (tile == 0) continue;
+    const ObjectTileInfo& info = objectTile(app, tile);
+    if (info.texture != nullptr) slices.push_back(ObjectSlice{info.texture, info.offsetX, info.offsetY, row});
+  }
+}
+
+bool sceneMatchesMap(const Application& app) {
+  if (!app.mapFile) return false;
+  const std::size_t count = static_cast<std::size_t>(app.mapFile->width) * app.mapFile->height;
+  return app.mapFile->cells.size() == count && app.cellTextures.size() == count && app.objectSlices.size() == count;
+}
+
+}  // namespace
+
+void Application::recordTileColour(int tile, const std::vector<std::uint8_t>& pixels) {
+  if (pixels.size() < 4 || groundTileColours.find(tile) != groundTileColours.end()) return;
+  Color colour = 0;
+  if (!averageOpaqueColour(pixels, 0, colour)) return;
+  groundTileColours[tile] = colour;
+  minimapDirty = true;
+}
+
+void Application::buildMapScene() {
+  sceneQueue.clear();
+  if (!mapFile) return;
+  const int width = std::max(mapFile->width, 0);
+  const int height = std::max(mapFile->height, 0);
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  if (mapFile->cells.size() != count) throw std::runtime_error("MapFile: cell count does not match the map size");
+  cellTextures.assign(count, nullptr);
+  objectSlices.assign(count, {});
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) buildGroundCell(*this, x, y);
+  }
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) buildCellSlices(*this, x, y);
+  }
+  if (camera) camera->setWorldSize(width * kTileSize, height * kTileSize);
+  if (textures) {
+    try {
+      playerMarkerTexture = &textures->create("player_marker", kPlayerMarkerSize, kPlayerMarkerSize,
+                                              playerMarkerPixels());
+    } catch (const std::exception&) {
+      playerMarkerTexture = nullptr;
+    }
+  }
+  mapStartPosition(*mapFile, playerPixelX, playerPixelY);
+  if (camera) camera->centerOn(static_cast<int>(playerPixelX), static_cast<int>(playerPixelY));
+  cameraDetached = false;
+  // A build frees the previous map's large vectors; hand them back.
+  malloc_trim(0);
+}
+
+void Application::streamMapScene(int x, int y, int w, int h) {
+  if (!sceneMatchesMap(*this)) return;
+  const int width = mapFile->width;
+  const int height = mapFile->height;
+  const int x0 = std::max(0, x);
+  const int y0 = std::max(0, y);
+  const int x1 = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(x) + w, width));
+  const int y1 = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(y) + h, height));
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int row = y0; row < y1; ++row) {
+    for (int col = x0; col < x1; ++col) buildGroundCell(*this, col, row);
+  }
+  // Objects standing in the changed rows reach up to 11 rows above them.
+  for (int row = std::max(0, y0 - (kObjectReachRows - 1)); row < y1; ++row) {
+    for (int col = x0; col < x1; ++col) buildCellSlices(*this, col, row);
+  }
+}
+
+void Application::updateMapChange() {
+  if (!session || !session->connected || !session->mapInfoValid) return;
+  const int id = session->mapId;
+  if (id == currentMapId) return;
+  const int width = session->mapWidth;
+  const int height = session->mapHeight;
+
+  const auto dropMap = [this] {
+    if (mapChanged) saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
+    mapFile.reset();
+    cellTextures.clear();
+    objectSlices.clear();
+  };
+  if (width < 1 || height < 1) {
+    dropMap();
+    return;
+  }
+  if (!mapSizeAcceptable(width, height)) {
+    // Refused before anything of that size is allocated.
+    dropMap();
+    networkStatusText = "Map render: failed to create mapId " + std::to_string(id) + ": map size " +
+                        std::to_string(width) + "x" + std::to_string(height) + " is larger than the client accepts";
+    return;
+  }
+
+  try {
+    if (mapChanged) saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
+    const auto started = std::chrono::steady_clock::now();
+    bool cacheUsed = false;
+    if (std::optional<MapFile> cached = loadMapCache(kMapCacheFolder, id, width, height)) {
+      try {
+        mapFile = std::make_unique<MapFile>(std::move(*cached));
+        buildMapScene();
+        cacheUsed = true;
+      } catch (const std::exception&) {
+        cacheUsed = false;
+      }
+    }
+    if (!cacheUsed) {
+      mapFile = std::make_unique<MapFile>(MapFile::createEmpty(width, height));
+      buildMapScene();
+    }
+    sceneBuildMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+
+    currentMapId = id;
+    mapChanged = false;
+    session->entities.clear();
+    // Regions still queued were decoded before the change and cannot be told
+    // apart from the old map's; the requests below fetch the new map anyway.
+    session->mapRegions.clear();
+    refreshWanted = !session->requestRefresh();
+    if (cacheUsed) {
+      requestMapAroundPlayer();
+    } else {
+      requestWholeMap();
+    }
+  } catch (const std::exception& e) {
+    networkStatusText = "Map render: failed to create mapId " + std::to_string(id) + ": " + e.what();
+  }
+}
+
+void Application::applyMapRegions() {
+  if (!session) return;
+  std::vector<net::MapRegionUpdate>& regions = session->mapRegions;
+  if (regions.empty()) return;
+  // While the session is already in another map than the one loaded, the
+  // queued regions may belong to either: none of them is written, so they
+  // reach neither the new map nor the old map's cache file.
+  const bool changePending = session->mapInfoValid && session->mapId != currentMapId;
+  if (mapFile && !changePending) {
+    for (const net::MapRegionUpdate& region : regions) {
+      SceneRowRange changed;
+      if (applyMapRegion(*mapFile, region, changed)) {
+        sceneQueue.push_back(changed);
+        mapChanged = true;
+      }
+    }
+  }
+  regions.clear();
+  refreshPending = false;
+}
+
+void Application::streamSceneQueue() {
+  if (!mapFile) {
+    sceneQueue.clear();
+    return;
+  }
+  for (const SDL_Rect& rows : takeSceneRows(sceneQueue, kStreamRowsPerFrame)) {
+    streamMapScene(rows.x, rows.y, rows.w, rows.h);
+  }
+}
+
+void Application::rescanMissingTiles(double dt) {
+  if (!session || !session->connected || !session->mapInfoValid || !sceneMatchesMap(*this)) return;
+  missingTileTimer -= dt;
+  if (missingTileTimer > 0.0) return;
+
+  const int width = mapFile->width;
+  const int height = mapFile->height;
+  int vx0 = 0, vy0 = 0, vx1 = -1, vy1 = -1;
+  bool visible = camera && visibleCellRange(camera->x(), camera->y(), camera->viewWidth(), camera->viewHeight(),
+                                            width, height, vx0, vy0, vx1, vy1);
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  bool any = false;
+  for (int y = vy0; visible && y <= vy1; ++y) {
+    for (int x = vx0; x <= vx1; ++x) {
+      if (cellTextures[static_cast<std::size_t>(y) * width + x] != nullptr) continue;
+      if (!any) {
+        x0 = x1 = x;
+        y0 = y1 = y;
+        any = true;
+      } else {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    }
+  }
+  if (!any) {
+    missingTileRect = SDL_Rect{-1, -1, -1, -1};
+    missingTileRepeats = 0;
+    missingTileTimer = kRescanInterval;
+    return;
+  }
+  const SDL_Rect found{x0, y0, x1, y1};
+  if (found.x == missingTileRect.x && found.y == missingTileRect.y && found.w == missingTileRect.w &&
+      found.h == missingTileRect.h) {
+    ++missingTileRepeats;
+  } else {
+    missingTileRect = found;
+    missingTileRepeats = 0;
+  }
+  for (const MapBlockRequest& block : splitIntoBlocks(x0, y0, x1, y1)) {
+    session->requestMapBlock(static_cast<std::uint16_t>(block.x), static_cast<std::uint16_t>(block.y),
+                             static_cast<std::uint8_t>(block.w), static_cast<std::uint8_t>(block.h));
+  }
+  streamMapScene(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  missingTileTimer = missingTileRepeats < kRescanFastRepeats ? kRescanInterval : kRescanSlowInterval;
+}
+
+}  // namespace tavrin::core
