@@ -200,6 +200,30 @@ class Application {
   double caretBlinkTimer = 0.0;
   bool caretVisible = false;
   double settingsSaveTimer = 0.0;
+  // Timed requests of the game update.
+  int statusRequestsPending = 0;
+  double statusRequestTimer = 0.0;
+  double statusRefreshTimer = 0.0;
+  int statusValueSeen = 0;
+  double groupRefreshTimer = 0.0;
+  double namesRequestTimer = 0.5;
+  int shakeCounterSeen = 0;
+  // Map data upkeep.
+  double darkness = 0.0;
+  int darknessMapId = -1;
+  double minimapRebuildTimer = 0.0;
+  struct KnownNpc {
+    int x = 0;
+    int y = 0;
+    std::string name;
+  };
+  std::unordered_map<int, std::unordered_map<int, KnownNpc>> knownNpcs;
+  double refreshTimeout = 0.0;
+  // The memory diagnostics overlay (opened by F12 while the server allows it).
+  bool memoryOverlayOpen = false;
+  // The local player's last followed position, for the camera.
+  int cameraFollowX = -1;
+  int cameraFollowY = -1;
   bool leaving = false;
   double leaveTimer = 0.0;
   std::uint64_t frameNumber = 0;
@@ -371,6 +395,11 @@ class Application {
   void releaseCursors();
   void releaseAudio();
   void updateSettingsAutosave(double dt);
+  void updateInGame(double dt);
+  void updateTimedRequests(double dt);
+  void updateMapUpkeep(double dt);
+  void updateMapCacheFiles(double dt);
+  void updatePlayerAndCamera();
 };
 
 }  // namespace tavrin::core

@@ -28,9 +28,16 @@ void Application::shutdown() noexcept {
     settingsLoaded = false;
   }
 
+  // Item metadata still unsaved goes to its cache file.
+  try {
+    saveItemMetadataAtShutdown();
+  } catch (...) {
+  }
+
   // 4. Connections: the map server first, then the login server.
   if (session) {
     try {
+      session->closeMapConnection();
       session->closeLoginConnection();
     } catch (...) {
     }

@@ -1,13 +1,27 @@
-// The per-frame state step.
+// The per-frame state step: clocks, the screen branches, the session pump,
+// the server-driven state, the settings autosave and the client's own timed
+// requests.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
+#include "client/world/map_cache_file.h"
 #include "config/build_settings.h"
 
 namespace tavrin::core {
+namespace {
+
+constexpr int kTilePixels = 48;
+
+}  // namespace
 
 void Application::update(double dt) {
   animationClock += dt;
   pathClock += dt;
   clock += dt;
+  syncItemMetadata();
 
   if (leaving) {
     leaveTimer += dt;
@@ -26,12 +40,166 @@ void Application::update(double dt) {
     }
     return;
   }
+  updateInGame(dt);
+}
 
-  // In game.
+void Application::updateInGame(double dt) {
+  if (!session || session->diagnosticsLevel <= 0) memoryOverlayOpen = false;
+
+  // The pump: a lost connection ends this frame's update.
+  if (session && (session->pollLoginConnection() || session->pumpNetwork())) {
+    onConnectionLost();
+    return;
+  }
+
   lightClock += dt;
+
+  // Darkness eases toward the map's light; a new map id jumps to it.
+  if (session && session->mapInfoValid) {
+    const double target = fadeAlpha(session->mapLight);
+    if (session->mapId != darknessMapId) {
+      darknessMapId = session->mapId;
+      darkness = target;
+    } else {
+      const double step = 320.0 * dt;
+      darkness = darkness < target ? std::min(darkness + step, target) : std::max(darkness - step, target);
+    }
+  }
+
   updateSettingsAutosave(dt);
+
   uiClock += dt;
   if (uiClock > 1000.0) uiClock -= 1000.0;
+
+  updateMapUpkeep(dt);
+  updateTimedRequests(dt);
+
+  if (camera && session) {
+    updateScreenShake(*camera, ShakeRequest{session->shakeCounter, session->shakeAmplitude, session->shakeMillis},
+                      shakeCounterSeen, options[kOptionScreenShake], dt);
+  }
+
+  // Entity names, at most every 0.5 s; the wanted flag is used up only by a
+  // request that went out.
+  if (session && session->connected && session->mapInfoValid) {
+    namesRequestTimer += dt;
+    if (session->namesWanted && namesRequestTimer >= 0.5 && session->requestEntityNames()) {
+      session->namesWanted = false;
+      namesRequestTimer = 0.0;
+    }
+  }
+
+  // Drift: the player moved 6 or more cells from the last request centre.
+  if (session && session->connected && session->mapInfoValid && mapRequested && session->positionKnown &&
+      (std::abs(session->playerX - mapRequestCentreX) >= 6 || std::abs(session->playerY - mapRequestCentreY) >= 6)) {
+    requestMapAroundPlayer();
+  }
+  rescanMissingTiles(dt);
+
+  updateMapCacheFiles(dt);
+
+  applyMapRegions();
+  streamSceneQueue();
+  sendQueuedMapBlocks();
+
+  // Refresh after a map change, once the position is known.
+  if (refreshWanted && session && session->connected && session->positionKnown) {
+    session->requestRefresh();
+    refreshWanted = false;
+  }
+
+  updateMapChange();
+  updatePlayerAndCamera();
+
+  if (refreshPending) {
+    refreshTimeout -= dt;
+    if (refreshTimeout <= 0.0) refreshPending = false;
+  }
+}
+
+void Application::updateTimedRequests(double dt) {
+  if (!session) return;
+  // Follow-up status requests: one every 2 s; a request counts only when it
+  // went out.
+  if (statusRequestsPending > 0 && session->connected) {
+    statusRequestTimer += dt;
+    if (statusRequestTimer >= 2.0) {
+      statusRequestTimer = 0.0;
+      if (session->requestStatusPage()) {
+        --statusRequestsPending;
+        statusRefreshTimer = 0.0;
+      }
+    }
+  }
+  // Status refresh: every 2 s until the page arrived, then every 60 s, and
+  // at once when the level changes.
+  if (session->connected && session->mapInfoValid) {
+    statusRefreshTimer += dt;
+    const double limit = session->statusPage.valid ? 60.0 : 2.0;
+    const int value = session->statusValues.level;
+    if ((value != statusValueSeen || statusRefreshTimer >= limit) && session->requestStatusPage()) {
+      statusRefreshTimer = 0.0;
+      statusValueSeen = value;
+    }
+  }
+}
+
+void Application::updateMapUpkeep(double dt) {
+  minimapRebuildTimer += dt;
+  if (session && currentMapId >= 0) {
+    auto& npcs = knownNpcs[currentMapId];
+    for (const auto& [id, entity] : session->entities) {
+      if (entity.kind != 2 || entity.tileX < 0 || entity.tileX > 4095 || entity.tileY < 0 || entity.tileY > 4095) {
+        continue;
+      }
+      KnownNpc& known = npcs[entity.tileX + entity.tileY * 4096];
+      known.x = entity.tileX;
+      known.y = entity.tileY;
+      if (!entity.name.empty()) known.name = entity.name;
+    }
+  }
+  if (mapChanged || minimapMapId != currentMapId) minimapDirty = true;
+  if (minimapDirty && minimapRebuildTimer >= 0.5) {
+    minimapRebuildTimer = 0.0;
+    rebuildMinimap();
+  }
+  if (session && session->isIdle() && session->mapInfoValid) requestMapAroundPlayer();
+}
+
+void Application::updateMapCacheFiles(double dt) {
+  if (!session) return;
+  updateMapAutosave(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged, mapAutosaveTimer, dt,
+                    session->connected);
+  if (!session->mapTransferReady) return;
+  const MapTransfer transfer{session->mapTransferMapId, session->mapTransferUnchanged, session->mapTransferValue,
+                             session->mapTransferData};
+  const MapTransferStoreResult stored = storeMapTransfer(kMapCacheFolder, transfer);
+  networkStatusText = stored.statusText;
+  // A transfer of the map being shown replaces its grid too, so the next
+  // autosave writes the server's map and not the older one.
+  if (stored.written && mapFile && currentMapId == transfer.mapId) {
+    if (auto map = parseCachedMap(transfer.data, mapFile->width, mapFile->height)) {
+      *mapFile = std::move(*map);
+      mapChanged = false;
+      buildMapScene();
+    }
+  }
+  session->mapTransferReady = false;
+  session->mapTransferData.clear();
+}
+
+void Application::updatePlayerAndCamera() {
+  if (!session || !session->positionKnown) return;
+  playerPixelX = session->playerX * kTilePixels + kTilePixels / 2;
+  playerPixelY = session->playerY * kTilePixels + kTilePixels / 2;
+  if (!camera) return;
+  const int px = static_cast<int>(playerPixelX);
+  const int py = static_cast<int>(playerPixelY);
+  const bool moved = px != cameraFollowX || py != cameraFollowY;
+  cameraFollowX = px;
+  cameraFollowY = py;
+  const bool ctrlHeld = (SDL_GetModState() & KMOD_CTRL) != 0;
+  followPlayer(*camera, cameraDetached, ctrlHeld, px, py, moved);
 }
 
 void Application::updateSettingsAutosave(double dt) {
