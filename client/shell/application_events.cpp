@@ -55,7 +55,7 @@ void Application::handleEvent(const SDL_Event& event) {
       } else if (screenState == kScreenLogin) {
         handleLoginScreenEvent(event);
       } else if (screenState == kScreenInGame) {
-        handleGameKey(event);
+        if (!handleModalWindowKey(event)) handleGameKey(event);
       }
       return;
     }
@@ -91,7 +91,7 @@ void Application::handleEvent(const SDL_Event& event) {
       // Positions are logical canvas coordinates (SDL applies the logical size).
       mouseX = event.motion.x;
       mouseY = event.motion.y;
-      if (screenState == kScreenInGame) handleGameMouse(event);
+      if (screenState == kScreenInGame && !handleModalWindowMouse(event)) handleGameMouse(event);
       return;
 
     case SDL_MOUSEBUTTONDOWN:
@@ -111,26 +111,28 @@ void Application::handleEvent(const SDL_Event& event) {
       } else if (screenState == kScreenLogin) {
         handleLoginScreenEvent(event);
       } else if (screenState == kScreenInGame) {
-        handleGameMouse(event);
+        if (!handleModalWindowMouse(event)) handleGameMouse(event);
       }
       return;
 
     case SDL_MOUSEBUTTONUP:
-      if (screenState == kScreenInGame) handleGameMouse(event);
+      // Every window sees the release; none keeps it from the others.
+      if (screenState == kScreenInGame) {
+        handleModalWindowMouse(event);
+        handleGameMouse(event);
+      }
       return;
 
     case SDL_MOUSEWHEEL:
       // The wheel event carries no position: the pointer is the last logical
       // position seen, so a resized window behaves like a 1280x720 one.
-      if (screenState == kScreenInGame) handleGameMouse(event);
+      if (screenState == kScreenInGame && !handleModalWindowMouse(event)) handleGameMouse(event);
       return;
 
     default:
       return;
   }
 }
-
-void Application::handleLoginScreenEvent(const SDL_Event&) {}
 
 bool Application::handleGameKey(const SDL_Event&) { return false; }
 

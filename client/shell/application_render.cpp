@@ -13,6 +13,7 @@ constexpr Color kSplashPrompt = 0xDCC8DCE6u;
 
 void Application::render() {
   if (!renderer) return;
+  updateLoginArt();
   renderer->clear();
   if (leaving) {
     renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, 0xFF000000u);
@@ -24,11 +25,25 @@ void Application::render() {
     renderer->present();
     return;
   }
+  if (screenState == kScreenLogin || screenState == kScreenLoggingIn) {
+    renderLoginScreens();
+    renderer->present();
+    return;
+  }
+  // Windows over the game, later drawn on top.
+  if (logoutConfirmOpen) renderLogoutConfirm();
+  renderLinkDialog();
+  if (throwConfirm.open) renderThrowConfirm();
+  renderNoticeBox();
   renderer->present();
 }
 
 void Application::renderSplash() {
-  renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, kSplashBackground);
+  if (splashTexture) {
+    renderer->drawScaled(*splashTexture, 0, 0, kCanvasWidth, kCanvasHeight);
+  } else {
+    renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, kSplashBackground);
+  }
   if (!uiFont) return;
   try {
     const Texture text = renderer->renderText(*uiFont, "Click or press any key to continue", kSplashPrompt);

@@ -1,0 +1,272 @@
+// The login flow: title menu actions, the login itself, leaving the game
+// back to the title screen, the screen pictures and the caret placement of
+// the login form.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <exception>
+
+#include "client/hud/text_edit.h"
+#include "client/shell/application.h"
+#include "client/hud/login_screens.h"
+#include "config/build_settings.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr int kLoginFieldTextX = 585;
+constexpr int kLoginFieldView = 181;
+
+// Loads `path` into an empty slot; a picture that fails stays null and is
+// tried again the next time it is wanted.
+void loadTextureOnce(TextureCache* textures, Texture*& slot, const char* path) {
+  if (slot || !textures) return;
+  try {
+    slot = &textures->load(path);
+  } catch (const std::exception&) {
+    slot = nullptr;
+  }
+}
+
+void releaseTexture(TextureCache* textures, Texture*& slot, const char* path) {
+  if (!slot) return;
+  slot = nullptr;
+  if (textures) textures->remove(path);
+}
+
+int measure(const resource::Font* font, const std::string& text, std::size_t bytes) {
+  return textPrefixWidth(font, text, bytes);
+}
+
+}  // namespace
+
+bool isStorableLoginName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (unsigned char c : name) {
+    if (c < 32 || c > 126) return false;
+  }
+  return true;
+}
+
+int titleEntryAt(int x, int y) {
+  if (x < kTitleButtonX || x >= kTitleButtonX + kTitleButtonW) return -1;
+  for (int i = 0; i < kTitleEntries; ++i) {
+    const int top = kTitleButtonY + kTitleButtonStep * i;
+    if (y >= top && y <= top + kTitleButtonH - 1) return i;
+  }
+  return -1;
+}
+
+void Application::setLoginStatus(const std::string& text, bool ok) {
+  loginFormMessage = text;
+  loginStatusOk = ok;
+}
+
+void Application::runTitleMenuAction(int entry) {
+  switch (entry) {
+    case 0:
+      // NEW CHARACTER: its screen opens here once it exists.
+      playUiSound(kUiSoundClick);
+      loginFormMessage.clear();
+      break;
+    case 1:
+      playUiSound(kUiSoundClick);
+      loginFormOpen = true;
+      loginIdCaret = TextCaret{loginId.size(), kNoAnchor};
+      loginPasswordCaret = TextCaret{loginPassword.size(), kNoAnchor};
+      loginFormMessage.clear();
+      loginFocus = isStorableLoginName(loginId) ? 1 : 0;
+      break;
+    case 2:
+      // CHANGE PASSWORD: its dialog opens here once it exists.
+      playUiSound(kUiSoundClick);
+      break;
+    case 3:
+    case 4:
+      playUiSound(kUiSoundClick);
+      loadStoryPages(entry == 3 ? 1 : 2);
+      storyMode = entry == 3 ? 1 : 2;
+      storyPage = 1;
+      loginFormMessage.clear();
+      break;
+    case 5:
+      playUiSound(kUiSoundLeave);
+      leaving = true;
+      leaveTimer = 0.0;
+      break;
+    default:
+      playUiSound(kUiSoundClick);
+      setLoginStatus("Not available yet.", false);
+      break;
+  }
+}
+
+void Application::loadStoryPages(int kind) {
+  if (kind != 1 && kind != 2) return;
+  bool& loaded = kind == 1 ? storyPagesLoaded : creditsPagesLoaded;
+  if (loaded) return;
+  loaded = true;
+  std::array<Texture*, 3>& pages = kind == 1 ? storyPages : creditsPages;
+  for (int i = 0; i < 3; ++i) {
+    const std::string path =
+        std::string(kind == 1 ? "assets/ui/story_" : "assets/ui/credits_") + std::to_string(i + 1) + ".png";
+    pages[static_cast<std::size_t>(i)] = nullptr;
+    if (!textures) continue;
+    try {
+      pages[static_cast<std::size_t>(i)] = &textures->load(path);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void Application::updateLoginArt() {
+  TextureCache* cache = textures.get();
+  const bool wantSplash = screenState == kScreenSplash || screenState < 0 || screenState > kScreenInGame;
+  const bool wantLoginArt = screenState != kScreenSplash && screenState != kScreenInGame;
+  if (wantSplash) {
+    loadTextureOnce(cache, splashTexture, "assets/ui/splash.png");
+  } else {
+    releaseTexture(cache, splashTexture, "assets/ui/splash.png");
+  }
+  if (wantLoginArt) {
+    loadTextureOnce(cache, loginBackgroundTexture, "assets/ui/login_background.png");
+    loadTextureOnce(cache, loginButtonTexture, "assets/ui/button.png");
+  } else {
+    releaseTexture(cache, loginBackgroundTexture, "assets/ui/login_background.png");
+    releaseTexture(cache, loginButtonTexture, "assets/ui/button.png");
+  }
+}
+
+void Application::placeLoginCaret(int field, int pointerX) {
+  loginFocus = field;
+  const std::string& text = field == 0 ? loginId : loginPassword;
+  TextCaret& caret = field == 0 ? loginIdCaret : loginPasswordCaret;
+  // The password is measured as the mask the form shows: one '*' a byte.
+  const std::string measured = field == 0 ? loginId : std::string(loginPassword.size(), '*');
+  const resource::Font* font = uiFont && uiFont->get() ? uiFont.get() : nullptr;
+  if (font) {
+    if (text.empty()) {
+      caret.caret = 0;
+    } else {
+      const std::size_t current = std::min<std::size_t>(static_cast<std::size_t>(caret.caret), text.size());
+      const int whole = measure(font, measured, measured.size());
+      const int scroll =
+          std::min(std::max(0, whole - kLoginFieldView), std::max(0, measure(font, measured, current) - kLoginFieldView));
+      const int target = pointerX - kLoginFieldTextX + scroll;
+      if (target <= 0) {
+        caret.caret = 0;
+      } else {
+        std::size_t best = 0;
+        int bestDistance = target;
+        for (std::size_t b = nextCharPos(text, 0);; b = nextCharPos(text, b)) {
+          const int distance = std::abs(measure(font, measured, b) - target);
+          if (distance < bestDistance) {
+            best = b;
+            bestDistance = distance;
+          }
+          if (b >= text.size()) break;
+        }
+        caret.caret = best;
+      }
+    }
+  }
+  caret.anchor = kNoAnchor;
+  restartFieldBlink();
+}
+
+void Application::submitLogin() {
+  if (loginId.empty()) {
+    setLoginStatus("Enter a username.", false);
+    return;
+  }
+  if (loginPassword.empty()) {
+    setLoginStatus("Enter a password.", false);
+    return;
+  }
+  screenState = kScreenLoggingIn;
+  loginFormMessage.clear();
+
+  if (renderer) {
+    renderer->clear();
+    renderTitleMenu();
+    renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, rgba(0, 0, 0, 130));
+    if (uiFont && uiFont->get()) {
+      try {
+        const Texture text = renderer->renderText(*uiFont, "Logging in...", rgba(255, 255, 255));
+        const int w = text.width() / uiScaleDivisor(uiScale);
+        const int h = text.height() / uiScaleDivisor(uiScale);
+        drawTextTexture(text, (kCanvasWidth - w) / 2, (kCanvasHeight - h) / 2);
+      } catch (const std::exception&) {
+      }
+    }
+    renderer->present();
+  }
+
+  if (!session) {
+    setLoginStatus("Cannot connect to the server. It may be offline - please try again.", false);
+    screenState = kScreenLogin;
+    return;
+  }
+  const net::LoginResult login =
+      session->login(loginHost, loginPort, config::kClientVersion, loginId, loginPassword);
+  if (login.code == 1) {
+    setLoginStatus("Login rejected: " + login.message, false);
+    screenState = kScreenLogin;
+    return;
+  }
+  if (login.code != 0) {
+    if (!login.message.empty()) SDL_Log("Login failed: %s", login.message.c_str());
+    setLoginStatus("Cannot connect to the server. It may be offline - please try again.", false);
+    screenState = kScreenLogin;
+    return;
+  }
+  if (!session->handoffReady) {
+    setLoginStatus("Logged in, but didn't receive a valid map-server handoff.", false);
+    session->closeLoginConnection();
+    screenState = kScreenLogin;
+    return;
+  }
+
+  // What is left of an earlier session goes before the entry, so that what
+  // the map server sends during the entry stays.
+  resetSession();
+  const net::LoginResult entry = session->enterMapServer(loginId);
+  if (entry.code != 0) {
+    setLoginStatus("Map-server connection failed: " + entry.message, false);
+    session->closeLoginConnection();
+    screenState = kScreenLogin;
+    return;
+  }
+
+  playUiSound(kUiSoundEntered);
+  networkStatusText = "Logged in as " + loginId;
+  screenState = kScreenInGame;
+  loginFormOpen = false;
+  if (isStorableLoginName(loginId)) {
+    settings.setString("login.lastName", loginId);
+    settings.save(config::kSettingsPath, config::kFileMaskByte);
+  }
+  if (loginMusic) Mix_HaltMusic();
+}
+
+void Application::returnToLogin() {
+  if (session) {
+    session->closeMapConnection();
+    session->closeLoginConnection();
+  }
+  screenState = kScreenLogin;
+  loginFormMessage.clear();
+  loginFormOpen = false;
+  logoutConfirmOpen = false;
+  noticeBoxOpen = false;
+  noticeBox.text.clear();
+  noticeQueue.clear();
+  noticeBox.placement.positioned = false;
+  noticeBox.placement.dragging = false;
+  resetSession();
+  if (loginMusic) Mix_PlayMusic(loginMusic, -1);
+}
+
+}  // namespace tavrin::core

@@ -1,0 +1,46 @@
+// Back to "no game in progress": what belongs to one game session goes,
+// what outlives sessions (window, renderer, caches, settings, fonts, the
+// remembered NPC positions) stays.
+#include "client/shell/application.h"
+#include "client/world/map_cache_file.h"
+
+namespace tavrin::core {
+
+void Application::resetSession() {
+  // The map: an edited one goes to its cache file first.
+  if (mapFile && mapChanged && currentMapId >= 0) {
+    try {
+      saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
+    } catch (...) {
+      // A failed save loses only that map's edits.
+    }
+    mapChanged = false;
+  }
+  mapFile.reset();
+  cellTextures.clear();
+  objectSlices.clear();
+  sceneQueue.clear();
+  mapRequestQueue.clear();
+
+  // The chat line and its prompt.
+  textEntryActive = false;
+  textEntryText.clear();
+  textEntryPromptKind = 0;
+  suppressNextText = false;
+
+  // Throw confirmation; a prompt received before the reset does not open it.
+  throwConfirm.open = false;
+  throwConfirm.slot = 0;
+  throwConfirm.yesRect = SDL_Rect{0, 0, 0, 0};
+  throwConfirm.noRect = SDL_Rect{0, 0, 0, 0};
+  if (session) throwConfirm.seenCounter = session->throwPromptCounter;
+
+  currentMapId = -1;
+  if (session) session->entities.clear();
+
+  refreshWanted = false;
+  mapChanged = false;
+  mapAutosaveTimer = 0.0;
+}
+
+}  // namespace tavrin::core

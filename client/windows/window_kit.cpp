@@ -1,0 +1,194 @@
+#include "client/windows/window_kit.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "client/assets/ui_archive_set.h"
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr const char* kUiArtFolder = "assets/data";
+
+bool haveUiArchives(Application& app) {
+  if (app.uiArchives) return true;
+  try {
+    app.uiArchives = std::make_unique<UiArchiveSet>(kUiArtFolder);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Texture* loadUiFrameTexture(Application& app, const std::string& key, const std::string& sprite, int frame,
+                            const std::string& palette) {
+  if (!haveUiArchives(app)) return nullptr;
+  return app.loadUiFrameTexture(key, sprite, frame, palette);
+}
+
+Texture* loadUiFrameTextureNoPalette(Application& app, const std::string& key, const std::string& sprite,
+                                     int frame) {
+  return loadUiFrameTexture(app, key, sprite, frame, "");
+}
+
+Texture* loadButtonFrameTexture(Application& app, const std::string& key, int frame) {
+  return loadUiFrameTexture(app, key, "butt001.epf", frame, "");
+}
+
+Texture* loadBarFrameTexture(Application& app, const std::string& key, int frame) {
+  return loadUiFrameTexture(app, key, "bar.epf", frame, "");
+}
+
+ButtonArt loadNpcButtonArt(Application& app, int kind) {
+  ButtonArt art;
+  if (kind < 0 || kind >= kNpcButtonKinds) return art;
+  for (int state = 0; state < 4; ++state) {
+    char key[48];
+    std::snprintf(key, sizeof key, "npcbtn_%s_%d", kNpcButtonNames[kind], state);
+    art.states[static_cast<std::size_t>(state)] = loadButtonFrameTexture(app, key, kNpcButtonFirstFrames[kind] + state);
+  }
+  return art;
+}
+
+void drawButtonBox(Application& app, const SDL_Rect& rect, const std::string& label, Color fill, Color border,
+                   const resource::Font* font, bool solid, bool skipEmpty) {
+  if (!app.renderer) return;
+  if (skipEmpty && rect.w == 0) return;
+  app.renderer->fillRect(rect.x, rect.y, rect.w, rect.h, fill);
+  app.renderer->drawRect(rect.x, rect.y, rect.w, rect.h, border);
+  if (!font || !font->get() || label.empty()) return;
+  try {
+    const Texture text = solid ? app.renderer->renderTextSolid(*font, label, 0xffffffffu)
+                               : app.renderer->renderText(*font, label, 0xffffffffu);
+    app.renderer->draw(text, rect.x + (rect.w - text.width()) / 2, rect.y + (rect.h - text.height()) / 2);
+  } catch (const std::exception&) {
+    // The box stays without its label.
+  }
+}
+
+void drawBevelBorder(Application& app, int x, int y, int w, int h, Color light, Color dark, int rings) {
+  if (!app.renderer) return;
+  for (int i = 0; i < rings; ++i) {
+    app.renderer->fillRect(x + i, y + i, w - 2 * i, 1, light);
+    app.renderer->fillRect(x + i, y + i, 1, h - 2 * i, light);
+    app.renderer->fillRect(x + i, y + h - i - 1, w - 2 * i, 1, dark);
+    app.renderer->fillRect(x + w - i - 1, y + i, 1, h - 2 * i, dark);
+  }
+}
+
+void drawTextLine(Application& app, const resource::Font* font, const std::string& text, int x, int y,
+                  Color colour) {
+  if (text.empty() || !app.renderer || !font || !font->get()) return;
+  try {
+    const Texture texture = app.renderer->renderTextSolid(*font, text, colour);
+    app.renderer->draw(texture, x, y);
+  } catch (const std::exception&) {
+    // Skipped for this frame.
+  }
+}
+
+std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::string& text, int width) {
+  std::vector<StyledLine> lines;
+  if (!font || !font->get()) {
+    if (!text.empty()) lines.push_back({text, false});
+    return lines;
+  }
+  TTF_Font* handle = font->get();
+  for (const StyledLine& paragraph : splitLinesBold(text)) {
+    if (paragraph.text.empty()) continue;
+    TTF_SetFontStyle(handle, paragraph.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    for (std::string& line : wordWrap(handle, paragraph.text, width)) {
+      lines.push_back({std::move(line), paragraph.bold});
+    }
+  }
+  TTF_SetFontStyle(handle, TTF_STYLE_NORMAL);
+  return lines;
+}
+
+void drawPlainPlate(Application& app, const SDL_Rect& rect) {
+  app.drawRoundedBox(rect, 6, kPlainPlateFill, kPlainPlateBorder);
+}
+
+void drawPlainInnerPlate(Application& app, const SDL_Rect& rect) {
+  app.drawRoundedBox(rect, 3, kPlainInnerFill, kPlainInnerBorder);
+}
+
+void drawPlainButton(Application& app, const SDL_Rect& rect, const std::string& label, int inset) {
+  app.drawRoundedBox(rect, 3, kPlainButtonFill, kPlainButtonBorder);
+  if (!label.empty()) app.drawText(label, rect.x + inset, rect.y + (rect.h - app.uiFontHeight()) / 2, kWindowText);
+}
+
+int buttonArtState(bool disabled, bool highlighted) {
+  if (disabled) return 2;
+  return highlighted ? 3 : 0;
+}
+
+bool drawButtonArt(Application& app, const ButtonArt& art, int state, const SDL_Rect& rect) {
+  if (!app.renderer) return false;
+  Texture* texture = (state >= 0 && state < 4) ? art.states[static_cast<std::size_t>(state)] : nullptr;
+  if (!texture) texture = art.states[0];
+  if (!texture) return false;
+  app.renderer->drawScaled(*texture, rect.x, rect.y, rect.w, rect.h);
+  return true;
+}
+
+void placeWindow(WindowPlacement& placement, int w, int h, int defaultX, int defaultY) {
+  if (!placement.positioned) {
+    placement.x = defaultX;
+    placement.y = defaultY;
+    placement.positioned = true;
+  }
+  placement.x = std::clamp(placement.x, 0, std::max(0, kCanvasWidth - w));
+  placement.y = std::clamp(placement.y, 0, std::max(0, kCanvasHeight - h));
+  placement.rect = SDL_Rect{placement.x, placement.y, w, h};
+}
+
+int centredInViewX(int w) { return (kGameView.w - w) / 2; }
+int centredInViewY(int h) { return (kGameView.h - h) / 2; }
+
+void beginWindowDrag(WindowPlacement& placement, int pointerX, int pointerY) {
+  placement.dragging = true;
+  placement.grabX = pointerX - placement.x;
+  placement.grabY = pointerY - placement.y;
+}
+
+bool dragWindow(WindowPlacement& placement, int pointerX, int pointerY) {
+  if (!placement.dragging) return false;
+  placement.x = pointerX - placement.grabX;
+  placement.y = pointerY - placement.grabY;
+  return true;
+}
+
+bool endWindowDrag(WindowPlacement& placement) {
+  const bool was = placement.dragging;
+  placement.dragging = false;
+  return was;
+}
+
+void dropStaleFocus(FocusRing& ring) {
+  if (ring.currentId & 0x80) return;
+  for (int i = 0; i < ring.count && i < static_cast<int>(ring.entries.size()); ++i) {
+    const FocusEntry& e = ring.entries[static_cast<std::size_t>(i)];
+    if (e.enabled && e.group == ring.currentGroup && e.id == ring.currentId) return;
+  }
+  ring.currentId = kNoFocusId;
+}
+
+bool focusOnButton(const FocusRing& ring) { return (ring.currentId & 0x80) == 0 && ring.currentGroup == 0; }
+
+int stepListSelection(int selection, int step, int count) {
+  if (count <= 0) return -1;
+  if (selection < 0 || selection >= count) return step < 0 ? count - 1 : 0;
+  return ((selection + step) % count + count) % count;
+}
+
+int clampFirstRow(int first, int count, int visible) { return std::clamp(first, 0, std::max(count - visible, 0)); }
+
+}  // namespace tavrin::core

@@ -1,0 +1,53 @@
+// A started Application in a temporary client installation, synthetic SDL
+// events for it, and small WAV files made at test time.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "client/net/server_identity.h"
+#include "client/shell/application.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrin::test {
+
+// A RIFF WAV of 16-bit stereo 44.1 kHz silence lasting `millis`.
+std::string silentWav(int millis = 5);
+
+// Key, text and mouse events as SDL delivers them (canvas coordinates).
+SDL_Event keyDownEvent(SDL_Scancode code, Uint16 mod = KMOD_NONE, bool repeat = false);
+SDL_Event textInputEvent(const std::string& text);
+SDL_Event mouseDownEvent(int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint8 clicks = 1);
+SDL_Event mouseUpEvent(int x, int y, Uint8 button = SDL_BUTTON_LEFT);
+SDL_Event mouseMotionEvent(int x, int y);
+SDL_Event mouseWheelEvent(int dy);
+
+// A client installation in a fresh temporary folder, made the working
+// folder while the object lives, with a started Application.
+class AppHarness {
+ public:
+  // The login server is unreachable unless `port` names one; `key` is the
+  // key that server must prove. `extraSettings` are more "key=value\n" lines.
+  explicit AppHarness(std::uint16_t port = 0, const net::ServerPublicKey* key = nullptr,
+                      const std::string& extraSettings = "");
+  ~AppHarness();
+
+  // Writes a file below the installation folder before start().
+  void writeFile(const std::string& relativePath, const std::string& bytes);
+  // Starts the application (the constructor does not).
+  core::Application& start();
+
+  core::Application& app() { return *app_; }
+  const std::filesystem::path& root() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+  ScopedChdir cd_;
+  std::unique_ptr<core::Application> app_;
+};
+
+}  // namespace tavrin::test
