@@ -1,19 +1,24 @@
-// Drawing one frame.
-#include "client/shell/application.h"
-
+// Drawing one frame: the leave screen, the splash, the login screens or the
+// game (world pass in the game view, then the interface).
 #include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/shell/application.h"
 
 namespace tavrin::core {
 namespace {
 
 constexpr Color kSplashBackground = 0xFF0C1014u;
 constexpr Color kSplashPrompt = 0xDCC8DCE6u;
+constexpr int kTile = 48;
 
 }  // namespace
 
 void Application::render() {
   if (!renderer) return;
-  updateLoginArt();
+  chooseSystemCursor();
   renderer->clear();
   if (leaving) {
     renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, 0xFF000000u);
@@ -22,34 +27,140 @@ void Application::render() {
   }
   if (screenState == kScreenSplash) {
     renderSplash();
+    drawAnimatedCursor();
     renderer->present();
     return;
   }
   if (screenState == kScreenLogin || screenState == kScreenLoggingIn) {
-    renderLoginScreens();
+    drawAnimatedCursor();
     renderer->present();
     return;
   }
-  // Windows over the game, later drawn on top.
-  if (logoutConfirmOpen) renderLogoutConfirm();
-  renderLinkDialog();
-  if (throwConfirm.open) renderThrowConfirm();
-  renderNoticeBox();
+  renderGame();
   renderer->present();
+  trimTextureCaches();
+  ++frameNumber;
+}
+
+void Application::chooseSystemCursor() {
+  if (systemCursorFramesReady && !systemCursorFrames.empty()) {
+    int index = static_cast<int>(cursorClock * 12.0) % 8;
+    if (index < 0) index += 8;
+    if (index != systemCursorIndex) {
+      SDL_SetCursor(systemCursorFrames[static_cast<size_t>(index)]);
+      currentCursor = systemCursorFrames[static_cast<size_t>(index)];
+      systemCursorIndex = index;
+    }
+  } else if (!cursorFramesReady) {
+    SDL_Cursor* wanted = plainCursor ? plainCursor : uiCursor;
+    if (wanted && wanted != currentCursor) {
+      SDL_SetCursor(wanted);
+      currentCursor = wanted;
+    }
+  }
 }
 
 void Application::renderSplash() {
-  if (splashTexture) {
-    renderer->drawScaled(*splashTexture, 0, 0, kCanvasWidth, kCanvasHeight);
-  } else {
-    renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, kSplashBackground);
-  }
+  renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, kSplashBackground);
   if (!uiFont) return;
   try {
     const Texture text = renderer->renderText(*uiFont, "Click or press any key to continue", kSplashPrompt);
     renderer->draw(text, (kCanvasWidth - text.width()) / 2, 660);
   } catch (const std::exception&) {
     // The prompt is optional; the splash still shows.
+  }
+}
+
+void Application::renderGame() {
+  SDL_RenderSetViewport(renderer->get(), &kGameView);
+  renderWorld();
+  if (session && session->screenBlackout) {
+    renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0xFF000000u);
+  }
+  if (refreshPending) renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0x50000000u);
+  SDL_RenderSetViewport(renderer->get(), nullptr);
+
+  drawAnimatedCursor();
+
+  if (screenFlash > 0.0) {
+    const double u = std::clamp(screenFlash / 0.12, 0.0, 1.0) * 1.6667;
+    const long alpha = std::lround(std::min(u, 1.0) * 255.0);
+    if (alpha > 1) renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, rgba(255, 255, 255, static_cast<Uint8>(std::min(alpha, 255L))));
+  }
+}
+
+void Application::renderWorld() {
+  playerDrawn = false;
+  drawRecords.clear();
+  const bool haveMap = mapFile && camera && mapFile->width > 0 && mapFile->height > 0;
+  const int shakeX = camera ? camera->shakeOffsetX() : 0;
+  const int shakeY = camera ? camera->shakeOffsetY() : 0;
+  const int camX = camera ? camera->x() : 0;
+  const int camY = camera ? camera->y() : 0;
+
+  if (haveMap) {
+    const int m = camera->shakeMarginTiles(kTile);
+    const int firstCol = std::max(camX / kTile - m, 0);
+    const int firstRow = std::max(camY / kTile - m, 0);
+    const int lastCol = std::min((camX + camera->viewWidth()) / kTile + m, mapFile->width - 1);
+    const int lastRow = std::min((camY + camera->viewHeight()) / kTile + m, mapFile->height - 1);
+    const size_t cells = static_cast<size_t>(mapFile->width) * static_cast<size_t>(mapFile->height);
+    const bool sceneReady = cellTextures.size() == cells && objectSlices.size() == cells;
+
+    if (sceneReady) {
+      for (int row = firstRow; row <= lastRow; ++row) {
+        for (int col = firstCol; col <= lastCol; ++col) {
+          const Texture* ground = cellTextures[static_cast<size_t>(row) * mapFile->width + col];
+          if (ground) renderer->draw(*ground, col * kTile + shakeX - camX, row * kTile + shakeY - camY);
+        }
+      }
+      for (int row = firstRow; row <= lastRow; ++row) {
+        for (int col = firstCol; col <= lastCol; ++col) {
+          for (const ObjectSlice& slice : objectSlices[static_cast<size_t>(row) * mapFile->width + col]) {
+            if (!slice.texture) continue;
+            const int anchorRow = slice.baseRow >= 0 ? slice.baseRow : row;
+            DrawRecord r;
+            r.key = (anchorRow + 1) * kTile;
+            r.object = true;
+            r.objectRow = anchorRow;
+            r.texture = slice.texture;
+            r.x = slice.offsetX + col * kTile + shakeX - camX;
+            r.y = slice.offsetY + row * kTile + shakeY - camY;
+            r.w = slice.texture->width();
+            r.h = slice.texture->height();
+            drawRecords.push_back(r);
+          }
+        }
+      }
+    }
+  }
+  if (camera) {
+    DrawRecord player;
+    player.key = playerPixelY + 4;
+    player.localPlayer = true;
+    drawRecords.push_back(player);
+  }
+  std::stable_sort(drawRecords.begin(), drawRecords.end(), [](const DrawRecord& a, const DrawRecord& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return a.object && !b.object;
+  });
+
+  for (const DrawRecord& r : drawRecords) {
+    if (r.object) {
+      if (options[kOptionSeeThrough]) {
+        renderer->drawWithAlpha(*r.texture, r.x, r.y, 130);
+      } else {
+        renderer->draw(*r.texture, r.x, r.y);
+      }
+    } else if (r.localPlayer && playerMarkerTexture) {
+      const int x = static_cast<int>(playerPixelX) - playerMarkerTexture->width() / 2 + shakeX - camX;
+      const int y = static_cast<int>(playerPixelY) - playerMarkerTexture->height() / 2 + shakeY - camY;
+      renderer->draw(*playerMarkerTexture, x, y);
+      playerDrawRect = SDL_Rect{x, y, playerMarkerTexture->width(), playerMarkerTexture->height()};
+      playerFeetX = x + playerMarkerTexture->width() / 2;
+      playerFeetY = y + playerMarkerTexture->height();
+      playerDrawn = true;
+    }
   }
 }
 

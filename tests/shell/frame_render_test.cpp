@@ -1,0 +1,44 @@
+// The frame render's picture choices, read back from the canvas.
+#include <gtest/gtest.h>
+
+#include "tests/support/world/app_fixture.h"
+
+namespace tavrin::core {
+namespace {
+
+using FrameRender = test::StartedAppTest;
+
+TEST_F(FrameRender, LeaveScreenIsBlackAndDoesNotCountTheFrame) {
+  app->screenState = kScreenInGame;
+  app->render();
+  EXPECT_EQ(app->frameNumber, 1u);
+  app->leaving = true;
+  app->render();
+  app->render();
+  EXPECT_EQ(app->frameNumber, 1u);
+}
+
+TEST_F(FrameRender, ScreenFlashAlphaFollowsTheTimeLeft) {
+  app->screenState = kScreenInGame;
+  const std::pair<double, int> cases[] = {{0.072, 255}, {0.2, 255}, {0.036, 128}, {0.0004, 0}, {0.0, 0}};
+  for (const auto& [left, expected] : cases) {
+    SCOPED_TRACE(left);
+    app->screenFlash = left;
+    clearCanvas();
+    app->renderGame();
+    // Outside the game view the canvas is black under the flash.
+    const std::uint32_t px = canvasRgb(1200, 700);
+    EXPECT_NEAR(static_cast<int>(px & 0xFF), expected, 1);
+  }
+}
+
+TEST_F(FrameRender, WithoutAMapTheGameViewShowsOnlyBlack) {
+  app->screenState = kScreenInGame;
+  clearCanvas();
+  app->renderGame();
+  EXPECT_EQ(canvasRgb(500, 300), 0u);
+  EXPECT_FALSE(app->drawRecords.empty());  // the local player's record is there
+}
+
+}  // namespace
+}  // namespace tavrin::core

@@ -1,0 +1,135 @@
+// The client in the game against the local test servers: login, map-server
+// entry, map data requests, the scene and the read-back game view, and the
+// map cache on a second run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "client/shell/application.h"
+#include "config/build_settings.h"
+#include "tests/support/client/client_install.h"
+#include "tests/support/legacy/palette_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/map_server.h"
+#include "tests/support/world/scene_install.h"
+
+namespace tavrin::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The test map server's ground: tile 1 + (x + y) % 4 everywhere.
+int serverGroundTile(int x, int y) { return 1 + (x + y) % 4; }
+
+class GameWorldFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::writeSceneTileData(dir.path());
+    test::LoginServerScript script;
+    script.acceptAnyLogin = true;
+    script.handoffPort = map.port();
+    login = std::make_unique<test::LoginServer>(script, keys);
+    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
+  }
+
+  std::unique_ptr<Application> start() {
+    StartupHooks hooks;
+    hooks.netTiming = test::fastNetTiming();
+    auto app = std::make_unique<Application>(hooks);
+    app->metaCacheFile = (dir / "Meta.dat").string();
+    return app;
+  }
+
+  // Logs in and enters the map server the way the login screen does.
+  void enterGame(Application& app) {
+    const auto result = app.session->login("127.0.0.1", login->port(), config::kClientVersion, "Tester", "secret");
+    ASSERT_EQ(result.code, 0) << result.message;
+    const auto entered = app.session->enterMapServer("Tester");
+    ASSERT_EQ(entered.code, 0) << entered.message;
+    app.screenState = kScreenInGame;
+  }
+
+  // Runs frames until `done` holds (at most ~3 s of wall time).
+  template <typename Done>
+  bool runFrames(Application& app, Done done) {
+    for (int i = 0; i < 300; ++i) {
+      app.update(1.0 / 60.0);
+      app.renderer->clear();
+      app.renderGame();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  std::uint32_t canvasRgb(Application& app, int x, int y) {
+    SDL_Rect at{x, y, 1, 1};
+    std::uint8_t px[4] = {};
+    EXPECT_EQ(SDL_RenderReadPixels(app.renderer->get(), &at, SDL_PIXELFORMAT_RGBA32, px, 4), 0);
+    return std::uint32_t{px[0]} | (std::uint32_t{px[1]} << 8) | (std::uint32_t{px[2]} << 16);
+  }
+
+  // The colour a ground tile of the scene fixture is drawn in.
+  static std::uint32_t groundColour(int tile) {
+    const auto palette = test::rampPalette(1);
+    const auto& c = palette.colors[test::kGroundColourIndex[tile]];
+    return std::uint32_t{c.r} | (std::uint32_t{c.g} << 8) | (std::uint32_t{c.b} << 16);
+  }
+
+  // How many cells around the player show their server tile's colour.
+  int cellsDrawnRight(Application& app) {
+    int right = 0;
+    for (int dy = -3; dy <= 3; ++dy) {
+      for (int dx = -5; dx <= 5; ++dx) {
+        const int cx = 20 + dx;
+        const int cy = 15 + dy;
+        const int tile = serverGroundTile(cx, cy);
+        if ((dx == 0 && dy == 0) || tile == 4) continue;  // the marker; tile 4 has no pixels
+        const int sx = kGameView.x + cx * 48 - app.camera->x() + 6;
+        const int sy = kGameView.y + cy * 48 - app.camera->y() + 6;
+        if (canvasRgb(app, sx, sy) == groundColour(tile)) ++right;
+      }
+    }
+    return right;
+  }
+
+  test::TempDir dir;
+  test::ScopedChdir cd{dir.path()};
+  test::TestKeyPair keys = test::TestKeyPair::generate();
+  test::MapServer map{test::MapServerScript{}, keys};
+  std::unique_ptr<test::LoginServer> login;
+};
+
+TEST_F(GameWorldFlow, EntersTheMapDrawsTheServersTilesAndCachesThem) {
+  std::size_t firstRunBlocks = 0;
+  {
+    auto app = start();
+    enterGame(*app);
+    // The whole view arrives and is drawn where the server put each tile.
+    ASSERT_TRUE(runFrames(*app, [&] { return cellsDrawnRight(*app) >= 50; })) << cellsDrawnRight(*app);
+    EXPECT_EQ(app->currentMapId, 7);
+    EXPECT_EQ(app->camera->worldWidth(), 60 * 48);
+    firstRunBlocks = map.requestsWith(0x05).size();
+    EXPECT_GT(firstRunBlocks, 0u);
+  }
+  // Shutdown wrote the map it was given to its cache file.
+  ASSERT_TRUE(fs::exists(dir / "maps" / "TV000007.tvm"));
+
+  // Second run: the cached map is drawn before any region arrives.
+  map.updateScript([](test::MapServerScript&) {});
+  auto app = start();
+  enterGame(*app);
+  const std::size_t before = map.requestsWith(0x05).size();
+  app->update(1.0 / 60.0);
+  app->renderer->clear();
+  app->renderGame();
+  EXPECT_GE(cellsDrawnRight(*app), 50);
+  ASSERT_TRUE(runFrames(*app, [&] { return true; }));
+  const std::size_t secondRunBlocks = map.requestsWith(0x05).size() - before;
+  EXPECT_LT(secondRunBlocks, firstRunBlocks);
+}
+
+}  // namespace
+}  // namespace tavrin::core
