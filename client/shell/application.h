@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "client/assets/asset_pack.h"
+#include "client/assets/dat_archive.h"
+#include "client/audio/sound_effects.h"
 #include "client/assets/map_file.h"
 #include "client/assets/tile_set.h"
 #include "client/assets/tile_tables.h"
@@ -33,6 +35,7 @@
 #include "client/shell/settings_store.h"
 #include "client/shell/ui_options.h"
 #include "client/world/camera.h"
+#include "client/windows/confirmations.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
 #include "client/assets/ui_archive_set.h"
@@ -399,7 +402,101 @@ class Application {
   bool minimapFolderCreated = false;
 
   // --- text editing, sounds, window kit, confirmations, login screens -------
-  // (members of the login flow and the window kit go here)
+  // Keys of a one-line field (copying out only when copyAllowed) and the
+  // keys and mouse of a multi-line field; each answers whether it used the
+  // event. Typed text reaches fields through insertFieldText/insertAreaText.
+  bool handleTextFieldKey(const SDL_Event& event, std::string& text, TextCaret& caret, std::size_t maxBytes,
+                          bool copyAllowed);
+  bool handleTextAreaKey(const SDL_Event& event, std::string& text, WrappedText& wrapped, std::size_t maxBytes);
+  bool handleTextAreaMouse(const SDL_Event& event, std::string& text, WrappedText& wrapped,
+                           const WidthMeasurer& measure);
+  // Shows the one-line field caret at once and restarts its blink.
+  void restartFieldBlink();
+  // Blink clock of the chat line and the multi-line fields (caret shown
+  // while fmod(clock, 1) is below the field's threshold).
+  double caretBlinkClock = 0.0;
+  // The last left press in any multi-line field, for double clicks.
+  std::uint32_t lastTextClickTicks = 0;
+  int lastTextClickX = -10000;
+  int lastTextClickY = -10000;
+
+  // Sound effect `soundId` of the sound archive, once, on the first free
+  // channel; nothing without a mixer or for ids of 0 and below.
+  void playSound(int soundId);
+  // Frees the decoded effects and closes the sound archive (shutdown).
+  void releaseSoundEffects();
+  std::unique_ptr<DatArchive> soundArchive;
+  bool soundArchiveTried = false;  // opened or tried once; never again
+  std::unordered_map<int, Mix_Chunk*, SoundIdHash> soundCache;  // null: cannot be loaded
+
+  // Login flow and title screens (screen states 1 and 2).
+  void runTitleMenuAction(int entry);
+  // Checks the form, logs in, enters the map server and starts the game.
+  void submitLogin();
+  void setLoginStatus(const std::string& text, bool ok);
+  void loadStoryPages(int kind);  // 1 story, 2 credits
+  // Keeps only the screen pictures the current state needs.
+  void updateLoginArt();
+  // Leaves the game for the title screen.
+  void returnToLogin();
+  void placeLoginCaret(int field, int pointerX);
+  void handleLoginFormEvent(const SDL_Event& event);
+  void renderLoginScreens();
+  void renderTitleMenu();
+  void renderLoginForm();
+  void renderLoginMessageBox();
+  void renderStoryPages();
+  // Slots of `uiSounds`.
+  static constexpr int kUiSoundSplash = 0;   // 401
+  static constexpr int kUiSoundLeave = 1;    // 402
+  static constexpr int kUiSoundClick = 2;    // 408
+  static constexpr int kUiSoundEntered = 3;  // 412
+  int titleSelection = 1;
+  std::string loginPassword;  // never stored anywhere
+  TextCaret loginPasswordCaret;
+  int loginFocus = 0;  // 0 ID, 1 password
+  bool loginStatusOk = false;  // loginFormMessage reports a success
+  Texture* splashTexture = nullptr;
+  Texture* loginBackgroundTexture = nullptr;
+  Texture* loginButtonTexture = nullptr;
+  std::array<Texture*, 3> storyPages{};
+  std::array<Texture*, 3> creditsPages{};
+  bool storyPagesLoaded = false;
+  bool creditsPagesLoaded = false;
+  int storyMode = 0;  // 0 none, 1 story, 2 credits
+  int storyPage = 0;  // 1..3 while shown
+
+  // Back to no game in progress (after login, on leaving, on a lost link).
+  void resetSession();
+
+  // Confirmations, notice box and link dialog.
+  void drawConfirmFrame(Color dim, const std::vector<ConfirmLine>& lines, const std::string& left,
+                        const std::string& right);
+  void renderLogoutConfirm();
+  void renderThrowConfirm();
+  void renderDisconnectedDialog();
+  void renderNoticeBox();
+  void renderLinkDialog();
+  // The game screen's modal windows take keys and mouse events first.
+  bool handleModalWindowKey(const SDL_Event& event);
+  bool handleModalWindowMouse(const SDL_Event& event);
+  bool handleNoticeBoxKey(const SDL_Event& event);
+  bool handleNoticeBoxMouse(const SDL_Event& event);
+  bool handleLinkDialogMouse(const SDL_Event& event);
+  void closeThrowConfirm(bool confirmed);
+  void showNextNotice();
+  const resource::Font* noticeFont() const;
+  // Update step: take over the session's notices, throw prompt and link.
+  void updateNotices();
+  void updateThrowPrompt();
+  void updateLinkDialog();
+  ThrowConfirmState throwConfirm;
+  NoticeBoxState noticeBox;  // open flag and queue: noticeBoxOpen, noticeQueue
+  LinkDialogState linkDialog;
+  // Opens a link in the system browser; 0 on success (SDL_OpenURL).
+  std::function<int(const char*)> urlOpener = [](const char* url) { return SDL_OpenURL(url); };
+  // Button art shared by the NPC dialog, shop, exchange and item creation.
+  std::array<ButtonArt, kNpcButtonKinds> npcButtonArt{};
 
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;
