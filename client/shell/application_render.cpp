@@ -18,6 +18,7 @@ constexpr int kTile = 48;
 
 void Application::render() {
   if (!renderer) return;
+  updateLoginArt();
   chooseSystemCursor();
   renderer->clear();
   if (leaving) {
@@ -32,6 +33,7 @@ void Application::render() {
     return;
   }
   if (screenState == kScreenLogin || screenState == kScreenLoggingIn) {
+    renderLoginScreens();
     drawAnimatedCursor();
     renderer->present();
     return;
@@ -61,7 +63,11 @@ void Application::chooseSystemCursor() {
 }
 
 void Application::renderSplash() {
-  renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, kSplashBackground);
+  if (splashTexture) {
+    renderer->drawScaled(*splashTexture, 0, 0, kCanvasWidth, kCanvasHeight);
+  } else {
+    renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, kSplashBackground);
+  }
   if (!uiFont) return;
   try {
     const Texture text = renderer->renderText(*uiFont, "Click or press any key to continue", kSplashPrompt);
@@ -79,6 +85,12 @@ void Application::renderGame() {
   }
   if (refreshPending) renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0x50000000u);
   SDL_RenderSetViewport(renderer->get(), nullptr);
+
+  // Windows over the game, later drawn on top.
+  if (logoutConfirmOpen) renderLogoutConfirm();
+  renderLinkDialog();
+  if (throwConfirm.open) renderThrowConfirm();
+  renderNoticeBox();
 
   drawAnimatedCursor();
 

@@ -113,6 +113,7 @@ void Application::releaseAudio() {
     if (chunk) Mix_FreeChunk(chunk);
     chunk = nullptr;
   }
+  releaseSoundEffects();
 }
 
 }  // namespace tavrin::core

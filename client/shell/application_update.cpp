@@ -111,6 +111,11 @@ void Application::updateInGame(double dt) {
   updateMapChange();
   updatePlayerAndCamera();
 
+  // Server-driven windows: notices, the throw prompt, links.
+  updateNotices();
+  updateThrowPrompt();
+  updateLinkDialog();
+
   if (refreshPending) {
     refreshTimeout -= dt;
     if (refreshTimeout <= 0.0) refreshPending = false;
