@@ -133,3 +133,37 @@ TEST_F(GameWorldFlow, EntersTheMapDrawsTheServersTilesAndCachesThem) {
 
 }  // namespace
 }  // namespace tavrin::core
+
+namespace tavrin::core {
+namespace {
+
+TEST_F(GameWorldFlow, TimedRequestsFollowTheClockOfTheUpdateStep) {
+  auto app = start();
+  enterGame(*app);
+  const std::size_t statusBefore = map.requestsWith(0x2D).size();
+  // Five seconds of frames: before the status page arrives it is asked for
+  // every 2 s; the names are asked for at once (their timer starts at 0.5 s).
+  for (int i = 0; i < 10; ++i) app->update(0.5);
+  EXPECT_TRUE(map.waitForRequests(0x2D, statusBefore + 2));
+  EXPECT_EQ(map.requestsWith(0x2D).size(), statusBefore + 2);
+  EXPECT_TRUE(map.waitForRequests(0x8A, 1));
+  EXPECT_FALSE(app->session->namesWanted);
+
+  // A level change asks again at once.
+  app->session->statusValues.level = 9;
+  app->update(0.01);
+  EXPECT_TRUE(map.waitForRequests(0x2D, statusBefore + 3));
+  EXPECT_EQ(app->statusValueSeen, 9);
+}
+
+TEST_F(GameWorldFlow, LostMapConnectionReturnsToTheLoginScreenWithTheNotice) {
+  auto app = start();
+  enterGame(*app);
+  map.dropClient();
+  ASSERT_TRUE(runFrames(*app, [&] { return app->screenState == kScreenLogin; }));
+  EXPECT_TRUE(app->disconnectedNoticeShown);
+  EXPECT_FALSE(app->session->connected);
+}
+
+}  // namespace
+}  // namespace tavrin::core
