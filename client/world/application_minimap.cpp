@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 #include "client/shell/application.h"
 #include "client/world/minimap_image.h"
@@ -39,6 +40,9 @@ bool pngSize(const std::string& path, int& width, int& height) {
   return true;
 }
 
+bool decodeMinimapPicture(const std::string& path, int width, int height, std::vector<std::uint8_t>& pixels,
+                          int& widthOut, int& heightOut);
+
 }  // namespace
 
 bool Application::loadMinimapPicture(int mapId, int width, int height, std::vector<std::uint8_t>& pixels,
@@ -58,31 +62,39 @@ bool Application::loadMinimapPicture(int mapId, int width, int height, std::vect
   if (declaredWidth > kMinimapMaxPictureDecodeSide || declaredHeight > kMinimapMaxPictureDecodeSide) return false;
   if (minimapPictureDivisor(declaredWidth, declaredHeight, width, height) == 0) return false;
 
+  try {
+    return decodeMinimapPicture(path, width, height, pixels, widthOut, heightOut);
+  } catch (const std::exception&) {
+    return false;  // a picture too large to hold: the tile render stands in
+  }
+}
+
+namespace {
+
+// The prepared picture at `path` as RGBA, reduced to at most 2048 pixels
+// per side; false when it cannot be decoded or does not fit the map.
+bool decodeMinimapPicture(const std::string& path, int width, int height, std::vector<std::uint8_t>& pixels,
+                          int& widthOut, int& heightOut) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) return false;
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> converted(
+      SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
   SDL_FreeSurface(loaded);
-  if (converted == nullptr) return false;
+  if (!converted) return false;
 
   const int pictureWidth = converted->w;
   const int pictureHeight = converted->h;
   const int divisor = minimapPictureDivisor(pictureWidth, pictureHeight, width, height);
-  if (divisor == 0) {
-    SDL_FreeSurface(converted);
-    return false;
-  }
+  if (divisor == 0) return false;
   std::vector<std::uint8_t> picture(static_cast<std::size_t>(pictureWidth) * pictureHeight * 4);
-  const bool locked = SDL_MUSTLOCK(converted) ? SDL_LockSurface(converted) == 0 : true;
-  if (locked) {
-    const auto* source = static_cast<const std::uint8_t*>(converted->pixels);
-    for (int row = 0; row < pictureHeight; ++row) {
-      std::memcpy(picture.data() + static_cast<std::size_t>(row) * pictureWidth * 4,
-                  source + static_cast<std::size_t>(row) * converted->pitch, static_cast<std::size_t>(pictureWidth) * 4);
-    }
-    if (SDL_MUSTLOCK(converted)) SDL_UnlockSurface(converted);
+  const bool mustLock = SDL_MUSTLOCK(converted.get());
+  if (mustLock && SDL_LockSurface(converted.get()) != 0) return false;
+  const auto* source = static_cast<const std::uint8_t*>(converted->pixels);
+  for (int row = 0; row < pictureHeight; ++row) {
+    std::memcpy(picture.data() + static_cast<std::size_t>(row) * pictureWidth * 4,
+                source + static_cast<std::size_t>(row) * converted->pitch, static_cast<std::size_t>(pictureWidth) * 4);
   }
-  SDL_FreeSurface(converted);
-  if (!locked) return false;
+  if (mustLock) SDL_UnlockSurface(converted.get());
 
   if (divisor == 1) {
     pixels = std::move(picture);
@@ -95,6 +107,8 @@ bool Application::loadMinimapPicture(int mapId, int width, int height, std::vect
   }
   return true;
 }
+
+}  // namespace
 
 int Application::buildMinimapImage(int width, int height, std::vector<std::uint8_t>& pixels) {
   if (!mapFile || mapFile->width != width || mapFile->height != height) return 0;
@@ -136,7 +150,12 @@ void Application::rebuildMinimap() {
       uploadMinimapTexture(pixels, pictureWidth, pictureHeight, width, height);
       return;
     }
-    const int cellSize = buildMinimapImage(width, height, pixels);
+    int cellSize = 0;
+    try {
+      cellSize = buildMinimapImage(width, height, pixels);
+    } catch (const std::exception&) {
+      cellSize = 0;  // falls back to the plan of the cells
+    }
     if (cellSize > 0) {
       uploadMinimapTexture(pixels, width * cellSize, height * cellSize, width, height);
       return;
