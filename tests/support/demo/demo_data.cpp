@@ -1,0 +1,169 @@
+#include "tests/support/demo/demo_data.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "tests/support/demo/demo_palette.h"
+#include "tests/support/demo/demo_sounds.h"
+#include "tests/support/legacy/byte_builder.h"
+#include "tests/support/legacy/dat_writer.h"
+#include "tests/support/legacy/palette_writer.h"
+
+namespace tavrin::test::demo {
+
+namespace {
+
+class Output {
+ public:
+  explicit Output(std::filesystem::path root) : root_(std::move(root)) {}
+
+  void write(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path path = root_ / relative;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) throw std::runtime_error("demo data: cannot create folder '" + path.parent_path().string() + "'");
+    legacy::writeBytesToFile(path.string(), bytes);
+    files_.push_back(relative);
+  }
+  void write(const std::string& relative, const std::string& text) {
+    write(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+
+  std::vector<std::string> files() const { return files_; }
+
+ private:
+  std::filesystem::path root_;
+  std::vector<std::string> files_;
+};
+
+// The numbered tile archives of a set: tile i is frame i mod 2000 of
+// <prefix><i / 2000>.epf inside <prefix><i / 2000>.dat.
+void writeTileArchives(Output& out, const std::string& prefix, const TileBank& bank) {
+  const auto& frames = bank.frames();
+  for (std::size_t first = 0, file = 0; first < frames.size(); first += kTilesPerFile, ++file) {
+    const std::size_t last = std::min(frames.size(), first + kTilesPerFile);
+    const std::vector<EpfFrameSpec> part(frames.begin() + static_cast<std::ptrdiff_t>(first),
+                                         frames.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::string stem = prefix + std::to_string(file);
+    out.write("assets/data/" + stem + ".dat", makeDatArchive({{stem + ".epf", makeEpfSprite(part)}}));
+  }
+}
+
+int parseNumber(const std::map<std::string, std::string>& values, const std::string& key) {
+  const auto it = values.find(key);
+  if (it == values.end()) throw std::runtime_error("demo world: missing " + key);
+  try {
+    std::size_t used = 0;
+    const int value = std::stoi(it->second, &used);
+    if (used != it->second.size()) throw std::invalid_argument(key);
+    return value;
+  } catch (const std::logic_error&) {
+    throw std::runtime_error("demo world: " + key + " is not a number: '" + it->second + "'");
+  }
+}
+
+}  // namespace
+
+std::string formatDemoWorldInfo(const DemoWorldInfo& info) {
+  std::ostringstream s;
+  s << "# Demo world written by tavrin_demo_data: the map a test server sends.\n"
+    << "map.id=" << info.mapId << "\n"
+    << "map.name=" << info.name << "\n"
+    << "map.width=" << info.width << "\n"
+    << "map.height=" << info.height << "\n"
+    << "map.light=" << info.light << "\n"
+    << "map.grid=" << info.grid << "\n"
+    << "start.x=" << info.startX << "\n"
+    << "start.y=" << info.startY << "\n";
+  return s.str();
+}
+
+DemoWorldInfo parseDemoWorldInfo(const std::string& text) {
+  std::map<std::string, std::string> values;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) throw std::runtime_error("demo world: line without '=': '" + line + "'");
+    values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  DemoWorldInfo info;
+  info.mapId = parseNumber(values, "map.id");
+  info.width = parseNumber(values, "map.width");
+  info.height = parseNumber(values, "map.height");
+  info.light = parseNumber(values, "map.light");
+  info.startX = parseNumber(values, "start.x");
+  info.startY = parseNumber(values, "start.y");
+  for (const char* key : {"map.name", "map.grid"}) {
+    if (!values.contains(key)) throw std::runtime_error(std::string("demo world: missing ") + key);
+  }
+  info.name = values["map.name"];
+  info.grid = values["map.grid"];
+  if (info.width < 1 || info.height < 1 || info.width > 0xFFFF || info.height > 0xFFFF) {
+    throw std::runtime_error("demo world: bad map size");
+  }
+  if (info.startX < 0 || info.startY < 0 || info.startX >= info.width || info.startY >= info.height) {
+    throw std::runtime_error("demo world: start cell outside the map");
+  }
+  return info;
+}
+
+DemoWorldInfo readDemoWorldInfo(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("demo world: cannot read '" + path.string() + "'");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parseDemoWorldInfo(text.str());
+}
+
+DemoDataSummary writeDemoData(const std::filesystem::path& root) {
+  TileBank ground;
+  ObjectBank objects;
+  DemoDataSummary summary;
+  summary.world = buildDemoWorld(ground, objects);
+  const DemoWorld& world = summary.world;
+
+  Output out(root);
+  out.write("assets/data/tile.dat", makeDatArchive({
+                                        {"tile.pal", makePaletteFile(groundPalettes())},
+                                        {"tile.tbl", makePaletteTable(ground.palettes())},
+                                        {"TileC.pal", makePaletteFile(objectPalettes())},
+                                        {"TILEC.TBL", makePaletteTable(objects.tiles().palettes())},
+                                        {"SObj.tbl", makeObjectTable(objects.records())},
+                                    }));
+  writeTileArchives(out, "tile", ground);
+  writeTileArchives(out, "tilec", objects.tiles());
+
+  std::vector<DatFileEntry> sounds;
+  for (int id : kInterfaceSoundIds) {
+    const std::vector<std::uint8_t> wav = interfaceSound(id);
+    sounds.push_back({std::to_string(id) + ".wav", wav});
+    out.write("assets/audio/sfx_" + std::to_string(id) + ".wav", wav);
+  }
+  out.write("assets/data/snd.dat", makeDatArchive(sounds));
+
+  out.write("demo/world/map.bin", makeMapGrid(static_cast<std::uint16_t>(world.width),
+                                              static_cast<std::uint16_t>(world.height), world.cells));
+  DemoWorldInfo info;
+  info.mapId = world.mapId;
+  info.name = world.name;
+  info.width = world.width;
+  info.height = world.height;
+  info.light = world.light;
+  info.grid = "map.bin";
+  info.startX = world.startX;
+  info.startY = world.startY;
+  out.write("demo/world/map.txt", formatDemoWorldInfo(info));
+
+  summary.files = out.files();
+  summary.groundTiles = ground.count();
+  summary.objectTiles = objects.tiles().count();
+  summary.objects = objects.count();
+  return summary;
+}
+
+}  // namespace tavrin::test::demo

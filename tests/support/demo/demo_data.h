@@ -1,0 +1,61 @@
+// The demo installation: everything a client needs to show a world without
+// the original game's data, and the map a test server sends it, written
+// into one folder by our own writers.
+//
+// Files, relative to the folder:
+//   assets/data/tile.dat      tile.pal, tile.tbl, TileC.pal, TILEC.TBL, SObj.tbl
+//   assets/data/tile0.dat     tile0.epf, the ground tiles
+//   assets/data/tilec0.dat    tilec0.epf, the object tiles
+//   assets/data/snd.dat       401.wav, 402.wav, 408.wav, 412.wav
+//   assets/audio/sfx_401.wav  (and 402, 408, 412) the interface sounds
+//   demo/world/map.bin        the map grid (u16 BE width and height, then
+//                             per cell u16 BE ground, passability, object)
+//   demo/world/map.txt        the map's id, name, size, light and the
+//                             player's start cell (see DemoWorldInfo)
+// More tile archives (tile1.dat ...) follow when a set passes 2000 tiles.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/demo/demo_world.h"
+
+namespace tavrin::test::demo {
+
+inline constexpr int kTilesPerFile = 2000;
+
+// demo/world/map.txt: "key=value" lines; '#' starts a comment line.
+//   map.id=7  map.name=...  map.width=60  map.height=45  map.light=0
+//   map.grid=map.bin (relative to the text file's folder)
+//   start.x=20  start.y=15
+struct DemoWorldInfo {
+  int mapId = 0;
+  std::string name;
+  int width = 0;
+  int height = 0;
+  int light = 0;
+  std::string grid;  // as written in the file
+  int startX = 0;
+  int startY = 0;
+};
+
+std::string formatDemoWorldInfo(const DemoWorldInfo& info);
+// Throws std::runtime_error for a missing or malformed value.
+DemoWorldInfo parseDemoWorldInfo(const std::string& text);
+DemoWorldInfo readDemoWorldInfo(const std::filesystem::path& path);
+
+struct DemoDataSummary {
+  std::vector<std::string> files;  // relative paths, in the order written
+  DemoWorld world;
+  int groundTiles = 0;
+  int objectTiles = 0;
+  int objects = 0;
+};
+
+// Writes the demo installation into `root` (created when missing; files
+// already there are replaced). The bytes are the same on every run.
+// Throws std::runtime_error when a file cannot be written.
+DemoDataSummary writeDemoData(const std::filesystem::path& root);
+
+}  // namespace tavrin::test::demo
