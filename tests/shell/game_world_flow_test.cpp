@@ -14,6 +14,7 @@
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
 #include "tests/support/world/scene_install.h"
+#include "client/world/map_requests.h"
 
 namespace tavrin::core {
 namespace {
@@ -163,6 +164,65 @@ TEST_F(GameWorldFlow, LostMapConnectionReturnsToTheLoginScreenWithTheNotice) {
   ASSERT_TRUE(runFrames(*app, [&] { return app->screenState == kScreenLogin; }));
   EXPECT_TRUE(app->disconnectedNoticeShown);
   EXPECT_FALSE(app->session->connected);
+}
+
+}  // namespace
+}  // namespace tavrin::core
+
+namespace tavrin::core {
+namespace {
+
+// A server holding a real map: ground, blocked cells and objects.
+class GameWorldRealMap : public GameWorldFlow {
+ protected:
+  static std::shared_ptr<const MapFile> makeWorld() {
+    auto world = std::make_shared<MapFile>(MapFile::createEmpty(40, 30));
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) world->setCell(x, y, 1 + (x * 7 + y * 3) % 3, 0, 0);
+    }
+    world->setCell(22, 15, 2, 1, 1);  // a one-tile object, blocked
+    world->setCell(18, 14, 3, 1, 2);  // a two-tile object
+    return world;
+  }
+  void SetUp() override {
+    map.updateScript([](test::MapServerScript& s) { s.world = makeWorld(); });
+    GameWorldFlow::SetUp();
+  }
+};
+
+TEST_F(GameWorldRealMap, TheViewArrivesCellForCellAndStripsAreCheckedBySum) {
+  auto app = start();
+  enterGame(*app);
+  const auto world = makeWorld();
+  auto viewMatches = [&] {
+    if (!app->mapFile || app->mapFile->width != 40) return false;
+    for (int y = 10; y <= 20; ++y) {
+      for (int x = 12; x <= 28; ++x) {
+        const MapCell& a = app->mapFile->at(x, y);
+        const MapCell& b = world->at(x, y);
+        if (a.ground != b.ground || a.object != b.object || a.passability != b.passability) return false;
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(runFrames(*app, viewMatches));
+  ASSERT_TRUE(runFrames(*app, [&] { return app->sceneQueue.empty(); }));
+  EXPECT_FALSE(app->objectSlices[15 * 40 + 22].empty());
+  EXPECT_FALSE(app->objectSlices[14 * 40 + 18].empty());
+  EXPECT_FALSE(app->objectSlices[13 * 40 + 18].empty());  // the upper tile covers the cell above
+
+  // A step right: the strip the client holds matches, so nothing is resent.
+  ASSERT_TRUE(app->requestMapEdgeStrip(1, 20, 15, 21, 15));
+  ASSERT_TRUE(map.waitForRequests(0x06, 1));
+  // A strip the client holds wrongly is answered with the server's cells.
+  const MapBlockRequest strip = edgeStripRegion(3, 19, 15, true, app->camera->viewWidth(),
+                                                app->camera->viewHeight(), true, 40, 30);
+  app->mapFile->setCell(strip.x, strip.y, 0, 0, 0);
+  ASSERT_TRUE(app->requestMapEdgeStrip(3, 20, 15, 19, 15));
+  ASSERT_TRUE(map.waitForRequests(0x06, 2));
+  ASSERT_TRUE(runFrames(*app, [&] { return app->mapFile->at(strip.x, strip.y).ground == world->at(strip.x, strip.y).ground; }));
+  EXPECT_EQ(map.stripsMatched(), 1);
+  EXPECT_EQ(map.stripsResent(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/testserver/map_server.h"
 
+#include "client/world/map_requests.h"
+
 #include <poll.h>
 
 #include <algorithm>
@@ -212,19 +214,25 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       const int w = std::min<int>(body[4], 19);
       const int h = std::min<int>(body[5], 17);
       if (w == 0 || h == 0) return;
-      Bytes region{0};
-      net::appendU16(region, static_cast<std::uint16_t>(x));
-      net::appendU16(region, static_cast<std::uint16_t>(y));
-      region.push_back(static_cast<std::uint8_t>(w));
-      region.push_back(static_cast<std::uint8_t>(h));
-      for (int row = 0; row < h; ++row) {
-        for (int col = 0; col < w; ++col) {
-          net::appendU16(region, static_cast<std::uint16_t>(1 + (x + col + y + row) % 4));
-          net::appendU16(region, 0);
-          net::appendU16(region, 0);
-        }
+      sendLocked(0x06, regionBody(x, y, w, h));
+      return;
+    }
+    case 0x06: {
+      // A step with the strip it exposes and the client's checksum of it:
+      // the strip is sent only when the client's cells differ.
+      if (body.size() < 15) return;
+      const int rx = (body[7] << 8) | body[8];
+      const int ry = (body[9] << 8) | body[10];
+      const int rw = body[11];
+      const int rh = body[12];
+      const std::uint16_t checksum = static_cast<std::uint16_t>((body[13] << 8) | body[14]);
+      if (rw == 0 || rh == 0) return;
+      if (checksumRegion(*map_, rx, ry, rw, rh) == checksum) {
+        ++stripsMatched_;
+      } else {
+        ++stripsResent_;
+        sendLocked(0x06, regionBody(rx, ry, rw, rh));
       }
-      sendLocked(0x06, region);
       return;
     }
     case 0x8A: {
@@ -264,6 +272,16 @@ void MapServer::serve(ServerConnection& connection) {
     sequence_ = 0;
     world_ = script.entities;
     paging_ = false;
+    if (script.world) {
+      map_ = script.world;
+    } else {
+      auto formula = std::make_shared<MapFile>(MapFile::createEmpty(script.mapWidth, script.mapHeight));
+      for (int y = 0; y < script.mapHeight; ++y) {
+        for (int x = 0; x < script.mapWidth; ++x) formula->setCell(x, y, 1 + (x + y) % 4, 0, 0);
+      }
+      map_ = formula;
+    }
+    stripsMatched_ = stripsResent_ = 0;
   }
   changed_.notify_all();
   struct Detach {
@@ -282,8 +300,7 @@ void MapServer::serve(ServerConnection& connection) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (script.sendOwnId) sendLocked(0x05, ownIdBody(script.playerId));
     if (script.sendMapInfo) {
-      sendLocked(0x15, mapInfoBody(script.mapId, script.mapWidth, script.mapHeight, script.mapName,
-                                   script.mapLight));
+      sendLocked(0x15, mapInfoBody(script.mapId, map_->width, map_->height, script.mapName, script.mapLight));
     }
     if (script.sendPosition) sendLocked(0x04, positionBody(script.playerX, script.playerY));
     WorldPlayer own;
@@ -335,6 +352,36 @@ void MapServer::serve(ServerConnection& connection) {
     sendMetadataPage(script);
     lastActivity = SteadyClock::now();
   }
+}
+
+Bytes MapServer::regionBody(int x, int y, int w, int h) const {
+  Bytes region{0};
+  net::appendU16(region, static_cast<std::uint16_t>(x));
+  net::appendU16(region, static_cast<std::uint16_t>(y));
+  region.push_back(static_cast<std::uint8_t>(w));
+  region.push_back(static_cast<std::uint8_t>(h));
+  for (int row = 0; row < h; ++row) {
+    for (int col = 0; col < w; ++col) {
+      const int cx = x + col;
+      const int cy = y + row;
+      MapCell cell;
+      if (cx >= 0 && cy >= 0 && cx < map_->width && cy < map_->height) cell = map_->at(cx, cy);
+      net::appendU16(region, static_cast<std::uint16_t>(cell.ground));
+      net::appendU16(region, static_cast<std::uint16_t>(cell.passability));
+      net::appendU16(region, static_cast<std::uint16_t>(cell.object));
+    }
+  }
+  return region;
+}
+
+int MapServer::stripsMatched() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stripsMatched_;
+}
+
+int MapServer::stripsResent() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stripsResent_;
 }
 
 }  // namespace tavrin::test

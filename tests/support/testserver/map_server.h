@@ -9,12 +9,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "client/assets/map_file.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/world_frames.h"
 
@@ -29,6 +31,9 @@ struct MapServerScript {
   int mapHeight = 40;
   std::string mapName = "Tavrin Meadow";
   int mapLight = 0;
+  // The map the server holds; its size replaces mapWidth/mapHeight. Without
+  // one the ground is tile 1 + (x + y) % 4 with nothing on it.
+  std::shared_ptr<const MapFile> world;
   // The non-player entities listed at entry, and other players that appear.
   std::vector<WorldEntity> entities = {
       {501, 1, 22, 15, 12, 3, 1, 0, "Rat"},
@@ -101,6 +106,10 @@ class MapServer {
   std::optional<WorldEntity> entity(std::uint32_t id) const;
 
   void updateScript(const std::function<void(MapServerScript&)>& change);
+  // Walk requests whose strip checksum matched the server's map, and those
+  // that did not (and were answered with the strip).
+  int stripsMatched() const;
+  int stripsResent() const;
   void stop() { server_.stop(); }
 
  private:
@@ -108,6 +117,8 @@ class MapServer {
   void answer(const MapRequest& request, MapServerScript& script);
   void sendMetadataPage(const MapServerScript& script);
   bool sendLocked(std::uint8_t opcode, const Bytes& body);
+  // A region answer (0x06) of the server's map; cells outside it are empty.
+  Bytes regionBody(int x, int y, int w, int h) const;
 
   TestKeyPair keys_;
   TestKeyPair otherKeys_;
@@ -116,6 +127,9 @@ class MapServer {
   MapServerScript script_;
   std::vector<MapRequest> requests_;
   std::vector<WorldEntity> world_;
+  std::shared_ptr<const MapFile> map_;
+  int stripsMatched_ = 0;
+  int stripsResent_ = 0;
   std::string characterName_;
   std::string keyTable_;
   ServerConnection* client_ = nullptr;
