@@ -17,6 +17,7 @@ void Application::onConnectionLost() {
     session->closeMapConnection();
     session->closeLoginConnection();
   }
+  resetSession();
   networkStatusText = "Disconnected from server (connection lost)";
   screenState = kScreenLogin;
   logoutConfirmOpen = false;

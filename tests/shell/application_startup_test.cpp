@@ -113,7 +113,9 @@ TEST_F(StartupTest, FailureAtAChosenStepUndoesExactlyWhatRan) {
     // Everything was shut down: SDL can start again from nothing.
     EXPECT_EQ(SDL_WasInit(0), 0u);
     EXPECT_EQ(TTF_WasInit(), 0);
-    if (failing <= 24) EXPECT_EQ(test::readFileBytes(config::kSettingsPath), before);
+    if (failing <= 24) {
+      EXPECT_EQ(test::readFileBytes(config::kSettingsPath), before);
+    }
   }
 }
 
@@ -150,7 +152,9 @@ TEST_F(StartupTest, EightCursorFramesLoadAsTextures) {
   EXPECT_EQ(app.cursorFrames.size(), 8u);
   // Without colour cursors the system cursor is hidden and the frames are
   // drawn; with them the system cursor animates.
-  if (!app.systemCursorFramesReady) EXPECT_EQ(SDL_ShowCursor(-1), 0);
+  if (!app.systemCursorFramesReady) {
+    EXPECT_EQ(SDL_ShowCursor(-1), 0);
+  }
 }
 
 // The real program against a server that fails the identity check.
