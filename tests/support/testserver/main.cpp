@@ -3,8 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/testserver/demo_runner.h"
+#include "tests/support/testserver/demo_world_file.h"
 
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
@@ -27,13 +33,28 @@ int main(int argc, char** argv) {
     TestKeyPair keys = TestKeyPair::generate();
     if (options->seedHex) keys = TestKeyPair::fromSeed(*tavrin::net::parseServerKeyHex(*options->seedHex));
     MapServerScript world;
+    std::optional<DemoWorldFile> demoWorld;
+    LoginServerScript script = options->script;
+    if (!options->worldFile.empty()) {
+      std::ifstream in(options->worldFile);
+      if (!in) throw std::runtime_error("cannot read " + options->worldFile);
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string error;
+      demoWorld = parseDemoWorldFile(text.str(), error);
+      if (!demoWorld) throw std::runtime_error(options->worldFile + ": " + error);
+      world = demoWorldScript(*demoWorld, options->mapOverride.empty() ? demoWorld->mapPath : options->mapOverride);
+      for (const auto& [name, password] : demoWorld->accounts) script.accounts[name] = password;
+      if (!demoWorld->accounts.empty()) script.acceptAnyLogin = false;
+    }
     world.metadata = {
         makeMetadataBlob("weapons", {{"Wooden Sword", {"1", "12", "3", "Warrior"}},
                                      {"Iron Axe", {"1", "30", "7", "Warrior"}}}),
         makeMetadataBlob("armour", {{"Cloth Robe", {"2", "40", "0", "Any"}}}),
     };
     MapServer mapServer(world, keys, options->mapPort);
-    LoginServerScript script = options->script;
+    std::unique_ptr<DemoRunner> runner;
+    if (demoWorld) runner = std::make_unique<DemoRunner>(mapServer, *demoWorld, world.world);
     if (!options->handoffPortGiven) script.handoffPort = mapServer.port();
     LoginServer server(script, keys, options->port);
     std::printf("port %u\nmap-port %u\nnet.serverKey %s\nready\n",

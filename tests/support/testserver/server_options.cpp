@@ -47,6 +47,10 @@ std::optional<ServerProgramOptions> parseServerProgramOptions(const std::vector<
       options.handoffPortGiven = true;
     } else if (arg == "--map-port") {
       if (!parsePort(value, options.mapPort)) error = "bad port: " + value;
+    } else if (arg == "--world") {
+      options.worldFile = value;
+    } else if (arg == "--map") {
+      options.mapOverride = value;
     } else if (arg == "--version") {
       if (!parsePort(value, options.script.acceptedVersion)) error = "bad version: " + value;
     } else {

@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""End-to-end smoke test of the real client program.
+
+Generates the demo data, starts the local test server with the demo world,
+runs the client under Xvfb, drives it with synthetic key presses from the
+splash through the login form into the world, checks from a screenshot that
+the world is drawn, asks the client to quit and checks its exit code.
+Prints the time from process start to the first presented frame and the
+client's peak resident memory; keeps the game view's screenshot as a PNG.
+"""
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+GAME_VIEW = (10, 7, 1048, 669)
+
+
+def read_xwd(data):
+    """(width, height, rows of (r, g, b) tuples) of an XWD ZPixmap dump."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, version, fmt, depth, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
+    ncolors = fields[19]
+    if version != 7 or fmt != 2 or bits_per_pixel != 32:
+        raise ValueError("unexpected XWD layout")
+    offset = header_size + ncolors * 12
+    order = "<" if byte_order == 0 else ">"
+
+    def shift(mask):
+        s = 0
+        while mask and not (mask >> s) & 1:
+            s += 1
+        return s
+
+    rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
+    rows = []
+    for y in range(height):
+        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * 4]
+        values = struct.unpack(order + "%dI" % width, line)
+        rows.append([((v & red_mask) >> rs, (v & green_mask) >> gs, (v & blue_mask) >> bs) for v in values])
+    return width, height, rows
+
+
+def write_png(path, rows):
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def screenshot(env):
+    out = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True, timeout=20)
+    if out.returncode != 0:
+        return None
+    return read_xwd(out.stdout)
+
+
+def region(rows, rect):
+    x, y, w, h = rect
+    return [row[x:x + w] for row in rows[y:y + h]]
+
+
+def colour_stats(rows):
+    counts = {}
+    total = 0
+    for row in rows:
+        for px in row:
+            counts[px] = counts.get(px, 0) + 1
+            total += 1
+    return len(counts), max(counts.values()) / total
+
+
+def xdotool(env, *args):
+    subprocess.run(["xdotool", *args], env=env, check=True, timeout=20)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for name in ("client", "server", "demo-data", "settings-tool", "world", "out"):
+        ap.add_argument("--" + name, required=True)
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xdotool", "xwd"):
+        if not shutil.which(tool):
+            print("smoke: %s is not installed" % tool)
+            return 1
+
+    os.makedirs(args.out, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="tavrin-smoke-")
+    procs = []
+    try:
+        subprocess.run([args.demo_data, work], check=True, stdout=subprocess.DEVNULL)
+        server = subprocess.Popen([args.server, "--world", args.world, "--map",
+                                   os.path.join(work, "demo", "world", "map.txt")],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        procs.append(server)
+        info = {}
+        while "ready" not in info:
+            line = server.stdout.readline()
+            if not line:
+                print("smoke: the test server did not start")
+                return 1
+            key, _, value = line.strip().partition(" ")
+            info[key] = value
+        subprocess.run([args.settings_tool, os.path.join(work, "settings", "tavrin.tvs"),
+                        "net.loginHost=127.0.0.1", "net.loginPort=" + info["port"],
+                        "net.serverKey=" + info["net.serverKey"]], check=True)
+
+        display = None
+        for n in range(90, 140):
+            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+                display = n
+                break
+        xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        procs.append(xvfb)
+        for _ in range(200):
+            if os.path.exists("/tmp/.X11-unix/X%d" % display):
+                break
+            time.sleep(0.05)
+        env = dict(os.environ, DISPLAY=":%d" % display, SDL_AUDIODRIVER="dummy",
+                   ASAN_OPTIONS="detect_leaks=0")  # X and driver libraries keep allocations to exit
+        env.pop("SDL_VIDEODRIVER", None)
+        env.pop("SDL_RENDER_DRIVER", None)
+
+        started = time.monotonic()
+        client = subprocess.Popen([args.client, "--no-patch"], cwd=work, env=env)
+        first_frame = None
+        while time.monotonic() - started < 60:
+            if client.poll() is not None:
+                print("smoke: the client ended early with code %d" % client.returncode)
+                return 1
+            shot = screenshot(env)
+            if shot and colour_stats(shot[2])[0] > 2:
+                first_frame = time.monotonic() - started
+                break
+            time.sleep(0.02)
+        if first_frame is None:
+            print("smoke: no frame was presented")
+            return 1
+        print("smoke: first presented frame after %.3f s" % first_frame)
+
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "Tavrin Kelmo"], env=env,
+                                capture_output=True, text=True, timeout=20).stdout.split()[0]
+        xdotool(env, "windowfocus", "--sync", window)
+        steps = [("key", "space"), ("key", "Return"), ("type", "demo"), ("key", "Tab"),
+                 ("type", "demo"), ("key", "Return")]
+        for verb, what in steps:
+            time.sleep(0.4)
+            xdotool(env, verb, "--delay", "40", what) if verb == "type" else xdotool(env, verb, what)
+
+        # A few seconds in the world, then the game view must show terrain.
+        view_ok = False
+        for _ in range(40):
+            time.sleep(0.25)
+            shot = screenshot(env)
+            if not shot:
+                continue
+            view = region(shot[2], GAME_VIEW)
+            distinct, dominant = colour_stats(view)
+            if distinct >= 40 and dominant < 0.6:
+                view_ok = True
+                break
+        time.sleep(2.0)
+        shot = screenshot(env) or shot
+        png = os.path.join(args.out, "demo-game-view.png")
+        write_png(png, region(shot[2], GAME_VIEW))
+        distinct, dominant = colour_stats(region(shot[2], GAME_VIEW))
+        print("smoke: game view has %d colours, the most common covers %.0f%% (%s)" % (distinct, dominant * 100, png))
+        if not view_ok:
+            print("smoke: the world was not drawn")
+            return 1
+
+        client.send_signal(signal.SIGTERM)  # SDL turns it into a quit request
+        try:
+            _, status, usage = os.wait4(client.pid, 0)
+        except ChildProcessError:
+            print("smoke: lost the client process")
+            return 1
+        client.returncode = os.waitstatus_to_exitcode(status)
+        print("smoke: client peak resident memory %.1f MiB" % (usage.ru_maxrss / 1024.0))
+        if client.returncode != 0:
+            print("smoke: the client exited with code %d" % client.returncode)
+            return 1
+        print("smoke: passed")
+        return 0
+    finally:
+        for p in reversed(procs):
+            if p.poll() is None:
+                if p.stdin:
+                    p.stdin.close()
+                p.terminate()
+                try:
+                    p.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

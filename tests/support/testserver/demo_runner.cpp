@@ -1,0 +1,138 @@
+#include "tests/support/testserver/demo_runner.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "client/net/packet_frame.h"
+#include "tests/support/demo/demo_data.h"
+
+namespace tavrin::test {
+namespace {
+
+constexpr std::uint8_t kChatWithSpeakerOpcode = 0x0D;
+
+// A said line: type 0, the speaker, a counted text and its closing 0 byte.
+Bytes sayBody(std::uint32_t speaker, const std::string& text) {
+  const std::string cut = text.substr(0, 250);
+  Bytes body{0};
+  net::appendU32(body, speaker);
+  body.push_back(static_cast<std::uint8_t>(cut.size() + 1));
+  body.insert(body.end(), cut.begin(), cut.end());
+  body.push_back(0);
+  return body;
+}
+
+}  // namespace
+
+MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& mapInfoPath) {
+  const demo::DemoWorldInfo info = demo::readDemoWorldInfo(mapInfoPath);
+  const std::filesystem::path grid = std::filesystem::path(mapInfoPath).parent_path() / info.grid;
+  std::ifstream in(grid, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the map grid " + grid.string());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto map = std::make_shared<MapFile>(bytes);
+  if (map->width != info.width || map->height != info.height) {
+    throw std::runtime_error("the map grid's size differs from " + mapInfoPath);
+  }
+  MapServerScript script;
+  script.world = map;
+  script.mapId = info.mapId;
+  script.mapName = info.name;
+  script.mapLight = info.light;
+  script.mapWidth = info.width;
+  script.mapHeight = info.height;
+  script.playerX = info.startX;
+  script.playerY = info.startY;
+  script.entities.clear();
+  script.players.clear();
+  for (const DemoActor& actor : world.actors) {
+    if (actor.kind == DemoActor::Kind::Player) {
+      script.players.push_back(actor.player);
+    } else {
+      script.entities.push_back(actor.entity);
+    }
+  }
+  return script;
+}
+
+DemoRunner::DemoRunner(MapServer& server, DemoWorldFile world, std::shared_ptr<const MapFile> map)
+    : server_(server), world_(std::move(world)), map_(std::move(map)) {
+  reset();
+  thread_ = std::thread([this] {
+    while (!stop_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      tick(0.1);
+    }
+  });
+}
+
+DemoRunner::~DemoRunner() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void DemoRunner::reset() {
+  live_.assign(world_.actors.size(), Live{});
+  for (size_t i = 0; i < world_.actors.size(); ++i) {
+    const DemoActor& a = world_.actors[i];
+    live_[i].x = a.kind == DemoActor::Kind::Player ? a.player.x : a.entity.x;
+    live_[i].y = a.kind == DemoActor::Kind::Player ? a.player.y : a.entity.y;
+    live_[i].sayTimer = a.sayEvery * 0.5;  // the first line comes soon after entry
+  }
+}
+
+bool DemoRunner::open(int x, int y, size_t self) const {
+  if (!map_ || x < 0 || y < 0 || x >= map_->width || y >= map_->height) return false;
+  const MapCell& cell = map_->at(x, y);
+  if (cell.passability != 0) return false;
+  for (size_t i = 0; i < live_.size(); ++i) {
+    if (i != self && live_[i].x == x && live_[i].y == y) return false;
+  }
+  return true;
+}
+
+void DemoRunner::tick(double dt) {
+  if (!server_.clientConnected()) return;
+  // A new entry starts everyone from where the server lists them.
+  if (server_.connections() != connectionsSeen_) {
+    connectionsSeen_ = server_.connections();
+    reset();
+  }
+  for (size_t i = 0; i < world_.actors.size(); ++i) {
+    const DemoActor& actor = world_.actors[i];
+    Live& live = live_[i];
+    const int homeX = actor.kind == DemoActor::Kind::Player ? actor.player.x : actor.entity.x;
+    const int homeY = actor.kind == DemoActor::Kind::Player ? actor.player.y : actor.entity.y;
+    const std::uint32_t id = actor.kind == DemoActor::Kind::Player ? actor.player.id : actor.entity.id;
+
+    if (actor.walkEvery > 0.0 && (live.walkTimer += dt) >= actor.walkEvery) {
+      live.walkTimer = 0.0;
+      std::array<int, 4> directions{0, 1, 2, 3};
+      std::shuffle(directions.begin(), directions.end(), random_);
+      for (int d : directions) {
+        const int nx = live.x + (d == 1 ? 1 : d == 3 ? -1 : 0);
+        const int ny = live.y + (d == 2 ? 1 : d == 0 ? -1 : 0);
+        if (std::abs(nx - homeX) > actor.radius || std::abs(ny - homeY) > actor.radius || !open(nx, ny, i)) continue;
+        if (actor.kind == DemoActor::Kind::Player) {
+          server_.send(0x0C, entityStepBody(id, live.x, live.y, d));
+        } else {
+          server_.walkEntity(id, d);
+        }
+        live.x = nx;
+        live.y = ny;
+        break;
+      }
+    }
+    if (!actor.says.empty() && actor.sayEvery > 0.0 && (live.sayTimer += dt) >= actor.sayEvery) {
+      live.sayTimer = 0.0;
+      server_.send(kChatWithSpeakerOpcode, sayBody(id, actor.says[live.nextSay]));
+      live.nextSay = (live.nextSay + 1) % actor.says.size();
+    }
+  }
+}
+
+}  // namespace tavrin::test

@@ -1,0 +1,54 @@
+// Brings a demo world to life on a map server: its monsters and players
+// take random steps on open cells near where they started, and its players
+// talk now and then.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "client/assets/map_file.h"
+#include "tests/support/testserver/demo_world_file.h"
+#include "tests/support/testserver/map_server.h"
+
+namespace tavrin::test {
+
+// The map server script of a demo world: map, characters and start cell
+// from the world file and the map description it names.
+MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& mapInfoPath);
+
+class DemoRunner {
+ public:
+  DemoRunner(MapServer& server, DemoWorldFile world, std::shared_ptr<const MapFile> map);
+  ~DemoRunner();
+  DemoRunner(const DemoRunner&) = delete;
+  DemoRunner& operator=(const DemoRunner&) = delete;
+
+  // One tick of `dt` seconds (the thread calls it every 100 ms; tests call
+  // it directly).
+  void tick(double dt);
+
+ private:
+  struct Live {
+    int x = 0;
+    int y = 0;
+    double walkTimer = 0.0;
+    double sayTimer = 0.0;
+    size_t nextSay = 0;
+  };
+  bool open(int x, int y, size_t self) const;
+  void reset();
+
+  MapServer& server_;
+  DemoWorldFile world_;
+  std::shared_ptr<const MapFile> map_;
+  std::vector<Live> live_;
+  int connectionsSeen_ = -1;
+  std::mt19937 random_{7u};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace tavrin::test

@@ -1,0 +1,132 @@
+#include "tests/support/testserver/demo_world_file.h"
+
+#include <charconv>
+#include <map>
+#include <sstream>
+
+namespace tavrin::test {
+namespace {
+
+// Splits a line at blanks; double quotes keep blanks inside a value.
+std::vector<std::string> tokens(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false;
+  bool any = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (any) out.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += c;
+      any = true;
+    }
+  }
+  if (any) out.push_back(cur);
+  return out;
+}
+
+bool toInt(const std::string& s, int& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool toSeconds(const std::string& s, double& out) {
+  std::istringstream in(s);
+  in >> out;
+  return in && in.eof() && out >= 0.0 && out < 1e6;
+}
+
+}  // namespace
+
+std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::string& error) {
+  DemoWorldFile world;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  const auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(number) + ": " + why;
+    return std::nullopt;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto hash = line.find('#');
+    if (hash != std::string::npos && line.find('"') > hash) line.erase(hash);
+    const auto words = tokens(line);
+    if (words.empty()) continue;
+    const std::string& what = words[0];
+    if (what == "map") {
+      if (words.size() != 2) return fail("map takes one path");
+      world.mapPath = words[1];
+      continue;
+    }
+    if (what == "account") {
+      if (words.size() != 3) return fail("account takes a name and a password");
+      world.accounts.emplace_back(words[1], words[2]);
+      continue;
+    }
+    DemoActor actor;
+    if (what == "npc") {
+      actor.kind = DemoActor::Kind::Npc;
+      actor.entity.kind = 2;
+    } else if (what == "monster") {
+      actor.kind = DemoActor::Kind::Monster;
+      actor.entity.kind = 1;
+    } else if (what == "player") {
+      actor.kind = DemoActor::Kind::Player;
+    } else {
+      return fail("unknown statement '" + what + "'");
+    }
+    bool haveId = false;
+    bool haveX = false;
+    bool haveY = false;
+    for (size_t i = 1; i < words.size(); ++i) {
+      const auto eq = words[i].find('=');
+      if (eq == std::string::npos) return fail("expected key=value, got '" + words[i] + "'");
+      const std::string key = words[i].substr(0, eq);
+      const std::string value = words[i].substr(eq + 1);
+      int n = 0;
+      const bool isInt = toInt(value, n);
+      std::uint32_t id = 0;
+      const auto idEnd = std::from_chars(value.data(), value.data() + value.size(), id);
+      if (key == "id" && idEnd.ec == std::errc() && idEnd.ptr == value.data() + value.size() && id > 0) {
+        actor.entity.id = actor.player.id = id;
+        haveId = true;
+      } else if (key == "x" && isInt && n >= 0 && n < 65536) {
+        actor.entity.x = actor.player.x = n;
+        haveX = true;
+      } else if (key == "y" && isInt && n >= 0 && n < 65536) {
+        actor.entity.y = actor.player.y = n;
+        haveY = true;
+      } else if (key == "sprite" && isInt && n >= 0 && n < 65536) {
+        actor.entity.sprite = n;
+      } else if (key == "direction" && isInt && n >= 0 && n <= 3) {
+        actor.entity.direction = actor.player.direction = n;
+      } else if (key == "name") {
+        actor.entity.name = actor.player.name = value;
+      } else if (key == "walk" && toSeconds(value, actor.walkEvery)) {
+      } else if (key == "radius" && isInt && n >= 0 && n <= 64) {
+        actor.radius = n;
+      } else if (key == "say" && actor.kind == DemoActor::Kind::Player && !value.empty() && value.size() < 200) {
+        actor.says.push_back(value);
+      } else if (key == "sayEvery" && toSeconds(value, actor.sayEvery)) {
+      } else {
+        return fail("bad value for '" + key + "'");
+      }
+    }
+    if (!haveId || !haveX || !haveY) return fail(what + " needs id, x and y");
+    world.actors.push_back(actor);
+  }
+  if (world.mapPath.empty()) {
+    number = 0;
+    return fail("no map");
+  }
+  return world;
+}
+
+}  // namespace tavrin::test
