@@ -327,6 +327,9 @@ class GameSession {
   static constexpr std::size_t kMaxPendingBlobs = 32;
 
  private:
+  // The entity `id` when it is known; otherwise asks the server about it
+  // (requestEntityDetails) and answers null.
+  SessionEntity* knownEntityOrAsk(std::uint32_t id);
   void forgetLogin();
   // What map-server entry puts back to its start values before the hello's
   // answers arrive.

@@ -110,6 +110,13 @@ bool GameSession::outOfView(int x, int y) const {
   return dx > 44u || dy > 40u;
 }
 
+SessionEntity* GameSession::knownEntityOrAsk(std::uint32_t id) {
+  const auto known = entities.find(id);
+  if (known != entities.end()) return &known->second;
+  requestEntityDetails(id);
+  return nullptr;
+}
+
 void GameSession::forgetDetailsRequest(std::uint32_t id) {
   for (int i = 0; i < detailsRequestCount; ++i) {
     if (detailsRequests[static_cast<std::size_t>(i)].entityId != id) continue;
@@ -196,12 +203,9 @@ void GameSession::handleEntityStep(const Bytes& frame) {
   if (f.len() < 14) return;
   const std::uint32_t id = f.u32(5);
   if (isOwnId(id)) return;
-  const auto known = entities.find(id);
-  if (known == entities.end()) {
-    requestEntityDetails(id);
-    return;
-  }
-  SessionEntity& e = known->second;
+  SessionEntity* found = knownEntityOrAsk(id);
+  if (!found) return;
+  SessionEntity& e = *found;
   const int x = f.u16(9);
   const int y = f.u16(11);
   const int d = f.u8(13) & 3;
@@ -245,13 +249,10 @@ void GameSession::handleDirection(const Bytes& frame) {
     }
     return;
   }
-  const auto known = entities.find(id);
-  if (known == entities.end()) {
-    requestEntityDetails(id);
-    return;
-  }
-  known->second.direction = d;
-  known->second.refreshTime = 0.0;
+  SessionEntity* known = knownEntityOrAsk(id);
+  if (!known) return;
+  known->direction = d;
+  known->refreshTime = 0.0;
 }
 
 void GameSession::handleAction(const Bytes& frame) {
@@ -269,14 +270,11 @@ void GameSession::handleAction(const Bytes& frame) {
     ++ownActionCounter;
     return;
   }
-  const auto known = entities.find(id);
-  if (known == entities.end()) {
-    requestEntityDetails(id);
-    return;
-  }
-  known->second.action = action;
-  known->second.actionSeconds = seconds;
-  known->second.actionElapsed = 0.0;
+  SessionEntity* known = knownEntityOrAsk(id);
+  if (!known) return;
+  known->action = action;
+  known->actionSeconds = seconds;
+  known->actionElapsed = 0.0;
 }
 
 void GameSession::handleLook(const Bytes& frame) {
@@ -297,12 +295,9 @@ void GameSession::handleLook(const Bytes& frame) {
       ownAppearance.formDye = dye;
       return;
     }
-    const auto known = entities.find(id);
-    if (known == entities.end()) {
-      requestEntityDetails(id);
-      return;
-    }
-    SessionEntity& e = known->second;
+    SessionEntity* found = knownEntityOrAsk(id);
+    if (!found) return;
+    SessionEntity& e = *found;
     e.state = 4;
     e.kind = 1;
     e.sprite = sprite;
@@ -330,12 +325,9 @@ void GameSession::handleLook(const Bytes& frame) {
     ownLookChanged = true;
     return;
   }
-  const auto known = entities.find(id);
-  if (known == entities.end()) {
-    requestEntityDetails(id);
-    return;
-  }
-  SessionEntity& e = known->second;
+  SessionEntity* found = knownEntityOrAsk(id);
+  if (!found) return;
+  SessionEntity& e = *found;
   e.state = state;
   e.stateParam = stateParam;
   e.kind = 0;

@@ -115,6 +115,29 @@ int probeServerIdentity(const std::string& host, std::uint16_t port, std::uint16
   return verified ? 0 : 2;
 }
 
+namespace {
+
+// Connects, runs the version handshake and makes the server prove its
+// identity before anything secret is sent. False, with the player's message,
+// when any of it fails; the connection is then closed.
+bool openVerifiedConnection(TcpConnection& connection, const std::string& host, std::uint16_t port,
+                            std::uint16_t version, const ExchangeOptions& options, std::string& message) {
+  const ExchangeResult handshake = connectAndHandshake(connection, host, port, version, options.timing);
+  if (handshake.code != 0) {
+    connection.close();
+    message = handshake.message;
+    return false;
+  }
+  if (!runIdentityHandshake(connection, options.serverKey, options.timing.frameReadTimeoutMs)) {
+    connection.close();
+    message = kIdentityFailedText;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 ExchangeResult changePassword(const std::string& host, std::uint16_t port, std::uint16_t version,
                               const std::string& loginName, const std::string& password,
                               const std::string& newPassword, const ExchangeOptions& options) {
@@ -128,18 +151,7 @@ ExchangeResult changePassword(const std::string& host, std::uint16_t port, std::
     return result;
   }
   TcpConnection connection;
-  const ExchangeResult handshake =
-      connectAndHandshake(connection, host, port, version, options.timing);
-  if (handshake.code != 0) {
-    connection.close();
-    result.message = handshake.message;
-    return result;
-  }
-  if (!runIdentityHandshake(connection, options.serverKey, options.timing.frameReadTimeoutMs)) {
-    connection.close();
-    result.message = kIdentityFailedText;
-    return result;
-  }
+  if (!openVerifiedConnection(connection, host, port, version, options, result.message)) return result;
   Bytes payload;
   appendCountedText(payload, loginName);
   appendCountedText(payload, password);
@@ -204,18 +216,7 @@ CreateCharacterResult createCharacter(const std::string& host, std::uint16_t por
   }
 
   TcpConnection connection;
-  const ExchangeResult handshake =
-      connectAndHandshake(connection, host, port, version, options.timing);
-  if (handshake.code != 0) {
-    connection.close();
-    result.message = handshake.message;
-    return result;
-  }
-  if (!runIdentityHandshake(connection, options.serverKey, options.timing.frameReadTimeoutMs)) {
-    connection.close();
-    result.message = kIdentityFailedText;
-    return result;
-  }
+  if (!openVerifiedConnection(connection, host, port, version, options, result.message)) return result;
 
   Bytes check;
   appendCountedText(check, name);

@@ -85,6 +85,8 @@ class Application {
   bool handleGameMouse(const SDL_Event& event);
   void insertChatText(const std::string& text);
   void playUiSound(int slot);
+  // A key or button press once no modal notice took it.
+  void routePress(const SDL_Event& event);
   void update(double dt);
   void render();
   void renderSplash();

@@ -49,14 +49,7 @@ void Application::handleEvent(const SDL_Event& event) {
         }
         return;
       }
-      if (screenState == kScreenSplash) {
-        screenState = kScreenLogin;
-        playUiSound(0);
-      } else if (screenState == kScreenLogin) {
-        handleLoginScreenEvent(event);
-      } else if (screenState == kScreenInGame) {
-        if (!handleModalWindowKey(event)) handleGameKey(event);
-      }
+      routePress(event);
       return;
     }
 
@@ -105,14 +98,7 @@ void Application::handleEvent(const SDL_Event& event) {
         }
         return;
       }
-      if (screenState == kScreenSplash) {
-        screenState = kScreenLogin;
-        playUiSound(0);
-      } else if (screenState == kScreenLogin) {
-        handleLoginScreenEvent(event);
-      } else if (screenState == kScreenInGame) {
-        if (!handleModalWindowMouse(event)) handleGameMouse(event);
-      }
+      routePress(event);
       return;
 
     case SDL_MOUSEBUTTONUP:
@@ -139,6 +125,22 @@ bool Application::handleGameKey(const SDL_Event&) { return false; }
 bool Application::handleGameMouse(const SDL_Event&) { return false; }
 
 void Application::insertChatText(const std::string& text) { textEntryText += text; }
+
+void Application::routePress(const SDL_Event& event) {
+  if (screenState == kScreenSplash) {
+    // Any key or click leaves the splash for the login screens.
+    screenState = kScreenLogin;
+    playUiSound(0);
+  } else if (screenState == kScreenLogin) {
+    handleLoginScreenEvent(event);
+  } else if (screenState == kScreenInGame) {
+    if (event.type == SDL_KEYDOWN) {
+      if (!handleModalWindowKey(event)) handleGameKey(event);
+    } else if (!handleModalWindowMouse(event)) {
+      handleGameMouse(event);
+    }
+  }
+}
 
 void Application::playUiSound(int slot) {
   if (!audioReady || slot < 0 || slot >= static_cast<int>(uiSounds.size())) return;

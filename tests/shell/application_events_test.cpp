@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/shell/application.h"
+#include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,33 +37,12 @@ SDL_Event click(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
   return e;
 }
 
-// A short silent WAV (16-bit stereo 44.1 kHz).
-std::string silentWav() {
-  const std::uint32_t dataBytes = 400;
-  std::string w = "RIFF";
-  auto u32 = [&w](std::uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF); };
-  auto u16 = [&w](std::uint16_t v) { for (int i = 0; i < 2; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF); };
-  u32(36 + dataBytes);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(2);
-  u32(44100);
-  u32(44100 * 4);
-  u16(4);
-  u16(16);
-  w += "data";
-  u32(dataBytes);
-  w += std::string(dataBytes, '\0');
-  return w;
-}
-
 class EventRouting : public ::testing::Test {
  protected:
   void SetUp() override {
     test::writeMinimalTileData(dir.path());
     test::writeClientSettings(dir.path(), "127.0.0.1", test::unusedLoopbackPort(), net::builtInServerKey());
-    test::writeFileBytes(dir / "assets/audio/sfx_401.wav", silentWav());
+    test::writeFileBytes(dir / "assets/audio/sfx_401.wav", test::silentWav());
     StartupHooks hooks;
     hooks.netTiming = test::fastNetTiming();
     app = std::make_unique<Application>(hooks);
