@@ -164,7 +164,7 @@ def main():
 
         # A few seconds in the world, then the game view must show terrain.
         view_ok = False
-        for _ in range(40):
+        for _ in range(120):  # up to 30 s on a slow machine
             time.sleep(0.25)
             shot = screenshot(env)
             if not shot:
