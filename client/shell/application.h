@@ -500,6 +500,12 @@ class Application {
   // Button art shared by the NPC dialog, shop, exchange and item creation.
   std::array<ButtonArt, kNpcButtonKinds> npcButtonArt{};
 
+  // --- local player movement, walking and path finding ---------------------
+  // (members of the player's movement go here)
+
+  // --- actor motion and drawing ----------------------------------------------
+  // (members of the actors' motion and drawing go here)
+
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;
   std::unique_ptr<resource::Font> smallFont;
