@@ -1,3 +1,4 @@
+#include <SDL_image.h>
 // The demo installation written by the demo data generator, read back with
 // the client's own readers: the start-up tile data, every tile and object
 // the map uses, the water's colour cycling, the map's passability and the
@@ -84,7 +85,8 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
   const std::vector<std::string> expected = {
       "assets/data/tile.dat",     "assets/data/tile0.dat",    "assets/data/tilec0.dat",   "assets/audio/sfx_401.wav",
       "assets/audio/sfx_402.wav", "assets/audio/sfx_408.wav", "assets/audio/sfx_412.wav", "assets/data/snd.dat",
-      "demo/world/map.bin",       "demo/world/map.txt"};
+      "assets/ui/splash.png",     "assets/ui/login_background.png", "assets/ui/button.png",
+      "assets/ui/dialog_box.png", "demo/world/map.bin",       "demo/world/map.txt"};
   EXPECT_EQ(summary().files, expected);
 
   TempDir again;
@@ -355,6 +357,41 @@ TEST_F(DemoDataTest, InterfaceSoundsAreShortPcmWaves) {
     }
     EXPECT_GT(peak, 8000) << name;
     SDL_FreeWAV(samples);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The interface pictures decode with SDL_image at the sizes the screens
+// stretch them to, and the login form's field slots are light enough for
+// its dark text.
+TEST_F(DemoDataTest, InterfacePicturesDecodeAtTheirSizes) {
+  const struct {
+    const char* path;
+    int w, h;
+  } pictures[] = {{"assets/ui/splash.png", 1280, 720},
+                  {"assets/ui/login_background.png", 1280, 720},
+                  {"assets/ui/button.png", 300, 54},
+                  {"assets/ui/dialog_box.png", 308, 156}};
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.path);
+    SDL_Surface* s = IMG_Load((root() / p.path).string().c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    EXPECT_EQ(s->w, p.w);
+    EXPECT_EQ(s->h, p.h);
+    if (std::string(p.path) == "assets/ui/dialog_box.png") {
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+      ASSERT_NE(rgba, nullptr);
+      // A pixel inside the ID field slot (form-local 91..287, 28..49).
+      const auto* px = static_cast<const std::uint8_t*>(rgba->pixels) + 38 * rgba->pitch + 200 * 4;
+      EXPECT_GT(px[0] + px[1] + px[2], 600);
+      SDL_FreeSurface(rgba);
+    }
+    SDL_FreeSurface(s);
   }
 }
 

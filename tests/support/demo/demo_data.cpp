@@ -1,5 +1,7 @@
 #include "tests/support/demo/demo_data.h"
 
+#include "tests/support/demo/demo_ui_art.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -145,6 +147,8 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
     out.write("assets/audio/sfx_" + std::to_string(id) + ".wav", wav);
   }
   out.write("assets/data/snd.dat", makeDatArchive(sounds));
+
+  for (const auto& [path, png] : demoUiPictures()) out.write(path, png);
 
   out.write("demo/world/map.bin", makeMapGrid(static_cast<std::uint16_t>(world.width),
                                               static_cast<std::uint16_t>(world.height), world.cells));

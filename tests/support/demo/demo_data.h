@@ -8,6 +8,8 @@
 //   assets/data/tilec0.dat    tilec0.epf, the object tiles
 //   assets/data/snd.dat       401.wav, 402.wav, 408.wav, 412.wav
 //   assets/audio/sfx_401.wav  (and 402, 408, 412) the interface sounds
+//   assets/ui/splash.png, login_background.png, button.png, dialog_box.png
+//                             the splash, title screen and login form pictures
 //   demo/world/map.bin        the map grid (u16 BE width and height, then
 //                             per cell u16 BE ground, passability, object)
 //   demo/world/map.txt        the map's id, name, size, light and the
