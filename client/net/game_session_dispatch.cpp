@@ -6,6 +6,7 @@
 
 #include "client/net/frame_fields.h"
 #include "client/net/game_session.h"
+#include "client/net/game_session_chat.h"
 #include "client/net/map_limits.h"
 
 namespace tavrin::net {
@@ -51,6 +52,10 @@ void GameSession::handleFrame(const Bytes& received) {
       break;
     case 0x07:
       handleEntityList(frame);
+      break;
+    case kChatLineOpcode:
+    case kChatSpeakerOpcode:
+      decodeChatFrame(frame, chatQueue, notices, kMaxPendingChat);
       break;
     case 0x0C:
       handleEntityStep(frame);
