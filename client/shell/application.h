@@ -39,6 +39,8 @@
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
 #include "client/assets/ui_archive_set.h"
+#include "client/actors/actor_records.h"
+#include "client/actors/mob_renderer.h"
 
 namespace tavrin::core {
 
@@ -250,6 +252,7 @@ class Application {
     int h = 0;
     bool localPlayer = false;
     const net::SessionEntity* entity = nullptr;
+    const MobEffect* mobEffect = nullptr;
   };
   std::vector<DrawRecord> drawRecords;  // emptied, not freed, every frame
   SDL_Rect playerDrawRect{0, 0, 0, 0};
@@ -504,7 +507,48 @@ class Application {
   // (members of the player's movement go here)
 
   // --- actor motion and drawing ----------------------------------------------
-  // (members of the actors' motion and drawing go here)
+  // Once per frame: glides every session entity toward its tile, keeps its
+  // walking and idle clocks and runs its action timer.
+  void updateEntityMotion(double dt);
+  // Seconds one tile step takes at a walk speed value (negative counts as 80).
+  static double stepSeconds(int walkSpeed);
+  double playerStepSeconds() const;
+  // The monster renderer, made on first need; a failure is never retried.
+  void ensureMobRenderer();
+  // World actors, drawn by the world pass in view coordinates.
+  void drawNonPlayerActor(const net::SessionEntity& e);
+  void drawPlayerActor(const net::SessionEntity& e);
+  void drawMobEffect(const MobEffect& effect);
+  // The pick rectangle (and label anchor) of an actor drawn at the view
+  // rectangle (x, y, w, h).
+  void addActorPickRect(const net::SessionEntity& e, int x, int y, int w, int h, bool settled);
+  // Overhead layers of the world pass.
+  void drawHealthBars();
+  void drawOverheadNames();
+  void drawSpeechBubbles();
+  void drawSpeechBubble(std::uint32_t entityId, int x, int y, int placedBelow);
+  // Chat intake: files the session's received lines (speech bubbles, the
+  // message log) and ages the bubbles.
+  void updateChat(double dt);
+  // Frees the label and bubble textures (before the renderer goes).
+  void releaseActorTextures();
+  std::unique_ptr<MobRenderer> mobRenderer;
+  bool mobRendererFailed = false;
+  // Whether the character part data ("assets/data/char.dat") is installed:
+  // -1 not looked at yet, 0 absent, 1 present.
+  int characterPartData = -1;
+  ActorTextureCache actorTextureCache;
+  std::vector<MobEffect> mobEffects;
+  std::vector<PickRect> actorPickRects;
+  std::vector<PickRect> groundItemPickRects;
+  std::vector<PickRect> fallbackPickRects;
+  std::vector<LabelAnchor> labelAnchors;
+  std::unordered_map<std::uint32_t, HealthBarState> healthBars;
+  std::unordered_map<std::uint32_t, LabelCacheEntry> labelCache;
+  std::unordered_map<std::uint32_t, SpeechBubble> speechBubbles;
+  std::uint64_t bubbleSerial = 0;
+  // While above 0, action sounds are not played (after a view refresh).
+  double soundHoldSeconds = 0.0;
 
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;

@@ -104,6 +104,10 @@ void Application::renderGame() {
 void Application::renderWorld() {
   playerDrawn = false;
   drawRecords.clear();
+  actorPickRects.clear();
+  groundItemPickRects.clear();
+  fallbackPickRects.clear();
+  labelAnchors.clear();
   const bool haveMap = mapFile && camera && mapFile->width > 0 && mapFile->height > 0;
   const int shakeX = camera ? camera->shakeOffsetX() : 0;
   const int shakeY = camera ? camera->shakeOffsetY() : 0;
@@ -146,6 +150,27 @@ void Application::renderWorld() {
       }
     }
   }
+  if (haveMap && session && session->connected) {
+    // Entities near the view, by their feet (ground items under the rest).
+    for (const auto& [id, e] : session->entities) {
+      if (!e.shown || !e.motionPlaced) continue;
+      const long vx = std::lround(e.drawX) + shakeX - camX;
+      const long vy = std::lround(e.drawY) + shakeY - camY;
+      if (vx < -96 || vx > 1376 || vy < -96 || vy > 816) continue;
+      DrawRecord r;
+      r.key = e.kind == 3 ? e.drawY : e.drawY + 4;
+      r.entity = &e;
+      drawRecords.push_back(r);
+    }
+  }
+  if (haveMap) {
+    for (const MobEffect& effect : mobEffects) {
+      DrawRecord r;
+      r.key = effect.y + 4;
+      r.mobEffect = &effect;
+      drawRecords.push_back(r);
+    }
+  }
   if (camera) {
     DrawRecord player;
     player.key = playerPixelY + 4;
@@ -172,7 +197,20 @@ void Application::renderWorld() {
       playerFeetX = x + playerMarkerTexture->width() / 2;
       playerFeetY = y + playerMarkerTexture->height();
       playerDrawn = true;
+    } else if (r.mobEffect) {
+      drawMobEffect(*r.mobEffect);
+    } else if (r.entity) {
+      if (r.entity->kind != 0) {
+        drawNonPlayerActor(*r.entity);
+      } else {
+        drawPlayerActor(*r.entity);
+      }
     }
+  }
+  if (haveMap) {
+    drawHealthBars();
+    drawOverheadNames();
+    drawSpeechBubbles();
   }
 }
 

@@ -27,6 +27,7 @@ void Application::resetSession() {
   textEntryText.clear();
   textEntryPromptKind = 0;
   suppressNextText = false;
+  speechBubbles.clear();
 
   // Throw confirmation; a prompt received before the reset does not open it.
   throwConfirm.open = false;

@@ -69,6 +69,7 @@ void Application::shutdown() noexcept {
   // forget the records before the cache goes.
   characterTextures.clear();
   effectTextures.clear();
+  releaseActorTextures();
 
   // 10. Texture cache, renderer, window.
   textures.reset();

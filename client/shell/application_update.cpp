@@ -102,11 +102,16 @@ void Application::updateInGame(double dt) {
   streamSceneQueue();
   sendQueuedMapBlocks();
 
+  // Received chat lines: speech bubbles and system lines.
+  updateChat(dt);
+
   // Refresh after a map change, once the position is known.
   if (refreshWanted && session && session->connected && session->positionKnown) {
     session->requestRefresh();
     refreshWanted = false;
   }
+
+  updateEntityMotion(dt);
 
   updateMapChange();
   updatePlayerAndCamera();

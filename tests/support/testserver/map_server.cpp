@@ -235,6 +235,12 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       }
       return;
     }
+    case 0x38: {
+      // A refresh: the view again, its entities and the other players.
+      if (!world_.empty()) sendLocked(0x07, entityListBody(world_));
+      for (const WorldPlayer& player : script.players) sendLocked(0x33, appearBody(player));
+      return;
+    }
     case 0x8A: {
       std::vector<std::pair<std::uint32_t, std::string>> names;
       for (const WorldEntity& e : world_) {

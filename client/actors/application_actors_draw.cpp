@@ -1,0 +1,188 @@
+// World actors: monsters, NPCs, ground items and other players as the world
+// pass draws them, with their pick rectangles and label anchors. Without
+// art an actor is a plain coloured square standing on its foot point.
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr const char* kActorDataFolder = "assets/data";
+constexpr const char* kCharacterPartArchive = "assets/data/char.dat";
+
+constexpr Color kMonsterSquare = rgba(200, 60, 60);
+constexpr Color kNpcSquare = rgba(70, 180, 200);
+constexpr Color kOtherSquare = rgba(210, 180, 60);
+constexpr Color kSquareOutline = rgba(20, 20, 20);
+
+int stateAlpha(int state) {
+  if (state == 1) return 110;
+  if (state == 5) return 128;
+  return 255;
+}
+
+void drawWithStateAlpha(Renderer& renderer, const Texture& texture, int x, int y, int alpha) {
+  if (alpha >= 255) {
+    renderer.draw(texture, x, y);
+  } else {
+    renderer.drawWithAlpha(texture, x, y, alpha);
+  }
+}
+
+std::string frameKey(int a, int b, int c, int d) {
+  char key[64];
+  std::snprintf(key, sizeof key, "%d_%d_%d_%d", a, b, c, d);
+  return key;
+}
+
+// A monster-sprite frame from the actor cache, rendered and uploaded on the
+// first use; null when it cannot be rendered (tried again next time).
+const ActorSprite* monsterFrame(TextureCache& textures, MobRenderer& mobs, ActorTextureCache& cache, int monster,
+                                int animation, int frame, int dye, bool withShadow) {
+  const std::string key = frameKey(monster, animation, frame, dye);
+  const auto found = cache.find(key);
+  if (found != cache.end()) return &found->second;
+  const SpriteFrame f = mobs.renderFrame(monster, animation, frame, dye);
+  if (!f.valid || f.width <= 0 || f.height <= 0) return nullptr;
+  ActorSprite sprite;
+  try {
+    sprite.texture = &textures.create("mobtex_" + key, f.width, f.height, f.pixels);
+    sprite.anchorX = f.left;
+    sprite.anchorY = f.top;
+    if (withShadow && !f.shadowPixels.empty() && f.shadowWidth > 0 && f.shadowHeight > 0) {
+      sprite.shadow = &textures.create("mobshadow_" + key, f.shadowWidth, f.shadowHeight, f.shadowPixels);
+      sprite.shadowAnchorX = f.shadowAnchorX;
+      sprite.shadowAnchorY = f.shadowAnchorY;
+    }
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return &cache.emplace(key, sprite).first->second;
+}
+
+}  // namespace
+
+void Application::ensureMobRenderer() {
+  if (mobRenderer || mobRendererFailed) return;
+  try {
+    mobRenderer = std::make_unique<MobRenderer>(kActorDataFolder);
+  } catch (const std::exception&) {
+    mobRendererFailed = true;
+  }
+}
+
+void Application::addActorPickRect(const net::SessionEntity& e, int x, int y, int w, int h, bool settled) {
+  if (w <= 0 || h <= 0 || e.id == 0 || e.state == 2) return;
+  const PickRect rect{x + kGameView.x, y + kGameView.y, w, h, e.id};
+  if (e.kind == 3) {
+    groundItemPickRects.push_back(rect);
+    return;
+  }
+  actorPickRects.push_back(rect);
+  labelAnchors.push_back(LabelAnchor{e.id, y, settled});
+}
+
+void Application::drawNonPlayerActor(const net::SessionEntity& e) {
+  if (!camera || !renderer || e.state == 2) return;
+  const int x = static_cast<int>(std::lround(e.drawX));
+  const int y = static_cast<int>(std::lround(e.drawY));
+  const int vx = x - camera->x() + camera->shakeOffsetX();
+  const int vy = y - camera->y() + camera->shakeOffsetY();
+
+  if ((e.kind == 1 || e.kind == 2) && e.sprite >= 0 && textures) {
+    ensureMobRenderer();
+    if (mobRenderer && mobRenderer->animationCount(e.sprite) == 0) {
+      // Not in the monster table: nothing to draw, but still clickable.
+      if (e.id != 0) fallbackPickRects.push_back(PickRect{x - camera->x() - 14, y - camera->y() - 41, 48, 48, e.id});
+      return;
+    }
+    if (mobRenderer) {
+      const int f = (e.direction >= 0 && e.direction <= 3) ? e.direction : 2;
+      int animation = 0;
+      int frame = 0;
+      bool settled = true;
+      if (e.actionSeconds > 0.0 && e.action != 0) {
+        animation = mobRenderer->animationForAction(e.sprite, e.action, e.direction);
+        const int n = mobRenderer->frameCount(e.sprite, animation);
+        if (n > 0) {
+          const double length = mobRenderer->animationSeconds(e.sprite, animation);
+          if (length > 0.0) {
+            frame = e.actionElapsed >= length ? n - 1 : mobRenderer->frameForTime(e.sprite, animation, e.actionElapsed);
+          } else {
+            double total = e.actionElapsed + e.actionSeconds;
+            if (total < 0.01) total = 0.42;
+            frame = static_cast<int>(e.actionElapsed / total * n);
+          }
+          frame = std::clamp(frame, 0, n - 1);
+        }
+        settled = false;
+      } else if (e.moving) {
+        animation = 5 + f;
+        frame = mobRenderer->frameForTime(e.sprite, animation, e.walkTime);
+      } else {
+        animation = 1 + f;
+        frame = mobRenderer->frameForTime(e.sprite, animation, e.idlePhase);
+      }
+      const ActorSprite* sprite =
+          monsterFrame(*textures, *mobRenderer, actorTextureCache, e.sprite, animation, frame, e.spriteDye, true);
+      if (sprite && sprite->texture) {
+        const int alpha = stateAlpha(e.state);
+        if (sprite->shadow && options[kOptionShadow]) {
+          drawWithStateAlpha(*renderer, *sprite->shadow, vx - sprite->shadowAnchorX, vy - sprite->shadowAnchorY + 4,
+                             alpha);
+        }
+        const int sx = vx - sprite->anchorX;
+        const int sy = vy - sprite->anchorY + 4;
+        drawWithStateAlpha(*renderer, *sprite->texture, sx, sy, alpha);
+        addActorPickRect(e, sx, sy, sprite->texture->width(), sprite->texture->height(), settled);
+        return;
+      }
+    }
+  }
+
+  // Ground item icons are not available in this build: items are squares.
+  const Color colour = e.kind == 1 ? kMonsterSquare : e.kind == 2 ? kNpcSquare : kOtherSquare;
+  const SDL_Rect square = e.kind == 3 ? SDL_Rect{vx - 7, vy - 7, 14, 14} : SDL_Rect{vx - 11, vy - 22, 22, 22};
+  renderer->fillRect(square.x, square.y, square.w, square.h, colour);
+  renderer->drawRect(square.x, square.y, square.w, square.h, kSquareOutline);
+  addActorPickRect(e, square.x, square.y, square.w, square.h, true);
+}
+
+void Application::drawPlayerActor(const net::SessionEntity& e) {
+  if (!e.shown || e.kind != 0) return;
+  // Players are drawn by the character part library, which this build does
+  // not have. While the part data is not installed either, a player stands
+  // in as a plain square like any actor without art; with the data present
+  // nothing is drawn until the library is there.
+  if (characterPartData < 0) {
+    std::error_code error;
+    characterPartData = std::filesystem::exists(kCharacterPartArchive, error) ? 1 : 0;
+  }
+  if (characterPartData != 0) return;
+  if (!camera || !renderer || e.state == 2) return;
+  const int vx = static_cast<int>(std::lround(e.drawX)) - camera->x() + camera->shakeOffsetX();
+  const int vy = static_cast<int>(std::lround(e.drawY)) - camera->y() + camera->shakeOffsetY();
+  const SDL_Rect square{vx - 11, vy - 22, 22, 22};
+  renderer->fillRect(square.x, square.y, square.w, square.h, kOtherSquare);
+  renderer->drawRect(square.x, square.y, square.w, square.h, kSquareOutline);
+  addActorPickRect(e, square.x, square.y, square.w, square.h, true);
+}
+
+void Application::drawMobEffect(const MobEffect& effect) {
+  if (!mobRenderer || !renderer || !camera || !textures) return;
+  const int n = mobRenderer->frameCount(effect.monster, 0);
+  if (n <= 0) return;
+  const int frame = std::min(effect.frame, n - 1);
+  const ActorSprite* sprite =
+      monsterFrame(*textures, *mobRenderer, actorTextureCache, effect.monster, 0, frame, effect.dye, false);
+  if (!sprite || !sprite->texture) return;
+  const int x = static_cast<int>(std::lround(effect.x)) - camera->x() + camera->shakeOffsetX() - sprite->anchorX;
+  const int y = static_cast<int>(std::lround(effect.y)) - camera->y() + camera->shakeOffsetY() - sprite->anchorY + 4;
+  renderer->draw(*sprite->texture, x, y);
+}
+
+}  // namespace tavrin::core
