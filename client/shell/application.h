@@ -504,7 +504,82 @@ class Application {
   std::array<ButtonArt, kNpcButtonKinds> npcButtonArt{};
 
   // --- local player movement, walking and path finding ---------------------
-  // (members of the player's movement go here)
+  // The movement step of the game update: the position the server confirms,
+  // the movement lock, the held arrows, the one-cell step animation and the
+  // next step, facing and turns, the walk and idle clocks, the attack, and
+  // Ctrl+arrows camera panning and the camera follow.
+  void updatePlayerMovement(double dt);
+  // After a session reset: the confirmed tile and its counter copy, the
+  // path and the running step are forgotten (facing, attack and clocks stay).
+  void forgetPlayerPosition();
+  // The next step from the held arrow (dx, dy), else from the walk path:
+  // turns, waits, re-plans a blocked path or starts a step and sends the
+  // walk request. True when a step started.
+  bool tryStepPlayer(int dx, int dy, bool ignoreBlocking);
+  // Steps from one cell to another (empty when there is no path).
+  std::vector<std::uint8_t> findPath(int fromX, int fromY, int toX, int toY) const;
+  // The walkable flag of the cell under a world pixel (true without a map).
+  bool isWalkableAt(int px, int py) const;
+  // An entity other than a ground item or a translucent one stands there.
+  bool isTileOccupied(int x, int y) const;
+  // A wall of a map object stops the step.
+  bool isEdgeBlocked(int fromX, int fromY, int toX, int toY, int direction) const;
+  // The walk path's dots and the unreachable marker, in the world pass.
+  void renderPathDots();
+  // The id of an entity shown on the cell, else the own player when it
+  // stands there, else a ground item when allowed; 0 for none.
+  int entityAtTile(int x, int y, bool includeGroundItems) const;
+  // Keys of the movement (the attack key, Escape re-attaching the camera)
+  // and the right click that walks to a cell; each answers whether it used
+  // the event.
+  bool handleMovementKey(const SDL_Event& event);
+  bool handleWalkClick(const SDL_Event& event);
+  // A modal window or prompt keeps the arrows from walking and panning.
+  bool movementLockout() const;
+  // Whether a key is held now; SDL's keyboard state unless replaced.
+  std::function<bool(SDL_Scancode)> keyHeld;
+  // SDL ticks for the movement lock; SDL_GetTicks unless replaced.
+  std::function<std::uint32_t()> movementTicks;
+
+  int playerTileX = 0;
+  int playerTileY = 0;
+  bool playerTileKnown = false;
+  bool playerMoving = false;
+  int stepFromX = 0;
+  int stepFromY = 0;
+  int stepToX = 0;
+  int stepToY = 0;
+  double stepTime = 0.0;
+  int positionCounterSeen = 0;
+  bool positionCounterKnown = false;
+  int freezeCounterSeen = 0;
+  std::uint32_t freezeUntilTicks = 0;  // 0: no lock
+  int facing = 2;                      // 0 up, 1 right, 2 down, 3 left
+  int heldDirection = -1;              // arrow walked: 0 up, 1 down, 2 left, 3 right
+  std::uint8_t heldDirectionMask = 0;  // arrows held in the previous frame
+  double turnWait = 0.0;
+  double stepBlockTimer = 0.0;
+  int walkMapIdSeen = -1;  // the map the movement state belongs to
+  std::vector<std::uint8_t> walkPath;
+  int pathTargetX = 0;
+  int pathTargetY = 0;
+  int unreachableX = 0;
+  int unreachableY = 0;
+  double unreachableTimer = 0.0;
+  Texture* pathDotTexture = nullptr;     // "pathdot16"
+  bool pathDotFailed = false;
+  Texture* pathDotRedTexture = nullptr;  // "pathdotred16"
+  bool pathDotRedFailed = false;
+  double walkAnimClock = 0.0;
+  double ownAnimClock = 0.0;
+  int attackAction = 0;  // 0 none, 1 attack, 4 pick up, or the server's
+  double attackDuration = 0.0;
+  double attackElapsed = 0.0;
+  double attackCooldown = 0.0;
+  bool attackHeld = false;
+  int ownActionSeen = 0;
+  int lastSentAction = 0;
+  double lastSentActionAge = 0.0;
 
   // --- actor motion and drawing ----------------------------------------------
   // Once per frame: glides every session entity toward its tile, keeps its
@@ -572,7 +647,6 @@ class Application {
   void updateTimedRequests(double dt);
   void updateMapUpkeep(double dt);
   void updateMapCacheFiles(double dt);
-  void updatePlayerAndCamera();
 };
 
 }  // namespace tavrin::core

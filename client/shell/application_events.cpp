@@ -120,9 +120,9 @@ void Application::handleEvent(const SDL_Event& event) {
   }
 }
 
-bool Application::handleGameKey(const SDL_Event&) { return false; }
+bool Application::handleGameKey(const SDL_Event& event) { return handleMovementKey(event); }
 
-bool Application::handleGameMouse(const SDL_Event&) { return false; }
+bool Application::handleGameMouse(const SDL_Event& event) { return handleWalkClick(event); }
 
 void Application::insertChatText(const std::string& text) { textEntryText += text; }
 

@@ -182,6 +182,7 @@ void Application::renderWorld() {
     return a.object && !b.object;
   });
 
+  if (haveMap) renderPathDots();
   for (const DrawRecord& r : drawRecords) {
     if (r.object) {
       if (options[kOptionSeeThrough]) {

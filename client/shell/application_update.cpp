@@ -11,17 +11,13 @@
 #include "config/build_settings.h"
 
 namespace tavrin::core {
-namespace {
-
-constexpr int kTilePixels = 48;
-
-}  // namespace
 
 void Application::update(double dt) {
   animationClock += dt;
   pathClock += dt;
   clock += dt;
   syncItemMetadata();
+  if (unreachableTimer > 0.0) unreachableTimer -= dt;
 
   if (leaving) {
     leaveTimer += dt;
@@ -45,6 +41,8 @@ void Application::update(double dt) {
 
 void Application::updateInGame(double dt) {
   if (!session || session->diagnosticsLevel <= 0) memoryOverlayOpen = false;
+  // No map yet: the session was reset, the old position no longer counts.
+  if (currentMapId < 0) forgetPlayerPosition();
 
   // The pump: a lost connection ends this frame's update.
   if (session && (session->pollLoginConnection() || session->pumpNetwork())) {
@@ -114,7 +112,7 @@ void Application::updateInGame(double dt) {
   updateEntityMotion(dt);
 
   updateMapChange();
-  updatePlayerAndCamera();
+  updatePlayerMovement(dt);
 
   // Server-driven windows: notices, the throw prompt, links.
   updateNotices();
@@ -196,20 +194,6 @@ void Application::updateMapCacheFiles(double dt) {
   }
   session->mapTransferReady = false;
   session->mapTransferData.clear();
-}
-
-void Application::updatePlayerAndCamera() {
-  if (!session || !session->positionKnown) return;
-  playerPixelX = session->playerX * kTilePixels + kTilePixels / 2;
-  playerPixelY = session->playerY * kTilePixels + kTilePixels / 2;
-  if (!camera) return;
-  const int px = static_cast<int>(playerPixelX);
-  const int py = static_cast<int>(playerPixelY);
-  const bool moved = px != cameraFollowX || py != cameraFollowY;
-  cameraFollowX = px;
-  cameraFollowY = py;
-  const bool ctrlHeld = (SDL_GetModState() & KMOD_CTRL) != 0;
-  followPlayer(*camera, cameraDetached, ctrlHeld, px, py, moved);
 }
 
 void Application::updateSettingsAutosave(double dt) {

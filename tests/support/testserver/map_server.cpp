@@ -219,20 +219,31 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
     }
     case 0x06: {
       // A step with the strip it exposes and the client's checksum of it:
-      // the strip is sent only when the client's cells differ.
+      // the strip is sent only when the client's cells differ. Then the
+      // step itself is taken or refused.
       if (body.size() < 15) return;
       const int rx = (body[7] << 8) | body[8];
       const int ry = (body[9] << 8) | body[10];
       const int rw = body[11];
       const int rh = body[12];
       const std::uint16_t checksum = static_cast<std::uint16_t>((body[13] << 8) | body[14]);
-      if (rw == 0 || rh == 0) return;
-      if (checksumRegion(*map_, rx, ry, rw, rh) == checksum) {
+      if (rw == 0 || rh == 0) {
+        // No strip: nothing to compare.
+      } else if (checksumRegion(*map_, rx, ry, rw, rh) == checksum) {
         ++stripsMatched_;
       } else {
         ++stripsResent_;
         sendLocked(0x06, regionBody(rx, ry, rw, rh));
       }
+      stepPlayer(body, script);
+      return;
+    }
+    case 0x11: {
+      if (body.empty()) return;
+      Bytes echo;
+      net::appendU32(echo, script.playerId);
+      echo.push_back(static_cast<std::uint8_t>(body[0] & 3));
+      sendLocked(0x11, echo);
       return;
     }
     case 0x38: {
@@ -288,6 +299,8 @@ void MapServer::serve(ServerConnection& connection) {
       map_ = formula;
     }
     stripsMatched_ = stripsResent_ = 0;
+    player_ = Cell{script.playerX, script.playerY};
+    stepsAccepted_ = stepsRefused_ = 0;
   }
   changed_.notify_all();
   struct Detach {
@@ -378,6 +391,44 @@ Bytes MapServer::regionBody(int x, int y, int w, int h) const {
     }
   }
   return region;
+}
+
+void MapServer::stepPlayer(const Bytes& body, const MapServerScript& script) {
+  const int direction = body[0] % 4;
+  const Cell from{(body[3] << 8) | body[4], (body[5] << 8) | body[6]};
+  const Cell to{player_.x + (direction == 1 ? 1 : direction == 3 ? -1 : 0),
+                player_.y + (direction == 2 ? 1 : direction == 0 ? -1 : 0)};
+  bool free = from == player_ && to.x >= 0 && to.y >= 0 && to.x < map_->width && to.y < map_->height &&
+              map_->at(to.x, to.y).walkable;
+  for (const WorldEntity& e : world_) {
+    if (e.kind != 3 && e.x == to.x && e.y == to.y) free = false;
+  }
+  for (const WorldPlayer& p : script.players) {
+    if (p.x == to.x && p.y == to.y) free = false;
+  }
+  if (free) {
+    player_ = to;
+    ++stepsAccepted_;
+  } else {
+    ++stepsRefused_;
+    sendLocked(0x04, positionBody(player_.x, player_.y));
+  }
+  changed_.notify_all();
+}
+
+MapServer::Cell MapServer::playerCell() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return player_;
+}
+
+int MapServer::stepsAccepted() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stepsAccepted_;
+}
+
+int MapServer::stepsRefused() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stepsRefused_;
 }
 
 int MapServer::stripsMatched() const {

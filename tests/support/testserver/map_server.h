@@ -2,7 +2,7 @@
 // table of the character, sends the entry frames (own id, map information,
 // position, own appearance, the entities of a small world, the ready flag),
 // answers the identity challenge, and then serves map blocks, entity names
-// and item metadata. Tests drive the world further (steps, removals, any
+// and item metadata, follows the player's steps and echoes its turns. Tests drive the world further (steps, removals, any
 // frame of their own) through its methods while a client is connected.
 #pragma once
 
@@ -110,6 +110,20 @@ class MapServer {
   // that did not (and were answered with the strip).
   int stripsMatched() const;
   int stripsResent() const;
+  // The player's cell as the server holds it. A walk request moves it one
+  // cell when the player stands where the request says and the cell ahead
+  // lies in the map, is walkable and is free of entities and other players
+  // (ground items do not count); otherwise the step is refused and the
+  // player is put back with the position frame (0x04). Turns (0x11) are
+  // echoed with the player's id.
+  struct Cell {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Cell&) const = default;
+  };
+  Cell playerCell() const;
+  int stepsAccepted() const;
+  int stepsRefused() const;
   void stop() { server_.stop(); }
 
  private:
@@ -119,6 +133,8 @@ class MapServer {
   bool sendLocked(std::uint8_t opcode, const Bytes& body);
   // A region answer (0x06) of the server's map; cells outside it are empty.
   Bytes regionBody(int x, int y, int w, int h) const;
+  // The walk request's step from the cell the player leaves.
+  void stepPlayer(const Bytes& body, const MapServerScript& script);
 
   TestKeyPair keys_;
   TestKeyPair otherKeys_;
@@ -130,6 +146,9 @@ class MapServer {
   std::shared_ptr<const MapFile> map_;
   int stripsMatched_ = 0;
   int stripsResent_ = 0;
+  Cell player_;
+  int stepsAccepted_ = 0;
+  int stepsRefused_ = 0;
   std::string characterName_;
   std::string keyTable_;
   ServerConnection* client_ = nullptr;
