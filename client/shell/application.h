@@ -647,6 +647,7 @@ class Application {
   void updateTimedRequests(double dt);
   void updateMapUpkeep(double dt);
   void updateMapCacheFiles(double dt);
+  void takeServerEvents();
 };
 
 }  // namespace tavrin::core

@@ -174,7 +174,7 @@ void Application::updatePlayerMovement(double dt) {
   } else {
     // 9. Connected: the step lasts as the walk speed says; each finished
     // step hands over to the next one within the same frame.
-    const auto duration = [this] { return stepDurationSeconds(session->ownAppearance.walkSpeed); };
+    const auto duration = [this] { return playerStepSeconds(); };
     double d = duration();
     if (playerMoving) {
       stepTime += std::min(d, dt);

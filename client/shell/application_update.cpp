@@ -110,6 +110,7 @@ void Application::updateInGame(double dt) {
   }
 
   updateEntityMotion(dt);
+  takeServerEvents();
 
   updateMapChange();
   updatePlayerMovement(dt);
@@ -123,6 +124,17 @@ void Application::updateInGame(double dt) {
     refreshTimeout -= dt;
     if (refreshTimeout <= 0.0) refreshPending = false;
   }
+}
+
+void Application::takeServerEvents() {
+  if (!session) return;
+  // The server's sounds play once each; hits, effects and deaths have no
+  // consumer of their own yet and are dropped, so no queue outgrows a frame.
+  for (const net::SoundEvent& sound : session->soundEvents) playSound(sound.soundId);
+  session->soundEvents.clear();
+  session->hitNotices.clear();
+  session->effectEvents.clear();
+  session->deathEvents.clear();
 }
 
 void Application::updateTimedRequests(double dt) {

@@ -134,12 +134,6 @@ HeldArrowChoice chooseHeldArrow(int previousArrow, std::uint8_t previousMask, st
   return choice;
 }
 
-double stepDurationSeconds(int walkSpeed) {
-  const double v = walkSpeed < 0 ? 80.0 : static_cast<double>(walkSpeed);
-  const double seconds = (v * 3.7625 + 34.4) * (14.0 / 15.0) / 1000.0;
-  return std::clamp(seconds, 0.05, 1.2);
-}
-
 std::vector<PathDot> pathDotLayout(int startX, int startY, const std::vector<std::uint8_t>& path,
                                    double pathClock, int originX, int originY) {
   std::vector<PathDot> dots;

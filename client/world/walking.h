@@ -84,10 +84,6 @@ struct HeldArrowChoice {
 // held. A released arrow stops walking even when another stays held.
 HeldArrowChoice chooseHeldArrow(int previousArrow, std::uint8_t previousMask, std::uint8_t heldMask);
 
-// Seconds of one step at walk speed `walkSpeed` (80 when negative):
-// (v * 3.7625 + 34.4) * 14 / 15 milliseconds, kept within 0.05 .. 1.2 s.
-double stepDurationSeconds(int walkSpeed);
-
 // One dot of the path display, in view coordinates.
 struct PathDot {
   int x = 0;

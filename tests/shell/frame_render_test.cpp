@@ -42,3 +42,24 @@ TEST_F(FrameRender, WithoutAMapTheGameViewShowsOnlyBlack) {
 
 }  // namespace
 }  // namespace tavrin::core
+
+namespace tavrin::core {
+namespace {
+
+using ServerEvents = test::StartedAppTest;
+
+TEST_F(ServerEvents, OneShotQueuesAreEmptiedEveryFrame) {
+  app->screenState = kScreenInGame;
+  app->session->hitNotices.push_back({});
+  app->session->effectEvents.push_back({});
+  app->session->deathEvents.push_back({});
+  app->session->soundEvents.push_back({408, 0});
+  app->update(0.01);
+  EXPECT_TRUE(app->session->hitNotices.empty());
+  EXPECT_TRUE(app->session->effectEvents.empty());
+  EXPECT_TRUE(app->session->deathEvents.empty());
+  EXPECT_TRUE(app->session->soundEvents.empty());
+}
+
+}  // namespace
+}  // namespace tavrin::core

@@ -53,7 +53,7 @@ class MovementTest : public test::StartedAppTest {
 
   std::set<SDL_Scancode> keys;
   std::uint32_t ticks = 1000;
-  const double d80 = stepDurationSeconds(80);
+  const double d80 = Application::stepSeconds(80);
 };
 
 TEST_F(MovementTest, TheServerPositionPlacesThePlayerAndCancelsAStep) {

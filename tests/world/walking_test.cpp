@@ -200,14 +200,6 @@ TEST(HeldArrows, TheNewestPressWinsAndAReleaseStops) {
   EXPECT_EQ(u.dy, -1);
 }
 
-TEST(StepDuration, FollowsTheWalkSpeedWithinItsLimits) {
-  EXPECT_NEAR(stepDurationSeconds(80), 0.3130, 0.00005);
-  EXPECT_DOUBLE_EQ(stepDurationSeconds(-1), stepDurationSeconds(80));
-  EXPECT_DOUBLE_EQ(stepDurationSeconds(0), 0.05);
-  EXPECT_DOUBLE_EQ(stepDurationSeconds(400), 1.2);
-  EXPECT_NEAR(stepDurationSeconds(20), (20 * 3.7625 + 34.4) * 14.0 / 15.0 / 1000.0, 1e-12);
-}
-
 TEST(ArrowStep, DirectionOfAnArrowStep) {
   EXPECT_EQ(directionOfArrowStep(0, -1), 0);
   EXPECT_EQ(directionOfArrowStep(1, 0), 1);
