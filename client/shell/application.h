@@ -625,6 +625,12 @@ class Application {
   // While above 0, action sounds are not played (after a view refresh).
   double soundHoldSeconds = 0.0;
 
+  // --- HUD frame, button strip, menu, status bars ---------------------------
+  // (members of the HUD go here)
+
+  // --- chat input, chat log, chat bar and message pane -----------------------
+  // (members of the chat go here)
+
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;
   std::unique_ptr<resource::Font> smallFont;
