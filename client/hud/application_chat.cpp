@@ -1,11 +1,13 @@
 // The chat intake of the game screen: each frame the session's received
-// lines are filed (system lines to the message log, said lines as speech
-// bubbles over their speakers) and the bubbles age.
+// lines are filed in the chat log, the message log, the whisper partner
+// list and speech bubbles over their speakers; the bubbles age. Also the
+// inventory notices of the message log.
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <exception>
 
+#include "client/hud/chat_letters.h"
 #include "client/hud/chat_text.h"
 #include "client/render/text_layout.h"
 #include "client/shell/application.h"
@@ -15,22 +17,88 @@ namespace {
 
 constexpr int kBubbleWrapWidth = 185;
 constexpr int kBubbleLineSkipWithoutFont = 15;
+constexpr std::size_t kChatLogEntries = 200;
+constexpr std::size_t kWhisperPartners = 16;
+constexpr double kNoticeArmSeconds = 0.75;
+constexpr double kDropNoticeSeconds = 3.0;
 
 const resource::Font* firstPresent(const resource::Font* a, const resource::Font* b) { return a ? a : b; }
 
 }  // namespace
 
+const resource::Font* Application::chatLogFont() const {
+  if (chatFont) return chatFont.get();
+  return firstPresent(uiFontScaled.get(), uiFont.get());
+}
+
+void Application::pushWhisperPartner(const std::string& name) {
+  if (name.empty()) return;
+  whisperPartners.erase(std::remove(whisperPartners.begin(), whisperPartners.end(), name), whisperPartners.end());
+  whisperPartners.push_front(name);
+  while (whisperPartners.size() > kWhisperPartners) whisperPartners.pop_back();
+  whisperPartnerRecall = -1;
+}
+
+void Application::addChatLogLine(const std::string& text, Color colour) {
+  ChatLine line;
+  line.text = text;
+  line.colour = colour;
+  const resource::Font* font = chatLogFont();
+  const int scale = uiScale < 2 ? 1 : uiScale;
+  if (font && font->get() && chatLogWrapWidth > 0) line.wrapped = wordWrap(font->get(), text, chatLogWrapWidth * scale);
+  if (line.wrapped.empty()) line.wrapped.push_back(text);
+  chatLogLineCount += static_cast<int>(line.wrapped.size());
+  chatLog.push_back(std::move(line));
+  while (chatLog.size() > kChatLogEntries) {
+    chatLogLineCount -= static_cast<int>(chatLog.front().wrapped.size());
+    chatLog.pop_front();
+  }
+  if (chatLogScroll > 0) ++chatLogScroll;
+  chatLogDirty = true;
+}
+
+void Application::rewrapChatLog(int width) {
+  const resource::Font* font = chatLogFont();
+  if (!font || width <= 0) return;
+  chatLogWrapWidth = width;
+  chatLogLineCount = 0;
+  const int scale = uiScale < 2 ? 1 : uiScale;
+  for (ChatLine& line : chatLog) {
+    line.wrapped = font->get() ? wordWrap(font->get(), line.text, width * scale) : std::vector<std::string>{};
+    if (line.wrapped.empty()) line.wrapped.push_back(line.text);
+    chatLogLineCount += static_cast<int>(line.wrapped.size());
+  }
+  chatLogDirty = true;
+}
+
 void Application::updateChat(double dt) {
   if (session) {
     for (const net::ChatMessage& message : session->chatQueue) {
       const bool hasSpeaker = message.speakerId != 0;
-      if (!hasSpeaker) {
-        if (message.type == 2 || message.type == 3) appendMessageLog(message.text);
+      if (!hasSpeaker && (message.type == 2 || message.type == 3)) {
+        appendMessageLog(message.text);
         continue;
       }
+      if (!hasSpeaker && message.type == 0) pushWhisperPartner(chatSpeakerName(message.text));
+      std::string formatted;
+      if (hasSpeaker) {
+        formatted = formatSpeakerLine(message.text, message.type);
+      } else {
+        formatted = message.type == 0 ? formatWhisperLine(message.text) : message.text;
+      }
+      const Color colour = chatLineColour(hasSpeaker, message.type);
+      if (!(hasSpeaker && message.type == 2) && !formatted.empty()) {
+        try {
+          addChatLogLine(formatted, colour);
+        } catch (const std::exception&) {
+          // A line that cannot be wrapped is left out.
+        }
+      }
+      if (!hasSpeaker) continue;
+
       SpeechBubble bubble;
-      bubble.text = formatSpeakerLine(message.text, message.type);
-      bubble.textColour = chatLineColour(true, message.type);
+      bubble.text = formatted;
+      bubble.textColour = colour;
       bubble.fillColour = message.type == 2 ? kBubbleFillBlue : kBubbleFill;
       bubble.secondsLeft = speechBubbleSeconds(message.text.size());
       bubble.serial = ++bubbleSerial;
@@ -63,6 +131,66 @@ void Application::updateChat(double dt) {
     }
   }
   caretBlinkClock += dt;
+}
+
+void Application::postInventoryNotices(double dt) {
+  if (!session) return;
+  if (!session->readyFlag) {
+    inventorySnapshot.clear();
+    inventoryNoticesArmed = false;
+    inventoryStableTime = 0.0;
+    lastDroppedSlot = -1;
+    return;
+  }
+  if (lastDroppedSlot >= 0) {
+    lastDroppedAge += dt;
+    if (lastDroppedAge > kDropNoticeSeconds) {
+      lastDroppedSlot = -1;
+      lastDroppedAge = 0.0;
+    }
+  }
+  std::unordered_map<int, InventoryNoticeEntry> snapshot;
+  for (const net::InventoryItem& item : session->inventory) snapshot[item.slot] = {item.text, item.count};
+  const auto changed = [&](int slot, const InventoryNoticeEntry& entry) {
+    const auto old = inventorySnapshot.find(slot);
+    return old == inventorySnapshot.end() || !(old->second == entry);
+  };
+  bool differs = snapshot.size() != inventorySnapshot.size();
+  for (const auto& [slot, entry] : snapshot) differs = differs || changed(slot, entry);
+
+  if (!inventoryNoticesArmed) {
+    inventoryStableTime = differs ? 0.0 : inventoryStableTime + dt;
+    if (inventoryStableTime >= kNoticeArmSeconds) inventoryNoticesArmed = true;
+  } else if (differs) {
+    for (const net::InventoryItem& item : session->inventory) {
+      const auto entry = snapshot.find(item.slot);
+      if (entry == snapshot.end() || !changed(item.slot, entry->second)) continue;
+      appendMessageLog(slotPromptPrefix(item.slot) + entry->second.text + " (" + std::to_string(entry->second.value) +
+                       ")");
+      if (item.slot == lastDroppedSlot) {
+        lastDroppedSlot = -1;
+        lastDroppedAge = 0.0;
+      }
+    }
+    for (const auto& [slot, entry] : inventorySnapshot) {
+      if (snapshot.count(slot) || slot != lastDroppedSlot) continue;
+      appendMessageLog("You dropped " + entry.text + ".");
+      lastDroppedSlot = -1;
+      lastDroppedAge = 0.0;
+    }
+  }
+  inventorySnapshot = std::move(snapshot);
+}
+
+void Application::resetChatSession() {
+  closeChatLine();
+  suppressNextText = false;
+  channelMenuOpen = false;
+  chatInputTexture.reset();
+  chatInputTextureText.clear();
+  whisperPartners.clear();
+  whisperPartnerRecall = -1;
+  speechBubbles.clear();
 }
 
 }  // namespace tavrin::core

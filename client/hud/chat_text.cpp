@@ -21,6 +21,35 @@ std::string formatSpeakerLine(const std::string& text, int type) {
   return widenAfter(text, mark + 1);
 }
 
+bool isSpeakerName(const std::string& text) {
+  if (text.empty() || text.size() > 15) return false;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 32 || c == 34 || c == 127) return false;
+  }
+  return true;
+}
+
+std::string chatSpeakerName(const std::string& text) {
+  if (text.size() <= 2) return {};
+  const std::size_t mark = text.find("\" (");
+  if (mark == std::string::npos || mark < 1 || mark > 15) return {};
+  const std::string name = text.substr(0, mark);
+  return isSpeakerName(name) ? name : std::string{};
+}
+
+std::string formatWhisperLine(const std::string& text) {
+  const std::size_t quote = text.find("\" (");
+  if (quote != std::string::npos && isSpeakerName(text.substr(0, quote))) {
+    const std::size_t close = text.find(')', quote + 3);
+    if (close == std::string::npos) return text;
+    return widenAfter(text, close + 1);
+  }
+  const std::size_t arrow = text.find("> ");
+  if (arrow != std::string::npos && isSpeakerName(text.substr(0, arrow))) return widenAfter(text, arrow + 1);
+  return text;
+}
+
 Color chatLineColour(bool hasSpeaker, int type) {
   if (hasSpeaker) {
     if (type == 1) return rgba(252, 255, 82);

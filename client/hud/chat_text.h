@@ -18,6 +18,14 @@ std::string widenAfter(const std::string& text, std::size_t pos);
 // (the blue bubbles) stays unchanged.
 std::string formatSpeakerLine(const std::string& text, int type);
 
+// 1 to 15 bytes, none of them a control byte, a space, '"' or DEL.
+bool isSpeakerName(const std::string& text);
+// The name that opens a received whisper (name, '"', ' ', '('); empty when
+// the line does not start with one.
+std::string chatSpeakerName(const std::string& text);
+// A received whisper with two spaces after the name's closing part.
+std::string formatWhisperLine(const std::string& text);
+
 // The colour of a received line by whether it names a speaker and its type.
 Color chatLineColour(bool hasSpeaker, int type);
 

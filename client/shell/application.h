@@ -629,7 +629,119 @@ class Application {
   // (members of the HUD go here)
 
   // --- chat input, chat log, chat bar and message pane -----------------------
-  // (members of the chat go here)
+  // The chat line: open state `textEntryActive`, text `textEntryText`, letter
+  // prompt `textEntryPromptKind` (0 none, 1..11), swallowed next text
+  // `suppressNextText` (input and screens above).
+  void startChatInput(int channel, bool open);
+  bool handleChatKey(const SDL_Event& event);
+  std::string chatPromptText() const;
+  std::uint64_t chatCaretFromX(int mouseX) const;
+  bool deleteChatSelection();
+  void setChatCaret(std::uint64_t pos, bool extend);
+  std::uint64_t chatSelectionStart() const;
+  std::uint64_t chatSelectionEnd() const;
+  // Opens letter prompt `mode` (1..11) on the chat line.
+  void openLetterPrompt(int mode);
+  // Closes the line: text, caret, recall, whisper name emptied, channel 0.
+  void closeChatLine();
+  bool handleLetterPromptKey(const SDL_Event& event);
+  // Letter prompt keys of the event routing; true when one opened a prompt.
+  bool handleLetterPromptOpenKey(const SDL_Event& event);
+  // The chat line's left press in the input area (open or place the caret).
+  bool handleChatInputClick(const SDL_Event& event);
+  void pushWhisperPartner(const std::string& name);
+  void rewrapChatLog(int width);
+  void addChatLogLine(const std::string& text, Color colour);
+  void postInventoryNotices(double dt);
+  void scrollChatLog(int delta);
+  // Renders of the chat area and the message pane, and their mouse.
+  void renderChatLog();
+  void renderChatInput();
+  void renderChatChannelSelector();
+  void renderMessagePane();
+  bool handleChatLogMouse(const SDL_Event& event);
+  bool handleChatChannelMouse(const SDL_Event& event);
+  bool handleMessagePaneMouse(const SDL_Event& event);
+  // The chat bar's mouse in routing order: channel, message pane, chat log,
+  // then the input line click.
+  bool handleChatMouse(const SDL_Event& event);
+  // Empties what belongs to one game session (line, prompt, partners).
+  void resetChatSession();
+  const resource::Font* chatLogFont() const;
+  // The chat log, the message pane, the channel button and the input line.
+  void renderChatBar();
+
+  struct ChatLine {
+    std::string text;
+    Color colour = 0;
+    std::vector<std::string> wrapped;
+  };
+  struct InventoryNoticeEntry {
+    std::string text;
+    std::uint32_t value = 0;
+    bool operator==(const InventoryNoticeEntry&) const = default;
+  };
+  int chatChannel = 0;  // 0 say, 1 shout, 2 whisper, 3 group, 4 clan, 5 nation
+  bool whisperNameSet = false;
+  std::string whisperName;
+  std::deque<std::string> whisperPartners;  // newest first, at most 16
+  int whisperPartnerRecall = -1;
+  bool channelMenuOpen = false;
+  std::uint64_t editCaret = 0;
+  std::uint64_t editAnchor = kNoAnchor;
+  std::deque<std::string> chatHistory;  // newest first, at most 20
+  int chatHistoryRecall = -1;
+  std::string chatSavedText;
+  int lastDroppedSlot = -1;
+  double lastDroppedAge = 0.0;
+  bool spaceHeld = false;
+
+  std::deque<ChatLine> chatLog;  // oldest first, at most 200
+  int chatLogLineCount = 0;
+  int chatLogWrapWidth = 0;
+  int chatLogScroll = 0;
+  bool chatLogDirty = false;
+  std::unordered_map<int, InventoryNoticeEntry> inventorySnapshot;
+  bool inventoryNoticesArmed = false;
+  double inventoryStableTime = 0.0;
+
+  int chatSplit = 1;
+  double chatSplitFraction = 0.25;
+  bool chatLogHidden = false;
+  int chatLogOpacity = 1;
+  int chatLogVisibleLines = 6;
+  SDL_Rect chatLogPanelRect{0, 0, 0, 0};
+  SDL_Rect chatLogTrackRect{0, 0, 0, 0};
+  SDL_Rect chatLogThumbRect{0, 0, 0, 0};
+  SDL_Rect chatLogGripRect{0, 0, 0, 0};
+  bool chatLogResizing = false;
+  bool chatLogThumbDragging = false;
+  int chatLogDragStartY = 0;
+  int chatLogDragStartValue = 0;
+  std::vector<std::optional<Texture>> chatLineTextures;
+  std::vector<std::optional<Texture>> chatOutlineTextures;
+  SDL_Rect splitHandleRect{0, 0, 0, 0};
+  bool splitHandleDragging = false;
+  SDL_Rect channelButtonRect{0, 0, 0, 0};
+  SDL_Rect channelMenuRect{0, 0, 0, 0};
+  int channelMenuRowHeight = 0;
+  std::optional<Texture> chatInputTexture;
+  std::string chatInputTextureText;
+  SDL_Rect messagePaneRegion{0, 0, 0, 0};
+  double effectsPaneFraction = 0.42;
+  SDL_Rect effectsDividerRect{0, 0, 0, 0};
+  bool effectsDividerDragging = false;
+  std::vector<std::string> messagePaneLines;
+  std::vector<std::optional<Texture>> messagePaneTextures;
+  int messagePaneCacheVersion = -1;
+  int messagePaneCacheWidth = -1;
+  int messagePaneScroll = 0;
+  int messagePaneMaxScroll = 0;
+  SDL_Rect messageTrackRect{0, 0, 0, 0};
+  SDL_Rect messageThumbRect{0, 0, 0, 0};
+  bool messageThumbDragging = false;
+  int messageDragStartY = 0;
+  int messageDragStartScroll = 0;
 
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;

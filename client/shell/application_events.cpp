@@ -120,11 +120,15 @@ void Application::handleEvent(const SDL_Event& event) {
   }
 }
 
-bool Application::handleGameKey(const SDL_Event& event) { return handleMovementKey(event); }
+bool Application::handleGameKey(const SDL_Event& event) {
+  if (handleChatKey(event) || handleLetterPromptOpenKey(event)) return true;
+  return handleMovementKey(event);
+}
 
-bool Application::handleGameMouse(const SDL_Event& event) { return handleWalkClick(event); }
-
-void Application::insertChatText(const std::string& text) { textEntryText += text; }
+bool Application::handleGameMouse(const SDL_Event& event) {
+  if (handleChatMouse(event)) return true;
+  return handleWalkClick(event);
+}
 
 void Application::routePress(const SDL_Event& event) {
   if (screenState == kScreenSplash) {

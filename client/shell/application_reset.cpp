@@ -28,6 +28,7 @@ void Application::resetSession() {
   textEntryPromptKind = 0;
   suppressNextText = false;
   speechBubbles.clear();
+  resetChatSession();
 
   // Throw confirmation; a prompt received before the reset does not open it.
   throwConfirm.open = false;

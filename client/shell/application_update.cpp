@@ -102,6 +102,7 @@ void Application::updateInGame(double dt) {
 
   // Received chat lines: speech bubbles and system lines.
   updateChat(dt);
+  postInventoryNotices(dt);
 
   // Refresh after a map change, once the position is known.
   if (refreshWanted && session && session->connected && session->positionKnown) {

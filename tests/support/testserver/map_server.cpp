@@ -260,6 +260,19 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       sendLocked(0x8A, namesBody(names));
       return;
     }
+    case 0x0E: {
+      // A said or shouted line comes back as the player's own said line.
+      if (body.size() < 2 || body.size() < 2u + body[1]) return;
+      const std::string text(reinterpret_cast<const char*>(body.data() + 2), body[1]);
+      std::string line = characterName_ + (body[0] ? "! " : ": ") + text;
+      if (line.size() > 255) line.resize(255);
+      Bytes said{static_cast<std::uint8_t>(body[0] ? 1 : 0)};
+      net::appendU32(said, script.playerId);
+      said.push_back(static_cast<std::uint8_t>(line.size()));
+      said.insert(said.end(), line.begin(), line.end());
+      sendLocked(0x0D, said);
+      return;
+    }
     case 0x0C: {
       if (body.size() < 4) return;
       const std::uint32_t id = (std::uint32_t{body[0]} << 24) | (std::uint32_t{body[1]} << 16) |

@@ -2,7 +2,8 @@
 // table of the character, sends the entry frames (own id, map information,
 // position, own appearance, the entities of a small world, the ready flag),
 // answers the identity challenge, and then serves map blocks, entity names
-// and item metadata, follows the player's steps and echoes its turns. Tests drive the world further (steps, removals, any
+// and item metadata, follows the player's steps, echoes its turns and
+// sends its said lines back as its own said lines. Tests drive the world further (steps, removals, any
 // frame of their own) through its methods while a client is connected.
 #pragma once
 

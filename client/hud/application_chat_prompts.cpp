@@ -1,0 +1,165 @@
+// The letter prompts of the chat line: one-line questions that ask for a
+// slot letter, two letters, an amount of gold, a name or an expression and
+// send one request.
+#include <SDL.h>
+
+#include "client/hud/chat_letters.h"
+#include "client/hud/text_edit.h"
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+bool isLetterScancode(SDL_Scancode sc) { return sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z; }
+
+}  // namespace
+
+void Application::openLetterPrompt(int mode) {
+  textEntryPromptKind = mode;
+  textEntryActive = true;
+  textEntryText.clear();
+  editCaret = 0;
+  editAnchor = kNoAnchor;
+  suppressNextText = true;
+}
+
+bool Application::handleLetterPromptOpenKey(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN || textEntryActive || textEntryPromptKind != 0) return false;
+  const Uint16 mod = event.key.keysym.mod;
+  if ((mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return false;
+  const bool shift = (mod & KMOD_SHIFT) != 0;
+  int mode = 0;
+  switch (event.key.keysym.scancode) {
+    case SDL_SCANCODE_D: mode = shift ? 2 : 1; break;
+    case SDL_SCANCODE_C: mode = shift ? 8 : 3; break;
+    case SDL_SCANCODE_U: mode = shift ? 0 : 5; break;
+    case SDL_SCANCODE_T: mode = shift ? 7 : 6; break;
+    case SDL_SCANCODE_G: mode = shift ? 0 : 10; break;
+    case SDL_SCANCODE_Z: mode = shift ? 9 : 0; break;
+    case SDL_SCANCODE_SEMICOLON: mode = shift ? 11 : 0; break;
+    default: break;
+  }
+  if (mode == 0) return false;
+  openLetterPrompt(mode);
+  return true;
+}
+
+bool Application::handleLetterPromptKey(const SDL_Event& event) {
+  const SDL_Scancode sc = event.key.keysym.scancode;
+  const SDL_Keycode sym = event.key.keysym.sym;
+  const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+  const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+  const int mode = textEntryPromptKind;
+  const auto closePrompt = [this] {
+    textEntryPromptKind = 0;
+    textEntryActive = false;
+    textEntryText.clear();
+    editCaret = 0;
+    editAnchor = kNoAnchor;
+  };
+
+  if (sc == SDL_SCANCODE_ESCAPE) {
+    closePrompt();
+    return true;
+  }
+  if (mode == 1 && (sc == SDL_SCANCODE_SLASH || sc == SDL_SCANCODE_KP_DIVIDE || sym == SDLK_SLASH ||
+                    sym == SDLK_KP_DIVIDE)) {
+    textEntryPromptKind = 4;
+    textEntryText.clear();
+    editCaret = 0;
+    editAnchor = kNoAnchor;
+    caretBlinkClock = 0.0;
+    suppressNextText = true;
+    return true;
+  }
+  if (mode == 4 && enter) {
+    const std::uint32_t amount = parseGoldAmount(textEntryText);
+    if (amount != 0 && session) session->dropGold(amount);
+    closePrompt();
+    return true;
+  }
+  if ((mode == 3 || mode == 8) && enter) {
+    const auto pair = parseSlotPair(textEntryText);
+    if (pair && session) {
+      if (mode == 3) {
+        session->swapItems(pair->first, pair->second);
+      } else if (pair->first != pair->second) {
+        session->swapSpells(pair->first, pair->second);
+      }
+    }
+    closePrompt();
+    return true;
+  }
+  if (mode == 10 && enter) {
+    const std::string name = textEntryText;
+    closePrompt();
+    if (!name.empty() && session && session->connected) session->inviteToGroup(name);
+    return true;
+  }
+  if (mode == 7) {
+    if (sc == SDL_SCANCODE_A || sym == SDLK_a || sc == SDL_SCANCODE_Y || sym == SDLK_y) {
+      if (session) session->takeOffAll();
+    }
+    if (isLetterScancode(sc) || enter) {
+      closePrompt();
+      return true;
+    }
+    return false;
+  }
+  if (mode == 9) {
+    // Spell casting belongs to the spells; the prompt takes its answer and
+    // closes.
+    if ((sym >= SDLK_a && sym <= SDLK_z) || enter) {
+      closePrompt();
+      return true;
+    }
+    return false;
+  }
+  if (mode == 11) {
+    if (isLetterScancode(sc)) {
+      closePrompt();
+      const int index = sc - SDL_SCANCODE_A;
+      if (index <= 15) {
+        const bool sent = session && session->sendEmote(expressionCode(index));
+        if (!sent) appendMessageLog("That expression cannot be sent.");
+      }
+      return true;
+    }
+    if (enter) {
+      closePrompt();
+      return true;
+    }
+    return false;
+  }
+  if (mode == 1 || mode == 2 || mode == 5 || mode == 6) {
+    if (isLetterScancode(sc)) {
+      const int slot = shift ? sc + 23 : sc - 3;
+      closePrompt();
+      if (session) {
+        if (mode == 1 || mode == 2) {
+          session->dropItem(slot, mode == 2);
+          lastDroppedSlot = slot;
+          lastDroppedAge = 0.0;
+        } else if (mode == 5) {
+          session->useItem(slot);
+        } else {
+          session->throwItem(slot, 0);
+        }
+      }
+      return true;
+    }
+    if (enter) {
+      closePrompt();
+      return true;
+    }
+    return false;
+  }
+  // Typed answers (3, 4, 8, 10): Backspace removes the last character.
+  if (sc == SDL_SCANCODE_BACKSPACE && !textEntryText.empty()) {
+    textEntryText.erase(prevCharPos(textEntryText, textEntryText.size()));
+    editCaret = textEntryText.size();
+  }
+  return true;
+}
+
+}  // namespace tavrin::core

@@ -1,0 +1,289 @@
+// Drawing of the chat area (log panel, channel button, input line) and of
+// the message pane of the right-hand column.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "client/hud/chat_letters.h"
+#include "client/render/draw_geometry.h"
+#include "client/render/text_layout.h"
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr SDL_Rect kNoRect{0, 0, 0, 0};
+constexpr Color kThumbFill = rgba(205, 160, 90, 235);
+constexpr Color kThumbBorder = rgba(90, 65, 30, 235);
+constexpr std::array<const char*, 6> kChannelNames = {"Talk", "Shout", "Whisper", "Group", "Clan", "Nation"};
+
+// Restores the renderer's blend mode when it goes out of scope.
+class BlendScope {
+ public:
+  explicit BlendScope(SDL_Renderer* r) : renderer_(r) {
+    SDL_GetRenderDrawBlendMode(r, &previous_);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  }
+  ~BlendScope() { SDL_SetRenderDrawBlendMode(renderer_, previous_); }
+  BlendScope(const BlendScope&) = delete;
+  BlendScope& operator=(const BlendScope&) = delete;
+
+ private:
+  SDL_Renderer* renderer_;
+  SDL_BlendMode previous_ = SDL_BLENDMODE_NONE;
+};
+
+void fillAndOutline(Renderer& r, const SDL_Rect& rect, Color fill, Color border) {
+  r.fillRect(rect.x, rect.y, rect.w, rect.h, fill);
+  r.drawRect(rect.x, rect.y, rect.w, rect.h, border);
+}
+
+int lineHeightOf(const resource::Font* font, int scale) {
+  const int h = TTF_FontLineSkip(font->get()) / scale;
+  return h <= 10 ? 10 : h;
+}
+
+}  // namespace
+
+void Application::renderChatLog() {
+  if (!renderer) return;
+  if (chatLogHidden) {
+    chatLogPanelRect = chatLogTrackRect = chatLogThumbRect = chatLogGripRect = splitHandleRect = kNoRect;
+    return;
+  }
+  const resource::Font* font = chatLogFont();
+  if (!font || !font->get()) return;
+  const int s = uiScale < 2 ? 1 : uiScale;
+  const int lineH = lineHeightOf(font, s);
+  const int n = std::clamp(chatLogVisibleLines, 3, 20);
+  const int top = std::max(9, 666 - lineH * n);
+  const SDL_Rect panel{12, top, 1044, 674 - top};
+  chatLogPanelRect = panel;
+  const bool split = chatSplit == 1;
+  int end = 1056;
+  int trackX = 1044;
+  int wrapWidth = 1023;
+  if (split) {
+    end = 1056 - std::min(std::max(static_cast<int>(std::trunc(chatSplitFraction * 1044)), 90), 954);
+    trackX = end - 18;
+    wrapWidth = end - 39;
+  }
+  if (wrapWidth != chatLogWrapWidth) rewrapChatLog(wrapWidth);
+  if (chatLog.empty() && !split) return;
+
+  const int rows = std::max(1, (panel.h - 8) / lineH);
+  const int maxScroll = std::max(0, chatLogLineCount - rows);
+  const int kept = std::clamp(chatLogScroll, 0, maxScroll);
+  if (kept != chatLogScroll) {
+    chatLogScroll = kept;
+    chatLogDirty = true;
+  }
+  if (chatLogDirty) {
+    chatLineTextures.clear();
+    chatOutlineTextures.clear();
+    const int total = chatLogLineCount;
+    const int first = std::max(0, total - chatLogScroll - rows);
+    const int last = total - chatLogScroll;
+    int index = 0;
+    for (const ChatLine& entry : chatLog) {
+      for (const std::string& line : entry.wrapped) {
+        if (index >= first && index < last) {
+          std::optional<Texture> outline;
+          std::optional<Texture> text;
+          try {
+            TTF_SetFontOutline(font->get(), s);
+            outline.emplace(renderer->renderText(*font, line, rgba(0, 0, 0, 255)));
+          } catch (const std::exception&) {
+          }
+          TTF_SetFontOutline(font->get(), 0);
+          try {
+            text.emplace(renderer->renderText(*font, line, entry.colour));
+          } catch (const std::exception&) {
+          }
+          chatOutlineTextures.push_back(std::move(outline));
+          chatLineTextures.push_back(std::move(text));
+        }
+        ++index;
+      }
+    }
+    chatLogDirty = false;
+  }
+
+  BlendScope blend(renderer->get());
+  if (chatLogOpacity == 0) {
+    fillAndOutline(*renderer, panel, rgba(46, 34, 18, 255), rgba(150, 120, 70, 220));
+  } else if (chatLogOpacity == 1) {
+    fillAndOutline(*renderer, panel, rgba(46, 34, 18, 128), rgba(150, 120, 70, 110));
+  }
+  chatLogGripRect = SDL_Rect{1044, top + 1, 11, 9};
+  chatLogTrackRect = split ? SDL_Rect{trackX, top + 1, 11, panel.h - 3} : SDL_Rect{trackX, top + 10, 11, panel.h - 12};
+  const SDL_Rect& track = chatLogTrackRect;
+  renderer->fillRect(track.x, track.y, track.w, track.h, rgba(26, 20, 10, 170));
+  int thumbH = track.h * rows / std::max(1, chatLogLineCount);
+  thumbH = track.h < 15 ? 14 : std::clamp(thumbH, 14, track.h);
+  const int travel = std::max(0, track.h - thumbH);
+  const int offset = maxScroll >= 1 ? (maxScroll - chatLogScroll) * travel / maxScroll : travel;
+  chatLogThumbRect = SDL_Rect{track.x + 1, track.y + offset, 9, thumbH};
+  fillAndOutline(*renderer, chatLogThumbRect, kThumbFill, kThumbBorder);
+  const SDL_Rect& grip = chatLogGripRect;
+  fillAndOutline(*renderer, grip, kThumbFill, kThumbBorder);
+  renderer->fillRect(grip.x + 2, grip.y + 2, grip.w - 4, 1, kThumbBorder);
+  renderer->fillRect(grip.x + 2, grip.y + 5, grip.w - 4, 1, kThumbBorder);
+  if (split) {
+    renderer->fillRect(end - 3, top + 3, 1, panel.h - 6, rgba(150, 120, 70, 200));
+    const int t = std::max(18, panel.h / 4);
+    splitHandleRect = SDL_Rect{end - 6, top + (panel.h - t) / 2, 6, t};
+    fillAndOutline(*renderer, splitHandleRect, kThumbFill, kThumbBorder);
+  } else {
+    splitHandleRect = kNoRect;
+  }
+  for (std::size_t i = 0; i < chatLineTextures.size(); ++i) {
+    const int y = top + lineH * static_cast<int>(i);
+    if (i < chatOutlineTextures.size() && chatOutlineTextures[i]) drawTextTexture(*chatOutlineTextures[i], 15, y + 3);
+    if (chatLineTextures[i]) drawTextTexture(*chatLineTextures[i], 16, y + 4);
+  }
+}
+
+void Application::renderChatChannelSelector() {
+  if (!renderer) return;
+  const resource::Font* font = uiFontLarge ? uiFontLarge.get() : uiFontScaled ? uiFontScaled.get() : uiFont.get();
+  if (!font) return;
+  const auto name = [](int channel) { return kChannelNames[static_cast<std::size_t>(std::clamp(channel, 0, 5))]; };
+  channelButtonRect = SDL_Rect{15, 680, 98, 28};
+  drawRoundedBox(channelButtonRect, 5, channelMenuOpen ? rgba(214, 176, 108, 235) : rgba(186, 150, 88, 235),
+                 rgba(96, 68, 32, 235));
+  drawBoldLabel(name(chatChannel), channelButtonRect, rgba(30, 20, 5, 255));
+  if (!channelMenuOpen) {
+    channelMenuRect = kNoRect;
+    channelMenuRowHeight = 0;
+    return;
+  }
+  channelMenuRowHeight = 24;
+  channelMenuRect = SDL_Rect{15, 533, 98, 144};
+  drawRoundedBox(channelMenuRect, 5, rgba(60, 44, 22, 228), rgba(150, 120, 70, 240));
+  for (int i = 0; i < 6; ++i) {
+    const SDL_Rect row{15, 533 + 24 * i, 98, 24};
+    if (i == std::clamp(chatChannel, 0, 5)) {
+      drawRoundedBox(SDL_Rect{17, row.y + 1, 94, 22}, 3, rgba(124, 96, 46, 235), rgba(124, 96, 46, 235));
+    }
+    drawBoldLabel(name(i), row, rgba(252, 242, 218, 255));
+  }
+}
+
+void Application::renderChatInput() {
+  if (!renderer || !textEntryActive || !uiFont) return;
+  const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
+  const std::string prefix = chatPromptText();
+  const std::string shown = prefix + textEntryText;
+  if (!chatInputTexture || chatInputTextureText != shown) {
+    try {
+      chatInputTexture.emplace(renderer->renderText(*font, shown, rgba(25, 15, 0, 255)));
+      chatInputTextureText = shown;
+    } catch (const std::exception&) {
+      chatInputTexture.reset();
+      chatInputTextureText.clear();
+      return;
+    }
+  }
+  const int s = uiScale < 2 ? 1 : uiScale;
+  const int d = chatInputTexture->height() / s;
+  const int y = 682 + (25 - d) / 2;
+  const bool showMarks = !isSingleKeyPrompt(textEntryPromptKind) && font->get();
+  const std::uint64_t size = textEntryText.size();
+  if (showMarks && chatSelectionStart() != chatSelectionEnd()) {
+    const int x1 = textPrefixWidth(font, shown, prefix.size() + std::min(chatSelectionStart(), size)) / s;
+    const int x2 = textPrefixWidth(font, shown, prefix.size() + std::min(chatSelectionEnd(), size)) / s;
+    if (x1 < x2) renderer->fillRect(132 + x1, y, std::max(1, x2 - x1), d < 3 ? 2 : d, rgba(150, 178, 222, 255));
+  }
+  drawTextTexture(*chatInputTexture, 132, y);
+  if (showMarks && std::fmod(caretBlinkClock, 1.0) < 0.55) {
+    const int x = 132 + textPrefixWidth(font, shown, prefix.size() + std::min(editCaret, size)) / s;
+    renderer->fillRect(x, y + 1, 1, std::max(2, d - 2), rgba(25, 15, 0, 255));
+  }
+}
+
+void Application::renderMessagePane() {
+  if (!renderer) return;
+  const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
+  if (!font || !font->get()) return;
+  const int s = uiScale < 2 ? 1 : uiScale;
+  messagePaneRegion = SDL_Rect{1078, 371, 170, 207};
+  int top = 371;
+  int height = 207;
+  if (chatSplit == 1) {
+    effectsDividerRect = kNoRect;
+  } else {
+    const int m = std::min(std::max(static_cast<int>(std::trunc(effectsPaneFraction * 207)), 18), 180);
+    BlendScope blend(renderer->get());
+    renderer->fillRect(1078, m + 375, 170, 1, rgba(120, 84, 40, 150));
+    effectsDividerRect = SDL_Rect{1146, m + 371, 34, 9};
+    drawRoundedBox(effectsDividerRect, 3, rgba(214, 176, 110, 240), rgba(110, 76, 36, 240));
+    top = m + 381;
+    height = 197 - m;
+  }
+  if (!messageLog.empty()) {
+    const int width = std::max(16, 170 * s);
+    if (messagePaneCacheVersion != messageLogCounter || messagePaneCacheWidth != width) {
+      messagePaneLines.clear();
+      messagePaneTextures.clear();
+      for (const std::string& entry : messageLog) {
+        std::vector<std::string> wrapped;
+        try {
+          wrapped = wordWrap(font->get(), entry, width);
+        } catch (const std::exception&) {
+          wrapped = {entry};
+        }
+        for (const std::string& line : wrapped) {
+          messagePaneLines.push_back(line);
+          std::optional<Texture> texture;
+          if (!line.empty()) {
+            try {
+              texture.emplace(renderer->renderText(*font, line, rgba(62, 40, 18, 255)));
+            } catch (const std::exception&) {
+            }
+          }
+          messagePaneTextures.push_back(std::move(texture));
+        }
+      }
+      messagePaneCacheVersion = messageLogCounter;
+      messagePaneCacheWidth = width;
+    }
+  }
+  const int lineH = lineHeightOf(font, s);
+  const int rows = height / lineH;
+  const int lines = messageLog.empty() ? 0 : static_cast<int>(messagePaneTextures.size());
+  if (rows <= 0 || lines == 0) {
+    messageTrackRect = messageThumbRect = kNoRect;
+    return;
+  }
+  messagePaneMaxScroll = std::max(0, lines - rows);
+  messagePaneScroll = std::clamp(messagePaneScroll, 0, messagePaneMaxScroll);
+  if (messagePaneMaxScroll == 0) {
+    messageTrackRect = messageThumbRect = kNoRect;
+  } else {
+    const SDL_Rect track{1261, top, 6, height - height % lineH};
+    sliderKnobRect(track, messagePaneScroll, messagePaneMaxScroll, true, messageTrackRect, messageThumbRect);
+    if (!drawScrollbarArt(messageTrackRect, messageThumbRect)) {
+      BlendScope blend(renderer->get());
+      drawRoundedBox(messageTrackRect, 2, rgba(120, 84, 40, 130), rgba(86, 58, 26, 170));
+      drawRoundedBox(messageThumbRect, 2, rgba(226, 186, 116, 240), rgba(120, 84, 40, 240));
+    }
+  }
+  const int first = std::max(0, lines - messagePaneScroll - rows);
+  const int last = lines - messagePaneScroll;
+  for (int i = first; i < last; ++i) {
+    const auto& texture = messagePaneTextures[static_cast<std::size_t>(i)];
+    if (texture) drawTextTexture(*texture, 1078, top + (i - first) * lineH);
+  }
+}
+
+void Application::renderChatBar() {
+  renderChatLog();
+  renderMessagePane();
+  renderChatChannelSelector();
+  renderChatInput();
+}
+
+}  // namespace tavrin::core
