@@ -165,7 +165,6 @@ bool Application::handleChatMouse(const SDL_Event& event) {
   }
   if (handleChatChannelMouse(event)) return true;
   if (handleMessagePaneMouse(event)) return true;
-  if (handleChatInputClick(event)) return true;
   return handleChatLogMouse(event);
 }
 

@@ -662,8 +662,8 @@ class Application {
   bool handleChatLogMouse(const SDL_Event& event);
   bool handleChatChannelMouse(const SDL_Event& event);
   bool handleMessagePaneMouse(const SDL_Event& event);
-  // The chat bar's mouse in routing order: channel, message pane, chat log,
-  // then the input line click.
+  // The chat bar's mouse in routing order: channel, message pane, chat log
+  // (the input line click comes later, with the game view).
   bool handleChatMouse(const SDL_Event& event);
   // Empties what belongs to one game session (line, prompt, partners).
   void resetChatSession();

@@ -127,6 +127,7 @@ bool Application::handleGameKey(const SDL_Event& event) {
 
 bool Application::handleGameMouse(const SDL_Event& event) {
   if (handleChatMouse(event)) return true;
+  if (handleChatInputClick(event)) return true;
   return handleWalkClick(event);
 }
 
