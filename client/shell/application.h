@@ -626,7 +626,80 @@ class Application {
   double soundHoldSeconds = 0.0;
 
   // --- HUD frame, button strip, menu, status bars ---------------------------
-  // (members of the HUD go here)
+  // The frame around the game view and everything drawn inside it. Without
+  // the frame picture a plain frame stands in for it.
+  void renderHud();
+  void renderHudFrame();
+  void buildNoticeLines(const resource::Font& font);
+  void renderHudButtonStrip();
+  void placeHudStripIcon(int slot, Texture* texture, int& cursor, int width, int height, int artY, bool glow);
+  // A picture from the asset pack or disk; null when it cannot be loaded.
+  Texture* tryLoadTexture(const std::string& path);
+  void renderHudMenu();
+  // Left presses on the open menu and on the strip; each answers whether it
+  // used the event.
+  bool handleHudMenuMouse(const SDL_Event& event);
+  bool handleHudStripMouse(const SDL_Event& event);
+  void runHudMenuEntry(int row);
+  void renderHudInfoLabels();
+  void renderHudBars();
+  void loadHudBarArt();
+  void drawHudBar(int kind, int artY, double fraction);
+  // The timer plate over the game view, and its clock in the update step.
+  void renderTimerOverlay();
+  bool loadTimerGlyphs();
+  void updateHudTimer(double dt);
+  // Frees the owned label textures (before the renderer goes).
+  void releaseHudTextures();
+  struct NoticeLine {
+    std::optional<Texture> text;
+    std::optional<Texture> outline;
+  };
+  struct HudLabel {
+    std::string text;
+    std::optional<Texture> texture;
+    std::optional<Texture> shadow;
+    int width = 0;
+    int height = 0;
+  };
+  struct HudGlyphBox {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+  };
+  Texture* hudFrameTexture = nullptr;  // "hud_frame"
+  bool hudFrameFailed = false;
+  std::vector<NoticeLine> noticeLines;
+  int noticeLinesWidth = 0;
+  int noticeLinesCounter = -1;
+  const resource::Font* noticeLinesFont = nullptr;
+  int noticeLinesScale = 0;
+  // bar_square, bar_squarefill, bar_close, bar_circle, bar_gift, bar_mail,
+  // bar_gift_new, bar_mail_new, bar_glow, bar_menu, bar_menu_on
+  std::array<Texture*, 11> stripTextures{};
+  bool stripArtLoaded = false;
+  bool stripArtFailed = false;
+  // 0 empty, 1 gift, 2 mail, 3 opacity, 4 hide/show, 5 split, 6 menu button
+  std::array<SDL_Rect, 7> hudStripRects{};
+  // The chat toggles of the strip (chatSplit, chatLogHidden, chatLogOpacity)
+  // are members of the chat below.
+  bool hudMenuOpen = false;
+  SDL_Rect hudMenuBox{0, 0, 0, 0};
+  std::array<SDL_Rect, 6> hudMenuRows{};
+  std::array<HudLabel, 4> infoLabelCache;
+  std::array<HudLabel, 6> barLabelCache;
+  std::array<std::array<Texture*, 3>, 3> barArt{};  // red, blue, cream x body, left, right
+  bool barArtLoaded = false;
+  bool barArtFailed = false;
+  int timerMode = 0;  // 0 none, 1 counting up, 2 counting down
+  std::uint32_t timerSeconds = 0;
+  double timerClock = 0.0;
+  int timerCounterSeen = 0;
+  std::array<Texture*, 11> timerGlyphs{};  // digits 0..9 and the colon
+  std::array<Texture*, 11> timerShadows{};
+  std::array<HudGlyphBox, 11> timerGlyphBoxes{};
+  bool timerGlyphsFailed = false;
 
   // --- chat input, chat log, chat bar and message pane -----------------------
   // The chat line: open state `textEntryActive`, text `textEntryText`, letter

@@ -86,6 +86,9 @@ void Application::renderGame() {
   if (refreshPending) renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0x50000000u);
   SDL_RenderSetViewport(renderer->get(), nullptr);
 
+  renderHud();
+  renderTimerOverlay();
+
   renderChatBar();
 
   // Windows over the game, later drawn on top.

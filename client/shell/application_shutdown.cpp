@@ -70,6 +70,7 @@ void Application::shutdown() noexcept {
   characterTextures.clear();
   effectTextures.clear();
   releaseActorTextures();
+  releaseHudTextures();
 
   // 10. Texture cache, renderer, window.
   textures.reset();

@@ -71,6 +71,7 @@ void Application::updateInGame(double dt) {
 
   updateMapUpkeep(dt);
   updateTimedRequests(dt);
+  updateHudTimer(dt);
 
   if (camera && session) {
     updateScreenShake(*camera, ShakeRequest{session->shakeCounter, session->shakeAmplitude, session->shakeMillis},

@@ -1,0 +1,168 @@
+// The HUD frame around the game view: the frame picture (or a plain frame
+// without it), the map name, the server's text lines in the view's top
+// right corner, and the order of everything drawn inside the frame.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "client/hud/hud_layout.h"
+#include "client/render/text_layout.h"
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr const char* kDataFolder = "assets/data";
+
+// The plain frame drawn when the frame picture is not installed.
+constexpr Color kPlainFrameFill = rgba(46, 36, 26);
+constexpr Color kPlainColumnFill = rgba(38, 30, 22);
+constexpr Color kPlainFrameEdge = rgba(120, 94, 56);
+
+constexpr Color kMapNameColour = rgba(0, 0, 0);
+constexpr Color kNoticeText = rgba(255, 228, 150);
+constexpr Color kNoticeOutline = rgba(0, 0, 0);
+constexpr int kNoticeWrapWidth = 394;
+constexpr int kNoticeRight = 1043;
+constexpr int kNoticeLeftmost = 649;
+constexpr int kNoticeTop = 21;
+constexpr int kNoticeBlockHeight = 655;
+
+const resource::Font* firstOpen(std::initializer_list<const resource::Font*> fonts) {
+  for (const resource::Font* f : fonts) {
+    if (f) return f->get() ? f : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Application::renderHud() {
+  if (!renderer) return;
+  renderHudFrame();
+
+  if (session && session->mapInfoValid && !session->mapName.empty()) {
+    drawTextInRect(session->mapName, SDL_Rect{440, 2, 188, 17}, kMapNameColour, 1, false, false);
+  }
+
+  if (session) {
+    const resource::Font* font = firstOpen({pixelFont.get(), uiFontScaled.get(), uiFont.get()});
+    if (font) {
+      const int scale = std::max(uiScale, 1);
+      if (session->serverTextCounter != noticeLinesCounter || font != noticeLinesFont || scale != noticeLinesScale) {
+        noticeLinesCounter = session->serverTextCounter;
+        noticeLinesFont = font;
+        noticeLinesScale = scale;
+        buildNoticeLines(*font);
+      }
+      if (!noticeLines.empty()) {
+        const int x = std::max(kNoticeLeftmost, kNoticeRight - noticeLinesWidth);
+        const int step = std::max(1, TTF_FontHeight(font->get()) + 1);
+        for (std::size_t i = 0; i < noticeLines.size(); ++i) {
+          const int y = kNoticeTop + static_cast<int>(i) * step;
+          if (noticeLines[i].outline) renderer->draw(*noticeLines[i].outline, x - 1, y - 1);
+          if (noticeLines[i].text) renderer->draw(*noticeLines[i].text, x, y);
+        }
+      }
+    }
+  }
+
+  // Everything inside the frame, in this order; each decides for itself
+  // whether it draws.
+  renderHudButtonStrip();
+  renderHudMenu();
+  renderHudInfoLabels();
+  renderHudBars();
+}
+
+void Application::renderHudFrame() {
+  if (!hudFrameTexture && !hudFrameFailed) {
+    if (!uiArchives) {
+      try {
+        uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
+      } catch (const std::exception&) {
+        hudFrameFailed = true;
+      }
+    }
+    if (uiArchives && !hudFrameFailed) {
+      const RgbaFrame frame = uiArchives->decodeFrame("frame.epf", 0, "");
+      if (!frame.valid || frame.pixels.empty() || frame.width != 1024 || frame.height != 768) {
+        hudFrameFailed = true;
+      } else if (textures) {
+        try {
+          hudFrameTexture = &textures->create("hud_frame", frame.width, frame.height, frame.pixels);
+        } catch (const std::exception&) {
+          hudFrameFailed = true;
+        }
+      } else {
+        hudFrameFailed = true;
+      }
+    }
+  }
+  if (hudFrameTexture) {
+    const SDL_Rect leftSrc{0, 0, 809, 768};
+    const SDL_Rect leftDst{0, 0, 1048, 720};
+    const SDL_Rect rightSrc{809, 0, 215, 768};
+    const SDL_Rect rightDst{1048, 0, 232, 720};
+    renderer->copy(*hudFrameTexture, &leftSrc, &leftDst);
+    renderer->copy(*hudFrameTexture, &rightSrc, &rightDst);
+    return;
+  }
+  // Plain frame: the bands around the game view, the right column, and an
+  // edge round the view.
+  const SDL_Rect& v = kGameView;
+  renderer->fillRect(0, 0, kCanvasWidth, v.y, kPlainFrameFill);
+  renderer->fillRect(0, v.y + v.h, v.x + v.w, kCanvasHeight - v.y - v.h, kPlainFrameFill);
+  renderer->fillRect(0, v.y, v.x, v.h, kPlainFrameFill);
+  renderer->fillRect(v.x + v.w, v.y, kCanvasWidth - v.x - v.w, kCanvasHeight - v.y, kPlainColumnFill);
+  renderer->drawRect(v.x - 1, v.y - 1, v.w + 2, v.h + 2, kPlainFrameEdge);
+}
+
+void Application::buildNoticeLines(const resource::Font& font) {
+  noticeLines.clear();
+  noticeLinesWidth = 0;
+  if (!renderer || !session) return;
+  TTF_Font* handle = font.get();
+  if (!handle || session->serverText.empty()) return;
+  const int lineHeight = std::max(1, TTF_FontHeight(handle) + 1);
+  const std::size_t most = static_cast<std::size_t>(std::max(1, kNoticeBlockHeight / lineHeight));
+  std::vector<std::string> held;
+  for (const std::string& piece : splitLinesLf(session->serverText)) {
+    if (held.size() >= most) break;
+    std::vector<std::string> wrapped = wordWrap(handle, piece, kNoticeWrapWidth);
+    if (wrapped.empty()) wrapped.emplace_back();
+    for (std::string& line : wrapped) {
+      if (held.size() >= most) break;
+      held.push_back(std::move(line));
+    }
+  }
+  for (const std::string& line : held) {
+    NoticeLine entry;
+    if (!line.empty()) {
+      TTF_SetFontOutline(handle, 1);
+      try {
+        entry.outline.emplace(renderer->renderTextSolid(font, line, kNoticeOutline));
+      } catch (const std::exception&) {
+      }
+      TTF_SetFontOutline(handle, 0);
+      try {
+        entry.text.emplace(renderer->renderTextSolid(font, line, kNoticeText));
+      } catch (const std::exception&) {
+      }
+      const int width = entry.text ? entry.text->width() : entry.outline ? entry.outline->width() - 2 : 0;
+      noticeLinesWidth = std::max(noticeLinesWidth, width);
+    }
+    noticeLines.push_back(std::move(entry));
+  }
+}
+
+void Application::releaseHudTextures() {
+  noticeLines.clear();
+  noticeLinesWidth = 0;
+  noticeLinesCounter = -1;
+  noticeLinesFont = nullptr;
+  for (HudLabel& label : infoLabelCache) label = HudLabel{};
+  for (HudLabel& label : barLabelCache) label = HudLabel{};
+}
+
+}  // namespace tavrin::core

@@ -1,0 +1,286 @@
+// The button strip on the chat bar (menu button, chat split, hide/show and
+// opacity toggles, mail and gift icons) and the HUD popup menu. Without
+// their pictures the menu button and the three toggles are drawn plain.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <string>
+
+#include "client/hud/hud_layout.h"
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr const char* kDataFolder = "assets/data";
+constexpr int kClickSound = 408;
+
+enum StripPicture {
+  kSquare = 0,
+  kSquareFill,
+  kClose,
+  kCircle,
+  kGift,
+  kMail,
+  kGiftNew,
+  kMailNew,
+  kGlow,
+  kMenu,
+  kMenuOn,
+};
+
+constexpr const char* kStripFiles[9] = {
+    "assets/textures/bar_square.png",   "assets/textures/bar_squarefill.png", "assets/textures/bar_close.png",
+    "assets/textures/bar_circle.png",   "assets/textures/bar_gift.png",       "assets/textures/bar_mail.png",
+    "assets/textures/bar_gift_new.png", "assets/textures/bar_mail_new.png",   "assets/textures/bar_glow.png",
+};
+
+constexpr SDL_Rect kMenuButton{972, 681, 79, 22};
+constexpr int kToggleY = 683;
+constexpr int kToggleW = 25;
+constexpr int kToggleH = 18;
+constexpr int kIconArtY = 729;
+constexpr int kIconArtSize = 20;
+
+// Plain stand-ins for missing strip and menu pictures.
+constexpr Color kStripButtonFill = rgba(60, 44, 22, 228);
+constexpr Color kStripButtonFillOn = rgba(124, 96, 46, 235);
+constexpr Color kStripButtonBorder = rgba(150, 120, 70, 240);
+constexpr Color kStripMark = rgba(232, 206, 150);
+
+constexpr Color kMenuFill = rgba(60, 44, 22, 228);
+constexpr Color kMenuBorder = rgba(150, 120, 70, 240);
+constexpr Color kMenuHighlight = rgba(124, 96, 46, 235);
+constexpr Color kMenuLabel = rgba(252, 242, 218);
+constexpr Color kMenuLabelGrey = rgba(140, 128, 110);
+
+constexpr const char* kMenuLabels[kHudMenuRows] = {"Board", "Mail", "Userlist", "Hotkey", "Ranking", "Quit"};
+constexpr int kQuitRow = 5;
+
+bool contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+
+}  // namespace
+
+Texture* Application::tryLoadTexture(const std::string& path) {
+  if (!textures) return nullptr;
+  try {
+    return &textures->load(path);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+void Application::renderHudButtonStrip() {
+  hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
+  if (!renderer || !textures) return;
+  if (!stripArtLoaded) {
+    stripArtLoaded = true;
+    if (!uiArchives) {
+      try {
+        uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
+      } catch (const std::exception&) {
+        stripArtFailed = true;
+      }
+    }
+    for (int i = 0; i < 9; ++i) stripTextures[static_cast<std::size_t>(i)] = tryLoadTexture(kStripFiles[i]);
+    if (uiArchives) {
+      stripTextures[kMenu] = loadUiFrameTexture("bar_menu", "menuvar.epf", 0);
+      stripTextures[kMenuOn] = loadUiFrameTexture("bar_menu_on", "menuvar.epf", 2);
+    }
+    if (!stripTextures[kMenu]) stripArtFailed = true;
+  }
+
+  const bool connected = session && session->connected;
+  const bool newMail = connected && session->newMail;
+  const bool newGift = connected && session->newGift;
+  int cursor = 812;
+
+  // Menu button.
+  if (stripTextures[kMenu]) {
+    Texture* menu = hudMenuOpen && stripTextures[kMenuOn] ? stripTextures[kMenuOn] : stripTextures[kMenu];
+    renderer->drawScaled(*menu, kMenuButton.x, kMenuButton.y, kMenuButton.w, kMenuButton.h);
+  } else {
+    drawRoundedBox(kMenuButton, 4, hudMenuOpen ? kStripButtonFillOn : kStripButtonFill, kStripButtonBorder);
+    for (int i = 0; i < 3; ++i) renderer->fillRect(kMenuButton.x + 30, kMenuButton.y + 6 + 4 * i, 19, 2, kStripMark);
+  }
+  hudStripRects[6] = kMenuButton;
+  cursor = 746;
+
+  // The three chat toggles, right to left: split, hide/show, opacity.
+  const auto toggleRect = [&cursor]() { return SDL_Rect{(cursor - 20) * 1048 / 809, kToggleY, kToggleW, kToggleH}; };
+  const auto plainBox = [this](const SDL_Rect& r, bool filled, int alpha) {
+    const Uint8 a = static_cast<Uint8>(std::clamp(alpha, 0, 255));
+    renderer->drawRect(r.x + 3, r.y + 2, r.w - 6, r.h - 4, (kStripMark & 0x00FFFFFFu) | (Color{a} << 24));
+    if (filled) renderer->fillRect(r.x + 6, r.y + 5, r.w - 12, r.h - 10, (kStripMark & 0x00FFFFFFu) | (Color{a} << 24));
+  };
+
+  {
+    const SDL_Rect r = toggleRect();
+    Texture* picture = stripTextures[chatSplit == 1 ? kSquareFill : kSquare];
+    if (picture) {
+      renderer->drawScaled(*picture, r.x, r.y, r.w, r.h);
+    } else {
+      plainBox(r, chatSplit == 1, 255);
+    }
+    hudStripRects[5] = r;
+    cursor -= 25;
+  }
+  {
+    const SDL_Rect r = toggleRect();
+    Texture* picture = chatLogHidden && stripTextures[kCircle] ? stripTextures[kCircle] : stripTextures[kClose];
+    if (picture) {
+      renderer->drawScaled(*picture, r.x, r.y, r.w, r.h);
+    } else if (chatLogHidden) {
+      plainBox(r, true, 255);
+    } else {
+      plainBox(r, false, 255);
+      renderer->fillRect(r.x + 7, r.y + 8, r.w - 14, 2, kStripMark);
+    }
+    hudStripRects[4] = r;
+    cursor -= 25;
+  }
+  {
+    const SDL_Rect r = toggleRect();
+    const int alpha = chatLogOpacity == 1 ? 128 : 255;
+    Texture* picture = stripTextures[chatLogOpacity < 2 ? kSquareFill : kSquare];
+    if (picture) {
+      renderer->copyWithAlpha(*picture, nullptr, &r, alpha);
+    } else {
+      plainBox(r, chatLogOpacity < 2, alpha);
+    }
+    hudStripRects[3] = r;
+    cursor -= 25;
+  }
+
+  // Mail and gift icons: left out without their pictures.
+  const bool mailGlow = newMail && stripTextures[kMailNew];
+  placeHudStripIcon(2, mailGlow ? stripTextures[kMailNew] : stripTextures[kMail], cursor, kIconArtSize, kIconArtSize,
+                    kIconArtY, mailGlow);
+  const bool giftGlow = newGift && stripTextures[kGiftNew];
+  placeHudStripIcon(1, giftGlow ? stripTextures[kGiftNew] : stripTextures[kGift], cursor, kIconArtSize, kIconArtSize,
+                    kIconArtY, giftGlow);
+}
+
+void Application::placeHudStripIcon(int slot, Texture* texture, int& cursor, int width, int height, int artY,
+                                    bool glow) {
+  if (!texture || !renderer || slot < 0 || slot >= kHudStripSlots) return;
+  cursor -= width;
+  const SDL_Rect r{cursor * 1048 / 809, artY * 720 / 768, std::max(1, width * 1048 / 809),
+                   std::max(1, height * 720 / 768)};
+  if (glow && stripTextures[kGlow]) {
+    renderer->drawScaled(*stripTextures[kGlow], (cursor - 4) * 1048 / 809, (artY - 4) * 720 / 768,
+                         std::max(1, (width + 8) * 1048 / 809), std::max(1, (height + 8) * 720 / 768));
+  }
+  renderer->drawScaled(*texture, r.x, r.y, r.w, r.h);
+  hudStripRects[static_cast<std::size_t>(slot)] = r;
+  cursor -= 5;
+}
+
+void Application::renderHudMenu() {
+  hudMenuBox = SDL_Rect{0, 0, 0, 0};
+  hudMenuRows.fill(SDL_Rect{0, 0, 0, 0});
+  if (!hudMenuOpen || !renderer) return;
+  const SDL_Rect& anchor = hudStripRects[6];
+  if (anchor.w <= 0 || anchor.h <= 0) {
+    hudMenuOpen = false;
+    return;
+  }
+  const int scale = std::max(uiScale, 1);
+  const resource::Font* font = uiFontLarge ? uiFontLarge.get() : uiFontScaled ? uiFontScaled.get() : uiFont.get();
+  int labelWidth = 0;
+  for (const char* label : kMenuLabels) {
+    int w = 0;
+    int h = 0;
+    if (font && font->get()) {
+      TTF_SetFontStyle(font->get(), TTF_STYLE_BOLD);
+      if (TTF_SizeUTF8(font->get(), label, &w, &h) != 0) w = 0;
+      TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
+    }
+    labelWidth = std::max(labelWidth, w / scale + 1);
+  }
+  const int rowHeight = std::max(16, anchor.h - 4);
+  const PopupMenuLayout layout = layoutPopupMenu(anchor, labelWidth, rowHeight, kCanvasWidth, kCanvasHeight);
+  hudMenuBox = layout.box;
+  hudMenuRows = layout.rows;
+
+  SDL_BlendMode previous = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(renderer->get(), &previous);
+  SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
+  drawRoundedBox(hudMenuBox, 5, kMenuFill, kMenuBorder);
+  const bool connected = session && session->connected;
+  for (int i = 0; i < kHudMenuRows; ++i) {
+    const SDL_Rect& row = hudMenuRows[static_cast<std::size_t>(i)];
+    if (i != kQuitRow && !connected) {
+      drawBoldLabel(kMenuLabels[i], row, kMenuLabelGrey);
+      continue;
+    }
+    if (contains(row, mouseX, mouseY)) {
+      drawRoundedBox(SDL_Rect{row.x + 2, row.y + 1, row.w - 4, row.h - 2}, 3, kMenuHighlight, kMenuHighlight);
+    }
+    drawBoldLabel(kMenuLabels[i], row, kMenuLabel);
+  }
+  SDL_SetRenderDrawBlendMode(renderer->get(), previous);
+}
+
+bool Application::handleHudMenuMouse(const SDL_Event& event) {
+  if (!hudMenuOpen || event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
+  const int x = event.button.x;
+  const int y = event.button.y;
+  const int row = firstRectAt(hudMenuRows, x, y);
+  if (row == kQuitRow) {
+    hudMenuOpen = false;
+    logoutConfirmOpen = true;
+    walkPath.clear();
+    playSound(kClickSound);
+    return true;
+  }
+  if (row < 0) {
+    if (!contains(hudMenuBox, x, y)) hudMenuOpen = false;
+    return true;
+  }
+  if (!(session && session->connected)) return true;
+  hudMenuOpen = false;
+  runHudMenuEntry(row);
+  playSound(kClickSound);
+  return true;
+}
+
+void Application::runHudMenuEntry(int row) {
+  // Board, Mail, Userlist, Hotkey and Ranking open windows this client
+  // does not have yet; choosing them only closes the menu.
+  (void)row;
+}
+
+bool Application::handleHudStripMouse(const SDL_Event& event) {
+  if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
+  switch (firstRectAt(hudStripRects, event.button.x, event.button.y)) {
+    case 1:  // gift: nothing to open, but the click is used
+      return true;
+    case 2:  // mail: the mailbox window does not exist yet
+      return true;
+    case 3:
+      chatLogOpacity = (chatLogOpacity + 1) % 3;
+      playSound(kClickSound);
+      return true;
+    case 4:
+      chatLogHidden = !chatLogHidden;
+      playSound(kClickSound);
+      return true;
+    case 5:
+      chatSplit = chatSplit == 0 ? 1 : 0;
+      // The chat log and the message pane re-wrap at their new widths.
+      chatLogWrapWidth = -1;
+      messagePaneCacheWidth = -1;
+      chatLogDirty = true;
+      messagePaneScroll = 0;
+      return true;
+    case 6:
+      hudMenuOpen = true;
+      playSound(kClickSound);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tavrin::core
