@@ -20,15 +20,19 @@ TEST_F(FrameRender, LeaveScreenIsBlackAndDoesNotCountTheFrame) {
 
 TEST_F(FrameRender, ScreenFlashAlphaFollowsTheTimeLeft) {
   app->screenState = kScreenInGame;
+  // The flash is blended over whatever the HUD drew outside the game view.
+  app->screenFlash = 0.0;
+  clearCanvas();
+  app->renderGame();
+  const int base = static_cast<int>(canvasRgb(1200, 700) & 0xFF);
   const std::pair<double, int> cases[] = {{0.072, 255}, {0.2, 255}, {0.036, 128}, {0.0004, 0}, {0.0, 0}};
-  for (const auto& [left, expected] : cases) {
+  for (const auto& [left, alpha] : cases) {
     SCOPED_TRACE(left);
     app->screenFlash = left;
     clearCanvas();
     app->renderGame();
-    // Outside the game view the canvas is black under the flash.
     const std::uint32_t px = canvasRgb(1200, 700);
-    EXPECT_NEAR(static_cast<int>(px & 0xFF), expected, 1);
+    EXPECT_NEAR(static_cast<int>(px & 0xFF), base + (255 - base) * alpha / 255, 1);
   }
 }
 
