@@ -279,11 +279,4 @@ void Application::renderMessagePane() {
   }
 }
 
-void Application::renderChatBar() {
-  renderChatLog();
-  renderMessagePane();
-  renderChatChannelSelector();
-  renderChatInput();
-}
-
 }  // namespace tavrin::core

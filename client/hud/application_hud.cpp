@@ -69,10 +69,14 @@ void Application::renderHud() {
 
   // Everything inside the frame, in this order; each decides for itself
   // whether it draws.
+  renderChatLog();
   renderHudButtonStrip();
   renderHudMenu();
   renderHudInfoLabels();
   renderHudBars();
+  renderMessagePane();
+  renderChatChannelSelector();
+  renderChatInput();
 }
 
 void Application::renderHudFrame() {

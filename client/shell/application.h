@@ -741,8 +741,6 @@ class Application {
   // Empties what belongs to one game session (line, prompt, partners).
   void resetChatSession();
   const resource::Font* chatLogFont() const;
-  // The chat log, the message pane, the channel button and the input line.
-  void renderChatBar();
 
   struct ChatLine {
     std::string text;

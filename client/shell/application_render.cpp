@@ -86,10 +86,8 @@ void Application::renderGame() {
   if (refreshPending) renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0x50000000u);
   SDL_RenderSetViewport(renderer->get(), nullptr);
 
-  renderHud();
+  renderHud();  // the frame and everything inside it, chat included
   renderTimerOverlay();
-
-  renderChatBar();
 
   // Windows over the game, later drawn on top.
   if (logoutConfirmOpen) renderLogoutConfirm();
