@@ -814,6 +814,12 @@ class Application {
   int messageDragStartY = 0;
   int messageDragStartScroll = 0;
 
+  // --- in-game keyboard commands, side panel and its group and options tabs --
+  // (members of the keyboard commands and the side panel go here)
+
+  // --- minimap panel and full map ---------------------------------------------
+  // (members of the minimap panel and the full map go here)
+
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;
   std::unique_ptr<resource::Font> smallFont;
