@@ -74,8 +74,6 @@ void Application::renderHud() {
   renderHudMenu();
   renderHudInfoLabels();
   renderHudBars();
-  renderSidePanelTabs();
-  renderSidePanel();
   renderMessagePane();
   renderChatChannelSelector();
   renderChatInput();
@@ -163,7 +161,6 @@ void Application::buildNoticeLines(const resource::Font& font) {
 }
 
 void Application::releaseHudTextures() {
-  releaseSidePanelTextures();
   noticeLines.clear();
   noticeLinesWidth = 0;
   noticeLinesCounter = -1;

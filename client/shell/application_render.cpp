@@ -87,7 +87,10 @@ void Application::renderGame() {
   SDL_RenderSetViewport(renderer->get(), nullptr);
 
   renderHud();  // the frame and everything inside it, chat included
+  renderMinimap();
+  renderCameraHint();
   renderTimerOverlay();
+  renderFullMap();
 
   // Windows over the game, later drawn on top.
   if (logoutConfirmOpen) renderLogoutConfirm();

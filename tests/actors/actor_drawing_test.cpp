@@ -37,6 +37,7 @@ class ActorDrawTest : public test::StartedAppTest {
     app->session->connected = true;
     app->playerPixelX = 39 * 48 + 24;  // the local player's marker out of the way
     app->playerPixelY = 29 * 48 + 24;
+    app->minimapOpen = false;  // the panel covers the top-left of the view
   }
 
   net::SessionEntity& addEntity(std::uint32_t id, int kind, int tileX, int tileY, int sprite = -1) {

@@ -1,0 +1,262 @@
+// The minimap panel and the full map of a started client, drawn headless
+// and read back: background per opacity, the dots, the buttons and the
+// clicks of both.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "client/world/minimap_image.h"
+#include "client/world/minimap_panel.h"
+#include "tests/support/world/app_fixture.h"
+
+namespace tavrin::core {
+namespace {
+
+class MinimapPanelTest : public test::StartedAppTest {
+ protected:
+  void SetUp() override {
+    StartedAppTest::SetUp();
+    app->session = std::make_unique<net::GameSession>();
+    app->uiClock = 0.0;
+  }
+  // A w x h map with map id 12, its minimap picture one pixel per cell,
+  // and the player standing on cell (px, py).
+  void loadMap(int w, int h, int px, int py) {
+    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(w, h));
+    for (auto& c : app->mapFile->cells) c.ground = 1;
+    app->buildMapScene();
+    app->currentMapId = 12;
+    app->minimapMode = kMinimapModeColours;
+    app->rebuildMinimap();
+    app->playerPixelX = px * 48 + 24;
+    app->playerPixelY = py * 48 + 24;
+  }
+  void addEntity(std::uint32_t id, int kind, int x, int y, const std::string& name) {
+    net::SessionEntity& e = app->session->entities[id];
+    e.id = id;
+    e.kind = kind;
+    e.tileX = x;
+    e.tileY = y;
+    e.name = name;
+  }
+  static SDL_Event press(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static int centreX(const SDL_Rect& r) { return r.x + r.w / 2; }
+  static int centreY(const SDL_Rect& r) { return r.y + r.h / 2; }
+  bool click(const SDL_Rect& r) { return app->handleFullMapAndMinimapMouse(press(centreX(r), centreY(r))); }
+  static bool near(std::uint32_t rgb, int r, int g, int b, int tolerance = 2) {
+    return std::abs(static_cast<int>(rgb & 0xFF) - r) <= tolerance &&
+           std::abs(static_cast<int>((rgb >> 8) & 0xFF) - g) <= tolerance &&
+           std::abs(static_cast<int>((rgb >> 16) & 0xFF) - b) <= tolerance;
+  }
+};
+
+TEST_F(MinimapPanelTest, PanelBackgroundAlphaFollowsTheOpacityStep) {
+  app->session.reset();  // only the plate and buttons
+  const int expected[] = {255 - 128, 255 - 96, 255 - 64, 255 - 32};
+  for (int step = 0; step < 4; ++step) {
+    SCOPED_TRACE(step);
+    app->minimapOpacity = step;
+    SDL_SetRenderDrawColor(app->renderer->get(), 255, 255, 255, 255);
+    SDL_RenderClear(app->renderer->get());
+    app->renderMinimap();
+    const int v = expected[step];
+    EXPECT_TRUE(near(canvasRgb(22, 120), v, v, v)) << std::hex << canvasRgb(22, 120);
+    EXPECT_EQ(canvasRgb(19, 120), 0xFFFFFFu);  // just left of the panel
+  }
+  app->minimapOpen = false;
+  app->renderMinimap();
+  EXPECT_EQ(app->minimapPanelRect.w, 0);
+  EXPECT_EQ(app->minimapToggleRect.w, 32);
+  EXPECT_EQ(app->minimapFullButton.x, 50);  // the last open render's
+}
+
+TEST_F(MinimapPanelTest, PlayerEntityAndRememberedNpcDotsLandOnTheirCells) {
+  loadMap(10, 8, 5, 4);  // zoom 4 centres it: sx = -10, sy = -15
+  app->minimapZoom = 4;
+  app->minimapOpacity = 0;
+  addEntity(7, 2, 1, 1, "Guard");
+  addEntity(8, 1, 3, 6, "Rat");
+  addEntity(9, 3, 7, 1, "Coin");
+  app->knownNpcs[12][40] = {8, 6, "Elder"};
+  clearCanvas();
+  app->renderMinimap();
+  // Cell (cx, cy) is centred at (24 + 10 + 14 cx + 7, 42 + 15 + 14 cy + 7).
+  const auto at = [](int cx, int cy) { return SDL_Point{41 + 14 * cx, 64 + 14 * cy}; };
+  const SDL_Point own = at(5, 4);
+  EXPECT_EQ(canvasRgb(own.x + 3, own.y), 0x78F0FFu);
+  EXPECT_NE(canvasRgb(own.x, own.y), 0x78F0FFu);  // the dark centre of a dot of 10
+  const SDL_Point npc = at(1, 1);
+  EXPECT_EQ(canvasRgb(npc.x + 3, npc.y), 0x5ADC3Cu);
+  const SDL_Point rat = at(3, 6);
+  EXPECT_EQ(canvasRgb(rat.x + 3, rat.y), 0x3C3CEBu);
+  // Ground items get no marker; the picture shows there.
+  const SDL_Point coin = at(7, 1);
+  const std::uint32_t ground = canvasRgb(coin.x + 3, coin.y);
+  EXPECT_NE(ground, 0xFF9650u);
+  EXPECT_NE(ground, 0u);
+  // The remembered NPC: a plain dot of 5 (drawn 6) in green of alpha 130.
+  const SDL_Point elder = at(8, 6);
+  const std::uint32_t remembered = canvasRgb(elder.x, elder.y);
+  EXPECT_GT((remembered >> 8) & 0xFF, remembered & 0xFF);
+  EXPECT_NE(remembered, ground);
+}
+
+TEST_F(MinimapPanelTest, MarkersCrossingTheMapAreaAreLeftOut) {
+  loadMap(20, 15, 0, 0);
+  app->playerPixelX = 8 * 48;  // zoom 4: sx = 14 * 384 / 48 - 80 = 32, sy = 0
+  app->minimapZoom = 4;
+  app->minimapOpacity = 0;
+  // Cell column c is centred at 24 - 32 + 14 c + 7; the halo is 13 wide.
+  addEntity(1, 1, 12, 0, "");  // centre 167: inside
+  addEntity(2, 1, 13, 0, "");  // centre 181: the halo ends at 188 > 184
+  addEntity(3, 1, 2, 0, "");   // centre 27: the halo starts at 21 < 24
+  clearCanvas();
+  app->renderMinimap();
+  EXPECT_EQ(canvasRgb(167 + 3, 49), 0x3C3CEBu);
+  EXPECT_NE(canvasRgb(181, 49), 0x3C3CEBu);
+  EXPECT_NE(canvasRgb(178, 49), 0x3C3CEBu);
+  EXPECT_NE(canvasRgb(27, 49), 0x3C3CEBu);
+  EXPECT_NE(canvasRgb(29, 49), 0x3C3CEBu);
+}
+
+TEST_F(MinimapPanelTest, PanelButtonsChangeTheirSettings) {
+  app->renderMinimap();
+  app->minimapZoom = 2;
+  app->minimapOpacity = 1;
+  app->minimapMode = 0;
+
+  const int opacities[] = {2, 3, 0, 1};
+  for (const int expected : opacities) {
+    EXPECT_TRUE(click(app->minimapOpacityButton));
+    EXPECT_EQ(app->minimapOpacity, expected);
+  }
+  const int modes[] = {1, 2, 0};
+  for (const int expected : modes) {
+    app->minimapDirty = false;
+    app->minimapRebuildTimer = 0.0;
+    EXPECT_TRUE(click(app->minimapModeButton));
+    EXPECT_EQ(app->minimapMode, expected);
+    EXPECT_TRUE(app->minimapDirty);
+    EXPECT_DOUBLE_EQ(app->minimapRebuildTimer, 0.5);
+  }
+  const int zoomsIn[] = {3, 4, 4};  // at 4 the click is used and nothing changes
+  for (const int expected : zoomsIn) {
+    EXPECT_TRUE(click(app->minimapZoomInButton));
+    EXPECT_EQ(app->minimapZoom, expected);
+  }
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(click(app->minimapZoomOutButton));
+  EXPECT_EQ(app->minimapZoom, 0);
+
+  EXPECT_TRUE(click(app->minimapFullButton));
+  EXPECT_TRUE(app->fullMapOpen);
+  EXPECT_TRUE(click(app->minimapFullButton));
+  EXPECT_FALSE(app->fullMapOpen);
+
+  // The rest of the panel takes the click; outside it nothing does.
+  EXPECT_TRUE(app->handleFullMapAndMinimapMouse(press(100, 120)));
+  EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(400, 300)));
+  // Only left presses count.
+  EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(centreX(app->minimapOpacityButton), 30, SDL_BUTTON_RIGHT)));
+  EXPECT_EQ(app->minimapOpacity, 1);
+}
+
+TEST_F(MinimapPanelTest, ClosedPanelOnlyAnswersItsToggle) {
+  app->renderMinimap();  // button rectangles from an open render
+  EXPECT_TRUE(click(app->minimapToggleRect));
+  EXPECT_FALSE(app->minimapOpen);
+  app->renderMinimap();
+  EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(60, 30)));  // the full button's place
+  EXPECT_FALSE(app->fullMapOpen);
+  EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(100, 120)));
+  EXPECT_TRUE(click(app->minimapToggleRect));
+  EXPECT_TRUE(app->minimapOpen);
+}
+
+TEST_F(MinimapPanelTest, FullMapConsumesClicksInsideAndClosesOnOk) {
+  loadMap(10, 8, 5, 4);
+  app->fullMapOpen = true;
+  app->renderFullMap();
+  EXPECT_TRUE(app->fullMapArtTried);
+  EXPECT_EQ(app->fullMapPlateRect.x, 235);
+  EXPECT_EQ(app->fullMapOkRect.x, 935);
+
+  app->minimapOpen = true;
+  app->renderMinimap();
+  const int opacity = app->minimapOpacity;
+  EXPECT_TRUE(app->handleFullMapAndMinimapMouse(press(600, 300)));
+  EXPECT_TRUE(app->fullMapOpen);
+  // Outside the plate the panel still answers.
+  EXPECT_TRUE(click(app->minimapOpacityButton));
+  EXPECT_NE(app->minimapOpacity, opacity);
+  EXPECT_TRUE(app->fullMapOpen);
+
+  EXPECT_TRUE(click(app->fullMapOkRect));
+  EXPECT_FALSE(app->fullMapOpen);
+  // Closed: the plate no longer takes clicks.
+  EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(600, 300)));
+
+  app->toggleFullMap();
+  EXPECT_TRUE(app->fullMapOpen);
+  app->closeFullMap();
+  EXPECT_FALSE(app->fullMapOpen);
+}
+
+TEST_F(MinimapPanelTest, FullMapDrawsThePlayerAndPicksTheNearestHover) {
+  loadMap(10, 8, 5, 4);
+  // The picture is 717 x 574 at (281, 78); mapping {281, 78, 717, 10, 574, 8}.
+  addEntity(7, 2, 2, 2, "Guard");
+  app->knownNpcs[12][40] = {2, 2, "Elder"};  // same place, later: wins
+  addEntity(8, 1, 8, 6, "Rat");
+  app->fullMapOpen = true;
+  app->mouseX = 100;
+  app->mouseY = 100;  // outside the picture
+  clearCanvas();
+  app->renderFullMap();
+  EXPECT_FALSE(app->fullMapHover);
+  EXPECT_TRUE(app->fullMapHoverName.empty());
+  EXPECT_EQ(canvasRgb(675 + 4, 400), 0x78F0FFu);  // dot 16, centre 6
+
+  const SDL_Point guard = mapCellCentre(MapMapping{281, 78, 717, 10, 574, 8}, 2, 2);
+  app->mouseX = guard.x + 3;
+  app->mouseY = guard.y + 2;
+  app->renderFullMap();
+  EXPECT_TRUE(app->fullMapHover);
+  EXPECT_EQ(app->fullMapHoverX, 2);
+  EXPECT_EQ(app->fullMapHoverY, 2);
+  EXPECT_EQ(app->fullMapHoverName, "Elder");
+  EXPECT_EQ(app->fullMapHoverColour, 0xff5adc3cu);
+  EXPECT_EQ(app->fullMapMouseX, guard.x + 3);
+
+  // Far from every marker: a cell but no name.
+  app->mouseX = 281 + 717 - 1;
+  app->mouseY = 78;
+  app->renderFullMap();
+  EXPECT_TRUE(app->fullMapHover);
+  EXPECT_EQ(app->fullMapHoverX, 9);
+  EXPECT_EQ(app->fullMapHoverY, 0);
+  EXPECT_TRUE(app->fullMapHoverName.empty());
+}
+
+TEST_F(MinimapPanelTest, FullMapWithoutPictureOrSessionStillDraws) {
+  app->fullMapOpen = true;
+  app->mouseX = 600;
+  app->mouseY = 300;
+  app->renderFullMap();
+  EXPECT_FALSE(app->fullMapHover);
+  app->session.reset();
+  app->renderFullMap();
+  app->renderMinimap();
+  app->cameraDetached = true;
+  app->renderCameraHint();
+  EXPECT_EQ(app->fullMapOkRect.w, 90);
+}
+
+}  // namespace
+}  // namespace tavrin::core
