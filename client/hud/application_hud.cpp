@@ -74,6 +74,8 @@ void Application::renderHud() {
   renderHudMenu();
   renderHudInfoLabels();
   renderHudBars();
+  renderSidePanelTabs();
+  renderSidePanel();
   renderMessagePane();
   renderChatChannelSelector();
   renderChatInput();
@@ -161,6 +163,7 @@ void Application::buildNoticeLines(const resource::Font& font) {
 }
 
 void Application::releaseHudTextures() {
+  releaseSidePanelTextures();
   noticeLines.clear();
   noticeLinesWidth = 0;
   noticeLinesCounter = -1;

@@ -22,6 +22,7 @@
 #include "client/assets/map_file.h"
 #include "client/assets/tile_set.h"
 #include "client/assets/tile_tables.h"
+#include "client/hud/side_panel.h"
 #include "client/hud/text_caret.h"
 #include "client/net/game_session.h"
 #include "client/net/metadata_sync.h"
@@ -816,7 +817,73 @@ class Application {
   int messageDragStartScroll = 0;
 
   // --- in-game keyboard commands, side panel and its group and options tabs --
-  // (members of the keyboard commands and the side panel go here)
+  // The in-game key chain after the modal boxes; true when a link took the key.
+  bool handleInGameKey(const SDL_Event& event);
+  bool handleSidePanelPagingKey(const SDL_Event& event);
+  bool handleServerOptionKey(const SDL_Event& event);
+  bool handlePanelKey(const SDL_Event& event);
+  bool handleGameActionKey(const SDL_Event& event);
+  // The side panel: tab strip, page choice, text pages and mouse.
+  void renderSidePanelTabs();
+  void renderSidePanel();
+  void renderPanelTextPage();
+  void buildStatusPanelLines(std::vector<PanelTextLine>& lines) const;
+  bool handleSidePanelTabsMouse(const SDL_Event& event);
+  bool handleSidePanelMouse(const SDL_Event& event);
+  // Group and options pages.
+  void renderGroupTab();
+  bool handleGroupTabMouse(const SDL_Event& event);
+  void loadOptionsTabArt();
+  void renderOptionsTab();
+  bool handleOptionsTabMouse(const SDL_Event& event);
+  void releaseSidePanelTextures();
+
+  int sidePanelTab = -1;  // -1 none, 0 user look, 1 items, 2 spells, 3 group, 5 options
+  std::array<Texture*, 7> tabStripArt{};
+  bool tabStripArtFailed = false;
+  SDL_Rect tabStripRect{0, 0, 0, 0};
+  SDL_Rect panelPageRect{0, 0, 0, 0};
+  bool userLookArtFailed = true;   // the user look page is not drawn yet: its text page stands in
+  bool inventoryArtFailed = true;  // likewise the inventory page
+  bool spellsArtFailed = true;     // likewise the spells page
+  bool groupArtFailed = true;  // the group art page is not drawn yet: its text page stands in
+  bool optionsArtFailed = false;
+  std::vector<PanelTextLine> panelTextLines;
+  std::vector<std::optional<Texture>> panelTextTextures;
+  // Per-tab views and scrolls the page keys change.
+  int statusSubPage = 0;
+  int statusScroll = 0;
+  bool inventoryExpanded = false;
+  int inventoryScroll = 0;
+  bool spellsExpanded = false;
+  int spellsScroll = 0;
+  // Group page.
+  bool groupExpanded = false;
+  int groupScroll = 0;
+  int groupVisibleRows = 1;
+  SDL_Rect groupToggleRect{0, 0, 0, 0};
+  SDL_Rect groupTrackRect{0, 0, 0, 0};
+  SDL_Rect groupThumbRect{0, 0, 0, 0};
+  bool groupThumbDragging = false;
+  int groupDragStartY = 0;
+  int groupDragStartScroll = 0;
+  // Options page.
+  int optionsScroll = 0;
+  int optionsContentHeight = 282;
+  int optionsViewHeight = 245;
+  SDL_Rect optionsPageRect{0, 0, 0, 0};
+  std::array<SDL_Rect, kOptionCount> optionRowRects{};
+  SDL_Rect musicSliderRect{0, 0, 0, 0};
+  SDL_Rect soundSliderRect{0, 0, 0, 0};
+  SDL_Rect optionsTrackRect{0, 0, 0, 0};
+  SDL_Rect optionsThumbRect{0, 0, 0, 0};
+  bool optionsThumbDragging = false;
+  int volumeDrag = -1;  // -1 none, 0 music, 1 sounds
+  Texture* optionsPanelArt = nullptr;
+  Texture* optionsCheckOffArt = nullptr;
+  Texture* optionsCheckOnArt = nullptr;
+  Texture* optionsThumbOnArt = nullptr;
+  Texture* optionsThumbOffArt = nullptr;
 
   // --- minimap panel and full map ---------------------------------------------
   // The panel in the top-left corner of the game view and the full map

@@ -120,19 +120,12 @@ void Application::handleEvent(const SDL_Event& event) {
   }
 }
 
-bool Application::handleGameKey(const SDL_Event& event) {
-  if (handleChatKey(event) || handleLetterPromptOpenKey(event)) return true;
-  if (hudMenuOpen && event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-    hudMenuOpen = false;
-    playSound(408);
-    return true;
-  }
-  return handleMovementKey(event);
-}
+bool Application::handleGameKey(const SDL_Event& event) { return handleInGameKey(event); }
 
 bool Application::handleGameMouse(const SDL_Event& event) {
   if (handleFullMapAndMinimapMouse(event)) return true;
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
+  if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
   if (handleChatMouse(event)) return true;
   if (handleChatInputClick(event)) return true;
   return handleWalkClick(event);

@@ -1,0 +1,171 @@
+// The side panel of the right column: the tab strip, the choice of the page,
+// the text pages that stand in for pages without art, and the strip clicks.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr const char* kDataFolder = "assets/data";
+constexpr SDL_Rect kTabStripPlace{1048, 75, 25, 269};
+constexpr int kTextPageTop = 95;
+constexpr int kTextPageBottom = 360;
+constexpr int kTextPageX = 1074;
+constexpr int kTextPageIconTextX = 1098;
+constexpr int kTextPageWidth = 191;
+
+bool inRect(const SDL_Rect& r, int x, int y) {
+  return r.w > 0 && r.h > 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+bool sameLines(const std::vector<PanelTextLine>& a, const std::vector<PanelTextLine>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].text != b[i].text || a[i].icon != b[i].icon || a[i].iconColour != b[i].iconColour) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Application::renderSidePanelTabs() {
+  if (!renderer || !textures || tabStripArtFailed) return;
+  if (!tabStripArt[0]) {
+    try {
+      if (!uiArchives) uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
+      for (int i = 0; i < 7; ++i) {
+        const RgbaFrame frame = uiArchives->decodeFrame("tabs.epf", i, "");
+        if (!frame.valid || frame.width < 1 || frame.height < 1) {
+          tabStripArtFailed = true;
+          return;
+        }
+        tabStripArt[static_cast<std::size_t>(i)] =
+            &textures->create("hudtab_" + std::to_string(i), frame.width, frame.height, frame.pixels);
+      }
+    } catch (const std::exception&) {
+      tabStripArtFailed = true;
+      return;
+    }
+  }
+  const int frame = sidePanelTab >= 0 && sidePanelTab <= 5 ? sidePanelTab + 1 : 0;
+  if (Texture* art = tabStripArt[static_cast<std::size_t>(frame)]) {
+    renderer->copy(*art, nullptr, &kTabStripPlace);
+    tabStripRect = kTabStripPlace;
+  }
+}
+
+void Application::renderSidePanel() {
+  if (!renderer) return;
+  if (sidePanelTab != 3) {
+    groupToggleRect = groupTrackRect = groupThumbRect = SDL_Rect{0, 0, 0, 0};
+    groupThumbDragging = false;
+  }
+  if (sidePanelTab != 5) {
+    optionRowRects.fill(SDL_Rect{0, 0, 0, 0});
+    musicSliderRect = soundSliderRect = optionsTrackRect = optionsThumbRect = SDL_Rect{0, 0, 0, 0};
+    optionsThumbDragging = false;
+    volumeDrag = -1;
+  }
+  if (sidePanelTab != 0) panelPageRect = SDL_Rect{0, 0, 0, 0};
+  switch (sidePanelTab) {
+    case 0:
+      if (userLookArtFailed) renderPanelTextPage();
+      break;
+    case 1:
+      if (inventoryArtFailed) renderPanelTextPage();
+      break;
+    case 2:
+      if (spellsArtFailed) renderPanelTextPage();
+      break;
+    case 3:
+      if (groupArtFailed) {
+        renderPanelTextPage();
+      } else {
+        renderGroupTab();
+      }
+      break;
+    case 5:
+      if (optionsArtFailed) {
+        renderPanelTextPage();
+      } else {
+        renderOptionsTab();
+      }
+      break;
+    default: break;
+  }
+}
+
+void Application::buildStatusPanelLines(std::vector<PanelTextLine>& lines) const {
+  buildPanelTextLines(session.get(), sidePanelTab, lines);
+}
+
+void Application::renderPanelTextPage() {
+  const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
+  if (!renderer || !font || !font->get()) return;
+  TTF_Font* ttf = font->get();
+  const int scale = std::max(1, uiScale);
+
+  std::vector<PanelTextLine> lines;
+  buildStatusPanelLines(lines);
+  if (!sameLines(lines, panelTextLines) || panelTextTextures.size() != lines.size()) {
+    panelTextTextures.clear();
+    const int maxWidth = std::max(16, kTextPageWidth * scale);
+    const auto measure = [ttf](const std::string& text) -> std::optional<int> {
+      int w = 0;
+      int h = 0;
+      if (TTF_SizeUTF8(ttf, text.c_str(), &w, &h) != 0) return std::nullopt;
+      return w;
+    };
+    for (PanelTextLine& line : lines) {
+      if (line.text.empty()) {
+        panelTextTextures.emplace_back();
+        continue;
+      }
+      line.text = fitPanelLine(line.text, maxWidth, measure);
+      try {
+        if (line.text.empty()) throw std::runtime_error("nothing fits");
+        panelTextTextures.emplace_back(renderer->renderText(*font, line.text, line.colour));
+      } catch (const std::exception&) {
+        line.text.clear();
+        panelTextTextures.emplace_back();
+      }
+    }
+    panelTextLines = std::move(lines);
+  }
+
+  const bool anyIcon = std::any_of(panelTextLines.begin(), panelTextLines.end(),
+                                   [](const PanelTextLine& l) { return l.icon >= 0; });
+  const int textHeight = std::max(10, TTF_FontLineSkip(ttf) / scale);
+  const int rowHeight = anyIcon ? std::max(24, textHeight) : textHeight;
+  const int textX = anyIcon ? kTextPageIconTextX : kTextPageX;
+  int top = kTextPageTop;
+  for (std::size_t i = 0; i < panelTextLines.size() && top + rowHeight <= kTextPageBottom; ++i, top += rowHeight) {
+    if (i < panelTextTextures.size() && panelTextTextures[i]) {
+      drawTextTexture(*panelTextTextures[i], textX, top + (rowHeight - textHeight) / 2);
+    }
+  }
+}
+
+bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
+  if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
+  const int x = event.button.x;
+  const int y = event.button.y;
+  if (!inRect(tabStripRect, x, y)) return false;
+  const int row = std::clamp((y - tabStripRect.y) * 6 / tabStripRect.h, 0, 5);
+  if (row == 4) return true;
+  playSound(408);
+  sidePanelTab = row == sidePanelTab ? -1 : row;
+  return true;
+}
+
+bool Application::handleSidePanelMouse(const SDL_Event& event) { return handleGroupTabMouse(event); }
+
+void Application::releaseSidePanelTextures() {
+  panelTextTextures.clear();
+  panelTextLines.clear();
+}
+
+}  // namespace tavrin::core

@@ -1,0 +1,174 @@
+// The options page of the side panel: the local switches, the two volume
+// sliders and the two switches the server keeps.
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr const char* kDataFolder = "assets/data";
+constexpr SDL_Rect kOptionsPage{1068, 75, 207, 269};
+constexpr SDL_Rect kOptionsClip{1068, 106, 207, 230};
+constexpr SDL_Rect kOptionsTrack{1251, 106, 15, 230};
+constexpr int kOptionsMaxScroll = 37;
+constexpr int kRowsTop = 34;
+constexpr int kRowsBottom = 279;
+constexpr Color kLabelOn = 0xff0c223au;
+constexpr Color kLabelOff = 0xff42607cu;
+constexpr Color kSliderLine = 0xeb0a1826u;
+
+bool inRect(const SDL_Rect& r, int x, int y) {
+  return r.w > 0 && r.h > 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+int artToCanvasY(int artY) { return artY * 269 / 287; }
+
+int scrollFromThumbDrag(const SDL_Rect& track, const SDL_Rect& thumb, int y) {
+  const int span = std::max(1, track.h - thumb.h);
+  return std::clamp((y - track.y - thumb.h / 2) * kOptionsMaxScroll / span, 0, kOptionsMaxScroll);
+}
+
+}  // namespace
+
+void Application::loadOptionsTabArt() {
+  if (!renderer || !textures || optionsArtFailed || optionsPanelArt) return;
+  try {
+    if (!uiArchives) uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
+  } catch (const std::exception&) {
+    optionsArtFailed = true;
+    return;
+  }
+  optionsPanelArt = loadUiFrameTexture("optpanel", "option.epf", 0, "option.pal");
+  if (!optionsPanelArt) {
+    optionsArtFailed = true;
+    return;
+  }
+  optionsCheckOffArt = loadUiFrameTexture("optcheck0", "onoffbut.epf", 0, "rbutton.pal");
+  optionsCheckOnArt = loadUiFrameTexture("optcheck1", "onoffbut.epf", 1, "rbutton.pal");
+  optionsThumbOnArt = loadUiFrameTexture("optthumb0", "scrbutt2.epf", 0, "rbutton.pal");
+  optionsThumbOffArt = loadUiFrameTexture("optthumb1", "scrbutt2.epf", 1, "rbutton.pal");
+}
+
+void Application::renderOptionsTab() {
+  optionRowRects.fill(SDL_Rect{0, 0, 0, 0});
+  musicSliderRect = soundSliderRect = optionsTrackRect = optionsThumbRect = SDL_Rect{0, 0, 0, 0};
+  loadOptionsTabArt();
+  if (!renderer || !optionsPanelArt || !preferredUiFont()) return;
+  renderer->copy(*optionsPanelArt, nullptr, &kOptionsPage);
+  optionsPageRect = kOptionsPage;
+  optionsContentHeight = 282;
+  optionsViewHeight = 245;
+  optionsScroll = std::clamp(optionsScroll, 0, kOptionsMaxScroll);
+  renderer->setClip(kOptionsClip);
+
+  const bool serverSwitchesShownOn = !session || !session->connected;
+  int artY = kRowsTop - optionsScroll;
+  for (const OptionRow& row : kOptionRows) {
+    const int i = artY;
+    artY += row.kind == OptionRowKind::Gap ? 7 : 15;
+    if (row.kind == OptionRowKind::Gap || i + 15 <= kRowsTop || i >= kRowsBottom) continue;
+    const int top = 75 + artToCanvasY(i);
+    const int height = artToCanvasY(i + 15) - artToCanvasY(i);
+    if (row.kind == OptionRowKind::Switch || row.kind == OptionRowKind::Server) {
+      const bool on = row.kind == OptionRowKind::Switch
+                          ? options[static_cast<std::size_t>(row.option)]
+                          : serverSwitchesShownOn || (session->playerFlags & serverOptionMask(row.option)) != 0;
+      if (Texture* box = on ? optionsCheckOnArt : optionsCheckOffArt) {
+        const SDL_Rect boxRect{1078, top, 16, height};
+        renderer->copy(*box, nullptr, &boxRect);
+      }
+      optionRowRects[static_cast<std::size_t>(row.option)] = SDL_Rect{1078, top, 171, height};
+      drawTextInRect(row.label, SDL_Rect{1100, top, 149, height}, on ? kLabelOn : kLabelOff, 0, false, false);
+      continue;
+    }
+    const bool music = row.kind == OptionRowKind::Music;
+    const int volume = music ? musicVolume : soundVolume;
+    const bool on = options[music ? kOptionMusic : kOptionSound];
+    const int m = (i + 7) * 269 / 287;
+    renderer->fillRect(1091, 74 + m, 145, 2, kSliderLine);
+    drawTextInRect("-", SDL_Rect{1078, top, 13, height}, kLabelOn, 1, false, false);
+    drawTextInRect("+", SDL_Rect{1236, top, 13, height}, kLabelOn, 1, false, false);
+    if (Texture* thumb = on ? optionsThumbOnArt : optionsThumbOffArt) {
+      const SDL_Rect thumbRect{1091 + 104 * volume / 100, 69 + m, 41, 12};
+      renderer->copy(*thumb, nullptr, &thumbRect);
+    }
+    (music ? musicSliderRect : soundSliderRect) = SDL_Rect{1091, top, 145, height};
+  }
+  renderer->resetClip();
+  drawScrollbar(kOptionsTrack, optionsContentHeight, optionsViewHeight, optionsScroll, optionsTrackRect,
+                optionsThumbRect, 269, 287);
+}
+
+bool Application::handleOptionsTabMouse(const SDL_Event& event) {
+  if (sidePanelTab != 5) {
+    volumeDrag = -1;
+    return false;
+  }
+  const auto setVolumeFrom = [this](int x) {
+    const SDL_Rect& slider = volumeDrag == 0 ? musicSliderRect : soundSliderRect;
+    if (slider.w < 1) return;
+    (volumeDrag == 0 ? musicVolume : soundVolume) = std::clamp((x - slider.x) * 100 / slider.w, 0, 100);
+    applyVolumes();
+  };
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      if (volumeDrag == 0 || volumeDrag == 1) {
+        setVolumeFrom(event.motion.x);
+        return true;
+      }
+      if (optionsThumbDragging) {
+        optionsScroll = scrollFromThumbDrag(optionsTrackRect, optionsThumbRect, event.motion.y);
+        return true;
+      }
+      return false;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT) return false;
+      if (volumeDrag == 0 || volumeDrag == 1) {
+        volumeDrag = -1;
+        return true;
+      }
+      if (optionsThumbDragging) {
+        optionsThumbDragging = false;
+        return true;
+      }
+      return false;
+    case SDL_MOUSEWHEEL:
+      if (!inRect(optionsPageRect, mouseX, mouseY)) return false;
+      optionsScroll = std::clamp(optionsScroll - 15 * event.wheel.y, 0, kOptionsMaxScroll);
+      return true;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT) return false;
+      const int x = event.button.x;
+      const int y = event.button.y;
+      if (inRect(optionsTrackRect, x, y)) {
+        optionsThumbDragging = true;
+        optionsScroll = scrollFromThumbDrag(optionsTrackRect, optionsThumbRect, y);
+        return true;
+      }
+      for (int option = 0; option < kOptionCount; ++option) {
+        if (!inRect(optionRowRects[static_cast<std::size_t>(option)], x, y)) continue;
+        if (option >= kOptionListenShout) {
+          if (!session || !session->connected) return true;
+          session->toggleServerOption(serverOptionToggleCode(option));
+        } else {
+          options[static_cast<std::size_t>(option)] = !options[static_cast<std::size_t>(option)];
+          if (option == kOptionMusic || option == kOptionSound) applyVolumes();
+        }
+        if (audioReady && uiSounds[kUiSoundClick]) Mix_PlayChannel(-1, uiSounds[kUiSoundClick], 0);
+        return true;
+      }
+      if (inRect(musicSliderRect, x, y) || inRect(soundSliderRect, x, y)) {
+        volumeDrag = inRect(musicSliderRect, x, y) ? 0 : 1;
+        setVolumeFrom(x);
+        return true;
+      }
+      return false;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace tavrin::core

@@ -1,0 +1,231 @@
+// The in-game key chain: after the modal boxes, each link in a fixed order
+// either takes the key or hands it on. Links of windows and features this
+// client does not have yet are left out of the chain.
+#include <SDL_mixer.h>
+
+#include "client/actors/action_pose.h"
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr int kScrollToEnd = 16777216;
+
+struct KeyInfo {
+  SDL_Scancode code;
+  bool shift;
+  bool ctrl;
+  bool alt;
+  bool repeated;
+  bool noModifier() const { return !shift && !ctrl && !alt; }
+};
+
+KeyInfo keyInfo(const SDL_Event& event) {
+  const Uint16 mod = event.key.keysym.mod;
+  return {event.key.keysym.scancode, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+          event.key.repeat != 0};
+}
+
+}  // namespace
+
+bool Application::handleInGameKey(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN) return false;
+  const KeyInfo k = keyInfo(event);
+
+  if (!textEntryActive) {
+    if (k.code == SDL_SCANCODE_F12 && k.noModifier()) {
+      if (session && session->diagnosticsLevel >= 1) {
+        memoryOverlayOpen = !memoryOverlayOpen;
+        playSound(408);
+      }
+      return true;
+    }
+    if (k.code == SDL_SCANCODE_F10 && k.noModifier()) {
+      if (sidePanelTab != 5) {
+        sidePanelTab = 5;
+        playSound(408);
+      }
+      return true;
+    }
+    if (k.code == SDL_SCANCODE_ESCAPE && hudMenuOpen) {
+      hudMenuOpen = false;
+      playSound(408);
+      return true;
+    }
+  }
+
+  if (handleSidePanelPagingKey(event)) return true;
+  if (handleChatKey(event)) return true;
+  // Escape re-attaching the camera and Space holding the attack; nothing in
+  // between takes either key.
+  if (handleMovementKey(event)) return true;
+
+  if (!textEntryActive && !k.ctrl && !k.alt) {
+    if (handleLetterPromptOpenKey(event)) return true;
+    // Shift+U names no prompt but is still the prompt key's.
+    if (k.shift && k.code == SDL_SCANCODE_U) return true;
+  }
+  if (handleServerOptionKey(event)) return true;
+  if (handlePanelKey(event)) return true;
+  return handleGameActionKey(event);
+}
+
+bool Application::handleSidePanelPagingKey(const SDL_Event& event) {
+  const KeyInfo k = keyInfo(event);
+  if ((k.code != SDL_SCANCODE_PAGEUP && k.code != SDL_SCANCODE_PAGEDOWN) || !k.noModifier() || k.repeated ||
+      sidePanelTab < 0) {
+    return false;
+  }
+  const bool down = k.code == SDL_SCANCODE_PAGEDOWN;
+  if (sidePanelTab == 1) {
+    inventoryScroll = down ? kScrollToEnd : 0;
+  } else if (sidePanelTab == 2) {
+    spellsScroll = down ? kScrollToEnd : 0;
+  } else if (sidePanelTab == 0) {
+    const int next = std::clamp(statusSubPage + (down ? 1 : -1), 0, 2);
+    if (next != statusSubPage) {
+      statusSubPage = next;
+      statusScroll = kScrollToEnd;
+    }
+    if (statusSubPage >= 1 && session) session->requestStatusPage();
+  }
+  return true;
+}
+
+bool Application::handleServerOptionKey(const SDL_Event& event) {
+  const KeyInfo k = keyInfo(event);
+  if (textEntryActive || k.repeated || k.ctrl || k.alt || !session || !session->connected) return false;
+  switch (k.code) {
+    case SDL_SCANCODE_R: session->setServerOption(0, 1); return true;
+    case SDL_SCANCODE_O: session->sendOpcode20(); return true;
+    case SDL_SCANCODE_F4: session->setServerOption(7, 1); return true;
+    case SDL_SCANCODE_F1: session->clickEntity(-1); return true;
+    case SDL_SCANCODE_E:
+      if (!k.shift) return false;
+      session->setServerOption(8, 1);
+      statusRequestsPending = 8;
+      statusRequestTimer = 0.0;
+      return true;
+    case SDL_SCANCODE_SEMICOLON:
+      if (k.shift) return false;
+      session->sendOpcode09();
+      return true;
+    case SDL_SCANCODE_G:
+      if (!k.shift) return false;
+      session->setServerOption(2, 1);
+      return true;
+    default: return false;
+  }
+}
+
+bool Application::handlePanelKey(const SDL_Event& event) {
+  const KeyInfo k = keyInfo(event);
+  if (k.ctrl || k.alt) return false;
+  if ((k.shift && k.code == SDL_SCANCODE_EQUALS) || k.code == SDL_SCANCODE_KP_PLUS) {
+    if (sidePanelTab == 2) {
+      spellsExpanded = !spellsExpanded;
+    } else {
+      sidePanelTab = 2;
+      spellsExpanded = false;
+      spellsScroll = 0;
+    }
+    playSound(408);
+    return true;
+  }
+  if (k.code == SDL_SCANCODE_F && !k.shift) {
+    if (sidePanelTab == 3) {
+      groupExpanded = !groupExpanded;
+    } else {
+      sidePanelTab = 3;
+      groupExpanded = false;
+      groupScroll = 0;
+    }
+    playSound(408);
+    return true;
+  }
+  if (k.code == SDL_SCANCODE_I) {
+    // Shift+I belongs to the item creation window, which this client does
+    // not open yet: the key is taken without effect.
+    if (k.shift && !k.repeated) return true;
+    if (sidePanelTab == 1) {
+      inventoryExpanded = !inventoryExpanded;
+    } else {
+      sidePanelTab = 1;
+      inventoryExpanded = false;
+    }
+    return true;
+  }
+  if (k.code == SDL_SCANCODE_S && !k.shift) {
+    if (sidePanelTab != 0) {
+      sidePanelTab = 0;
+      statusSubPage = 0;
+      statusScroll = kScrollToEnd;
+    } else {
+      statusSubPage = (statusSubPage + 1) % 3;
+      if (statusSubPage == 2) statusScroll = kScrollToEnd;
+    }
+    playSound(408);
+    if (statusSubPage >= 1 && session) session->requestStatusPage();
+    return true;
+  }
+  return false;
+}
+
+bool Application::handleGameActionKey(const SDL_Event& event) {
+  const KeyInfo k = keyInfo(event);
+  const bool connected = session && session->connected;
+  switch (k.code) {
+    case SDL_SCANCODE_R:
+      if (k.ctrl && !k.repeated) {
+        requestMapAroundPlayer();
+        if (session) {
+          session->requestRefresh();
+          if (!session->serverText.empty()) {
+            session->serverText.clear();
+            ++session->serverTextCounter;
+          }
+        }
+        cameraDetached = false;
+        if (camera) camera->centerOn(static_cast<int>(playerPixelX), static_cast<int>(playerPixelY));
+        refreshPending = true;
+        refreshTimeout = 5.0;
+        soundHoldSeconds = 1.2;
+      }
+      return true;
+    case SDL_SCANCODE_COMMA: {
+      if (k.alt || k.repeated || !connected) return true;
+      session->pickUp(k.ctrl ? 3 : (k.shift ? 1 : 0));
+      attackAction = 4;
+      attackDuration = 0.42;
+      attackElapsed = 0.0;
+      lastSentAction = 4;
+      lastSentActionAge = 0.0;
+      const ActionPose pose = actionPose(4, facing);
+      if (pose.soundId > 0) playSound(pose.soundId);
+      return true;
+    }
+    case SDL_SCANCODE_X:
+      if (k.alt && !k.repeated) {
+        logoutConfirmOpen = true;
+        walkPath.clear();
+        playUiSound(kUiSoundClick);
+      }
+      return true;
+    case SDL_SCANCODE_N:
+      if (k.noModifier() && !k.repeated && textEntryPromptKind == 0 && !textEntryActive) {
+        options[kOptionPlayerNames] = !options[kOptionPlayerNames];
+        playUiSound(kUiSoundClick);
+      }
+      return true;
+    case SDL_SCANCODE_T:
+      if (k.alt && !k.repeated) {
+        options[kOptionSeeThrough] = !options[kOptionSeeThrough];
+        playUiSound(kUiSoundClick);
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+}  // namespace tavrin::core

@@ -1,0 +1,151 @@
+// The in-game key chain: which link takes which key in which state.
+#include <gtest/gtest.h>
+
+#include "tests/support/client/app_harness.h"
+
+namespace tavrin::core {
+namespace {
+
+using test::keyDownEvent;
+
+class InGameKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    harness.start();
+    app().screenState = kScreenInGame;
+    app().session = std::make_unique<net::GameSession>();
+  }
+  Application& app() { return harness.app(); }
+  void press(SDL_Scancode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    app().handleEvent(keyDownEvent(code, mod, repeat));
+  }
+  test::AppHarness harness;
+};
+
+TEST_F(InGameKeysTest, PanelKeysSwitchTabsAndToggleViews) {
+  struct Case {
+    SDL_Scancode code;
+    Uint16 mod;
+    int tab;
+  };
+  const Case cases[] = {{SDL_SCANCODE_F10, KMOD_NONE, 5}, {SDL_SCANCODE_F, KMOD_NONE, 3},
+                        {SDL_SCANCODE_I, KMOD_NONE, 1},   {SDL_SCANCODE_EQUALS, KMOD_LSHIFT, 2},
+                        {SDL_SCANCODE_KP_PLUS, KMOD_NONE, 2}, {SDL_SCANCODE_S, KMOD_NONE, 0}};
+  for (const Case& c : cases) {
+    app().sidePanelTab = -1;
+    press(c.code, c.mod);
+    EXPECT_EQ(app().sidePanelTab, c.tab) << c.code;
+  }
+  app().sidePanelTab = 3;
+  press(SDL_SCANCODE_F);
+  EXPECT_TRUE(app().groupExpanded);
+  app().sidePanelTab = 1;
+  press(SDL_SCANCODE_I);
+  EXPECT_TRUE(app().inventoryExpanded);
+  // Shift+I is the item creation key: the tab stays.
+  app().sidePanelTab = 3;
+  press(SDL_SCANCODE_I, KMOD_LSHIFT);
+  EXPECT_EQ(app().sidePanelTab, 3);
+}
+
+TEST_F(InGameKeysTest, StatusKeyCyclesSubPagesAndPagingSteps) {
+  press(SDL_SCANCODE_S);
+  EXPECT_EQ(app().sidePanelTab, 0);
+  EXPECT_EQ(app().statusSubPage, 0);
+  press(SDL_SCANCODE_S);
+  EXPECT_EQ(app().statusSubPage, 1);
+  press(SDL_SCANCODE_S);
+  press(SDL_SCANCODE_S);
+  EXPECT_EQ(app().statusSubPage, 0);
+  press(SDL_SCANCODE_PAGEDOWN);
+  press(SDL_SCANCODE_PAGEDOWN);
+  press(SDL_SCANCODE_PAGEDOWN);
+  EXPECT_EQ(app().statusSubPage, 2);
+  press(SDL_SCANCODE_PAGEUP);
+  EXPECT_EQ(app().statusSubPage, 1);
+}
+
+TEST_F(InGameKeysTest, TypingInTheChatLineKeepsPanelKeysButPagingStillWorks) {
+  app().startChatInput(0, true);
+  ASSERT_TRUE(app().textEntryActive);
+  const bool names = app().options[kOptionPlayerNames];
+  for (SDL_Scancode code : {SDL_SCANCODE_S, SDL_SCANCODE_I, SDL_SCANCODE_F, SDL_SCANCODE_F10, SDL_SCANCODE_N}) {
+    press(code);
+  }
+  EXPECT_EQ(app().sidePanelTab, -1);
+  EXPECT_EQ(app().options[kOptionPlayerNames], names);
+  app().sidePanelTab = 1;
+  press(SDL_SCANCODE_PAGEDOWN);
+  EXPECT_EQ(app().inventoryScroll, 16777216);
+  EXPECT_TRUE(app().textEntryActive);
+}
+
+TEST_F(InGameKeysTest, AltXOpensTheLogoutConfirmationAndEscapeClosesIt) {
+  press(SDL_SCANCODE_X);
+  EXPECT_FALSE(app().logoutConfirmOpen);
+  press(SDL_SCANCODE_X, KMOD_LALT, true);
+  EXPECT_FALSE(app().logoutConfirmOpen);
+  app().walkPath = {1, 2};
+  press(SDL_SCANCODE_X, KMOD_LALT);
+  EXPECT_TRUE(app().logoutConfirmOpen);
+  EXPECT_TRUE(app().walkPath.empty());
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app().logoutConfirmOpen);
+  EXPECT_EQ(app().screenState, kScreenInGame);
+}
+
+TEST_F(InGameKeysTest, OptionKeysReachTheSettingsStore) {
+  const bool names = app().options[kOptionPlayerNames];
+  const bool seeThrough = app().options[kOptionSeeThrough];
+  press(SDL_SCANCODE_N);
+  press(SDL_SCANCODE_T, KMOD_LALT);
+  EXPECT_EQ(app().options[kOptionPlayerNames], !names);
+  EXPECT_EQ(app().options[kOptionSeeThrough], !seeThrough);
+  app().saveUiOptions();
+  EXPECT_EQ(app().settings.getBool("option.playerNames", names), !names);
+  EXPECT_EQ(app().settings.getBool("option.seeThrough", seeThrough), !seeThrough);
+  // Plain T opens a letter prompt instead.
+  press(SDL_SCANCODE_T);
+  EXPECT_NE(app().textEntryPromptKind, 0);
+}
+
+TEST_F(InGameKeysTest, EscapeClosesTheHudMenuThenRecentresADetachedCamera) {
+  app().hudMenuOpen = true;
+  app().cameraDetached = true;
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app().hudMenuOpen);
+  EXPECT_TRUE(app().cameraDetached);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app().cameraDetached);
+}
+
+TEST_F(InGameKeysTest, F12WithoutPermissionOpensNothing) {
+  press(SDL_SCANCODE_F12);
+  EXPECT_FALSE(app().memoryOverlayOpen);
+  app().session->diagnosticsLevel = 1;
+  press(SDL_SCANCODE_F12);
+  EXPECT_TRUE(app().memoryOverlayOpen);
+}
+
+TEST_F(InGameKeysTest, GroupTextPageIsDrawnAndClosingTheTabClearsIt) {
+  auto lit = [this] {
+    SDL_SetRenderDrawColor(app().renderer->get(), 0, 0, 0, 255);
+    SDL_RenderClear(app().renderer->get());
+    app().renderSidePanel();
+    const SDL_Rect area{1074, 95, 191, 40};
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(area.w * area.h * 4));
+    EXPECT_EQ(SDL_RenderReadPixels(app().renderer->get(), &area, SDL_PIXELFORMAT_RGBA32, px.data(), area.w * 4), 0);
+    int count = 0;
+    for (std::size_t i = 0; i < px.size(); i += 4) count += (px[i] | px[i + 1] | px[i + 2]) != 0;
+    return count;
+  };
+  press(SDL_SCANCODE_F);
+  EXPECT_GT(lit(), 20);
+  ASSERT_EQ(app().panelTextLines.size(), 7u);
+  EXPECT_EQ(app().panelTextLines[0].text, "Group");
+  app().sidePanelTab = -1;
+  EXPECT_EQ(lit(), 0);
+}
+
+}  // namespace
+}  // namespace tavrin::core
