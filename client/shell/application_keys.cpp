@@ -32,6 +32,10 @@ bool Application::handleInGameKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
   const KeyInfo k = keyInfo(event);
 
+  if (k.code == SDL_SCANCODE_ESCAPE && fullMapOpen) {
+    closeFullMap();
+    return true;
+  }
   if (!textEntryActive) {
     if (k.code == SDL_SCANCODE_F12 && k.noModifier()) {
       if (session && session->diagnosticsLevel >= 1) {
@@ -217,6 +221,12 @@ bool Application::handleGameActionKey(const SDL_Event& event) {
         playUiSound(kUiSoundClick);
       }
       return true;
+    case SDL_SCANCODE_M:
+      if (k.noModifier() && !k.repeated && !textEntryActive && connected) {
+        toggleFullMap();
+        return true;
+      }
+      return false;
     case SDL_SCANCODE_T:
       if (k.alt && !k.repeated) {
         options[kOptionSeeThrough] = !options[kOptionSeeThrough];

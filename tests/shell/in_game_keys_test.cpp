@@ -149,3 +149,27 @@ TEST_F(InGameKeysTest, GroupTextPageIsDrawnAndClosingTheTabClearsIt) {
 
 }  // namespace
 }  // namespace tavrin::core
+
+namespace tavrin::core {
+namespace {
+
+TEST_F(InGameKeysTest, MTogglesTheFullMapOnlyWhenConnectedAndEscapeClosesItFirst) {
+  press(SDL_SCANCODE_M);
+  EXPECT_FALSE(app().fullMapOpen);  // no connection: the key goes on
+  app().session->connected = true;
+  press(SDL_SCANCODE_M);
+  EXPECT_TRUE(app().fullMapOpen);
+  press(SDL_SCANCODE_M, KMOD_NONE, true);  // a repeat does nothing
+  EXPECT_TRUE(app().fullMapOpen);
+  app().hudMenuOpen = true;
+  press(SDL_SCANCODE_ESCAPE);  // the full map closes before the HUD menu
+  EXPECT_FALSE(app().fullMapOpen);
+  EXPECT_TRUE(app().hudMenuOpen);
+  press(SDL_SCANCODE_M);
+  press(SDL_SCANCODE_M);
+  EXPECT_FALSE(app().fullMapOpen);
+  app().session->connected = false;
+}
+
+}  // namespace
+}  // namespace tavrin::core
