@@ -218,7 +218,6 @@ class Application {
   double statusRequestTimer = 0.0;
   double statusRefreshTimer = 0.0;
   int statusValueSeen = 0;
-  double groupRefreshTimer = 0.0;
   double namesRequestTimer = 0.5;
   int shakeCounterSeen = 0;
   // Map data upkeep.

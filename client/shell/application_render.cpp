@@ -130,15 +130,15 @@ void Application::renderWorld() {
     const bool sceneReady = cellTextures.size() == cells && objectSlices.size() == cells;
 
     if (sceneReady) {
+      // Ground is drawn at once; object slices become records, drawn after
+      // the sort with the actors.
       for (int row = firstRow; row <= lastRow; ++row) {
         for (int col = firstCol; col <= lastCol; ++col) {
-          const Texture* ground = cellTextures[static_cast<size_t>(row) * mapFile->width + col];
-          if (ground) renderer->draw(*ground, col * kTile + shakeX - camX, row * kTile + shakeY - camY);
-        }
-      }
-      for (int row = firstRow; row <= lastRow; ++row) {
-        for (int col = firstCol; col <= lastCol; ++col) {
-          for (const ObjectSlice& slice : objectSlices[static_cast<size_t>(row) * mapFile->width + col]) {
+          const size_t cell = static_cast<size_t>(row) * mapFile->width + col;
+          if (const Texture* ground = cellTextures[cell]) {
+            renderer->draw(*ground, col * kTile + shakeX - camX, row * kTile + shakeY - camY);
+          }
+          for (const ObjectSlice& slice : objectSlices[cell]) {
             if (!slice.texture) continue;
             const int anchorRow = slice.baseRow >= 0 ? slice.baseRow : row;
             DrawRecord r;

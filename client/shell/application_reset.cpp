@@ -8,13 +8,12 @@ namespace tavrin::core {
 
 void Application::resetSession() {
   // The map: an edited one goes to its cache file first.
-  if (mapFile && mapChanged && currentMapId >= 0) {
+  if (mapChanged) {
     try {
       saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
     } catch (...) {
       // A failed save loses only that map's edits.
     }
-    mapChanged = false;
   }
   mapFile.reset();
   cellTextures.clear();
@@ -41,7 +40,7 @@ void Application::resetSession() {
   if (session) session->entities.clear();
 
   refreshWanted = false;
-  mapChanged = false;
+  mapChanged = false;  // also when the save above failed: the map is gone
   mapAutosaveTimer = 0.0;
 }
 

@@ -12,7 +12,7 @@ namespace tavrin::core {
 void Application::shutdown() noexcept {
   // 1. The edited map goes to its cache file.
   try {
-    if (mapFile && mapChanged && currentMapId >= 0) saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
+    if (mapChanged) saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
   } catch (...) {
     // A failed save only loses that data.
   }
