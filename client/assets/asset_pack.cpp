@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "client/assets/crc32.h"
+#include "client/assets/legacy_bytes.h"
 #include "client/assets/zlib_codec.h"
 #include "config/build_settings.h"
 
@@ -15,13 +16,6 @@ namespace {
 constexpr std::uint64_t kMinReadAhead = 65536;
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kRecordFixedSize = 19;  // plus the name
-
-std::uint16_t readU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::uint32_t readU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -76,23 +70,23 @@ bool AssetPack::open(const std::string& path) {
 
   if (!ensureBuffered(state, kHeaderSize)) return false;
   if (std::memcmp(state.buffer.data(), "TVP1", 4) != 0) return false;
-  const std::uint32_t count = readU32(state.buffer.data() + 4);
+  const std::uint32_t count = legacy::u32le(state.buffer.data() + 4);
 
   std::unordered_map<std::string, PackEntry, Fnv1aHash> index;
   std::uint64_t q = kHeaderSize;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (!ensureBuffered(state, q + 2)) return false;
-    const std::uint16_t nameLength = readU16(state.buffer.data() + q);
+    const std::uint16_t nameLength = legacy::u16le(state.buffer.data() + q);
     if (nameLength == 0) return false;
     if (!ensureBuffered(state, q + nameLength + kRecordFixedSize)) return false;
     const std::uint8_t* record = state.buffer.data() + q;
     std::string name(reinterpret_cast<const char*>(record + 2), nameLength);
     const std::uint8_t* fields = record + 2 + nameLength;
     PackEntry entry;
-    entry.offset = readU32(fields);
-    entry.storedSize = readU32(fields + 4);
-    entry.unpackedSize = readU32(fields + 8);
-    entry.crc = readU32(fields + 12);
+    entry.offset = legacy::u32le(fields);
+    entry.storedSize = legacy::u32le(fields + 4);
+    entry.unpackedSize = legacy::u32le(fields + 8);
+    entry.crc = legacy::u32le(fields + 12);
     entry.flags = fields[16];
     if (entry.unpackedSize > kPackMaxUnpackedSize) return false;
     if (static_cast<std::uint64_t>(entry.offset) + entry.storedSize > state.fileSize) return false;
