@@ -11,6 +11,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "client/assets/legacy_bytes.h"
 #include "client/assets/zlib_codec.h"
 #include "config/build_settings.h"
 
@@ -164,8 +165,8 @@ bool writeMapCacheFile(const std::string& folder, std::uint16_t mapId,
 
 std::optional<MapFile> parseCachedMap(std::span<const std::uint8_t> bytes, int width, int height) {
   if (!validSize(width, height) || bytes.size() < 4) return std::nullopt;
-  const int w = (bytes[0] << 8) | bytes[1];
-  const int h = (bytes[2] << 8) | bytes[3];
+  const int w = legacy::u16be(bytes.data());
+  const int h = legacy::u16be(bytes.data() + 2);
   if (w != width || h != height) return std::nullopt;
   if (bytes.size() < mapByteSize(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h))) {
     return std::nullopt;
