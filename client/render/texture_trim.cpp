@@ -26,46 +26,39 @@ std::vector<std::uint64_t> lruEvictionList(std::vector<EvictionCandidate> candid
   return evicted;
 }
 
+namespace {
+
+// Evicts the least recently used entries of one cache family down to the
+// family budget; `release` drops an evicted entry's textures.
+template <class Cache, class Release>
+void trimFamily(Cache& cache, std::uint64_t currentFrame, Release release) {
+  std::vector<typename Cache::iterator> entries;
+  std::vector<EvictionCandidate> candidates;
+  entries.reserve(cache.size());
+  candidates.reserve(cache.size());
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    candidates.push_back({entries.size(), it->second.bytes, it->second.lastUsedFrame});
+    entries.push_back(it);
+  }
+  // Erasing one entry leaves the iterators to the others valid.
+  for (std::uint64_t id : lruEvictionList(std::move(candidates), currentFrame, kTextureFamilyBudget)) {
+    release(entries[id]->first, entries[id]->second);
+    cache.erase(entries[id]);
+  }
+}
+
+}  // namespace
+
 void trimTextureCaches(TextureCache* textures, CharacterTextureCache& characters, EffectTextureCache& effects,
                        std::uint64_t currentFrame) {
   if (!textures) return;
-
-  {
-    std::vector<std::string> keys;
-    std::vector<EvictionCandidate> candidates;
-    keys.reserve(characters.size());
-    candidates.reserve(characters.size());
-    for (const auto& [key, entry] : characters) {
-      candidates.push_back({keys.size(), entry.bytes, entry.lastUsedFrame});
-      keys.push_back(key);
-    }
-    for (std::uint64_t id : lruEvictionList(std::move(candidates), currentFrame, kTextureFamilyBudget)) {
-      const std::string& key = keys[id];
-      auto it = characters.find(key);
-      if (it == characters.end()) continue;
-      if (it->second.sprite.texture) textures->remove(kCharacterTexturePrefix + key);
-      if (it->second.sprite.shadow) textures->remove(kCharacterShadowPrefix + key);
-      characters.erase(it);
-    }
-  }
-
-  {
-    std::vector<int> keys;
-    std::vector<EvictionCandidate> candidates;
-    keys.reserve(effects.size());
-    candidates.reserve(effects.size());
-    for (const auto& [id, entry] : effects) {
-      candidates.push_back({keys.size(), entry.bytes, entry.lastUsedFrame});
-      keys.push_back(id);
-    }
-    for (std::uint64_t index : lruEvictionList(std::move(candidates), currentFrame, kTextureFamilyBudget)) {
-      const int id = keys[index];
-      auto it = effects.find(id);
-      if (it == effects.end()) continue;
-      if (it->second.loaded) textures->remove(kEffectTexturePrefix + std::to_string(id));
-      effects.erase(it);
-    }
-  }
+  trimFamily(characters, currentFrame, [&](const std::string& key, const auto& entry) {
+    if (entry.sprite.texture) textures->remove(kCharacterTexturePrefix + key);
+    if (entry.sprite.shadow) textures->remove(kCharacterShadowPrefix + key);
+  });
+  trimFamily(effects, currentFrame, [&](int id, const auto& entry) {
+    if (entry.loaded) textures->remove(kEffectTexturePrefix + std::to_string(id));
+  });
 }
 
 }  // namespace tavrin
