@@ -16,16 +16,17 @@ constexpr double kRescanInterval = 0.4;
 constexpr double kRescanSlowInterval = 4.0;
 constexpr int kRescanFastRepeats = 4;
 
-void addThumbnail(Application& app, TileThumbnail& slot, const std::vector<std::uint8_t>& pixels, int width,
-                  int height, bool& added) {
-  added = false;
-  if (app.thumbnailBytes >= kThumbnailBudget) return;
+// Keeps a thumbnail of a newly decoded tile under `key` while the thumbnail
+// budget lasts.
+template <class Thumbnails, class Key>
+void addThumbnail(Application& app, Thumbnails& thumbnails, const Key& key, const std::vector<std::uint8_t>& pixels,
+                  int width, int height) {
+  if (app.thumbnailBytes >= kThumbnailBudget || thumbnails.find(key) != thumbnails.end()) return;
   TileThumbnail thumbnail;
   if (!makeTileThumbnail(pixels, width, height, thumbnail)) return;
   app.thumbnailBytes += thumbnail.pixels.size();
-  slot = std::move(thumbnail);
+  thumbnails.emplace(key, std::move(thumbnail));
   app.minimapDirty = true;
-  added = true;
 }
 
 // The texture of ground tile `tile`, decoded once per run. A tile that
@@ -41,13 +42,7 @@ Texture* groundTexture(Application& app, int tile) {
       if (!pixels.empty()) {
         texture = &app.textures->create("maptile:" + std::to_string(tile), width, height, pixels);
         app.recordTileColour(tile, pixels);
-        if (app.groundThumbnails.find(tile) == app.groundThumbnails.end() &&
-            app.thumbnailBytes < kThumbnailBudget) {
-          TileThumbnail slot;
-          bool added = false;
-          addThumbnail(app, slot, pixels, width, height, added);
-          if (added) app.groundThumbnails.emplace(tile, std::move(slot));
-        }
+        addThumbnail(app, app.groundThumbnails, tile, pixels, width, height);
       }
     } catch (const std::exception& e) {
       texture = nullptr;
@@ -79,13 +74,7 @@ const ObjectTileInfo& objectTile(Application& app, int tile) {
           app.minimapDirty = true;
         }
       }
-      if (info.texture != nullptr && app.objectThumbnails.find(info.texture) == app.objectThumbnails.end() &&
-          app.thumbnailBytes < kThumbnailBudget) {
-        TileThumbnail slot;
-        bool added = false;
-        addThumbnail(app, slot, pixels, width, height, added);
-        if (added) app.objectThumbnails.emplace(info.texture, std::move(slot));
-      }
+      if (info.texture != nullptr) addThumbnail(app, app.objectThumbnails, info.texture, pixels, width, height);
     } catch (const std::exception& e) {
       info = ObjectTileInfo{};
       SDL_Log("Milestone 316: object tile %d cannot be drawn (%s) - objects using it lose that tile", tile, e.what());
