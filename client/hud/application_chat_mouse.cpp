@@ -6,11 +6,10 @@
 #include <algorithm>
 
 #include "client/shell/application.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
-
-bool inside(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
 bool leftPress(const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT; }
 bool leftRelease(const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT; }
@@ -21,7 +20,7 @@ bool Application::handleChatChannelMouse(const SDL_Event& event) {
   if (!leftPress(event)) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  if (channelMenuOpen && inside(channelMenuRect, x, y) && channelMenuRowHeight > 0) {
+  if (channelMenuOpen && pointInRect(channelMenuRect, x, y) && channelMenuRowHeight > 0) {
     const int row = (y - channelMenuRect.y) / channelMenuRowHeight;
     if (row >= 0 && row <= 5) {
       startChatInput(row, true);
@@ -30,7 +29,7 @@ bool Application::handleChatChannelMouse(const SDL_Event& event) {
     }
     return true;
   }
-  if (inside(channelButtonRect, x, y)) {
+  if (pointInRect(channelButtonRect, x, y)) {
     channelMenuOpen = !channelMenuOpen;
     return true;
   }
@@ -82,21 +81,21 @@ bool Application::handleMessagePaneMouse(const SDL_Event& event) {
   if (!leftPress(event)) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  if (inside(effectsDividerRect, x, y)) {
+  if (pointInRect(effectsDividerRect, x, y)) {
     effectsDividerDragging = true;
     return true;
   }
-  if (inside(splitHandleRect, x, y)) {
+  if (pointInRect(splitHandleRect, x, y)) {
     splitHandleDragging = true;
     return true;
   }
-  if (inside(messageThumbRect, x, y)) {
+  if (pointInRect(messageThumbRect, x, y)) {
     messageThumbDragging = true;
     messageDragStartY = y;
     messageDragStartScroll = messagePaneScroll;
     return true;
   }
-  if (inside(messageTrackRect, x, y)) {
+  if (pointInRect(messageTrackRect, x, y)) {
     messagePaneScroll = std::max(0, messagePaneScroll + (y < messageThumbRect.y ? 4 : -4));
     return true;
   }
@@ -127,7 +126,7 @@ bool Application::handleChatLogMouse(const SDL_Event& event) {
   }
   if (chatLog.empty()) return false;
   if (event.type == SDL_MOUSEWHEEL) {
-    if (!inside(chatLogPanelRect, mouseX, mouseY)) return false;
+    if (!pointInRect(chatLogPanelRect, mouseX, mouseY)) return false;
     chatLogScroll = std::max(0, chatLogScroll + event.wheel.y);
     chatLogDirty = true;
     return true;
@@ -135,25 +134,25 @@ bool Application::handleChatLogMouse(const SDL_Event& event) {
   if (!leftPress(event)) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  if (inside(chatLogGripRect, x, y)) {
+  if (pointInRect(chatLogGripRect, x, y)) {
     chatLogResizing = true;
     chatLogDragStartY = y;
     chatLogDragStartValue = chatLogVisibleLines;
     return true;
   }
-  if (inside(chatLogThumbRect, x, y)) {
+  if (pointInRect(chatLogThumbRect, x, y)) {
     chatLogThumbDragging = true;
     chatLogDragStartY = y;
     chatLogDragStartValue = chatLogScroll;
     return true;
   }
-  if (inside(chatLogTrackRect, x, y)) {
+  if (pointInRect(chatLogTrackRect, x, y)) {
     const int step = std::max(1, chatLogVisibleLines - 1);
     chatLogScroll = std::max(0, chatLogScroll + (y < chatLogThumbRect.y ? step : -step));
     chatLogDirty = true;
     return true;
   }
-  return inside(chatLogPanelRect, x, y);
+  return pointInRect(chatLogPanelRect, x, y);
 }
 
 bool Application::handleChatMouse(const SDL_Event& event) {
