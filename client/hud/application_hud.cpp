@@ -8,11 +8,10 @@
 #include "client/hud/hud_layout.h"
 #include "client/render/text_layout.h"
 #include "client/shell/application.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
-
-constexpr const char* kDataFolder = "assets/data";
 
 // The plain frame drawn when the frame picture is not installed.
 constexpr Color kPlainFrameFill = rgba(46, 36, 26);
@@ -83,13 +82,7 @@ void Application::renderHud() {
 
 void Application::renderHudFrame() {
   if (!hudFrameTexture && !hudFrameFailed) {
-    if (!uiArchives) {
-      try {
-        uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
-      } catch (const std::exception&) {
-        hudFrameFailed = true;
-      }
-    }
+    if (!ensureUiArchives(*this)) hudFrameFailed = true;
     if (uiArchives && !hudFrameFailed) {
       const RgbaFrame frame = uiArchives->decodeFrame("frame.epf", 0, "");
       if (!frame.valid || frame.pixels.empty() || frame.width != 1024 || frame.height != 768) {

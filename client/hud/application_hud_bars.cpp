@@ -10,11 +10,10 @@
 #include "client/hud/hud_layout.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
-
-constexpr const char* kDataFolder = "assets/data";
 
 constexpr Color kInfoText = rgba(255, 255, 255);
 constexpr Color kInfoShadow = rgba(26, 16, 6);
@@ -161,13 +160,7 @@ void Application::loadHudBarArt() {
     barArtFailed = true;
     return;
   }
-  if (!uiArchives) {
-    try {
-      uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
-    } catch (const std::exception&) {
-      barArtFailed = true;
-    }
-  }
+  if (!ensureUiArchives(*this)) barArtFailed = true;
   if (uiArchives) {
     const int firstFrame[3] = {0, 3, 9};
     for (int kind = 0; kind < 3; ++kind) {
@@ -223,13 +216,9 @@ void Application::updateHudTimer(double dt) {
 bool Application::loadTimerGlyphs() {
   if (timerGlyphsFailed || !renderer || !textures) return false;
   if (timerGlyphs[0]) return true;
-  if (!uiArchives) {
-    try {
-      uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
-    } catch (const std::exception&) {
-      timerGlyphsFailed = true;
-      return false;
-    }
+  if (!ensureUiArchives(*this)) {
+    timerGlyphsFailed = true;
+    return false;
   }
   try {
     for (int k = 0; k <= 10; ++k) {

@@ -8,11 +8,11 @@
 
 #include "client/hud/hud_layout.h"
 #include "client/shell/application.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
 
-constexpr const char* kDataFolder = "assets/data";
 constexpr int kClickSound = 408;
 
 enum StripPicture {
@@ -57,8 +57,6 @@ constexpr Color kMenuLabelGrey = rgba(140, 128, 110);
 constexpr const char* kMenuLabels[kHudMenuRows] = {"Board", "Mail", "Userlist", "Hotkey", "Ranking", "Quit"};
 constexpr int kQuitRow = 5;
 
-bool contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
-
 }  // namespace
 
 Texture* Application::tryLoadTexture(const std::string& path) {
@@ -75,13 +73,7 @@ void Application::renderHudButtonStrip() {
   if (!renderer || !textures) return;
   if (!stripArtLoaded) {
     stripArtLoaded = true;
-    if (!uiArchives) {
-      try {
-        uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
-      } catch (const std::exception&) {
-        stripArtFailed = true;
-      }
-    }
+    if (!ensureUiArchives(*this)) stripArtFailed = true;
     for (int i = 0; i < 9; ++i) stripTextures[static_cast<std::size_t>(i)] = tryLoadTexture(kStripFiles[i]);
     if (uiArchives) {
       stripTextures[kMenu] = loadUiFrameTexture("bar_menu", "menuvar.epf", 0);
@@ -214,7 +206,7 @@ void Application::renderHudMenu() {
       drawBoldLabel(kMenuLabels[i], row, kMenuLabelGrey);
       continue;
     }
-    if (contains(row, mouseX, mouseY)) {
+    if (pointInRect(row, mouseX, mouseY)) {
       drawRoundedBox(SDL_Rect{row.x + 2, row.y + 1, row.w - 4, row.h - 2}, 3, kMenuHighlight, kMenuHighlight);
     }
     drawBoldLabel(kMenuLabels[i], row, kMenuLabel);
@@ -235,7 +227,7 @@ bool Application::handleHudMenuMouse(const SDL_Event& event) {
     return true;
   }
   if (row < 0) {
-    if (!contains(hudMenuBox, x, y)) hudMenuOpen = false;
+    if (!pointInRect(hudMenuBox, x, y)) hudMenuOpen = false;
     return true;
   }
   if (!(session && session->connected)) return true;

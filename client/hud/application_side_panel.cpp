@@ -5,21 +5,17 @@
 #include <algorithm>
 
 #include "client/shell/application.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
 
-constexpr const char* kDataFolder = "assets/data";
 constexpr SDL_Rect kTabStripPlace{1048, 75, 25, 269};
 constexpr int kTextPageTop = 95;
 constexpr int kTextPageBottom = 360;
 constexpr int kTextPageX = 1074;
 constexpr int kTextPageIconTextX = 1098;
 constexpr int kTextPageWidth = 191;
-
-bool inRect(const SDL_Rect& r, int x, int y) {
-  return r.w > 0 && r.h > 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-}
 
 bool sameLines(const std::vector<PanelTextLine>& a, const std::vector<PanelTextLine>& b) {
   if (a.size() != b.size()) return false;
@@ -34,8 +30,11 @@ bool sameLines(const std::vector<PanelTextLine>& a, const std::vector<PanelTextL
 void Application::renderSidePanelTabs() {
   if (!renderer || !textures || tabStripArtFailed) return;
   if (!tabStripArt[0]) {
+    if (!ensureUiArchives(*this)) {
+      tabStripArtFailed = true;
+      return;
+    }
     try {
-      if (!uiArchives) uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
       for (int i = 0; i < 7; ++i) {
         const RgbaFrame frame = uiArchives->decodeFrame("tabs.epf", i, "");
         if (!frame.valid || frame.width < 1 || frame.height < 1) {
@@ -153,7 +152,7 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  if (!inRect(tabStripRect, x, y)) return false;
+  if (!pointInRect(tabStripRect, x, y)) return false;
   const int row = std::clamp((y - tabStripRect.y) * 6 / tabStripRect.h, 0, 5);
   if (row == 4) return true;
   playSound(408);

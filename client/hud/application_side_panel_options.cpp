@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "client/shell/application.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
 
-constexpr const char* kDataFolder = "assets/data";
 constexpr SDL_Rect kOptionsPage{1068, 75, 207, 269};
 constexpr SDL_Rect kOptionsClip{1068, 106, 207, 230};
 constexpr SDL_Rect kOptionsTrack{1251, 106, 15, 230};
@@ -19,10 +19,6 @@ constexpr int kRowsBottom = 279;
 constexpr Color kLabelOn = 0xff0c223au;
 constexpr Color kLabelOff = 0xff42607cu;
 constexpr Color kSliderLine = 0xeb0a1826u;
-
-bool inRect(const SDL_Rect& r, int x, int y) {
-  return r.w > 0 && r.h > 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-}
 
 int artToCanvasY(int artY) { return artY * 269 / 287; }
 
@@ -35,9 +31,7 @@ int scrollFromThumbDrag(const SDL_Rect& track, const SDL_Rect& thumb, int y) {
 
 void Application::loadOptionsTabArt() {
   if (!renderer || !textures || optionsArtFailed || optionsPanelArt) return;
-  try {
-    if (!uiArchives) uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
-  } catch (const std::exception&) {
+  if (!ensureUiArchives(*this)) {
     optionsArtFailed = true;
     return;
   }
@@ -136,20 +130,20 @@ bool Application::handleOptionsTabMouse(const SDL_Event& event) {
       }
       return false;
     case SDL_MOUSEWHEEL:
-      if (!inRect(optionsPageRect, mouseX, mouseY)) return false;
+      if (!pointInRect(optionsPageRect, mouseX, mouseY)) return false;
       optionsScroll = std::clamp(optionsScroll - 15 * event.wheel.y, 0, kOptionsMaxScroll);
       return true;
     case SDL_MOUSEBUTTONDOWN: {
       if (event.button.button != SDL_BUTTON_LEFT) return false;
       const int x = event.button.x;
       const int y = event.button.y;
-      if (inRect(optionsTrackRect, x, y)) {
+      if (pointInRect(optionsTrackRect, x, y)) {
         optionsThumbDragging = true;
         optionsScroll = scrollFromThumbDrag(optionsTrackRect, optionsThumbRect, y);
         return true;
       }
       for (int option = 0; option < kOptionCount; ++option) {
-        if (!inRect(optionRowRects[static_cast<std::size_t>(option)], x, y)) continue;
+        if (!pointInRect(optionRowRects[static_cast<std::size_t>(option)], x, y)) continue;
         if (option >= kOptionListenShout) {
           if (!session || !session->connected) return true;
           session->toggleServerOption(serverOptionToggleCode(option));
@@ -160,8 +154,8 @@ bool Application::handleOptionsTabMouse(const SDL_Event& event) {
         if (audioReady && uiSounds[kUiSoundClick]) Mix_PlayChannel(-1, uiSounds[kUiSoundClick], 0);
         return true;
       }
-      if (inRect(musicSliderRect, x, y) || inRect(soundSliderRect, x, y)) {
-        volumeDrag = inRect(musicSliderRect, x, y) ? 0 : 1;
+      if (pointInRect(musicSliderRect, x, y) || pointInRect(soundSliderRect, x, y)) {
+        volumeDrag = pointInRect(musicSliderRect, x, y) ? 0 : 1;
         setVolumeFrom(x);
         return true;
       }

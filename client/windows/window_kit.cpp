@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kUiArtFolder = "assets/data";
 
-bool haveUiArchives(Application& app) {
+}  // namespace
+
+bool ensureUiArchives(Application& app) {
   if (app.uiArchives) return true;
   try {
     app.uiArchives = std::make_unique<UiArchiveSet>(kUiArtFolder);
@@ -25,11 +27,9 @@ bool haveUiArchives(Application& app) {
   return true;
 }
 
-}  // namespace
-
 Texture* loadUiFrameTexture(Application& app, const std::string& key, const std::string& sprite, int frame,
                             const std::string& palette) {
-  if (!haveUiArchives(app)) return nullptr;
+  if (!ensureUiArchives(app)) return nullptr;
   return app.loadUiFrameTexture(key, sprite, frame, palette);
 }
 

@@ -63,6 +63,9 @@ inline bool pointInRect(const SDL_Rect& r, int x, int y) {
 }
 
 // --- Art loaders ---------------------------------------------------------------
+// The interface art archives of "assets/data", opened on first need; false
+// when they cannot be opened (tried again on the next call).
+bool ensureUiArchives(Application& app);
 // Frame `frame` of a UI sprite as the cached texture `key`; null when the
 // frame is missing or empty or the texture cannot be made. The UI archive
 // set is created on first need; when that fails every loader answers null.
