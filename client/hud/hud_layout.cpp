@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/hud/side_panel.h"
+
 namespace tavrin {
 
 int hudArtX(int artX) { return artX * 1048 / 809; }
@@ -85,18 +87,7 @@ std::string formatTileCoordinate(int tile) {
 }
 
 std::string fitHudLabel(const std::string& text, int room, const WidthMeasurer& measure) {
-  if (text.empty()) return {};
-  if (measure(text) <= room) return text;
-  std::string cut = text;
-  while (!cut.empty()) {
-    // Step back over continuation bytes to the start of the last character.
-    std::size_t end = cut.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;
-    cut.resize(end);
-    if (cut.empty()) break;
-    if (measure(cut + "...") <= room) return cut + "...";
-  }
-  return {};
+  return fitPanelLine(text, room, [&measure](const std::string& s) -> std::optional<int> { return measure(s); });
 }
 
 std::string formatTimerText(int mode, std::uint32_t targetSeconds, double elapsed) {
