@@ -24,6 +24,15 @@ constexpr double kDropNoticeSeconds = 3.0;
 
 const resource::Font* firstPresent(const resource::Font* a, const resource::Font* b) { return a ? a : b; }
 
+// The chat log rows of one line at `width` logical pixels; the line whole
+// when it cannot be wrapped.
+std::vector<std::string> wrapChatLogLine(const resource::Font* font, const std::string& text, int width, int uiScale) {
+  std::vector<std::string> rows;
+  if (font && font->get() && width > 0) rows = wordWrap(font->get(), text, width * std::max(uiScale, 1));
+  if (rows.empty()) rows.push_back(text);
+  return rows;
+}
+
 }  // namespace
 
 const resource::Font* Application::chatLogFont() const {
@@ -43,10 +52,7 @@ void Application::addChatLogLine(const std::string& text, Color colour) {
   ChatLine line;
   line.text = text;
   line.colour = colour;
-  const resource::Font* font = chatLogFont();
-  const int scale = uiScale < 2 ? 1 : uiScale;
-  if (font && font->get() && chatLogWrapWidth > 0) line.wrapped = wordWrap(font->get(), text, chatLogWrapWidth * scale);
-  if (line.wrapped.empty()) line.wrapped.push_back(text);
+  line.wrapped = wrapChatLogLine(chatLogFont(), text, chatLogWrapWidth, uiScale);
   chatLogLineCount += static_cast<int>(line.wrapped.size());
   chatLog.push_back(std::move(line));
   while (chatLog.size() > kChatLogEntries) {
@@ -62,10 +68,8 @@ void Application::rewrapChatLog(int width) {
   if (!font || width <= 0) return;
   chatLogWrapWidth = width;
   chatLogLineCount = 0;
-  const int scale = uiScale < 2 ? 1 : uiScale;
   for (ChatLine& line : chatLog) {
-    line.wrapped = font->get() ? wordWrap(font->get(), line.text, width * scale) : std::vector<std::string>{};
-    if (line.wrapped.empty()) line.wrapped.push_back(line.text);
+    line.wrapped = wrapChatLogLine(font, line.text, width, uiScale);
     chatLogLineCount += static_cast<int>(line.wrapped.size());
   }
   chatLogDirty = true;
