@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "client/assets/fnv1a.h"
 
 namespace tavrin {
 
@@ -18,13 +21,10 @@ std::string soundEntryName(int id);
 // FNV-1a over the four bytes of the number, low byte first.
 struct SoundIdHash {
   std::size_t operator()(int id) const noexcept {
-    std::uint32_t h = 2166136261u;
     const auto v = static_cast<std::uint32_t>(id);
-    for (int i = 0; i < 4; ++i) {
-      h ^= (v >> (8 * i)) & 0xFFu;
-      h *= 16777619u;
-    }
-    return h;
+    const char bytes[4] = {static_cast<char>(v & 0xFFu), static_cast<char>((v >> 8) & 0xFFu),
+                           static_cast<char>((v >> 16) & 0xFFu), static_cast<char>(v >> 24)};
+    return static_cast<std::size_t>(fnv1a64(std::string_view(bytes, sizeof bytes)));
   }
 };
 
