@@ -1,9 +1,8 @@
 #include "platform/paths.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <vector>
+#include "platform/self_process.h"
 
 namespace tavrin::platform {
 
@@ -15,10 +14,8 @@ std::string directoryOf(const std::string& path) {
 }
 
 std::string executableDirectory() {
-  std::vector<char> buf(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return ".";
-  return directoryOf(std::string(buf.data(), static_cast<size_t>(n)));
+  const std::string self = executablePath();
+  return self.empty() ? "." : directoryOf(self);
 }
 
 std::string joinPath(const std::string& dir, const std::string& name) {
