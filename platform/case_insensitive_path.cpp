@@ -1,26 +1,19 @@
 #include "platform/case_insensitive_path.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <vector>
+
+#include "platform/file_replace.h"
+#include "platform/paths.h"
 
 namespace tavrin::platform {
 namespace {
 
 char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string join(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  if (dir.back() == '/') return dir + name;
-  return dir + "/" + name;
-}
+bool exists(const std::string& path) { return fileFacts(path).exists; }
 
 // The first (byte-wise) entry of `dir` whose name matches `name` ignoring case.
 std::optional<std::string> findInFolder(const std::string& dir, const std::string& name) {
@@ -62,14 +55,14 @@ std::string resolveCaseInsensitivePath(const std::string& path) {
 
   std::string current = path.front() == '/' ? "/" : "";
   for (const std::string& part : parts) {
-    const std::string exact = join(current, part);
+    const std::string exact = joinPath(current, part);
     if (part == "." || part == ".." || exists(exact)) {
       current = exact;
       continue;
     }
     const auto match = findInFolder(current, part);
     if (!match) return path;
-    current = join(current, *match);
+    current = joinPath(current, *match);
   }
   return current;
 }
