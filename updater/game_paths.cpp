@@ -10,7 +10,7 @@ namespace tavrin::updater {
 std::string gameFolder() { return platform::executableDirectory(); }
 
 std::string toGamePath(const std::string& folder, const std::string& listPath) {
-  return folder + "/" + listPath;
+  return platform::joinPath(folder, listPath);
 }
 
 void createParentDirectories(const std::string& filePath) {
