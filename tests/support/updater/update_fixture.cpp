@@ -1,9 +1,8 @@
 #include "tests/support/updater/update_fixture.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
+#include "platform/file_replace.h"
 #include "tests/support/temp_dir.h"
 #include "updater/sha256.h"
 
@@ -31,9 +30,7 @@ void publishUpdate(const std::filesystem::path& root, const std::vector<ListedFi
 }
 
 unsigned permissionBits(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return 0;
-  return static_cast<unsigned>(st.st_mode) & 0777u;
+  return platform::fileFacts(path.string()).permissions & 0777u;
 }
 
 }  // namespace tavrin::test
