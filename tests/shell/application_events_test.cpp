@@ -2,7 +2,6 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "client/shell/application.h"
@@ -13,29 +12,9 @@
 namespace tavrin::core {
 namespace {
 
-SDL_Event keyDown(SDL_Scancode code, SDL_Keycode sym) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.scancode = code;
-  e.key.keysym.sym = sym;
-  return e;
-}
-
-SDL_Event textInput(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-  return e;
-}
-
-SDL_Event click(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = button;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
-}
+using test::keyDownEvent;
+using test::mouseDownEvent;
+using test::textInputEvent;
 
 class EventRouting : public ::testing::Test {
  protected:
@@ -56,13 +35,13 @@ class EventRouting : public ::testing::Test {
 TEST_F(EventRouting, AnyKeyOnTheSplashOpensTheLoginScreensWithTheFirstSound) {
   ASSERT_NE(app->uiSounds[0], nullptr);
   EXPECT_EQ(app->uiSounds[1], nullptr);  // missing files leave their slots empty
-  app->handleEvent(keyDown(SDL_SCANCODE_LEFT, SDLK_LEFT));
+  app->handleEvent(keyDownEvent(SDL_SCANCODE_LEFT));
   EXPECT_EQ(app->screenState, kScreenLogin);
   EXPECT_EQ(app->arrowsPressedThisFrame, 4);
   EXPECT_GE(Mix_Playing(-1), 1);
 
   app->screenState = kScreenSplash;
-  app->handleEvent(click(5, 5));
+  app->handleEvent(mouseDownEvent(5, 5));
   EXPECT_EQ(app->screenState, kScreenLogin);
 }
 
@@ -70,16 +49,16 @@ TEST_F(EventRouting, NumericPromptTakesDigitsOnlyUpToTenBytes) {
   app->screenState = kScreenInGame;
   app->textEntryActive = true;
   app->textEntryPromptKind = 4;
-  for (const char* t : {"1", "2", "a", "b", "3", "4x5"}) app->handleEvent(textInput(t));
+  for (const char* t : {"1", "2", "a", "b", "3", "4x5"}) app->handleEvent(textInputEvent(t));
   EXPECT_EQ(app->textEntryText, "12345");
-  for (const char* t : {"6", "7", "8", "9", "0"}) app->handleEvent(textInput(t));
+  for (const char* t : {"6", "7", "8", "9", "0"}) app->handleEvent(textInputEvent(t));
   EXPECT_EQ(app->textEntryText, "1234567890");
-  app->handleEvent(textInput("1"));  // 10 bytes held: more is ignored
+  app->handleEvent(textInputEvent("1"));  // 10 bytes held: more is ignored
   EXPECT_EQ(app->textEntryText, "1234567890");
 
   app->textEntryPromptKind = 0;
   app->textEntryText.clear();
-  app->handleEvent(textInput("ab"));
+  app->handleEvent(textInputEvent("ab"));
   EXPECT_EQ(app->textEntryText, "ab");
 }
 
@@ -87,36 +66,36 @@ TEST_F(EventRouting, TextAfterAPromptOpeningKeyIsDroppedOnce) {
   app->screenState = kScreenInGame;
   app->textEntryActive = true;
   app->suppressNextText = true;
-  app->handleEvent(textInput("s"));
+  app->handleEvent(textInputEvent("s"));
   EXPECT_EQ(app->textEntryText, "");
   EXPECT_FALSE(app->suppressNextText);
-  app->handleEvent(textInput("s"));
+  app->handleEvent(textInputEvent("s"));
   EXPECT_EQ(app->textEntryText, "s");
 }
 
 TEST_F(EventRouting, TextOutsideTheGameAndLoginIsIgnored) {
   app->textEntryActive = true;
-  app->handleEvent(textInput("x"));  // splash
+  app->handleEvent(textInputEvent("x"));  // splash
   EXPECT_EQ(app->textEntryText, "");
 }
 
 TEST_F(EventRouting, DisconnectedNoticeTakesOnlyItsKeysAndButtons) {
   app->screenState = kScreenLogin;
   app->disconnectedNoticeShown = true;
-  app->handleEvent(keyDown(SDL_SCANCODE_A, SDLK_a));
+  app->handleEvent(keyDownEvent(SDL_SCANCODE_A));
   EXPECT_TRUE(app->disconnectedNoticeShown);
-  app->handleEvent(keyDown(SDL_SCANCODE_R, SDLK_r));
+  app->handleEvent(keyDownEvent(SDL_SCANCODE_R));
   EXPECT_FALSE(app->disconnectedNoticeShown);
 
   app->disconnectedNoticeShown = true;
-  app->handleEvent(click(530, 400, SDL_BUTTON_RIGHT));
+  app->handleEvent(mouseDownEvent(530, 400, SDL_BUTTON_RIGHT));
   EXPECT_TRUE(app->disconnectedNoticeShown);
-  app->handleEvent(click(530, 400));
+  app->handleEvent(mouseDownEvent(530, 400));
   EXPECT_FALSE(app->disconnectedNoticeShown);
   EXPECT_TRUE(app->running);
 
   app->disconnectedNoticeShown = true;
-  app->handleEvent(click(700, 400));
+  app->handleEvent(mouseDownEvent(700, 400));
   EXPECT_FALSE(app->running);
 }
 
@@ -124,9 +103,9 @@ TEST_F(EventRouting, ArrowMaskIsClearedAtEveryPoll) {
   app->arrowsPressedThisFrame = 15;
   app->handleEvents();
   EXPECT_EQ(app->arrowsPressedThisFrame, 0);
-  SDL_Event up = keyDown(SDL_SCANCODE_UP, SDLK_UP);
+  SDL_Event up = keyDownEvent(SDL_SCANCODE_UP);
   SDL_PushEvent(&up);
-  SDL_Event right = keyDown(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+  SDL_Event right = keyDownEvent(SDL_SCANCODE_RIGHT);
   SDL_PushEvent(&right);
   app->handleEvents();
   EXPECT_EQ(app->arrowsPressedThisFrame, 1 | 8);
