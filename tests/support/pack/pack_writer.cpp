@@ -1,25 +1,11 @@
 #include "tests/support/pack/pack_writer.h"
 
-#include <fstream>
-#include <stdexcept>
-
 #include "client/assets/asset_pack.h"
 #include "client/assets/crc32.h"
 #include "client/assets/zlib_codec.h"
+#include "tests/support/legacy/byte_builder.h"
 
 namespace tavrin::test {
-namespace {
-
-void putU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-}  // namespace
 
 PackRecord& PackWriter::add(const std::string& name, const std::vector<std::uint8_t>& bytes, bool compress) {
   PackRecord record;
@@ -49,15 +35,15 @@ std::vector<std::uint8_t> PackWriter::build() const {
 
   std::vector<std::uint8_t> image = {'T', 'V', 'P', '1'};
   image.reserve(static_cast<std::size_t>(indexEnd));
-  putU32(image, static_cast<std::uint32_t>(records_.size()));
+  legacy::appendU32LE(image, static_cast<std::uint32_t>(records_.size()));
   std::uint64_t dataOffset = indexEnd;
   for (const PackRecord& r : records_) {
-    putU16(image, static_cast<std::uint16_t>(r.name.size()));
+    legacy::appendU16LE(image, static_cast<std::uint16_t>(r.name.size()));
     image.insert(image.end(), r.name.begin(), r.name.end());
-    putU32(image, r.offset.value_or(static_cast<std::uint32_t>(dataOffset)));
-    putU32(image, r.storedSize.value_or(static_cast<std::uint32_t>(r.stored.size())));
-    putU32(image, r.unpackedSize);
-    putU32(image, r.crc.value_or(crc32(r.stored.data(), r.stored.size())));
+    legacy::appendU32LE(image, r.offset.value_or(static_cast<std::uint32_t>(dataOffset)));
+    legacy::appendU32LE(image, r.storedSize.value_or(static_cast<std::uint32_t>(r.stored.size())));
+    legacy::appendU32LE(image, r.unpackedSize);
+    legacy::appendU32LE(image, r.crc.value_or(crc32(r.stored.data(), r.stored.size())));
     image.push_back(r.flags);
     dataOffset += r.stored.size();
   }
@@ -66,13 +52,7 @@ std::vector<std::uint8_t> PackWriter::build() const {
   return image;
 }
 
-void PackWriter::write(const std::filesystem::path& path) const {
-  const std::vector<std::uint8_t> image = build();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("PackWriter: cannot create " + path.string());
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  if (!out) throw std::runtime_error("PackWriter: cannot write " + path.string());
-}
+void PackWriter::write(const std::filesystem::path& path) const { legacy::writeBytesToFile(path.string(), build()); }
 
 std::vector<std::uint8_t> unscramblePack(std::vector<std::uint8_t> image) {
   scramblePackBytes(image.data(), image.size(), 0);
