@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "client/net/login_frames.h"
 #include "client/net/packet_cipher.h"
@@ -171,13 +172,12 @@ ExchangeResult changePassword(const std::string& host, std::uint16_t port, std::
     result.message = "The server's answer was too short to read.";
     return result;
   }
-  applyStaticKey(answer);
-  if (answer[3] != kMessageReplyOpcode) {
+  int replyCode = 0;
+  if (!decodeLoginReply(std::move(answer), replyCode, result.message)) {
     result.message = "The server answered with something other than a message.";
     return result;
   }
-  result.message = countedTextAt(answer, 6);
-  if (answer[5] != 0) {
+  if (replyCode != 0) {
     result.code = 1;
     if (result.message.empty()) result.message = "The server refused the change.";
   } else {
@@ -226,18 +226,17 @@ CreateCharacterResult createCharacter(const std::string& host, std::uint16_t por
     result.message = "Failed to send the name-check packet.";
     return result;
   }
-  Bytes answer = readFrame(connection, options.timing.frameReadTimeoutMs);
-  if (answer.size() > 6) applyStaticKey(answer);
-  if (answer.size() <= 6 || answer[3] != kMessageReplyOpcode) {
+  int checkCode = 0;
+  std::string checkText;
+  if (!readLoginReply(connection, checkCode, checkText, options.timing.frameReadTimeoutMs)) {
     connection.close();
     result.message = "The server did not answer the name check.";
     return result;
   }
-  if (answer[5] != 0) {
+  if (checkCode != 0) {
     connection.close();
     result.code = 1;
-    result.message = countedTextAt(answer, 6);
-    if (result.message.empty()) result.message = "That name cannot be used.";
+    result.message = checkText.empty() ? "That name cannot be used." : checkText;
     return result;
   }
 

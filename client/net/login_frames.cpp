@@ -30,14 +30,17 @@ std::string countedTextAt(const Bytes& frame, std::size_t offset) {
   return std::string(start, n);
 }
 
-bool readLoginReply(TcpConnection& connection, int& result, std::string& message, int timeoutMs) {
-  Bytes frame = readFrame(connection, timeoutMs);
+bool decodeLoginReply(Bytes frame, int& result, std::string& message) {
   if (frame.size() < 7) return false;
   applyStaticKey(frame);
   if (frame[3] != 0x02) return false;
   result = frame[5];
   message = countedTextAt(frame, 6);
   return true;
+}
+
+bool readLoginReply(TcpConnection& connection, int& result, std::string& message, int timeoutMs) {
+  return decodeLoginReply(readFrame(connection, timeoutMs), result, message);
 }
 
 }  // namespace tavrin::net

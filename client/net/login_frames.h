@@ -23,9 +23,12 @@ Bytes readFrame(TcpConnection& connection, int timeoutMs = kFrameReadTimeoutMs);
 // framed.
 bool sendLoginRequest(TcpConnection& connection, std::uint8_t opcode, const Bytes& payload);
 
-// Reads a message reply (opcode 0x02: byte 5 result, counted text at byte 6).
-// False for no frame, a frame under 7 bytes or another opcode. The text is
-// left empty when the frame does not hold all of it.
+// The fields of a message reply as received (still scrambled; opcode 0x02:
+// byte 5 result, counted text at byte 6). False for a frame under 7 bytes or
+// another opcode. The text is left empty when the frame does not hold all of it.
+bool decodeLoginReply(Bytes frame, int& result, std::string& message);
+
+// Reads a frame and decodes it as a message reply; false for no frame too.
 bool readLoginReply(TcpConnection& connection, int& result, std::string& message,
                     int timeoutMs = kFrameReadTimeoutMs);
 
