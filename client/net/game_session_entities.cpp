@@ -18,82 +18,48 @@ constexpr std::size_t kMaxListRecords = 1024;
 // The look block of the look (0x1D) and appear (0x33) packets; the appear
 // packet carries it `shift` = 5 bytes later. A value whose bytes the frame
 // does not hold reads as -1.
-struct LookBlock {
-  int gender = -1, walkSpeed = -1, face = -1, hair = -1, hairDye = -1, faceDye = -1;
-  int skinTone = -1, bodyCode = -1, bodyDye = -1, weapon = -1, weaponDye = -1;
-  int shield = -1, shieldDye = -1, helmet = -1, helmetDye = -1;
-  int faceDeco = -1, faceDecoDye = -1, hairDeco = -1, hairDecoDye = -1;
-  int faceDeco2 = -1, faceDeco2Dye = -1, mantle = -1, mantleDye = -1;
-  int neck = -1, neckDye = -1, shoes = -1, shoesDye = -1;
+struct LookReader {
+  const FrameFields& f;
+  std::size_t shift;
+
+  int byteAt(std::size_t i) const { return f.has(i + shift, 1) ? int{f.u8(i + shift)} : -1; }
+  int u16At(std::size_t i) const { return f.has(i + shift, 2) ? int{f.u16(i + shift)} : -1; }
+  int codeAt(std::size_t i) const { return f.has(i + shift, 2) ? f.code16(i + shift) : -1; }
+  int walkSpeed() const { return byteAt(14); }
+
+  // The 26 look values (not the walk speed), written straight into an entity
+  // or the own appearance; both name them alike.
+  template <typename Target>
+  void applyTo(Target& t) const {
+    t.gender = u16At(9);
+    t.face = byteAt(16);
+    t.hair = byteAt(17);
+    t.hairDye = byteAt(18);
+    t.faceDye = byteAt(19);
+    t.skinTone = byteAt(20);
+    t.bodyCode = u16At(21);
+    t.bodyDye = byteAt(23);
+    t.weapon = codeAt(24);
+    t.weaponDye = byteAt(26);
+    t.shield = codeAt(27);
+    t.shieldDye = byteAt(29);
+    const int helmetFlag = byteAt(30);
+    t.helmet = (helmetFlag >= 1 && helmetFlag <= 254) ? byteAt(31) : -1;
+    t.helmetDye = byteAt(32);
+    t.faceDeco = codeAt(33);
+    t.faceDecoDye = byteAt(35);
+    t.hairDeco = codeAt(36);
+    t.hairDecoDye = byteAt(38);
+    t.faceDeco2 = codeAt(39);
+    t.faceDeco2Dye = byteAt(41);
+    t.mantle = codeAt(42);
+    t.mantleDye = byteAt(44);
+    t.neck = codeAt(45);
+    t.neckDye = byteAt(47);
+    t.shoes = codeAt(48);
+    t.shoesDye = byteAt(50);
+  }
 };
-
-LookBlock readLookBlock(const FrameFields& f, std::size_t shift) {
-  auto byteAt = [&](std::size_t i) { return f.has(i + shift, 1) ? int{f.u8(i + shift)} : -1; };
-  auto u16At = [&](std::size_t i) { return f.has(i + shift, 2) ? int{f.u16(i + shift)} : -1; };
-  auto codeAt = [&](std::size_t i) { return f.has(i + shift, 2) ? f.code16(i + shift) : -1; };
-  LookBlock look;
-  look.gender = u16At(9);
-  look.walkSpeed = byteAt(14);
-  look.face = byteAt(16);
-  look.hair = byteAt(17);
-  look.hairDye = byteAt(18);
-  look.faceDye = byteAt(19);
-  look.skinTone = byteAt(20);
-  look.bodyCode = u16At(21);
-  look.bodyDye = byteAt(23);
-  look.weapon = codeAt(24);
-  look.weaponDye = byteAt(26);
-  look.shield = codeAt(27);
-  look.shieldDye = byteAt(29);
-  const int helmetFlag = byteAt(30);
-  look.helmet = (helmetFlag >= 1 && helmetFlag <= 254) ? byteAt(31) : -1;
-  look.helmetDye = byteAt(32);
-  look.faceDeco = codeAt(33);
-  look.faceDecoDye = byteAt(35);
-  look.hairDeco = codeAt(36);
-  look.hairDecoDye = byteAt(38);
-  look.faceDeco2 = codeAt(39);
-  look.faceDeco2Dye = byteAt(41);
-  look.mantle = codeAt(42);
-  look.mantleDye = byteAt(44);
-  look.neck = codeAt(45);
-  look.neckDye = byteAt(47);
-  look.shoes = codeAt(48);
-  look.shoesDye = byteAt(50);
-  return look;
-}
-
-// Copies the 26 look values (not the walk speed) into an entity or the own
-// appearance; both name them alike.
-template <typename Target>
-void applyLook(const LookBlock& look, Target& t) {
-  t.gender = look.gender;
-  t.bodyCode = look.bodyCode;
-  t.hair = look.hair;
-  t.hairDye = look.hairDye;
-  t.face = look.face;
-  t.faceDye = look.faceDye;
-  t.skinTone = look.skinTone;
-  t.bodyDye = look.bodyDye;
-  t.weapon = look.weapon;
-  t.shield = look.shield;
-  t.helmet = look.helmet;
-  t.mantle = look.mantle;
-  t.shoes = look.shoes;
-  t.weaponDye = look.weaponDye;
-  t.shieldDye = look.shieldDye;
-  t.helmetDye = look.helmetDye;
-  t.mantleDye = look.mantleDye;
-  t.faceDeco = look.faceDeco;
-  t.faceDecoDye = look.faceDecoDye;
-  t.faceDeco2 = look.faceDeco2;
-  t.faceDeco2Dye = look.faceDeco2Dye;
-  t.hairDeco = look.hairDeco;
-  t.hairDecoDye = look.hairDecoDye;
-  t.neck = look.neck;
-  t.neckDye = look.neckDye;
-  t.shoesDye = look.shoesDye;
-}
 
 // The tile one step from (x, y) in direction d (0 up, 1 right, 2 down, 3 left).
 void stepFrom(int x, int y, int d, int& outX, int& outY) {
@@ -309,7 +275,7 @@ void GameSession::handleLook(const Bytes& frame) {
   }
 
   if (f.len() < 51) return;
-  const LookBlock look = readLookBlock(f, 0);
+  const LookReader look{f, 0};
   int formSprite = -1;
   if (state == 3) {
     const int raw = f.u16(12);
@@ -318,8 +284,8 @@ void GameSession::handleLook(const Bytes& frame) {
   if (own) {
     ownAppearance.state = state;
     ownAppearance.stateParam = stateParam;
-    applyLook(look, ownAppearance);
-    ownAppearance.walkSpeed = look.walkSpeed;
+    look.applyTo(ownAppearance);
+    ownAppearance.walkSpeed = look.walkSpeed();
     ownAppearance.formSprite = formSprite;
     ownAppearance.formDye = 0;
     ownLookChanged = true;
@@ -331,8 +297,8 @@ void GameSession::handleLook(const Bytes& frame) {
   e.state = state;
   e.stateParam = stateParam;
   e.kind = 0;
-  applyLook(look, e);
-  e.walkSpeed = look.walkSpeed;
+  look.applyTo(e);
+  e.walkSpeed = look.walkSpeed();
   e.sprite = formSprite;
   e.shown = true;
   e.refreshTime = 0.0;
@@ -352,7 +318,7 @@ void GameSession::handleAppear(const Bytes& frame) {
   const std::uint32_t id = f.u32(10);
   const int state = f.u8(16);
   const int stateParam = state == 1 ? f.u8(20) : 0;
-  const LookBlock look = readLookBlock(f, 5);
+  const LookReader look{f, 5};
   int formSprite = -1;
   int formDye = 0;
   if (state == 3) {
@@ -387,8 +353,8 @@ void GameSession::handleAppear(const Bytes& frame) {
     ownAppearance.formSprite = state > 2 ? formSprite : -1;
     ownAppearance.formDye = formDye;
     ownAppearance.direction = d;
-    applyLook(look, ownAppearance);
-    if (state != 4) ownAppearance.walkSpeed = look.walkSpeed;
+    look.applyTo(ownAppearance);
+    if (state != 4) ownAppearance.walkSpeed = look.walkSpeed();
     ownLookChanged = true;
     return;
   }
@@ -399,8 +365,8 @@ void GameSession::handleAppear(const Bytes& frame) {
   e.state = state;
   e.stateParam = stateParam;
   e.direction = d;
-  if (state != 4) e.walkSpeed = look.walkSpeed;
-  applyLook(look, e);
+  if (state != 4) e.walkSpeed = look.walkSpeed();
+  look.applyTo(e);
   e.sprite = state > 2 ? formSprite : -1;
   e.spriteDye = formDye;
   e.kind = state == 4 ? 1 : 0;
