@@ -38,6 +38,9 @@ void unscrambleClientFrame(const std::string* keyTable, Bytes& frame) {
     net::applyStaticKey(frame);
     return;
   }
+  // A frame too short for its salt is left as it came rather than ending
+  // the server thread with an exception.
+  if (frame.size() < net::frameLength(frame) + 3u) return;
   const net::FrameKey key = net::deriveReceiveKey(*keyTable, frame, 1);
   net::xorPacketBody(frame, key);
 }
