@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 
 #include "client/shell/application.h"
 
@@ -12,7 +11,6 @@ namespace tavrin::core {
 namespace {
 
 constexpr const char* kActorDataFolder = "assets/data";
-constexpr const char* kCharacterPartArchive = "assets/data/char.dat";
 
 constexpr Color kMonsterSquare = rgba(200, 60, 60);
 constexpr Color kNpcSquare = rgba(70, 180, 200);
@@ -155,14 +153,8 @@ void Application::drawNonPlayerActor(const net::SessionEntity& e) {
 void Application::drawPlayerActor(const net::SessionEntity& e) {
   if (!e.shown || e.kind != 0) return;
   // Players are drawn by the character part library, which this build does
-  // not have. While the part data is not installed either, a player stands
-  // in as a plain square like any actor without art; with the data present
-  // nothing is drawn until the library is there.
-  if (characterPartData < 0) {
-    std::error_code error;
-    characterPartData = std::filesystem::exists(kCharacterPartArchive, error) ? 1 : 0;
-  }
-  if (characterPartData != 0) return;
+  // not have yet; whether its data is installed or not, a player stands in
+  // as a plain square like any actor without art, drawn and clickable.
   if (!camera || !renderer || e.state == 2) return;
   const int vx = static_cast<int>(std::lround(e.drawX)) - camera->x() + camera->shakeOffsetX();
   const int vy = static_cast<int>(std::lround(e.drawY)) - camera->y() + camera->shakeOffsetY();

@@ -610,9 +610,6 @@ class Application {
   void releaseActorTextures();
   std::unique_ptr<MobRenderer> mobRenderer;
   bool mobRendererFailed = false;
-  // Whether the character part data ("assets/data/char.dat") is installed:
-  // -1 not looked at yet, 0 absent, 1 present.
-  int characterPartData = -1;
   ActorTextureCache actorTextureCache;
   std::vector<MobEffect> mobEffects;
   std::vector<PickRect> actorPickRects;

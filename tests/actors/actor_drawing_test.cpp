@@ -120,13 +120,24 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   }
 }
 
-TEST_F(ActorDrawTest, PlayersAreLeftToThePartLibraryOnceItsDataIsInstalled) {
+TEST_F(ActorDrawTest, PlayersStaySquaresWithThePartDataInstalledUntilThePartLibraryExists) {
+  // The part data alone does not draw a player: until the part library is
+  // there a player is a square on its foot point, drawn and clickable.
   addEntity(21u, 0, 5, 5);
   std::filesystem::create_directories("assets/data");
   std::ofstream("assets/data/char.dat") << "part data";
   drawFrame();
-  EXPECT_EQ(viewRgb(centre(5), centre(5) - 11), 0u);
-  EXPECT_TRUE(app->actorPickRects.empty());
+  EXPECT_EQ(viewRgb(centre(5), centre(5) - 11), kOtherRgb);
+  EXPECT_EQ(viewRgb(centre(5) - 11, centre(5) - 11), kOutlineRgb);
+  ASSERT_EQ(app->actorPickRects.size(), 1u);
+  const PickRect r = app->actorPickRects[0];
+  EXPECT_EQ(r.entityId, 21u);
+  EXPECT_EQ(r.x, centre(5) - 11 + kGameView.x);
+  EXPECT_EQ(r.y, centre(5) - 22 + kGameView.y);
+  EXPECT_EQ(r.w, 22);
+  EXPECT_EQ(r.h, 22);
+  ASSERT_EQ(app->labelAnchors.size(), 1u);
+  EXPECT_EQ(app->labelAnchors[0].entityId, 21u);
 }
 
 TEST_F(ActorDrawTest, ActorsSortWithObjectsByTheirFeet) {
