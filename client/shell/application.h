@@ -97,6 +97,9 @@ class Application {
   // The game frame: the world pass inside the game view, then the interface.
   void renderGame();
   void renderWorld();
+  // The local player in the game view (the marker centred on its position),
+  // recording where it was drawn; nothing without a camera or marker.
+  void drawLocalPlayerMarker();
   void chooseSystemCursor();
   // Saves and releases everything start-up created; safe to call twice and
   // on a partly built object. Never throws.

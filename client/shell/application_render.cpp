@@ -81,7 +81,9 @@ void Application::renderGame() {
   SDL_RenderSetViewport(renderer->get(), &kGameView);
   renderWorld();
   if (session && session->screenBlackout) {
+    // The view goes black, but the player stays visible on it.
     renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0xFF000000u);
+    drawLocalPlayerMarker();
   }
   if (refreshPending) renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0x50000000u);
   SDL_RenderSetViewport(renderer->get(), nullptr);
@@ -196,14 +198,8 @@ void Application::renderWorld() {
       } else {
         renderer->draw(*r.texture, r.x, r.y);
       }
-    } else if (r.localPlayer && playerMarkerTexture) {
-      const int x = static_cast<int>(playerPixelX) - playerMarkerTexture->width() / 2 + shakeX - camX;
-      const int y = static_cast<int>(playerPixelY) - playerMarkerTexture->height() / 2 + shakeY - camY;
-      renderer->draw(*playerMarkerTexture, x, y);
-      playerDrawRect = SDL_Rect{x, y, playerMarkerTexture->width(), playerMarkerTexture->height()};
-      playerFeetX = x + playerMarkerTexture->width() / 2;
-      playerFeetY = y + playerMarkerTexture->height();
-      playerDrawn = true;
+    } else if (r.localPlayer) {
+      drawLocalPlayerMarker();
     } else if (r.mobEffect) {
       drawMobEffect(*r.mobEffect);
     } else if (r.entity) {
@@ -219,6 +215,19 @@ void Application::renderWorld() {
     drawOverheadNames();
     drawSpeechBubbles();
   }
+}
+
+void Application::drawLocalPlayerMarker() {
+  if (!camera || !playerMarkerTexture) return;
+  const int w = playerMarkerTexture->width();
+  const int h = playerMarkerTexture->height();
+  const int x = static_cast<int>(playerPixelX) - w / 2 + camera->shakeOffsetX() - camera->x();
+  const int y = static_cast<int>(playerPixelY) - h / 2 + camera->shakeOffsetY() - camera->y();
+  renderer->draw(*playerMarkerTexture, x, y);
+  playerDrawRect = SDL_Rect{x, y, w, h};
+  playerFeetX = x + w / 2;
+  playerFeetY = y + h;
+  playerDrawn = true;
 }
 
 }  // namespace tavrin::core

@@ -44,6 +44,56 @@ TEST_F(FrameRender, WithoutAMapTheGameViewShowsOnlyBlack) {
   EXPECT_FALSE(app->drawRecords.empty());  // the local player's record is there
 }
 
+// A game view over an empty (black) map with a monster square at tile
+// (8, 5) and the local player's marker at tile (5, 5).
+class GameViewRender : public test::StartedAppTest {
+ protected:
+  static constexpr std::uint32_t kMarkerRgb = 0x2828DC;   // (220, 40, 40)
+  static constexpr std::uint32_t kMonsterRgb = 0x3C3CC8;  // (200, 60, 60)
+
+  void SetUp() override {
+    StartedAppTest::SetUp();
+    app->screenState = kScreenInGame;
+    app->minimapOpen = false;
+    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
+    app->buildMapScene();
+    app->camera->setPosition(0, 0);
+    app->playerPixelX = 5 * 48 + 24;
+    app->playerPixelY = 5 * 48 + 24;
+    app->session->connected = true;
+    net::SessionEntity& monster = app->session->entities[0x40000001u];
+    monster.id = 0x40000001u;
+    monster.kind = 1;
+    monster.shown = true;
+    monster.tileX = 8;
+    monster.tileY = 5;
+    app->updateEntityMotion(0.0);
+  }
+  void drawFrame() {
+    clearCanvas();
+    app->renderGame();
+  }
+  // Canvas pixels of the player's marker centre and of the monster square.
+  std::uint32_t markerRgb() { return canvasRgb(kGameView.x + 5 * 48 + 24, kGameView.y + 5 * 48 + 24); }
+  std::uint32_t monsterRgb() { return canvasRgb(kGameView.x + 8 * 48 + 24, kGameView.y + 5 * 48 + 24 - 11); }
+};
+
+TEST_F(GameViewRender, BlackoutHidesTheWorldButNotTheLocalPlayer) {
+  drawFrame();
+  ASSERT_EQ(markerRgb(), kMarkerRgb);
+  ASSERT_EQ(monsterRgb(), kMonsterRgb);
+
+  app->session->screenBlackout = true;
+  app->playerDrawn = false;
+  drawFrame();
+  EXPECT_EQ(monsterRgb(), 0u);
+  EXPECT_EQ(markerRgb(), kMarkerRgb);
+  EXPECT_TRUE(app->playerDrawn);
+  EXPECT_EQ(app->playerDrawRect.x, 5 * 48 + 24 - 12);
+  EXPECT_EQ(app->playerDrawRect.y, 5 * 48 + 24 - 12);
+  EXPECT_EQ(app->playerFeetY, 5 * 48 + 24 + 12);
+}
+
 }  // namespace
 }  // namespace tavrin::core
 
