@@ -265,6 +265,7 @@ void Application::returnToLogin() {
   noticeQueue.clear();
   noticeBox.placement.positioned = false;
   noticeBox.placement.dragging = false;
+  refreshPending = false;  // no dimmed view waits for the next game
   resetSession();
   if (loginMusic) Mix_PlayMusic(loginMusic, -1);
 }

@@ -94,6 +94,28 @@ TEST_F(GameViewRender, BlackoutHidesTheWorldButNotTheLocalPlayer) {
   EXPECT_EQ(app->playerFeetY, 5 * 48 + 24 + 12);
 }
 
+TEST_F(GameViewRender, LeavingTheGameEndsTheRefreshDimming) {
+  app->refreshPending = true;
+  app->refreshTimeout = 5.0;
+  drawFrame();
+  const std::uint32_t dimmed = markerRgb();
+  EXPECT_NE(dimmed, kMarkerRgb);
+  EXPECT_NEAR(static_cast<int>(dimmed & 0xFF), 220 * 175 / 255, 2);
+
+  // Leaving to the title screen and coming back before the refresh's
+  // time-out: the new game's view is not dimmed.
+  app->returnToLogin();
+  EXPECT_FALSE(app->refreshPending);
+  app->screenState = kScreenInGame;
+  app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
+  app->buildMapScene();
+  app->camera->setPosition(0, 0);
+  app->playerPixelX = 5 * 48 + 24;
+  app->playerPixelY = 5 * 48 + 24;
+  drawFrame();
+  EXPECT_EQ(markerRgb(), kMarkerRgb);
+}
+
 }  // namespace
 }  // namespace tavrin::core
 
