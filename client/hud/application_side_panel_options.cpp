@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
 
@@ -14,6 +15,10 @@ constexpr SDL_Rect kOptionsPage{1068, 75, 207, 269};
 constexpr SDL_Rect kOptionsClip{1068, 106, 207, 230};
 constexpr SDL_Rect kOptionsTrack{1251, 106, 15, 230};
 constexpr int kOptionsMaxScroll = 37;
+// The rows' art height and the part of it the clip shows: the scroll range
+// is their difference.
+constexpr int kOptionsContentHeight = 282;
+constexpr int kOptionsViewHeight = 245;
 constexpr int kRowsTop = 34;
 constexpr int kRowsBottom = 279;
 constexpr Color kLabelOn = 0xff0c223au;
@@ -21,11 +26,6 @@ constexpr Color kLabelOff = 0xff42607cu;
 constexpr Color kSliderLine = 0xeb0a1826u;
 
 int artToCanvasY(int artY) { return artY * 269 / 287; }
-
-int scrollFromThumbDrag(const SDL_Rect& track, const SDL_Rect& thumb, int y) {
-  const int span = std::max(1, track.h - thumb.h);
-  return std::clamp((y - track.y - thumb.h / 2) * kOptionsMaxScroll / span, 0, kOptionsMaxScroll);
-}
 
 }  // namespace
 
@@ -53,8 +53,8 @@ void Application::renderOptionsTab() {
   if (!renderer || !optionsPanelArt || !preferredUiFont()) return;
   renderer->copy(*optionsPanelArt, nullptr, &kOptionsPage);
   optionsPageRect = kOptionsPage;
-  optionsContentHeight = 282;
-  optionsViewHeight = 245;
+  optionsContentHeight = kOptionsContentHeight;
+  optionsViewHeight = kOptionsViewHeight;
   optionsScroll = std::clamp(optionsScroll, 0, kOptionsMaxScroll);
   renderer->setClip(kOptionsClip);
 
@@ -114,7 +114,8 @@ bool Application::handleOptionsTabMouse(const SDL_Event& event) {
         return true;
       }
       if (optionsThumbDragging) {
-        optionsScroll = scrollFromThumbDrag(optionsTrackRect, optionsThumbRect, event.motion.y);
+        optionsScroll = thumbDragToRow(optionsTrackRect, optionsThumbRect, event.motion.y, kOptionsContentHeight,
+                                       kOptionsViewHeight);
         return true;
       }
       return false;
@@ -139,7 +140,8 @@ bool Application::handleOptionsTabMouse(const SDL_Event& event) {
       const int y = event.button.y;
       if (pointInRect(optionsTrackRect, x, y)) {
         optionsThumbDragging = true;
-        optionsScroll = scrollFromThumbDrag(optionsTrackRect, optionsThumbRect, y);
+        optionsScroll =
+            thumbDragToRow(optionsTrackRect, optionsThumbRect, y, kOptionsContentHeight, kOptionsViewHeight);
         return true;
       }
       for (int option = 0; option < kOptionCount; ++option) {

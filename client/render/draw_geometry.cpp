@@ -59,6 +59,14 @@ bool scrollbarGeometry(const SDL_Rect& track, int totalRows, int visibleRows, in
   return true;
 }
 
+int thumbDragToRow(const SDL_Rect& track, const SDL_Rect& thumb, int y, int totalRows, int visibleRows) {
+  const std::int64_t range = static_cast<std::int64_t>(totalRows) - visibleRows;
+  if (range <= 0) return 0;
+  const std::int64_t travel = std::max<std::int64_t>(1, static_cast<std::int64_t>(track.h) - thumb.h);
+  const std::int64_t offset = std::clamp<std::int64_t>(static_cast<std::int64_t>(y) - track.y, 0, travel);
+  return static_cast<int>((range * offset + travel / 2) / travel);
+}
+
 int cursorFrameIndex(double clock, int count) {
   if (count <= 0) return 0;
   const double steps = clock * 12.0;

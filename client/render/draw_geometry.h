@@ -35,6 +35,12 @@ bool scrollbarGeometry(const SDL_Rect& track, int totalRows, int visibleRows, in
                        int denominator, int middleWidth, int thumbWidth, int thumbHeight, SDL_Rect& trackArt,
                        SDL_Rect& thumb);
 
+// The first visible row of a list whose scrollbar thumb is dragged to
+// pointer `y`: the pointer's place on the thumb's travel (clamped to it)
+// scaled to the rows that can be first, rounded to nearest; 0 when every
+// row fits.
+int thumbDragToRow(const SDL_Rect& track, const SDL_Rect& thumb, int y, int totalRows, int visibleRows);
+
 // Frame of an animation of `count` frames at 12 frames per second after
 // `clock` seconds (never negative); 0 for no frames.
 int cursorFrameIndex(double clock, int count);

@@ -57,6 +57,31 @@ TEST(ScrollbarGeometry, ThumbPositionAndScaledArt) {
   EXPECT_FALSE(scrollbarGeometry(SDL_Rect{0, 0, 5, 15}, 1, 1, 0, 0, 1, 8, 12, 20, art, thumb));
 }
 
+TEST(ThumbDrag, PointerAlongTheTravelPicksTheNearestFirstRow) {
+  const SDL_Rect track{0, 100, 10, 230};
+  const SDL_Rect thumb{0, 0, 10, 20};  // travel 210
+  struct Case {
+    int y, total, visible, row;
+  };
+  const Case cases[] = {
+      {100 + 105, 282, 245, 19},  // 18.5 rounds up
+      {100 + 57, 282, 245, 10},   // 10.04
+      {100 + 3, 282, 245, 1},     // 0.53
+      {100 + 2, 282, 245, 0},     // 0.35
+      {100 + 210, 282, 245, 37},  // the end of the travel
+      {20, 282, 245, 0},          // above the track
+      {900, 282, 245, 37},        // below it: the last first row
+      {100 + 105, 10, 10, 0},     // everything fits
+      {100 + 105, 4, 10, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(thumbDragToRow(track, thumb, c.y, c.total, c.visible), c.row) << c.y << " " << c.total;
+  }
+  // A thumb as tall as the track still has a travel of one pixel.
+  EXPECT_EQ(thumbDragToRow(SDL_Rect{0, 0, 10, 20}, SDL_Rect{0, 0, 10, 20}, 0, 50, 10), 0);
+  EXPECT_EQ(thumbDragToRow(SDL_Rect{0, 0, 10, 20}, SDL_Rect{0, 0, 10, 20}, 1, 50, 10), 40);
+}
+
 TEST(CursorFrames, TwelvePerSecondWrappingAndNeverNegative) {
   EXPECT_EQ(cursorFrameIndex(0.0, 8), 0);
   EXPECT_EQ(cursorFrameIndex(0.25, 8), 3);
