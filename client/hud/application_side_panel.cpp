@@ -109,6 +109,8 @@ void Application::renderPanelTextPage() {
 
   std::vector<PanelTextLine> lines;
   buildStatusPanelLines(lines);
+  // The cache is keyed by the lines as built, not as cut to the page, so an
+  // unchanged page is drawn from its textures whatever its cut lines.
   if (!sameLines(lines, panelTextLines) || panelTextTextures.size() != lines.size()) {
     panelTextTextures.clear();
     const int maxWidth = std::max(16, kTextPageWidth * scale);
@@ -118,18 +120,17 @@ void Application::renderPanelTextPage() {
       if (TTF_SizeUTF8(ttf, text.c_str(), &w, &h) != 0) return std::nullopt;
       return w;
     };
-    for (PanelTextLine& line : lines) {
+    for (const PanelTextLine& line : lines) {
       if (line.text.empty()) {
         panelTextTextures.emplace_back();
         continue;
       }
-      line.text = fitPanelLine(line.text, maxWidth, measure);
+      const std::string shown = fitPanelLine(line.text, maxWidth, measure);
       try {
-        if (line.text.empty()) throw std::runtime_error("nothing fits");
-        panelTextTextures.emplace_back(renderer->renderText(*font, line.text, line.colour));
+        if (shown.empty()) throw std::runtime_error("nothing fits");
+        panelTextTextures.emplace_back(renderer->renderText(*font, shown, line.colour));
       } catch (const std::exception&) {
-        line.text.clear();
-        panelTextTextures.emplace_back();
+        panelTextTextures.emplace_back();  // the row stays, without text
       }
     }
     panelTextLines = std::move(lines);

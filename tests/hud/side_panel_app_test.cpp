@@ -1,4 +1,5 @@
-// The side panel in a started client: the options page's scrollbar
+// The side panel in a started client: the text page drawn from its cached
+// textures while its lines stay the same, and the options page's scrollbar
 // following the pointer.
 #include <gtest/gtest.h>
 
@@ -19,8 +20,47 @@ class SidePanelApp : public ::testing::Test {
   }
   Application& app() { return harness.app(); }
 
+  // Marks the text page's texture of line `i` so that a texture made again
+  // shows as unmarked.
+  void markLine(std::size_t i) {
+    ASSERT_LT(i, app().panelTextTextures.size());
+    ASSERT_TRUE(app().panelTextTextures[i]);
+    SDL_SetTextureColorMod(app().panelTextTextures[i]->get(), 1, 2, 3);
+  }
+  bool lineMarked(std::size_t i) {
+    if (i >= app().panelTextTextures.size() || !app().panelTextTextures[i]) return false;
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetTextureColorMod(app().panelTextTextures[i]->get(), &r, &g, &b);
+    return r == 1 && g == 2 && b == 3;
+  }
+
   test::AppHarness harness;
 };
+
+TEST_F(SidePanelApp, TextPageIsRenderedAgainOnlyWhenItsLinesChange) {
+  ASSERT_TRUE(app().userLookArtFailed);  // tab 0 shows its text page
+  app().sidePanelTab = 0;
+  // A name far too wide for the page: its line is cut with "...".
+  app().session->ownName = std::string(120, 'W');
+  app().renderSidePanel();
+  ASSERT_EQ(app().panelTextTextures.size(), 2u);
+  ASSERT_TRUE(app().panelTextTextures[0]);
+  EXPECT_LE(app().panelTextTextures[0]->width(), 191 * std::max(1, app().uiScale));
+  markLine(0);
+  markLine(1);
+
+  // The same lines next frame: drawn from the same textures.
+  for (int frame = 0; frame < 3; ++frame) app().renderSidePanel();
+  EXPECT_TRUE(lineMarked(0));
+  EXPECT_TRUE(lineMarked(1));
+
+  // Another name: the page is made again.
+  app().session->ownName = "Runa";
+  app().renderSidePanel();
+  ASSERT_EQ(app().panelTextTextures.size(), 2u);
+  EXPECT_FALSE(lineMarked(0));
+  EXPECT_FALSE(lineMarked(1));
+}
 
 TEST_F(SidePanelApp, OptionsScrollbarMapsThePointerOntoTheThumbTravel) {
   app().sidePanelTab = 5;
