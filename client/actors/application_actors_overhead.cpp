@@ -163,10 +163,4 @@ void Application::drawHealthBars() {
   }
 }
 
-void Application::releaseActorTextures() {
-  labelCache.clear();
-  speechBubbles.clear();
-  actorTextureCache.clear();
-}
-
 }  // namespace tavrin::core

@@ -279,4 +279,16 @@ void Application::renderMessagePane() {
   }
 }
 
+void Application::releaseChatTextures() {
+  chatLineTextures.clear();
+  chatOutlineTextures.clear();
+  chatLogDirty = true;
+  chatInputTexture.reset();
+  chatInputTextureText.clear();
+  messagePaneLines.clear();
+  messagePaneTextures.clear();
+  messagePaneCacheVersion = -1;
+  messagePaneCacheWidth = -1;
+}
+
 }  // namespace tavrin::core

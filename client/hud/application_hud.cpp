@@ -155,12 +155,15 @@ void Application::buildNoticeLines(const resource::Font& font) {
   }
 }
 
-void Application::releaseHudTextures() {
-  releaseSidePanelTextures();
+void Application::releaseNoticeTextures() {
   noticeLines.clear();
   noticeLinesWidth = 0;
   noticeLinesCounter = -1;
   noticeLinesFont = nullptr;
+}
+
+void Application::releaseHudTextures() {
+  releaseSidePanelTextures();
   for (HudLabel& label : infoLabelCache) label = HudLabel{};
   for (HudLabel& label : barLabelCache) label = HudLabel{};
 }

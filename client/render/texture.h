@@ -17,6 +17,9 @@ class Texture {
   ~Texture();
 
   SDL_Texture* get() const { return texture_; }
+  // How many textures are alive in the process: none may be left when the
+  // renderer that made them goes.
+  static int liveCount();
   int width() const { return width_; }
   int height() const { return height_; }
 

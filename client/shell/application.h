@@ -609,8 +609,6 @@ class Application {
   // Chat intake: files the session's received lines (speech bubbles, the
   // message log) and ages the bubbles.
   void updateChat(double dt);
-  // Frees the label and bubble textures (before the renderer goes).
-  void releaseActorTextures();
   std::unique_ptr<MobRenderer> mobRenderer;
   bool mobRendererFailed = false;
   ActorTextureCache actorTextureCache;
@@ -650,7 +648,9 @@ class Application {
   void renderTimerOverlay();
   bool loadTimerGlyphs();
   void updateHudTimer(double dt);
-  // Frees the owned label textures (before the renderer goes).
+  // Free the owned textures (before the renderer goes): the server notice
+  // lines; the info and bar labels with the side panel's text page.
+  void releaseNoticeTextures();
   void releaseHudTextures();
   struct NoticeLine {
     std::optional<Texture> text;
@@ -733,6 +733,9 @@ class Application {
   void renderChatInput();
   void renderChatChannelSelector();
   void renderMessagePane();
+  // Frees the chat log, chat line and message pane textures and their texts
+  // (before the renderer goes); the next render builds them again.
+  void releaseChatTextures();
   bool handleChatLogMouse(const SDL_Event& event);
   bool handleChatChannelMouse(const SDL_Event& event);
   bool handleMessagePaneMouse(const SDL_Event& event);

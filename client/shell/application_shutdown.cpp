@@ -44,15 +44,34 @@ void Application::shutdown() noexcept {
     session.reset();
   }
 
-  // 5. Game state holding textures: the map, the tile data and the camera.
+  // 5. Game state holding textures. Pointers into the texture cache are
+  // only forgotten; the cache destroys what they point at.
+  playerMarkerTexture = nullptr;
+  drawRecords.clear();
+  actorPickRects.clear();
+  groundItemPickRects.clear();
+  fallbackPickRects.clear();
+  labelAnchors.clear();
+  labelCache.clear();
+  splashTexture = nullptr;
+  loginBackgroundTexture = nullptr;
+  loginButtonTexture = nullptr;
   dialogBoxTexture = nullptr;
   cursorFrames.clear();
   cursorFramesReady = false;
   mapFile.reset();
+  cellTextures.clear();
+  objectSlices.clear();
   objectTable.reset();
   objectTiles.reset();
   groundTiles.reset();
   camera.reset();
+
+  // 6. Interface state: speech bubbles, the chat log, chat line and message
+  // pane, the server notice lines.
+  speechBubbles.clear();
+  releaseChatTextures();
+  releaseNoticeTextures();
 
   // 7. Fonts, while the font library still runs.
   uiFont.reset();
@@ -65,12 +84,14 @@ void Application::shutdown() noexcept {
   uiFontLarge.reset();
   chatFont.reset();
 
-  // 8-9. Composed character and effect textures are owned by the cache;
-  // forget the records before the cache goes.
+  // 8. Composed character textures (owned by the cache: only the records go)
+  // and the HUD's labels and text page.
   characterTextures.clear();
-  effectTextures.clear();
-  releaseActorTextures();
   releaseHudTextures();
+
+  // 9. Actor and effect frames: records into the cache.
+  actorTextureCache.clear();
+  effectTextures.clear();
 
   // 10. Texture cache, renderer, window.
   textures.reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/build_settings.h"
+#include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/temp_dir.h"
 
@@ -124,6 +125,34 @@ TEST_F(ApplicationTest, ShutdownIsIdempotentAndSavesOnlyWhenChanged) {
   fs::remove(config::kSettingsPath);
   app.shutdown();  // nothing left to do, nothing written again
   EXPECT_FALSE(fs::exists(config::kSettingsPath));
+}
+
+TEST_F(ApplicationTest, ShutdownAfterChattingLeavesNoTextureToOutliveTheRenderer) {
+  const int before = Texture::liveCount();
+  Application app(hooks());
+  app.screenState = kScreenInGame;
+  // A chat line being typed, lines in the chat log and the message pane,
+  // all drawn by the HUD.
+  app.handleEvent(test::keyDownEvent(SDL_SCANCODE_RETURN));
+  app.handleEvent(test::textInputEvent("hello there"));
+  app.addChatLogLine("Runa: hi", rgba(255, 255, 255));
+  app.appendMessageLog("A message for the pane");
+  app.session->serverText = "A notice from the server";
+  ++app.session->serverTextCounter;
+  app.sidePanelTab = 0;  // its text page
+  app.render();
+  ASSERT_TRUE(app.textEntryActive);
+  EXPECT_TRUE(app.chatInputTexture.has_value());
+  EXPECT_FALSE(app.chatLineTextures.empty());
+  EXPECT_FALSE(app.messagePaneTextures.empty());
+  EXPECT_FALSE(app.noticeLines.empty());
+  EXPECT_FALSE(app.panelTextTextures.empty());
+  EXPECT_GT(Texture::liveCount(), before);
+
+  app.shutdown();
+  // Everything the client drew with went while its renderer still ran.
+  EXPECT_EQ(Texture::liveCount(), before);
+  EXPECT_FALSE(app.renderer);
 }
 
 TEST_F(ApplicationTest, InGameAutosaveWaitsOneAndAHalfSecondsFromTheFirstChange) {
