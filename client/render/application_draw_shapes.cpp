@@ -41,9 +41,6 @@ void Application::drawRoundedBox(const SDL_Rect& rect, int radius, Color fill, C
 
 void Application::drawAnimatedCursor() {
   if (systemCursorFramesReady || !cursorFramesReady || !renderer || cursorFrames.empty()) return;
-  // The pointer's logical position is known once it has moved over the
-  // canvas; until then there is nothing to draw.
-  if (mouseX < 0 || mouseY < 0) return;
   const int index = cursorFrameIndex(cursorClock, static_cast<int>(cursorFrames.size()));
   const Texture* frame = cursorFrames[static_cast<std::size_t>(index)];
   if (frame == nullptr) return;

@@ -151,6 +151,7 @@ void Application::startUp(const StartupHooks& hooks) {
 
   step(20);
   loadCursors();
+  takePointerFromMouseState();
 
   step(21);
   loginMusic = tavrin::loadMusic(assets, "assets/audio/login_theme.ogg", loginMusicBytes);

@@ -189,8 +189,12 @@ class Application {
   bool minimapDirty = false;
 
   // --- input and screens ---------------------------------------------------
+  // The pointer in logical canvas coordinates: read from SDL's mouse state
+  // at start-up and whenever the pointer enters the window, then followed
+  // by the motion events.
   int mouseX = -1;
   int mouseY = -1;
+  void takePointerFromMouseState();
   int screenState = kScreenSplash;
   // Arrow keys pressed in this frame's events: 1 up, 2 down, 4 left, 8 right.
   std::uint8_t arrowsPressedThisFrame = 0;

@@ -1,6 +1,7 @@
 // Start-up of the mouse cursors: the interface cursor, the plain cursor and
 // the eight-frame animated cursor (as system cursors when the system takes
-// colour cursors, else as textures drawn by the frame render).
+// colour cursors, else as textures drawn by the frame render), and the
+// pointer position the software cursor is drawn at.
 #include <string>
 
 #include "client/shell/application.h"
@@ -55,6 +56,20 @@ void Application::loadCursors() {
   systemCursorIndex = -1;
   // Textures but no system cursors: the frame render draws the cursor.
   if (cursorFramesReady && !systemCursorFramesReady) SDL_ShowCursor(0);
+}
+
+void Application::takePointerFromMouseState() {
+  if (!renderer) return;
+  int windowX = 0;
+  int windowY = 0;
+  SDL_GetMouseState(&windowX, &windowY);
+  // SDL keeps the mouse state in window coordinates; the canvas is mapped
+  // onto the window by the renderer's logical size.
+  float logicalX = 0.0f;
+  float logicalY = 0.0f;
+  SDL_RenderWindowToLogical(renderer->get(), windowX, windowY, &logicalX, &logicalY);
+  mouseX = static_cast<int>(logicalX);
+  mouseY = static_cast<int>(logicalY);
 }
 
 void Application::releaseCursors() {

@@ -38,6 +38,7 @@ void Application::handleEvent(const SDL_Event& event) {
 
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+      if (event.window.event == SDL_WINDOWEVENT_ENTER) takePointerFromMouseState();
       return;
 
     case SDL_KEYDOWN: {

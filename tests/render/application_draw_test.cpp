@@ -211,12 +211,11 @@ TEST_F(DrawTest, AnimatedCursorFrameAtTheLogicalPointer) {
   EXPECT_EQ(b.x1, 202);
   EXPECT_EQ(b.y1, 153);
 
-  // No software cursor when the system cursors animate, when the frames are
-  // not all there, or before the pointer has been over the canvas.
-  for (int variant = 0; variant < 3; ++variant) {
+  // No software cursor when the system cursors animate or when the frames
+  // are not all there.
+  for (int variant = 0; variant < 2; ++variant) {
     app->systemCursorFramesReady = variant == 0;
     app->cursorFramesReady = variant != 1;
-    app->mouseX = variant == 2 ? -1 : 200;
     clearCanvas();
     app->drawAnimatedCursor();
     EXPECT_TRUE(litBounds(SDL_Rect{0, 0, 400, 300}).empty()) << variant;
@@ -229,6 +228,42 @@ TEST_F(DrawTest, AnimatedCursorFrameAtTheLogicalPointer) {
   clearCanvas();
   app->drawAnimatedCursor();
   EXPECT_TRUE(litBounds(SDL_Rect{0, 0, 400, 300}).empty());
+}
+
+TEST_F(DrawTest, PointerEnteringTheWindowPlacesTheCursorWithoutAMotion) {
+  app->cursorFrames.clear();
+  for (int k = 0; k < 8; ++k) app->cursorFrames.push_back(&solid("enter_cursor_" + std::to_string(k), 3, 3, 250, 250, 0));
+  app->cursorFramesReady = true;
+  app->systemCursorFramesReady = false;
+  app->cursorHotSpot = SDL_Point{1, 0};
+  SDL_Window* window = app->window->get();
+
+  // SDL's mouse state is in window coordinates; the canvas fills the
+  // window one to one here.
+  SDL_WarpMouseInWindow(window, 420, 333);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // no motion reaches the client
+  SDL_Event enter{};
+  enter.type = SDL_WINDOWEVENT;
+  enter.window.event = SDL_WINDOWEVENT_ENTER;
+  enter.window.windowID = SDL_GetWindowID(window);
+  app->handleEvent(enter);
+  EXPECT_EQ(app->mouseX, 420);
+  EXPECT_EQ(app->mouseY, 333);
+  clearCanvas();
+  app->drawAnimatedCursor();
+  const Bounds b = litBounds(SDL_Rect{300, 250, 200, 150});
+  EXPECT_EQ(b.x0, 419);
+  EXPECT_EQ(b.y0, 333);
+  EXPECT_EQ(b.x1, 421);
+  EXPECT_EQ(b.y1, 335);
+
+  // A window twice the canvas: the position is mapped onto the canvas.
+  SDL_SetWindowSize(window, 2560, 1440);
+  SDL_WarpMouseInWindow(window, 1000, 500);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  app->handleEvent(enter);
+  EXPECT_EQ(app->mouseX, 500);
+  EXPECT_EQ(app->mouseY, 250);
 }
 
 TEST_F(DrawTest, ScrollbarWithoutArtFailsOnceAndReportsNothing) {

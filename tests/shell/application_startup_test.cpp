@@ -157,6 +157,39 @@ TEST_F(StartupTest, EightCursorFramesLoadAsTextures) {
   }
 }
 
+// The window SDL made for the client (the only one there is).
+SDL_Window* clientWindow() {
+  for (Uint32 id = 1; id < 64; ++id) {
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  }
+  return nullptr;
+}
+
+TEST_F(StartupTest, SoftwareCursorStartsAtThePointerMappedOntoTheCanvas) {
+  test::writeClientSettings(dir.path(), "127.0.0.1", test::unusedLoopbackPort(), net::builtInServerKey());
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+  writeCursorFrames(8);
+  SDL_Quit();
+  // The pointer already rests in a window twice the canvas size when the
+  // cursors load, and it never moves.
+  StartupHooks h = hooks();
+  bool placed = false;
+  h.beforeStep = [&placed](int step) {
+    if (step != 20) return;
+    SDL_Window* window = clientWindow();
+    if (!window) return;
+    SDL_SetWindowSize(window, 2560, 1440);
+    SDL_WarpMouseInWindow(window, 600, 401);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    placed = true;
+  };
+  Application app(std::move(h));
+  ASSERT_TRUE(placed);
+  ASSERT_TRUE(app.cursorFramesReady);
+  EXPECT_EQ(app.mouseX, 300);
+  EXPECT_EQ(app.mouseY, 200);
+}
+
 // The real program against a server that fails the identity check.
 TEST(StartupProgram, WrongSignatureExitsOneWithTheFatalLine) {
   test::TempDir dir;
