@@ -232,7 +232,9 @@ TEST_F(DrawTest, AnimatedCursorFrameAtTheLogicalPointer) {
 
 TEST_F(DrawTest, PointerEnteringTheWindowPlacesTheCursorWithoutAMotion) {
   app->cursorFrames.clear();
-  for (int k = 0; k < 8; ++k) app->cursorFrames.push_back(&solid("enter_cursor_" + std::to_string(k), 3, 3, 250, 250, 0));
+  for (int k = 0; k < 8; ++k) {
+    app->cursorFrames.push_back(&solid("enter_cursor_" + std::to_string(k), 3, 3, 250, 250, 0));
+  }
   app->cursorFramesReady = true;
   app->systemCursorFramesReady = false;
   app->cursorHotSpot = SDL_Point{1, 0};
