@@ -128,7 +128,7 @@ bool Application::handleGameMouse(const SDL_Event& event) {
   if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
   if (handleChatMouse(event)) return true;
   if (handleChatInputClick(event)) return true;
-  return handleWalkClick(event);
+  return handleGameViewClick(event);
 }
 
 void Application::routePress(const SDL_Event& event) {
