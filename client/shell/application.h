@@ -825,6 +825,8 @@ class Application {
   // --- in-game keyboard commands, side panel and its group and options tabs --
   // The in-game key chain after the modal boxes; true when a link took the key.
   bool handleInGameKey(const SDL_Event& event);
+  // The window and game hotkeys of the chain; skipped while text is typed.
+  bool handleWindowHotkey(const SDL_Event& event);
   bool handleSidePanelPagingKey(const SDL_Event& event);
   bool handleServerOptionKey(const SDL_Event& event);
   bool handlePanelKey(const SDL_Event& event);
