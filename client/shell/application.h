@@ -630,7 +630,8 @@ class Application {
   std::unordered_map<std::uint32_t, LabelCacheEntry> labelCache;
   std::unordered_map<std::uint32_t, SpeechBubble> speechBubbles;
   std::uint64_t bubbleSerial = 0;
-  // While above 0, action sounds are not played (after a view refresh).
+  // While above 0, action sounds and the server's sounds are not played
+  // (after a view refresh); the update step counts it down.
   double soundHoldSeconds = 0.0;
 
   // --- HUD frame, button strip, menu, status bars ---------------------------
@@ -957,7 +958,7 @@ class Application {
   void updateTimedRequests(double dt);
   void updateMapUpkeep(double dt);
   void updateMapCacheFiles(double dt);
-  void takeServerEvents();
+  void takeServerEvents(double dt);
 };
 
 }  // namespace tavrin::core
