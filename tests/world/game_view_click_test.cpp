@@ -26,6 +26,9 @@ namespace {
 
 constexpr std::uint8_t kClickEntityOpcode = 0x43;
 constexpr std::uint8_t kEntityTileOpcode = 0x0A;
+// How long a frame the client sent may take to reach the server: generous,
+// so that a loaded machine does not change the result.
+constexpr int kArrivalMs = 10000;
 
 // The canvas rectangle of map cell (x, y) with the camera at the map's corner.
 PickRect cellRect(int x, int y, std::uint32_t id, int cellsWide = 1, int cellsHigh = 1) {
@@ -93,7 +96,7 @@ class GameViewClick : public ::testing::Test {
   // The body of the first frame with the opcode the server received, after
   // waiting for it.
   test::Bytes firstBody(std::uint8_t opcode) {
-    if (!map->waitForRequests(opcode, 1)) return {};
+    if (!map->waitForRequests(opcode, 1, kArrivalMs)) return {};
     return map->requestsWith(opcode).front().body();
   }
 
@@ -126,7 +129,7 @@ TEST_F(GameViewClick, ALeftClickSendsTheClickOnTheTopmostDrawnActorWithTheInterf
   EXPECT_TRUE(app->walkPath.empty());
 
   press(8, 5, SDL_BUTTON_LEFT);  // only the monster's rectangle is there
-  ASSERT_TRUE(map->waitForRequests(kClickEntityOpcode, 2));
+  ASSERT_TRUE(map->waitForRequests(kClickEntityOpcode, 2, kArrivalMs));
   EXPECT_EQ(map->requestsWith(kClickEntityOpcode)[1].body(), (test::Bytes{0, 0, 0, 0x01, 0xF5}));  // 501
 }
 
@@ -169,7 +172,7 @@ TEST_F(GameViewClick, ARightClickTriesTheActorsDrawnWithoutASpriteAfterTheOthers
   addEntity(506, 2, 14, 14);
   app->actorPickRects = {cellRect(3, 8, 506)};
   press(3, 8, SDL_BUTTON_RIGHT);
-  ASSERT_TRUE(map->waitForRequests(kEntityTileOpcode, 2));
+  ASSERT_TRUE(map->waitForRequests(kEntityTileOpcode, 2, kArrivalMs));
   EXPECT_EQ(map->requestsWith(kEntityTileOpcode)[1].body(), (test::Bytes{0, 14, 0, 14}));
 }
 
