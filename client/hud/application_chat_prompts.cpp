@@ -44,6 +44,8 @@ bool Application::handleLetterPromptOpenKey(const SDL_Event& event) {
   return true;
 }
 
+// Every key is the prompt's while it is shown: keys that are no answer do
+// nothing, and none of them reaches the game's hotkeys.
 bool Application::handleLetterPromptKey(const SDL_Event& event) {
   const SDL_Scancode sc = event.key.keysym.scancode;
   const SDL_Keycode sym = event.key.keysym.sym;
@@ -100,20 +102,14 @@ bool Application::handleLetterPromptKey(const SDL_Event& event) {
     if (sc == SDL_SCANCODE_A || sym == SDLK_a || sc == SDL_SCANCODE_Y || sym == SDLK_y) {
       if (session) session->takeOffAll();
     }
-    if (isLetterScancode(sc) || enter) {
-      closePrompt();
-      return true;
-    }
-    return false;
+    if (isLetterScancode(sc) || enter) closePrompt();
+    return true;
   }
   if (mode == 9) {
     // Spell casting belongs to the spells; the prompt takes its answer and
     // closes.
-    if ((sym >= SDLK_a && sym <= SDLK_z) || enter) {
-      closePrompt();
-      return true;
-    }
-    return false;
+    if ((sym >= SDLK_a && sym <= SDLK_z) || enter) closePrompt();
+    return true;
   }
   if (mode == 11) {
     if (isLetterScancode(sc)) {
@@ -125,11 +121,8 @@ bool Application::handleLetterPromptKey(const SDL_Event& event) {
       }
       return true;
     }
-    if (enter) {
-      closePrompt();
-      return true;
-    }
-    return false;
+    if (enter) closePrompt();
+    return true;
   }
   if (mode == 1 || mode == 2 || mode == 5 || mode == 6) {
     if (isLetterScancode(sc)) {
@@ -148,11 +141,8 @@ bool Application::handleLetterPromptKey(const SDL_Event& event) {
       }
       return true;
     }
-    if (enter) {
-      closePrompt();
-      return true;
-    }
-    return false;
+    if (enter) closePrompt();
+    return true;
   }
   // Typed answers (3, 4, 8, 10): Backspace removes the last character.
   if (sc == SDL_SCANCODE_BACKSPACE && !textEntryText.empty()) {

@@ -246,9 +246,10 @@ void Application::runHudMenuEntry(int row) {
 bool Application::handleHudStripMouse(const SDL_Event& event) {
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
   switch (firstRectAt(hudStripRects, event.button.x, event.button.y)) {
-    case 1:  // gift: nothing to open, but the click is used
+    case 0:  // the empty slot and the gift: nothing to open, but the click is used
+    case 1:
       return true;
-    case 2:  // mail: the mailbox window does not exist yet
+    case 2:  // mail: opens the mailbox once it exists
       return true;
     case 3:
       chatLogOpacity = (chatLogOpacity + 1) % 3;

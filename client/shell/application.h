@@ -537,11 +537,18 @@ class Application {
   // The id of an entity shown on the cell, else the own player when it
   // stands there, else a ground item when allowed; 0 for none.
   int entityAtTile(int x, int y, bool includeGroundItems) const;
-  // Keys of the movement (the attack key, Escape re-attaching the camera)
-  // and the right click that walks to a cell; each answers whether it used
-  // the event.
+  // Keys of the movement (the attack key, Escape re-attaching the camera);
+  // answers whether it used the event.
   bool handleMovementKey(const SDL_Event& event);
-  bool handleWalkClick(const SDL_Event& event);
+  // A left or right press in the game view: a left press clicks the entity
+  // under the pointer; a right press tells the server which cell the entity
+  // under the pointer stands on, or else walks to the cell. Answers whether
+  // the press was the game view's.
+  bool handleGameViewClick(const SDL_Event& event);
+  // The entity under a canvas point by this frame's pick rectangles (the
+  // actors, then with `otherActors` the actors drawn without a sprite), else
+  // by the cell under it; 0 for none.
+  int entityUnderPointer(int x, int y, int tileX, int tileY, bool otherActors, bool includeGroundItems) const;
   // A modal window or prompt keeps the arrows from walking and panning.
   bool movementLockout() const;
   // Whether a key is held now; SDL's keyboard state unless replaced.
@@ -625,7 +632,8 @@ class Application {
   std::unordered_map<std::uint32_t, LabelCacheEntry> labelCache;
   std::unordered_map<std::uint32_t, SpeechBubble> speechBubbles;
   std::uint64_t bubbleSerial = 0;
-  // While above 0, action sounds are not played (after a view refresh).
+  // While above 0, action sounds and the server's sounds are not played
+  // (after a view refresh); the update step counts it down.
   double soundHoldSeconds = 0.0;
 
   // --- HUD frame, button strip, menu, status bars ---------------------------
@@ -825,6 +833,8 @@ class Application {
   // --- in-game keyboard commands, side panel and its group and options tabs --
   // The in-game key chain after the modal boxes; true when a link took the key.
   bool handleInGameKey(const SDL_Event& event);
+  // The window and game hotkeys of the chain; skipped while text is typed.
+  bool handleWindowHotkey(const SDL_Event& event);
   bool handleSidePanelPagingKey(const SDL_Event& event);
   bool handleServerOptionKey(const SDL_Event& event);
   bool handlePanelKey(const SDL_Event& event);
@@ -955,7 +965,7 @@ class Application {
   void updateTimedRequests(double dt);
   void updateMapUpkeep(double dt);
   void updateMapCacheFiles(double dt);
-  void takeServerEvents();
+  void takeServerEvents(double dt);
 };
 
 }  // namespace tavrin::core

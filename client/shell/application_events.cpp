@@ -44,8 +44,9 @@ void Application::handleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       arrowsPressedThisFrame |= arrowBit(event.key.keysym.scancode);
       if (disconnectedNoticeShown) {
-        const SDL_Keycode k = event.key.keysym.sym;
-        if (k == SDLK_r || k == SDLK_RETURN || k == SDLK_ESCAPE || k == SDLK_KP_ENTER) {
+        const SDL_Scancode k = event.key.keysym.scancode;
+        if (k == SDL_SCANCODE_R || k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_ESCAPE ||
+            k == SDL_SCANCODE_KP_ENTER) {
           disconnectedNoticeShown = false;
         }
         return;
@@ -129,7 +130,7 @@ bool Application::handleGameMouse(const SDL_Event& event) {
   if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
   if (handleChatMouse(event)) return true;
   if (handleChatInputClick(event)) return true;
-  return handleWalkClick(event);
+  return handleGameViewClick(event);
 }
 
 void Application::routePress(const SDL_Event& event) {

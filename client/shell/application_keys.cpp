@@ -1,6 +1,6 @@
 // The in-game key chain: after the modal boxes, each link in a fixed order
 // either takes the key or hands it on. Links of windows and features this
-// client does not have yet are left out of the chain.
+// client does not have yet are marked where they belong.
 #include <SDL_mixer.h>
 
 #include "client/actors/action_pose.h"
@@ -30,40 +30,23 @@ KeyInfo keyInfo(const SDL_Event& event) {
 
 bool Application::handleInGameKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
-  const KeyInfo k = keyInfo(event);
+  // The notice box and the logout and throw confirmations have had the key
+  // (handleModalWindowKey); the key handlers of the shop, NPC dialog,
+  // exchange and item creation windows come here once those windows exist.
 
-  if (k.code == SDL_SCANCODE_ESCAPE && fullMapOpen) {
-    closeFullMap();
-    return true;
-  }
-  if (!textEntryActive) {
-    if (k.code == SDL_SCANCODE_F12 && k.noModifier()) {
-      if (session && session->diagnosticsLevel >= 1) {
-        memoryOverlayOpen = !memoryOverlayOpen;
-        playSound(408);
-      }
-      return true;
-    }
-    if (k.code == SDL_SCANCODE_F10 && k.noModifier()) {
-      if (sidePanelTab != 5) {
-        sidePanelTab = 5;
-        playSound(408);
-      }
-      return true;
-    }
-    if (k.code == SDL_SCANCODE_ESCAPE && hudMenuOpen) {
-      hudMenuOpen = false;
-      playSound(408);
-      return true;
-    }
-  }
+  // While the chat line or a prompt takes text, the window and game hotkeys
+  // are skipped, Escape included: the key goes on to the side panel paging
+  // and the chat line.
+  if (!textEntryActive && handleWindowHotkey(event)) return true;
 
   if (handleSidePanelPagingKey(event)) return true;
+  // The chat line takes every key while a text entry is active.
   if (handleChatKey(event)) return true;
   // Escape re-attaching the camera and Space holding the attack; nothing in
   // between takes either key.
   if (handleMovementKey(event)) return true;
 
+  const KeyInfo k = keyInfo(event);
   if (!textEntryActive && !k.ctrl && !k.alt) {
     if (handleLetterPromptOpenKey(event)) return true;
     // Shift+U names no prompt but is still the prompt key's.
@@ -71,7 +54,62 @@ bool Application::handleInGameKey(const SDL_Event& event) {
   }
   if (handleServerOptionKey(event)) return true;
   if (handlePanelKey(event)) return true;
+  // The Ctrl and Alt macro and item hotkeys come here once macros exist.
   return handleGameActionKey(event);
+}
+
+bool Application::handleWindowHotkey(const SDL_Event& event) {
+  const KeyInfo k = keyInfo(event);
+  const bool escape = k.code == SDL_SCANCODE_ESCAPE;
+  // The mailbox's focus ring, compose fields and delete confirmation come
+  // first once the mailbox exists.
+
+  // Escape closes the link dialog (the world map after it, once it exists).
+  if (escape && linkDialog.open) {
+    linkDialog.open = false;
+    playSound(408);
+    return true;
+  }
+  if (escape && fullMapOpen) {
+    closeFullMap();
+    return true;
+  }
+  // The macro window's and the ranking's keys come here once they exist.
+  if (k.code == SDL_SCANCODE_F12 && k.noModifier()) {
+    if (session && session->diagnosticsLevel >= 1) {
+      memoryOverlayOpen = !memoryOverlayOpen;
+      playSound(408);
+    }
+    return true;
+  }
+  // The overlay's heap walk (H) and the macro window (F11) come here once
+  // they exist.
+  if (k.code == SDL_SCANCODE_F10 && k.noModifier()) {
+    if (sidePanelTab != 5) {
+      sidePanelTab = 5;
+      playSound(408);
+    }
+    return true;
+  }
+  // The user list's and the boards' keys, and their hotkeys (Ctrl+W, B),
+  // come here once they exist.
+  if (escape && hudMenuOpen) {
+    hudMenuOpen = false;
+    playSound(408);
+    return true;
+  }
+  // Escape for the mailbox, its list keys and Shift+M come here once it
+  // exists.
+
+  // Game hotkeys: no modifier, not repeated, with a connected session.
+  const bool connected = session && session->connected;
+  if (k.code == SDL_SCANCODE_M && k.noModifier() && !k.repeated && connected) {
+    toggleFullMap();
+    return true;
+  }
+  // Tab (targeting), the digit macros and the targeting keys come here once
+  // targeting and macros exist.
+  return false;
 }
 
 bool Application::handleSidePanelPagingKey(const SDL_Event& event) {
@@ -221,12 +259,6 @@ bool Application::handleGameActionKey(const SDL_Event& event) {
         playUiSound(kUiSoundClick);
       }
       return true;
-    case SDL_SCANCODE_M:
-      if (k.noModifier() && !k.repeated && !textEntryActive && connected) {
-        toggleFullMap();
-        return true;
-      }
-      return false;
     case SDL_SCANCODE_T:
       if (k.alt && !k.repeated) {
         options[kOptionSeeThrough] = !options[kOptionSeeThrough];

@@ -39,16 +39,29 @@ void Application::update(double dt) {
   updateInGame(dt);
 }
 
+// The in-game steps run in a fixed order: later steps see what earlier ones
+// did in the same frame. Steps of windows and features this client does
+// not have yet are marked where they belong.
 void Application::updateInGame(double dt) {
   if (!session || session->diagnosticsLevel <= 0) memoryOverlayOpen = false;
   // No map yet: the session was reset, the old position no longer counts.
   if (currentMapId < 0) forgetPlayerPosition();
+
+  // The link dialog shows what the previous frame received, before the pump.
+  updateLinkDialog();
+  // (The memory statistics of the overlay are refreshed here once they exist.)
 
   // The pump: a lost connection ends this frame's update.
   if (session && (session->pollLoginConnection() || session->pumpNetwork())) {
     onConnectionLost();
     return;
   }
+
+  // Server-driven windows: the throw confirmation (the NPC dialog, merchant
+  // window, world map, paper popup, exchange and cutscenes follow it once
+  // they exist), then the timer plate.
+  updateThrowPrompt();
+  updateHudTimer(dt);
 
   lightClock += dt;
 
@@ -71,18 +84,21 @@ void Application::updateInGame(double dt) {
 
   updateMapUpkeep(dt);
   updateTimedRequests(dt);
-  updateHudTimer(dt);
+  // (Held hotkeys, the target cycling repeat, targeting, the other player's
+  // look window and the group tab refresh run here once they exist.)
 
   if (camera && session) {
     updateScreenShake(*camera, ShakeRequest{session->shakeCounter, session->shakeAmplitude, session->shakeMillis},
                       shakeCounterSeen, options[kOptionScreenShake], dt);
   }
 
-  // Entity names, at most every 0.5 s; the wanted flag is used up only by a
-  // request that went out.
+  // Entity names, at most every 0.5 s, and not once the session has given
+  // up asking on this map; the wanted flag is used up only by a request
+  // that went out.
   if (session && session->connected && session->mapInfoValid) {
     namesRequestTimer += dt;
-    if (session->namesWanted && namesRequestTimer >= 0.5 && session->requestEntityNames()) {
+    if (session->namesWanted && !session->namesGivenUp && namesRequestTimer >= 0.5 &&
+        session->requestEntityNames()) {
       session->namesWanted = false;
       namesRequestTimer = 0.0;
     }
@@ -112,15 +128,15 @@ void Application::updateInGame(double dt) {
   }
 
   updateEntityMotion(dt);
-  takeServerEvents();
+  // (World map travel and the hit notices run here once they exist.)
+  if (screenFlash > 0.0) screenFlash -= dt;
+  takeServerEvents(dt);
+  // (Floating combat texts run here once they exist.)
 
+  // Server notices, then the map change, then the local player.
+  updateNotices();
   updateMapChange();
   updatePlayerMovement(dt);
-
-  // Server-driven windows: notices, the throw prompt, links.
-  updateNotices();
-  updateThrowPrompt();
-  updateLinkDialog();
 
   if (refreshPending) {
     refreshTimeout -= dt;
@@ -128,11 +144,16 @@ void Application::updateInGame(double dt) {
   }
 }
 
-void Application::takeServerEvents() {
+void Application::takeServerEvents(double dt) {
   if (!session) return;
-  // The server's sounds play once each; hits, effects and deaths have no
-  // consumer of their own yet and are dropped, so no queue outgrows a frame.
-  for (const net::SoundEvent& sound : session->soundEvents) playSound(sound.soundId);
+  // The server's sounds play once each, except while sounds are held after
+  // a view refresh: those are dropped, not delayed. Hits, effects and deaths
+  // have no consumer of their own yet and are dropped, so no queue outgrows
+  // a frame.
+  if (soundHoldSeconds > 0.0) soundHoldSeconds -= dt;
+  if (soundHoldSeconds <= 0.0) {
+    for (const net::SoundEvent& sound : session->soundEvents) playSound(sound.soundId);
+  }
   session->soundEvents.clear();
   session->hitNotices.clear();
   session->effectEvents.clear();

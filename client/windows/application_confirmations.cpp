@@ -18,8 +18,12 @@ constexpr Color kGreenBorder = 0xffc8e2c8u;
 constexpr Color kRedFill = 0xff3c3c78u;
 constexpr Color kRedBorder = 0xffc8c8e2u;
 
-bool isConfirmKey(SDL_Keycode k) { return k == SDLK_y || k == SDLK_RETURN || k == SDLK_KP_ENTER; }
-bool isRefuseKey(SDL_Keycode k) { return k == SDLK_n || k == SDLK_ESCAPE; }
+// Keys are compared by their place on the keyboard (scancodes), whatever
+// the layout maps there.
+bool isConfirmKey(SDL_Scancode k) {
+  return k == SDL_SCANCODE_Y || k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER;
+}
+bool isRefuseKey(SDL_Scancode k) { return k == SDL_SCANCODE_N || k == SDL_SCANCODE_ESCAPE; }
 
 bool isLeftPress(const SDL_Event& e) {
   return e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT;
@@ -82,9 +86,13 @@ void Application::updateThrowPrompt() {
   throwConfirm.open = throwConfirm.slot > 0;
 }
 
+// The modal boxes take every key while they are shown: the notice box, then
+// the logout and the throw confirmations. (The paper popup joins them when
+// it exists.) The link dialog's Escape belongs to the window keys of the
+// in-game chain, after the text entry.
 bool Application::handleModalWindowKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
-  const SDL_Keycode k = event.key.keysym.sym;
+  const SDL_Scancode k = event.key.keysym.scancode;
   if (noticeBoxOpen) return handleNoticeBoxKey(event);
   if (logoutConfirmOpen) {
     if (isConfirmKey(k)) {
@@ -101,11 +109,6 @@ bool Application::handleModalWindowKey(const SDL_Event& event) {
     } else if (isRefuseKey(k)) {
       closeThrowConfirm(false);
     }
-    return true;
-  }
-  if (linkDialog.open && k == SDLK_ESCAPE) {
-    linkDialog.open = false;
-    playSound(408);
     return true;
   }
   return false;

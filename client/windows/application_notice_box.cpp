@@ -142,8 +142,8 @@ void Application::renderNoticeBox() {
 bool Application::handleNoticeBoxKey(const SDL_Event& event) {
   if (!noticeBoxOpen || event.type != SDL_KEYDOWN) return false;
   NoticeBoxState& box = noticeBox;
-  const SDL_Keycode k = event.key.keysym.sym;
-  if (k == SDLK_RETURN || k == SDLK_ESCAPE || k == SDLK_KP_ENTER) {
+  const SDL_Scancode k = event.key.keysym.scancode;
+  if (k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_ESCAPE || k == SDL_SCANCODE_KP_ENTER) {
     showNextNotice();
     return true;
   }
@@ -152,12 +152,12 @@ bool Application::handleNoticeBoxKey(const SDL_Event& event) {
     const int page = std::max(box.visibleLines - 1, 1);
     int first = box.firstLine;
     switch (k) {
-      case SDLK_HOME: first = 0; break;
-      case SDLK_END: first = maxFirst; break;
-      case SDLK_PAGEUP: first -= page; break;
-      case SDLK_PAGEDOWN: first += page; break;
-      case SDLK_UP: first -= 1; break;
-      case SDLK_DOWN: first += 1; break;
+      case SDL_SCANCODE_HOME: first = 0; break;
+      case SDL_SCANCODE_END: first = maxFirst; break;
+      case SDL_SCANCODE_PAGEUP: first -= page; break;
+      case SDL_SCANCODE_PAGEDOWN: first += page; break;
+      case SDL_SCANCODE_UP: first -= 1; break;
+      case SDL_SCANCODE_DOWN: first += 1; break;
       default: break;
     }
     box.firstLine = std::clamp(first, 0, maxFirst);

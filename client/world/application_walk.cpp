@@ -122,39 +122,4 @@ int Application::entityAtTile(int x, int y, bool includeGroundItems) const {
   return includeGroundItems ? groundItem : 0;
 }
 
-bool Application::handleWalkClick(const SDL_Event& event) {
-  if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_RIGHT) return false;
-  const int px = event.button.x;
-  const int py = event.button.y;
-  if (px < kGameView.x || px >= kGameView.x + kGameView.w || py < kGameView.y || py >= kGameView.y + kGameView.h) {
-    return false;
-  }
-  if (!session || !session->connected || !session->positionKnown || !playerTileKnown || !mapFile || !camera) {
-    return false;
-  }
-  const int tileX = (camera->x() - camera->shakeOffsetX() + px - kGameView.x) / kTileSize;
-  const int tileY = (camera->y() - camera->shakeOffsetY() + py - kGameView.y) / kTileSize;
-
-  // A click on an entity tells the server which cell it stands on.
-  const int id = entityAtTile(tileX, tileY, true);
-  if (id != 0) {
-    const auto it = session->entities.find(static_cast<std::uint32_t>(id));
-    if (it != session->entities.end()) {
-      session->sendEntityTile(it->second.tileX, it->second.tileY);
-      return true;
-    }
-  }
-  std::vector<std::uint8_t> path = findPath(playerTileX, playerTileY, tileX, tileY);
-  if (!path.empty()) {
-    walkPath = std::move(path);
-    pathTargetX = tileX;
-    pathTargetY = tileY;
-  } else if (tileX != playerTileX || tileY != playerTileY) {
-    unreachableX = tileX;
-    unreachableY = tileY;
-    unreachableTimer = kUnreachableSeconds;
-  }
-  return true;
-}
-
 }  // namespace tavrin::core

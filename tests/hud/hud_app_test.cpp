@@ -180,6 +180,20 @@ TEST_F(HudTest, StripTogglesChangeTheChatSettings) {
   EXPECT_FALSE(app().hudMenuOpen);
 }
 
+TEST_F(HudTest, ClicksOnTheEmptyAndGiftSlotsAreUsedUp) {
+  // Slots 0 and 1 do nothing but keep the press from what lies under them:
+  // here the chat input line, which a press would open.
+  for (int slot : {0, 1}) {
+    app().hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
+    app().hudStripRects[static_cast<std::size_t>(slot)] = SDL_Rect{300, 684, 20, 18};
+    send(clickSlot(slot));
+    EXPECT_FALSE(app().textEntryActive) << slot;
+  }
+  app().hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
+  send(mouseDownEvent(310, 693));
+  EXPECT_TRUE(app().textEntryActive);
+}
+
 TEST_F(HudTest, MenuOpensFromItsButtonAndQuitAsksToLeave) {
   drawHud();
   EXPECT_EQ(app().hudMenuBox.w, 0);

@@ -173,3 +173,99 @@ TEST_F(InGameKeysTest, MTogglesTheFullMapOnlyWhenConnectedAndEscapeClosesItFirst
 
 }  // namespace
 }  // namespace tavrin::core
+
+namespace tavrin::core {
+namespace {
+
+// A key press whose layout gives `symbol` at the place of `code`.
+SDL_Event keyWithSymbol(SDL_Scancode code, SDL_Keycode symbol) {
+  SDL_Event e = keyDownEvent(code);
+  e.key.keysym.sym = symbol;
+  return e;
+}
+
+TEST_F(InGameKeysTest, WhileTextIsTypedTheWindowKeysAreSkippedEscapeIncluded) {
+  app().session->connected = true;
+  app().session->diagnosticsLevel = 1;
+  app().linkDialog.open = true;
+  app().fullMapOpen = true;
+  app().hudMenuOpen = true;
+  app().startChatInput(0, true);
+  for (SDL_Scancode code : {SDL_SCANCODE_F12, SDL_SCANCODE_F10, SDL_SCANCODE_M}) press(code);
+  EXPECT_FALSE(app().memoryOverlayOpen);
+  EXPECT_EQ(app().sidePanelTab, -1);
+  EXPECT_TRUE(app().fullMapOpen);
+  // Escape closes the chat line and leaves every window open.
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app().textEntryActive);
+  EXPECT_TRUE(app().linkDialog.open);
+  EXPECT_TRUE(app().fullMapOpen);
+  EXPECT_TRUE(app().hudMenuOpen);
+  // With the line closed, Escape closes the link dialog, the full map and
+  // the HUD menu, one a press.
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app().linkDialog.open);
+  EXPECT_TRUE(app().fullMapOpen);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app().fullMapOpen);
+  EXPECT_TRUE(app().hudMenuOpen);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app().hudMenuOpen);
+
+  // A letter prompt counts as typing too.
+  app().linkDialog.open = true;
+  press(SDL_SCANCODE_D);
+  ASSERT_EQ(app().textEntryPromptKind, 1);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(app().textEntryPromptKind, 0);
+  EXPECT_TRUE(app().linkDialog.open);
+}
+
+TEST_F(InGameKeysTest, ConfirmationsAndTheDisconnectedNoticeReadThePlaceOfTheKey) {
+  // On a layout that swaps Y and Z, the key at Y's place confirms, the key
+  // printing "y" at Z's place does nothing.
+  app().logoutConfirmOpen = true;
+  app().handleEvent(keyWithSymbol(SDL_SCANCODE_Z, SDLK_y));
+  EXPECT_TRUE(app().logoutConfirmOpen);
+  EXPECT_EQ(app().screenState, kScreenInGame);
+  app().handleEvent(keyWithSymbol(SDL_SCANCODE_Y, SDLK_z));
+  EXPECT_FALSE(app().logoutConfirmOpen);
+  EXPECT_EQ(app().screenState, kScreenLogin);
+
+  app().screenState = kScreenInGame;
+  app().throwConfirm.open = true;
+  app().throwConfirm.slot = 4;
+  app().handleEvent(keyWithSymbol(SDL_SCANCODE_SEMICOLON, SDLK_n));
+  EXPECT_TRUE(app().throwConfirm.open);
+  app().handleEvent(keyWithSymbol(SDL_SCANCODE_N, SDLK_SEMICOLON));
+  EXPECT_FALSE(app().throwConfirm.open);
+  EXPECT_EQ(app().throwConfirm.slot, 0);
+
+  app().disconnectedNoticeShown = true;
+  app().handleEvent(keyWithSymbol(SDL_SCANCODE_K, SDLK_r));
+  EXPECT_TRUE(app().disconnectedNoticeShown);
+  app().handleEvent(keyWithSymbol(SDL_SCANCODE_R, SDLK_k));
+  EXPECT_FALSE(app().disconnectedNoticeShown);
+}
+
+TEST_F(InGameKeysTest, ALetterPromptTakesEveryKeyWhileItIsShown) {
+  app().session->connected = true;  // no key table: requests are refused
+  for (int mode = 1; mode <= 11; ++mode) {
+    app().openLetterPrompt(mode);
+    // Pick up, attack and the spells tab are no answers: nothing happens
+    // and the prompt stays.
+    press(SDL_SCANCODE_COMMA);
+    press(SDL_SCANCODE_SPACE);
+    press(SDL_SCANCODE_KP_PLUS);
+    EXPECT_EQ(app().attackAction, 0) << mode;
+    EXPECT_FALSE(app().attackHeld) << mode;
+    EXPECT_EQ(app().sidePanelTab, -1) << mode;
+    EXPECT_EQ(app().textEntryPromptKind, mode) << mode;
+    EXPECT_TRUE(app().textEntryActive) << mode;
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(app().textEntryPromptKind, 0) << mode;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::core

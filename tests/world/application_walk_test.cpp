@@ -249,7 +249,7 @@ class WalkClickTest : public WalkTest {
     e.button.button = button;
     e.button.x = kGameView.x + tileX * 48 + 20;
     e.button.y = kGameView.y + tileY * 48 + 20;
-    return app->handleWalkClick(e);
+    return app->handleGameViewClick(e);
   }
 };
 
@@ -286,13 +286,16 @@ TEST_F(WalkClickTest, AClickOnAnEntityDoesNotWalk) {
 }
 
 TEST_F(WalkClickTest, OtherClicksAndClicksOutsideTheViewAreLeft) {
-  EXPECT_FALSE(rightClick(7, 6, SDL_BUTTON_LEFT));
+  // A left click on an empty cell is the view's but never walks.
+  EXPECT_TRUE(rightClick(7, 6, SDL_BUTTON_LEFT));
+  EXPECT_TRUE(app->walkPath.empty());
+  EXPECT_FALSE(rightClick(7, 6, SDL_BUTTON_MIDDLE));
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.button = SDL_BUTTON_RIGHT;
   e.button.x = 1100;  // the side panel
   e.button.y = 100;
-  EXPECT_FALSE(app->handleWalkClick(e));
+  EXPECT_FALSE(app->handleGameViewClick(e));
   app->session->connected = false;
   EXPECT_FALSE(rightClick(7, 6));
   EXPECT_TRUE(app->walkPath.empty());
