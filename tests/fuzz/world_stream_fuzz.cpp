@@ -38,9 +38,12 @@
 #include "client/hud/chat_text.h"
 #include "client/net/game_session.h"
 #include "client/net/item_metadata.h"
+#include "client/net/login_frames.h"
 #include "client/net/map_limits.h"
 #include "client/net/metadata_sync.h"
 #include "client/net/packet_cipher.h"
+#include "client/net/server_identity.h"
+#include "client/net/tcp_connection.h"
 #include "client/world/map_cache_file.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
@@ -456,6 +459,96 @@ Frames playFrames(const test::MapServerScript& script) {
   return frames;
 }
 
+// A session in the demo world recorded as the bytes the test map server
+// sends: entry, the identity answer, names, a map block, an entity's step,
+// chat both ways, a turn, a refresh, a removal and the item metadata. The
+// harness plays the client on a raw connection and, after each request or
+// world event, reads until the frame that answers it has arrived (each wait
+// is bounded generously; a server that fails ends the recording early).
+Bytes recordedDemoSession(test::MapServerScript script) {
+  const test::MetadataBlobFixture blob =
+      test::makeMetadataBlob("weapons", {{"Iron Sword", {"12", "sword"}}, {"Wooden Bow", {"7", "bow"}}});
+  script.metadata = {blob};
+  test::MapServer server(script, test::TestKeyPair::fromSeed({}));
+  net::TcpConnection connection;
+  Bytes stream;
+  if (!connection.connect("127.0.0.1", server.port(), 5000)) return stream;
+  constexpr int kWait = 5000;
+  // Reads frames until one of `opcode` has come; false when none came.
+  const auto readUntil = [&](std::uint8_t opcode) {
+    for (;;) {
+      const Bytes frame = net::readFrame(connection, kWait);
+      if (frame.empty()) return false;
+      stream.insert(stream.end(), frame.begin(), frame.end());
+      if (frame.size() > 3 && frame[3] == opcode) return true;
+    }
+  };
+  std::uint8_t sequence = 0;
+  // Scrambled as the session scrambles its requests.
+  const auto sendScrambled = [&](Bytes frame) {
+    if (net::sendsWithStaticKey(frame[3])) {
+      net::applyStaticKey(frame);
+    } else {
+      net::applyFrameKey(frame, net::deriveSendKeyWithSalt(keyTable(), frame, 0x21, 0x4321));
+    }
+    return connection.send(frame);
+  };
+  const auto request = [&](std::uint8_t opcode, const Bytes& body) {
+    return sendScrambled(net::buildFrame(opcode, sequence++, body));
+  };
+
+  Bytes hello{net::kFrameMarker};
+  net::appendU16(hello, static_cast<std::uint16_t>(kCharacter.size() + 13));
+  hello.push_back(0x10);
+  hello.push_back(0);
+  hello.insert(hello.end(), 10, 0);
+  net::appendCountedText(hello, kCharacter);
+  if (!connection.send(hello) || !readUntil(0x1E)) return stream;
+
+  if (!sendScrambled(net::buildChallengeFrame(sequence++, net::IdentityChallenge{})) ||
+      !readUntil(net::kChallengeAnswerOpcode)) {
+    return stream;
+  }
+  if (!request(0x8A, {0}) || !readUntil(0x8A)) return stream;
+  if (!request(0x05, bytesOf({0, 11, 0, 7, 19, 17, 0, 0})) || !readUntil(0x06)) return stream;
+  if (!script.entities.empty()) {
+    if (!server.walkEntity(script.entities.back().id, 1) || !readUntil(0x0C)) return stream;
+  }
+  Bytes said{0};
+  net::appendCountedText(said, "hello there");
+  if (!request(0x0E, said) || !readUntil(0x0D)) return stream;
+  if (!script.players.empty()) {
+    const test::WorldPlayer& talker = script.players.front();
+    if (!server.send(0x0D, sayBody(0, talker.id, talker.name + ": Lovely day by the lake.")) || !readUntil(0x0D)) {
+      return stream;
+    }
+  }
+  if (!request(0x11, {3}) || !readUntil(0x11)) return stream;
+  if (!request(0x38, {0}) || !readUntil(script.players.empty() ? 0x07 : 0x33)) return stream;
+  if (!script.entities.empty()) {
+    if (!server.removeEntity(script.entities.front().id) || !readUntil(0x0E)) return stream;
+  }
+  // The blob before the list: once the list is asked for, the server pages
+  // on by itself after a quiet spell.
+  Bytes ask{0};
+  net::appendCountedText(ask, blob.name);
+  if (!request(0x7B, ask) || !readUntil(0x6F)) return stream;
+  if (request(0x7B, {1})) readUntil(0x6F);
+  return stream;
+}
+
+// A byte stream as raw-mode pieces of at most `piece` bytes.
+std::vector<std::uint8_t> rawPieces(const Bytes& stream, std::size_t piece) {
+  std::vector<std::uint8_t> seed{0};
+  for (std::size_t at = 0; at < stream.size(); at += piece) {
+    const std::size_t n = std::min(piece, stream.size() - at);
+    seed.push_back(static_cast<std::uint8_t>(n));
+    seed.insert(seed.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
+                stream.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  return seed;
+}
+
 // The frames as the session receives them, cut into pieces of at most 255
 // bytes (raw mode).
 std::vector<std::uint8_t> rawSeed(const Frames& frames, std::size_t piece) {
@@ -465,14 +558,7 @@ std::vector<std::uint8_t> rawSeed(const Frames& frames, std::size_t piece) {
     const Bytes frame = framedRecord(opcode, body, sequence++);
     stream.insert(stream.end(), frame.begin(), frame.end());
   }
-  std::vector<std::uint8_t> seed{0};
-  for (std::size_t at = 0; at < stream.size(); at += piece) {
-    const std::size_t n = std::min(piece, stream.size() - at);
-    seed.push_back(static_cast<std::uint8_t>(n));
-    seed.insert(seed.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
-                stream.begin() + static_cast<std::ptrdiff_t>(at + n));
-  }
-  return seed;
+  return rawPieces(stream, piece);
 }
 
 // The same frames as harness records (framed mode).
@@ -494,8 +580,14 @@ FuzzSeeds worldStreamSeeds() {
   Frames all = entry;
   const Frames play = playFrames(script);
   all.insert(all.end(), play.begin(), play.end());
-  return {rawSeed(entry, 255), rawSeed(all, 255), rawSeed(all, 7), framedSeed(entry), framedSeed(all),
-          framedSeed(play)};
+  FuzzSeeds seeds{rawSeed(entry, 255), rawSeed(all, 255), rawSeed(all, 7),
+                  framedSeed(entry),   framedSeed(all),   framedSeed(play)};
+  const Bytes recorded = recordedDemoSession(script);
+  if (!recorded.empty()) {
+    seeds.push_back(rawPieces(recorded, 255));
+    seeds.push_back(rawPieces(recorded, 1));
+  }
+  return seeds;
 }
 
 }  // namespace tavrin::fuzz
