@@ -45,6 +45,10 @@ void GameSession::handleFrame(const Bytes& received) {
       if (f.len() >= 9) {
         ownEntityId = f.u32(5);
         ownIdKnown = true;
+        // The player is never one of the entities: one kept under this id
+        // from before it was named the own id would be drawn as a second,
+        // frozen copy of the player.
+        entities.erase(ownEntityId);
       }
       break;
     case 0x06:

@@ -63,7 +63,7 @@ TEST(MapFile, AtRejectsEveryCoordinateOutsideTheGrid) {
   MapFile map = MapFile::createEmpty(4, 3);
   for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {4, 3}, {-2147483647 - 1, 1}}) {
     EXPECT_TRUE(throwsWithMessage<std::out_of_range>(
-        [&] { map.at(x, y); }, "MapFile::at: (" + std::to_string(x) + "," + std::to_string(y) + ") is outside the map"));
+        [&, x = x, y = y] { map.at(x, y); }, "MapFile::at: (" + std::to_string(x) + "," + std::to_string(y) + ") is outside the map"));
   }
   EXPECT_NO_THROW(map.at(3, 2));
 }
@@ -97,7 +97,7 @@ TEST(MapFile, SerialiseWritesTheLow16BitsOfEachValue) {
 TEST(MapFile, CreateEmptyNeedsPositiveDimensions) {
   for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 2}, {2, -7}}) {
     EXPECT_TRUE(throwsWithMessage<std::runtime_error>(
-        [&] { MapFile::createEmpty(w, h); }, "MapFile: invalid empty-map size " + std::to_string(w) + "x" +
+        [w = w, h = h] { MapFile::createEmpty(w, h); }, "MapFile: invalid empty-map size " + std::to_string(w) + "x" +
                                                  std::to_string(h) + " (both dimensions must be > 0)"));
   }
 }

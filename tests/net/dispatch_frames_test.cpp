@@ -303,6 +303,29 @@ TEST_F(DispatchTest, AppearAndLookForOthersAndTheOwnPlayer) {
   EXPECT_EQ(session.entities.at(601).spriteDye, 5);
 }
 
+TEST_F(DispatchTest, AnEntityNamedTheOwnIdLaterStopsBeingAnEntity) {
+  // The server lists another player, then says that id is the player's own
+  // (a second own id frame): the player is not kept as an entity too.
+  enterWorld();
+  WorldPlayer other;
+  other.id = 601;
+  other.x = 22;
+  other.y = 15;
+  other.name = "Wanderer";
+  feed(0x33, test::appearBody(other));
+  feed(0x07, test::entityListBody({{501, 1, 21, 15, 12, 0, 2, 0, "Rat"}}));
+  ASSERT_EQ(session.entities.count(601), 1u);
+
+  feed(0x05, test::ownIdBody(601));
+  EXPECT_EQ(session.ownEntityId, 601u);
+  EXPECT_EQ(session.entities.count(601), 0u);
+  EXPECT_EQ(session.entities.count(501), 1u);
+  // Its later frames are the own player's, as for any own id.
+  feed(0x0C, test::entityStepBody(601, 22, 15, 1));
+  feed(0x33, test::appearBody(other));
+  EXPECT_EQ(session.entities.count(601), 0u);
+}
+
 TEST_F(DispatchTest, NamesHitsSoundsTimersShakeAndCutscenes) {
   enterWorld();
   feed(0x07, test::entityListBody({{501, 1, 22, 15, 12, 3, 1, 0, ""}, {502, 2, 18, 13, 40, 0, 2, 0, ""}}));
