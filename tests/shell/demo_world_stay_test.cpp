@@ -113,7 +113,9 @@ TEST_F(DemoWorldStay, APlayerStaysInTheDemoWorldForMinutesAndLogsInAgainAfterALo
     held = phase == 0 ? SDL_SCANCODE_RIGHT : phase == 2 ? SDL_SCANCODE_LEFT : SDL_SCANCODE_UNKNOWN;
     frame(i % 25 == 0);
     ASSERT_EQ(app->screenState, kScreenInGame) << "left the game after " << i * kFrame << " s";
-    if (i % 50 == 0) ASSERT_TRUE(login->waitForIdleCheck(clock.load()));
+    if (i % 50 == 0) {
+      ASSERT_TRUE(login->waitForIdleCheck(clock.load()));
+    }
   }
   frame(true);
   ASSERT_EQ(app->screenState, kScreenInGame);
