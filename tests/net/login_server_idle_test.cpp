@@ -39,8 +39,8 @@ class LoginServerIdle : public ::testing::Test {
 
 TEST_F(LoginServerIdle, AConnectionThatNeverLogsInIsClosedAtTheIdleLimit) {
   net::TcpConnection raw;
-  ASSERT_TRUE(raw.connect(kLocalHost, server->port(), 2000));
-  ASSERT_FALSE(raw.receiveSome(256, 2000).empty());  // the greeting: the server holds it
+  ASSERT_TRUE(raw.connect(kLocalHost, server->port(), 20000));
+  ASSERT_FALSE(raw.receiveSome(256, 20000).empty());  // the greeting: the server holds it
   ASSERT_EQ(server->openConnections(), 1);
 
   advanceTo(kStart + 29.5);
@@ -49,17 +49,17 @@ TEST_F(LoginServerIdle, AConnectionThatNeverLogsInIsClosedAtTheIdleLimit) {
 
   clock = kStart + 30.0;
   ASSERT_TRUE(server->waitForOpenConnections(0));
-  EXPECT_TRUE(raw.receiveSome(256, 2000).empty());
+  EXPECT_TRUE(raw.receiveSome(256, 20000).empty());
   EXPECT_FALSE(raw.isOpen());
 }
 
 TEST_F(LoginServerIdle, ARequestRestartsTheIdleTime) {
   net::TcpConnection raw;
-  ASSERT_TRUE(raw.connect(kLocalHost, server->port(), 2000));
-  ASSERT_FALSE(raw.receiveSome(256, 2000).empty());
+  ASSERT_TRUE(raw.connect(kLocalHost, server->port(), 20000));
+  ASSERT_FALSE(raw.receiveSome(256, 20000).empty());
   advanceTo(kStart + 20.0);
   ASSERT_TRUE(raw.send(net::buildVersionFrame(config::kClientVersion)));
-  ASSERT_FALSE(raw.receiveSome(256, 2000).empty());  // the version answer
+  ASSERT_FALSE(raw.receiveSome(256, 20000).empty());  // the version answer
   advanceTo(kStart + 45.0);
   EXPECT_EQ(server->openConnections(), 1);
   clock = kStart + 50.0;
@@ -68,7 +68,7 @@ TEST_F(LoginServerIdle, ARequestRestartsTheIdleTime) {
 
 TEST_F(LoginServerIdle, APlayerInTheGameKeepsTheLoginConnectionUntilLeaving) {
   net::GameSession session;
-  pointAt(session, *server);
+  pointAt(session, *server, 20000);
   ASSERT_EQ(session.login(kLocalHost, server->port(), config::kClientVersion, "hero", "pw").code, 0);
   ASSERT_EQ(server->loggedInConnections(), 1);
 

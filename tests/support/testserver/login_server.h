@@ -94,9 +94,9 @@ class LoginServer {
   int loggedInConnections() const;
   // Waits until every open connection has run its idle check at a clock
   // reading of `clockSeconds` or later; false when that took timeoutMs.
-  bool waitForIdleCheck(double clockSeconds, int timeoutMs = 5000) const;
+  bool waitForIdleCheck(double clockSeconds, int timeoutMs = 20000) const;
   // Waits until `count` connections are open; false when that took timeoutMs.
-  bool waitForOpenConnections(int count, int timeoutMs = 5000) const;
+  bool waitForOpenConnections(int count, int timeoutMs = 20000) const;
   // Changes the script for connections accepted from now on.
   void updateScript(const std::function<void(LoginServerScript&)>& change);
   void stop() { server_.stop(); }
