@@ -20,6 +20,13 @@ inline constexpr const char* kUpdaterProgramName = "Patcher";
 inline constexpr const char* kPatchedEnvVar = "TAVRIN_KELMO_PATCHED";
 inline constexpr const char* kParentPidEnvVar = "TAVRIN_KELMO_INDUK";
 
+// Exit status of the client when its display went away under it (the X
+// server ended or the connection to it broke): the settings were saved and
+// the process ended at once. Default 3; scripts that run the client (the
+// soak tool, the display-loss test) tell it from a crash (signal) or a
+// failed start (1) by this value.
+inline constexpr int kDisplayLostExitCode = 3;
+
 // ---------------------------------------------------------------------------
 // Settings file and map cache
 // ---------------------------------------------------------------------------

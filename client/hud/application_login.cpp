@@ -257,6 +257,10 @@ void Application::returnToLogin() {
     session->closeLoginConnection();
   }
   screenState = kScreenLogin;
+  // The ID stays for the next login; the password is not kept once the
+  // session it opened has ended.
+  loginPassword.clear();
+  loginPasswordCaret = TextCaret{};
   loginFormMessage.clear();
   loginFormOpen = false;
   logoutConfirmOpen = false;

@@ -11,6 +11,7 @@
 #include "client/assets/dat_archive.h"
 #include "client/assets/pack_loaders.h"
 #include "client/net/login_exchanges.h"
+#include "client/shell/display_loss.h"
 #include "config/build_settings.h"
 
 namespace tavrin::core {
@@ -27,11 +28,15 @@ Application::Application(StartupHooks hooks) {
     startUp(hooks);
   } catch (...) {
     shutdown();
+    stopWatchingDisplayLoss();
     throw;
   }
 }
 
-Application::~Application() { shutdown(); }
+Application::~Application() {
+  shutdown();
+  stopWatchingDisplayLoss();
+}
 
 void Application::startUp(const StartupHooks& hooks) {
   const auto step = [&hooks](int n) {
@@ -45,6 +50,8 @@ void Application::startUp(const StartupHooks& hooks) {
     throw std::runtime_error(std::string("SDL_Init failed: ") + SDL_GetError());
   }
   sdlReady = true;
+  // A display lost from now on saves the settings and ends the program.
+  watchDisplayLoss([this] { saveOnDisplayLoss(); });
 
   // Which login server to ask, and which key it must prove: the settings
   // file is read here already because the probe comes before the window.

@@ -104,6 +104,10 @@ class Application {
   // Saves and releases everything start-up created; safe to call twice and
   // on a partly built object. Never throws.
   void shutdown() noexcept;
+  // What shutdown saves (the edited map, the options and the settings file,
+  // the item metadata), without touching the display: runs when the display
+  // was lost under the client (client/shell/display_loss.h).
+  void saveOnDisplayLoss() noexcept;
 
   // A surface from the packed asset file, else from disk; null when neither
   // has it. The caller frees it.

@@ -20,6 +20,9 @@ void Application::onConnectionLost() {
   resetSession();
   networkStatusText = "Disconnected from server (connection lost)";
   screenState = kScreenLogin;
+  // As on leaving the game: the ID stays, the password goes.
+  loginPassword.clear();
+  loginPasswordCaret = TextCaret{};
   logoutConfirmOpen = false;
   noticeBoxOpen = false;
   noticeQueue.clear();

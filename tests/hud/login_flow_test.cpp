@@ -147,12 +147,19 @@ TEST_F(LoginFlow, SuccessEntersTheGameKeepsTheEntryWorldAndSavesTheId) {
   EXPECT_TRUE(app().session->entities.empty());
   EXPECT_EQ(app().loginId, "Hero");
   EXPECT_EQ(app().titleSelection, 1);
+  // The password of the ended session is not kept.
+  EXPECT_TRUE(app().loginPassword.empty());
 
-  // CONTINUE with the stored ID puts the focus on the password.
+  // CONTINUE with the stored ID puts the focus on the empty password field;
+  // typing it again gives just what was typed.
   send(keyDownEvent(SDL_SCANCODE_RETURN));
   EXPECT_TRUE(app().loginFormOpen);
   EXPECT_EQ(app().loginFocus, 1);
-  EXPECT_EQ(app().loginPasswordCaret.caret, 2u);
+  EXPECT_EQ(app().loginPasswordCaret.caret, 0u);
+  send(textInputEvent("pw"));
+  EXPECT_EQ(app().loginPassword, "pw");
+  send(keyDownEvent(SDL_SCANCODE_RETURN));
+  EXPECT_EQ(app().screenState, kScreenInGame) << app().loginFormMessage;
 }
 
 TEST_F(LoginFlow, ANonPrintableIdLogsInButIsNotSaved) {

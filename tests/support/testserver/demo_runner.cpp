@@ -59,9 +59,11 @@ MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& m
   return script;
 }
 
-DemoRunner::DemoRunner(MapServer& server, DemoWorldFile world, std::shared_ptr<const MapFile> map)
+DemoRunner::DemoRunner(MapServer& server, DemoWorldFile world, std::shared_ptr<const MapFile> map,
+                       bool ownThread)
     : server_(server), world_(std::move(world)), map_(std::move(map)) {
   reset();
+  if (!ownThread) return;
   thread_ = std::thread([this] {
     while (!stop_) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

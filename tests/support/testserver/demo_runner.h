@@ -21,13 +21,14 @@ MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& m
 
 class DemoRunner {
  public:
-  DemoRunner(MapServer& server, DemoWorldFile world, std::shared_ptr<const MapFile> map);
+  // With `ownThread` false no thread ticks it: the caller does, on a clock
+  // of its own.
+  DemoRunner(MapServer& server, DemoWorldFile world, std::shared_ptr<const MapFile> map, bool ownThread = true);
   ~DemoRunner();
   DemoRunner(const DemoRunner&) = delete;
   DemoRunner& operator=(const DemoRunner&) = delete;
 
-  // One tick of `dt` seconds (the thread calls it every 100 ms; tests call
-  // it directly).
+  // One tick of `dt` seconds (the thread calls it every 100 ms).
   void tick(double dt);
 
  private:

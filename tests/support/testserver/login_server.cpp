@@ -1,5 +1,8 @@
 #include "tests/support/testserver/login_server.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "client/net/login_frames.h"
 #include "client/net/packet_cipher.h"
 #include "client/net/server_identity.h"
@@ -19,6 +22,15 @@ std::vector<std::string> countedTexts(const Bytes& frame, std::size_t count) {
     offset += 1 + n;
   }
   return texts;
+}
+
+// How often a quiet connection looks at the idle clock (real time).
+constexpr int kIdlePollMs = 20;
+// The rest of a frame once its first bytes came (real time).
+constexpr int kFrameRestMs = 5000;
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -53,18 +65,78 @@ void LoginServer::record(const ReceivedRequest& request) {
   requests_.push_back(request);
 }
 
+int LoginServer::openConnections() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(open_.size());
+}
+
+int LoginServer::loggedInConnections() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(std::count_if(open_.begin(), open_.end(), [](const OpenConnection& c) { return c.loggedIn; }));
+}
+
+bool LoginServer::waitForOpenConnections(int count, int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [&] { return static_cast<int>(open_.size()) == count; });
+}
+
+bool LoginServer::waitForIdleCheck(double clockSeconds, int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return std::all_of(open_.begin(), open_.end(),
+                       [&](const OpenConnection& c) { return c.checkedAt >= clockSeconds; });
+  });
+}
+
+void LoginServer::noteIdleCheck(OpenConnection& open, double now) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open.checkedAt = now;
+  }
+  changed_.notify_all();
+}
+
 void LoginServer::serve(ServerConnection& connection) {
   LoginServerScript script;
+  std::list<OpenConnection>::iterator open;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     script = script_;
+    open = open_.emplace(open_.end());
   }
+  struct Forget {
+    LoginServer& server;
+    std::list<OpenConnection>::iterator open;
+    ~Forget() {
+      {
+        std::lock_guard<std::mutex> lock(server.mutex_);
+        server.open_.erase(open);
+      }
+      server.changed_.notify_all();
+    }
+  } forget{*this, open};
+  const auto now = [&script] { return script.clock ? script.clock() : steadySeconds(); };
+
+  double lastHeard = now();  // before the greeting, which the client may answer at once
   if (script.greeting && !connection.send(*script.greeting)) return;
   PendingCharacter pending;
 
   for (;;) {
-    Bytes frame = connection.readFrame(30000);
+    if (!connection.readable(kIdlePollMs)) {
+      // A player in the game keeps the connection however long it is quiet.
+      const double t = now();
+      const bool loggedIn = [&] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return open->loggedIn;
+      }();
+      if (!loggedIn && t - lastHeard >= script.idleLimitSeconds) return;
+      noteIdleCheck(*open, t);
+      continue;
+    }
+    Bytes frame = connection.readFrame(kFrameRestMs);
     if (frame.size() < 5) return;
+    lastHeard = now();
     ReceivedRequest request;
     request.opcode = frame[3];
     // The version frame travels plain; every other request under the static key.
@@ -82,14 +154,14 @@ void LoginServer::serve(ServerConnection& connection) {
     if (custom != script.replies.end()) {
       for (const Bytes& reply : custom->second) connection.send(reply);
     } else {
-      keepOpen = answer(connection, script, request, pending);
+      keepOpen = answer(connection, script, request, pending, *open);
     }
     if (!keepOpen || script.closeAfter.count(request.opcode) != 0) return;
   }
 }
 
 bool LoginServer::answer(ServerConnection& connection, LoginServerScript& script,
-                         ReceivedRequest& request, PendingCharacter& pending) {
+                         ReceivedRequest& request, PendingCharacter& pending, OpenConnection& open) {
   const Bytes& frame = request.frame;
   switch (request.opcode) {
     case 0x00: {
@@ -139,6 +211,11 @@ bool LoginServer::answer(ServerConnection& connection, LoginServerScript& script
       if (!ok) {
         connection.send(loginRefusedFrame(script.loginRefusal));
         return false;
+      }
+      {
+        // The player goes into the game: from now on the connection is kept.
+        std::lock_guard<std::mutex> lock(mutex_);
+        open.loggedIn = true;
       }
       connection.send(loginAcceptedFrame());
       connection.send(handoffFrame(script.handoffHost, script.handoffPort));

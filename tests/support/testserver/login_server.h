@@ -3,10 +3,18 @@
 // map-server hand-off, the name check, character creation and the password
 // change. A script sets its accounts and answers; any request's answer can be
 // replaced by frames of the test's own.
+//
+// A connection that has not logged in is closed once it has been quiet for
+// the script's idle limit. After a login the connection belongs to a player
+// in the game and stays open, however quiet, until the client closes it (or
+// the server stops): the client takes the loss of its login connection as
+// the end of the game session.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -54,6 +62,12 @@ struct LoginServerScript {
   std::map<std::uint8_t, std::vector<Bytes>> replies;
   // Request opcodes after whose answer the server closes the connection.
   std::set<std::uint8_t> closeAfter;
+
+  // Seconds a connection that has not logged in may stay quiet.
+  double idleLimitSeconds = 30.0;
+  // The clock of the idle check, in seconds; the steady clock when empty.
+  // Tests give a simulated one.
+  std::function<double()> clock;
 };
 
 // One request as the server read it, unscrambled.
@@ -75,6 +89,14 @@ class LoginServer {
 
   std::vector<ReceivedRequest> requests() const;
   std::vector<std::uint8_t> requestOpcodes() const;
+  // Connections open now, and those of them that logged in.
+  int openConnections() const;
+  int loggedInConnections() const;
+  // Waits until every open connection has run its idle check at a clock
+  // reading of `clockSeconds` or later; false when that took timeoutMs.
+  bool waitForIdleCheck(double clockSeconds, int timeoutMs = 20000) const;
+  // Waits until `count` connections are open; false when that took timeoutMs.
+  bool waitForOpenConnections(int count, int timeoutMs = 20000) const;
   // Changes the script for connections accepted from now on.
   void updateScript(const std::function<void(LoginServerScript&)>& change);
   void stop() { server_.stop(); }
@@ -86,15 +108,23 @@ class LoginServer {
     std::string name;
     std::string password;
   };
+  // What the idle check knows of one open connection.
+  struct OpenConnection {
+    bool loggedIn = false;
+    double checkedAt = -1.0;  // clock reading of its last idle check
+  };
   bool answer(ServerConnection& connection, LoginServerScript& script, ReceivedRequest& request,
-              PendingCharacter& pending);
+              PendingCharacter& pending, OpenConnection& open);
   void record(const ReceivedRequest& request);
+  void noteIdleCheck(OpenConnection& open, double now);
 
   TestKeyPair keys_;
   TestKeyPair otherKeys_;
   mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
   LoginServerScript script_;
   std::vector<ReceivedRequest> requests_;
+  std::list<OpenConnection> open_;
   TestServer server_;  // last: its threads use the members above
 };
 

@@ -86,6 +86,8 @@ Bytes ServerConnection::readUntilClosed(int timeoutMs) {
   return all;
 }
 
+bool ServerConnection::readable(int timeoutMs) { return waitReadable(fd_, timeoutMs) != 0; }
+
 bool ServerConnection::send(const Bytes& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {

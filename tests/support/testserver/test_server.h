@@ -32,6 +32,8 @@ class ServerConnection {
   Bytes readFrame(int timeoutMs = 5000);
   // Every byte that arrives until the peer closes or timeoutMs passes quietly.
   Bytes readUntilClosed(int timeoutMs);
+  // Whether bytes (or the peer's close) arrived within timeoutMs.
+  bool readable(int timeoutMs);
   bool send(const Bytes& bytes);
   // Ends the connection both ways (the client sees an orderly close).
   void close();
