@@ -51,7 +51,7 @@ void Application::startUp(const StartupHooks& hooks) {
   }
   sdlReady = true;
   // A display lost from now on saves the settings and ends the program.
-  watchDisplayLoss([this] { saveOnDisplayLoss(); });
+  watchDisplayLoss([this] { saveForExit(); });
 
   // Which login server to ask, and which key it must prove: the settings
   // file is read here already because the probe comes before the window.

@@ -105,9 +105,9 @@ class Application {
   // on a partly built object. Never throws.
   void shutdown() noexcept;
   // What shutdown saves (the edited map, the options and the settings file,
-  // the item metadata), without touching the display: runs when the display
-  // was lost under the client (client/shell/display_loss.h).
-  void saveOnDisplayLoss() noexcept;
+  // the item metadata), without touching the display; also runs when the
+  // display was lost under the client (client/shell/display_loss.h).
+  void saveForExit() noexcept;
 
   // A surface from the packed asset file, else from disk; null when neither
   // has it. The caller frees it.

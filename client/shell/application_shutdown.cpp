@@ -9,7 +9,7 @@
 
 namespace tavrin::core {
 
-void Application::shutdown() noexcept {
+void Application::saveForExit() noexcept {
   // 1. The edited map goes to its cache file.
   try {
     if (mapChanged) saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
@@ -25,7 +25,6 @@ void Application::shutdown() noexcept {
       settings.save(config::kSettingsPath, config::kFileMaskByte);
     } catch (...) {
     }
-    settingsLoaded = false;
   }
 
   // Item metadata still unsaved goes to its cache file.
@@ -33,6 +32,12 @@ void Application::shutdown() noexcept {
     saveItemMetadataAtShutdown();
   } catch (...) {
   }
+}
+
+void Application::shutdown() noexcept {
+  // 1-3. What must outlive the run is saved first.
+  saveForExit();
+  settingsLoaded = false;
 
   // 4. Connections: the map server first, then the login server.
   if (session) {
