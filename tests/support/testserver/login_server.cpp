@@ -53,12 +53,17 @@ void LoginServer::record(const ReceivedRequest& request) {
   requests_.push_back(request);
 }
 
+void LoginServer::fallSilent(ServerConnection& connection) {
+  if (connection.waitUntilDelivered()) silence_.fallSilent();
+}
+
 void LoginServer::serve(ServerConnection& connection) {
   LoginServerScript script;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     script = script_;
   }
+  if (!script.greeting) fallSilent(connection);
   if (script.greeting && !connection.send(*script.greeting)) return;
   PendingCharacter pending;
 
@@ -78,6 +83,7 @@ void LoginServer::serve(ServerConnection& connection) {
     record(request);
 
     const auto custom = script.replies.find(request.opcode);
+    const std::size_t sentBefore = connection.bytesSent();
     bool keepOpen = true;
     if (custom != script.replies.end()) {
       for (const Bytes& reply : custom->second) connection.send(reply);
@@ -85,6 +91,9 @@ void LoginServer::serve(ServerConnection& connection) {
       keepOpen = answer(connection, script, request, pending);
     }
     if (!keepOpen || script.closeAfter.count(request.opcode) != 0) return;
+    if (connection.bytesSent() == sentBefore || script.silentAfter.count(request.opcode) != 0) {
+      fallSilent(connection);
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "config/build_settings.h"
 #include "tests/support/testserver/server_frames.h"
 #include "tests/support/testserver/server_keys.h"
+#include "tests/support/testserver/silence_clock.h"
 #include "tests/support/testserver/test_server.h"
 
 namespace tavrin::test {
@@ -54,6 +55,11 @@ struct LoginServerScript {
   std::map<std::uint8_t, std::vector<Bytes>> replies;
   // Request opcodes after whose answer the server closes the connection.
   std::set<std::uint8_t> closeAfter;
+  // Request opcodes after whose answer the server falls silent although the
+  // client waits for more (a hand-off that never follows the acceptance).
+  // It also falls silent by itself when it sends no greeting or leaves a
+  // request without any answer.
+  std::set<std::uint8_t> silentAfter;
 };
 
 // One request as the server read it, unscrambled.
@@ -71,6 +77,11 @@ class LoginServer {
 
   std::uint16_t port() const { return server_.port(); }
   const TestKeyPair& keys() const { return keys_; }
+  // The clock for the client's timing: the client's time-outs pass at once
+  // once this server has fallen silent (it then stays silent: a test that
+  // talks on after a silence starts another server).
+  std::function<SilenceClock::Clock::time_point()> clock() const { return silence_.function(); }
+  bool fellSilent() const { return silence_.silent(); }
   int connections() const { return server_.connectionsAccepted(); }
 
   std::vector<ReceivedRequest> requests() const;
@@ -89,12 +100,14 @@ class LoginServer {
   bool answer(ServerConnection& connection, LoginServerScript& script, ReceivedRequest& request,
               PendingCharacter& pending);
   void record(const ReceivedRequest& request);
+  void fallSilent(ServerConnection& connection);
 
   TestKeyPair keys_;
   TestKeyPair otherKeys_;
   mutable std::mutex mutex_;
   LoginServerScript script_;
   std::vector<ReceivedRequest> requests_;
+  SilenceClock silence_;
   TestServer server_;  // last: its threads use the members above
 };
 

@@ -102,8 +102,11 @@ bool MapServer::sendRaw(const Bytes& bytes) {
 }
 
 void MapServer::dropClient() {
+  // The lock keeps the connection (and its descriptor) alive while waiting.
   std::lock_guard<std::mutex> lock(mutex_);
-  if (client_ != nullptr) client_->close();
+  if (client_ == nullptr) return;
+  client_->close();
+  client_->waitUntilDelivered();
 }
 
 bool MapServer::sendLocked(std::uint8_t opcode, const Bytes& body) {
@@ -362,7 +365,12 @@ void MapServer::serve(ServerConnection& connection) {
         requests_.push_back(request);
       }
       changed_.notify_all();
+      const std::size_t sentBefore = connection.bytesSent();
       answer(request, script);
+      if (request.opcode == net::kChallengeOpcode && connection.bytesSent() != sentBefore &&
+          connection.waitUntilDelivered()) {
+        challengeAnswered_.store(true);
+      }
       lastActivity = SteadyClock::now();
       continue;
     }

@@ -7,6 +7,7 @@
 // frame of their own) through its methods while a client is connected.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -96,8 +97,12 @@ class MapServer {
   bool send(std::uint8_t opcode, const Bytes& body);
   // Sends bytes as they are.
   bool sendRaw(const Bytes& bytes);
-  // Closes the client's connection.
+  // Closes the client's connection; returns once the client's system has
+  // taken every byte sent and the close itself.
   void dropClient();
+  // The identity challenge has been answered (with any answer) and the
+  // answer has reached the client's system.
+  bool challengeAnswered() const { return challengeAnswered_.load(); }
 
   // The world: a step of a listed entity from its current tile (0x0C), its
   // removal (0x0E), a new entity (0x07).
@@ -155,6 +160,7 @@ class MapServer {
   ServerConnection* client_ = nullptr;
   std::uint8_t sequence_ = 0;
   std::mt19937 salt_{20240611u};
+  std::atomic<bool> challengeAnswered_{false};
 
   // Item metadata paging.
   bool paging_ = false;
