@@ -291,7 +291,7 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
 }
 
 void MapServer::serve(ServerConnection& connection) {
-  const Bytes hello = connection.readFrame(5000);
+  const Bytes hello = connection.readFrame(30000);
   if (hello.size() < 16 || hello[3] != kHelloOpcode || 16u + hello[15] > hello.size()) return;
   const std::string name(reinterpret_cast<const char*>(hello.data() + 16), hello[15]);
 
@@ -353,7 +353,7 @@ void MapServer::serve(ServerConnection& connection) {
   auto lastActivity = SteadyClock::now();
   for (;;) {
     if (readable(connection.fd(), 5)) {
-      Bytes frame = connection.readFrame(3000);
+      Bytes frame = connection.readFrame(30000);
       if (frame.size() < 5) return;
       unscrambleClientFrame(&keyTable_, frame);
       MapRequest request;

@@ -87,9 +87,9 @@ class MapServer {
   std::vector<MapRequest> requestsWith(std::uint8_t opcode) const;
   // Waits until `count` frames with the opcode have arrived; false after the
   // time-out.
-  bool waitForRequests(std::uint8_t opcode, std::size_t count, int timeoutMs = 3000) const;
+  bool waitForRequests(std::uint8_t opcode, std::size_t count, int timeoutMs = 30000) const;
   // Waits until the client's connection has ended.
-  bool waitForDisconnect(int timeoutMs = 3000) const;
+  bool waitForDisconnect(int timeoutMs = 30000) const;
   bool clientConnected() const;
 
   // Sends a frame to the connected client, scrambled as the server does

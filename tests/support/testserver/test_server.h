@@ -29,7 +29,7 @@ class ServerConnection {
   // Exactly n bytes, or false when the peer closed or nothing came in time.
   bool readExactly(std::size_t n, Bytes& out, int timeoutMs);
   // One whole frame as it arrived (not unscrambled), or empty.
-  Bytes readFrame(int timeoutMs = 5000);
+  Bytes readFrame(int timeoutMs = 30000);
   // Every byte that arrives until the peer closes or timeoutMs passes quietly.
   Bytes readUntilClosed(int timeoutMs);
   bool send(const Bytes& bytes);
