@@ -211,7 +211,9 @@ TEST_F(MetaCacheFileTest, AFailedSaveLeavesTheOldFileWhole) {
 class MetadataSyncTest : public ::testing::Test {
  protected:
   // A server holding `blobs`; the session logs in and enters.
-  void start(std::vector<test::MetadataBlobFixture> blobs, int quietMs = 30) {
+  // The server pages on after `quietMs` without a request: long enough for
+  // a loaded machine's client to answer a list, short enough for the test.
+  void start(std::vector<test::MetadataBlobFixture> blobs, int quietMs = 250) {
     test::MapServerScript script;
     script.entities.clear();
     script.players.clear();
