@@ -166,12 +166,16 @@ bool LoginServer::answer(ServerConnection& connection, LoginServerScript& script
       return true;
     }
     case 0x04: {
-      connection.send(messageReplyFrame(0, script.createdText));
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!pending.name.empty()) {
-        script_.accounts[pending.name] = pending.password;
-        script_.takenNames.insert(pending.name);
+      // The account exists before the client hears of it: a login that
+      // follows the answer at once finds it.
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!pending.name.empty()) {
+          script_.accounts[pending.name] = pending.password;
+          script_.takenNames.insert(pending.name);
+        }
       }
+      connection.send(messageReplyFrame(0, script.createdText));
       return true;
     }
     case 0x26: {
@@ -181,12 +185,13 @@ bool LoginServer::answer(ServerConnection& connection, LoginServerScript& script
         auto account = script.accounts.find(t[0]);
         ok = account != script.accounts.end() && account->second == t[1];
       }
-      connection.send(ok ? messageReplyFrame(0, script.passwordChangedText)
-                         : messageReplyFrame(1, script.passwordRefusedText));
       if (ok) {
+        // Changed before the answer goes out, as for a new account.
         std::lock_guard<std::mutex> lock(mutex_);
         script_.accounts[t[0]] = t[2];
       }
+      connection.send(ok ? messageReplyFrame(0, script.passwordChangedText)
+                         : messageReplyFrame(1, script.passwordRefusedText));
       return true;
     }
     default:
