@@ -265,7 +265,7 @@ TEST_F(LoginTest, NameLengthLimitIs255Bytes) {
   script.acceptAnyLogin = true;
   start(script);
   const std::string longest(255, 'n');
-  EXPECT_EQ(login(longest, "pw").code, 0);
+  ASSERT_EQ(login(longest, "pw").code, 0);  // the requests below are not empty
   ASSERT_EQ(server->requests().back().texts.at(0), longest);
   session.closeLoginConnection();
 
