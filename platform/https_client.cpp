@@ -20,6 +20,8 @@ struct Transfer {
   bool badStatus = false;
   bool tooLarge = false;
   long status = 0;
+
+  Clock::time_point now() const { return request->clock ? request->clock() : Clock::now(); }
 };
 
 void ensureGlobalInit() {
@@ -30,7 +32,7 @@ void ensureGlobalInit() {
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
-  t->lastActivity = Clock::now();
+  t->lastActivity = t->now();
   long code = 0;
   curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
   if (code != 200) {
@@ -49,7 +51,8 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 }
 
 std::size_t onHeader(char*, std::size_t size, std::size_t count, void* user) {
-  static_cast<Transfer*>(user)->lastActivity = Clock::now();
+  auto* t = static_cast<Transfer*>(user);
+  t->lastActivity = t->now();
   return size * count;
 }
 
@@ -58,12 +61,13 @@ int onConnected(void* user, char*, char*, int, int) {
   // stands; before that the connect time-out applies.
   auto* t = static_cast<Transfer*>(user);
   t->connected = true;
-  t->lastActivity = Clock::now();
+  t->lastActivity = t->now();
   return CURL_PREREQFUNC_OK;
 }
 
 int onTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
-  if (ulnow > 0) static_cast<Transfer*>(user)->lastActivity = Clock::now();
+  auto* t = static_cast<Transfer*>(user);
+  if (ulnow > 0) t->lastActivity = t->now();
   return 0;
 }
 
@@ -122,7 +126,7 @@ HttpsGetResult httpsGetUrl(const HttpsGetRequest& request, std::vector<std::uint
   bool finished = false;
   bool timedOut = false;
   if (setupOk && curl_multi_add_handle(multi, easy) == CURLM_OK) {
-    t.lastActivity = Clock::now();
+    t.lastActivity = t.now();
     const auto idle = std::chrono::milliseconds(request.idleTimeoutMs);
     for (;;) {
       int running = 0;
@@ -135,7 +139,7 @@ HttpsGetResult httpsGetUrl(const HttpsGetRequest& request, std::vector<std::uint
         }
       }
       if (finished || running == 0) break;
-      if (t.connected && Clock::now() - t.lastActivity > idle) {
+      if (t.connected && t.now() - t.lastActivity > idle) {
         timedOut = true;
         break;
       }

@@ -4,6 +4,7 @@
 // large download is not cut off while it is moving).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +23,8 @@ struct HttpsGetRequest {
   int maxRedirects = 10;
   // Called after each piece of the body with the bytes received so far.
   std::function<void(std::uint64_t)> onProgress;
+  // The time source of the silence rule; empty: the steady clock.
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 enum class HttpsFailure {

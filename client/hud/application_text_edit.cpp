@@ -315,7 +315,7 @@ bool Application::handleTextAreaMouse(const SDL_Event& event, std::string& text,
       text, caretIndexAtX(text, wrapped.lines[static_cast<std::size_t>(lineIndex)], widthOf, x - box.x));
 
   if (press) {
-    const std::uint32_t now = SDL_GetTicks();
+    const std::uint32_t now = textClickTicks ? textClickTicks() : SDL_GetTicks();
     const bool doubleClick = now - lastTextClickTicks < kDoubleClickMillis &&
                              std::abs(x - lastTextClickX) <= kDoubleClickSlop &&
                              std::abs(y - lastTextClickY) <= kDoubleClickSlop;

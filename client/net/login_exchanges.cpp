@@ -31,6 +31,7 @@ ExchangeResult connectAndHandshake(TcpConnection& connection, const std::string&
                                    std::uint16_t port, std::uint16_t version,
                                    const NetTiming& timing) {
   ExchangeResult result;
+  connection.setClock(timing.clock);
   const auto start = timing.now();
   const auto window = std::chrono::milliseconds(timing.connectRetryWindowMs);
   // An attempt waits no longer than what is left of the retry window (but at

@@ -45,7 +45,8 @@ std::string defaultServerAddress();
 Bytes buildVersionFrame(std::uint16_t version);
 
 // Connects with retries, reads the greeting and agrees on the version. On
-// code 0 the connection is open; otherwise it is closed.
+// code 0 the connection is open; otherwise it is closed. The connection's
+// reads from here on measure their time-outs on the timing's clock.
 ExchangeResult connectAndHandshake(TcpConnection& connection, const std::string& host,
                                    std::uint16_t port, std::uint16_t version,
                                    const NetTiming& timing = {});

@@ -41,22 +41,19 @@ bool TcpConnection::send(const Bytes& bytes) {
 
 Bytes TcpConnection::receiveExactly(std::size_t count, int timeoutMs) {
   if (count == 0 || !isOpen()) return {};
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
+  const auto start = now();
   Bytes gathered;
   gathered.reserve(count);
   std::uint8_t chunk[kExactReadChunk];
   while (gathered.size() < count) {
     const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(now() - start).count();
     const long long remaining = static_cast<long long>(timeoutMs) - elapsed;
-    if (remaining < 1) {
-      close();
-      return {};
-    }
-    const int ready =
-        socket_.waitReadable(static_cast<int>(std::min<long long>(remaining, kWaitSliceMs)));
-    if (ready < 0) {
+    // Past the deadline one look without waiting remains: what has arrived
+    // by now counts, what has not is a time-out.
+    const int ready = socket_.waitReadable(
+        remaining < 1 ? 0 : static_cast<int>(std::min<long long>(remaining, kWaitSliceMs)));
+    if (ready < 0 || (ready == 0 && remaining < 1)) {
       close();
       return {};
     }

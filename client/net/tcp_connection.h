@@ -3,8 +3,10 @@
 // and all-or-nothing sends. It knows nothing of frames or keys.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 class TcpConnection {
  public:
+  using Clock = std::chrono::steady_clock;
+
   TcpConnection() = default;
   ~TcpConnection();
   TcpConnection(const TcpConnection&) = delete;
@@ -37,7 +41,9 @@ class TcpConnection {
 
   // Exactly `count` bytes, or empty after a time-out or a failed read, which
   // also close the connection. A count of 0 returns empty at once and leaves
-  // the connection as it is.
+  // the connection as it is. The time-out is measured on the connection's
+  // clock; bytes that are already there when it has passed are still taken,
+  // so a reader held up past its deadline does not lose an answer that came.
   Bytes receiveExactly(std::size_t count, int timeoutMs);
 
   // Waits up to timeoutMs (0 = no wait) for data, then reads at most maxBytes.
@@ -49,8 +55,14 @@ class TcpConnection {
   // are read and dropped. False, and closed, when the peer has gone.
   bool poll();
 
+  // The time source of receiveExactly's time-out; empty: the steady clock.
+  void setClock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
+
  private:
+  Clock::time_point now() const { return clock_ ? clock_() : Clock::now(); }
+
   platform::TcpSocket socket_;
+  std::function<Clock::time_point()> clock_;
 };
 
 }  // namespace tavrin::net

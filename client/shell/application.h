@@ -436,6 +436,8 @@ class Application {
   std::uint32_t lastTextClickTicks = 0;
   int lastTextClickX = -10000;
   int lastTextClickY = -10000;
+  // SDL ticks for double clicks; SDL_GetTicks unless replaced.
+  std::function<std::uint32_t()> textClickTicks;
 
   // Sound effect `soundId` of the sound archive, once, on the first free
   // channel; nothing without a mixer or for ids of 0 and below.

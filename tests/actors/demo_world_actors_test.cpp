@@ -11,6 +11,7 @@
 #include "client/shell/application.h"
 #include "config/build_settings.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/demo_runner.h"
 #include "tests/support/testserver/login_server.h"
@@ -77,17 +78,18 @@ class DemoWorldActors : public ::testing::Test {
     app->screenState = kScreenInGame;
   }
 
-  // Frames of the real loop until `done` holds (at most ~6 s).
+  // Frames of the real loop until `done` holds (the demo's actors move on
+  // real time).
   template <typename Done>
   bool runFrames(Done done) {
-    for (int i = 0; i < 600; ++i) {
-      app->update(1.0 / 60.0);
-      app->renderer->clear();
-      app->renderGame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return test::eventually(
+        [&] {
+          app->update(1.0 / 60.0);
+          app->renderer->clear();
+          app->renderGame();
+          return done();
+        },
+        test::kEventBound, std::chrono::milliseconds(10));
   }
 
   std::uint32_t canvasRgb(int x, int y) {

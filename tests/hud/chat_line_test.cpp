@@ -13,6 +13,7 @@
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/eventually.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
 #include "tests/support/world/scene_install.h"
@@ -331,13 +332,10 @@ TEST(ChatFlow, TypedLineComesBackIntoTheLogAndAsABubble) {
   const test::Bytes expected{0, 6, 'H', 'i', ' ', 'a', 'l', 'l', 0};
   EXPECT_EQ(map.requestsWith(0x0E).front().body(), expected);
 
-  bool shown = false;
-  for (int i = 0; i < 300 && !shown; ++i) {
+  ASSERT_TRUE(test::eventually([&] {
     app->update(1.0 / 60.0);
-    shown = !app->chatLog.empty();
-    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(shown);
+    return !app->chatLog.empty();
+  }));
   EXPECT_EQ(app->chatLog.back().text, "Tester:  Hi all");
   EXPECT_EQ(app->speechBubbles.count(4242), 1u);
   app->renderer->clear();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/support/client/app_harness.h"
+#include "tests/support/eventually.h"
 #include "tests/support/testserver/map_server.h"
 
 namespace tavrin::core {
@@ -142,11 +143,10 @@ TEST_F(LoginLoop, ALostConnectionShowsTheDisconnectedDialog) {
   ASSERT_EQ(app().screenState, kScreenInGame) << app().loginFormMessage;
 
   map->dropClient();
-  const auto deadline = std::chrono::steady_clock::now() + 3s;
-  while (app().screenState == kScreenInGame && std::chrono::steady_clock::now() < deadline) {
+  test::eventually([&] {
     frame();
-    std::this_thread::sleep_for(2ms);
-  }
+    return app().screenState != kScreenInGame;
+  });
   ASSERT_EQ(app().screenState, kScreenLogin);
   ASSERT_TRUE(app().disconnectedNoticeShown);
   frame();

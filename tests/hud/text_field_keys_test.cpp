@@ -263,7 +263,10 @@ TEST_F(TextFieldKeys, AreaMousePlacesDragsAndSelectsWords) {
   std::string text = "hello world\n\nfoo_bar, baz";
   WrappedText w = wrappedFor(text, 100);
   ASSERT_EQ(w.lines.size(), 3u);
-  app().lastTextClickTicks = SDL_GetTicks() - 5000;
+  // The clock stands still: presses are as close in time as a test wants.
+  const std::uint32_t ticks = 100000;
+  app().textClickTicks = [&] { return ticks; };
+  app().lastTextClickTicks = ticks - 5000;
 
   // Outside the box: not consumed.
   EXPECT_FALSE(app().handleTextAreaMouse(test::mouseDownEvent(50, 205), text, w, nullptr));
@@ -284,7 +287,7 @@ TEST_F(TextFieldKeys, AreaMousePlacesDragsAndSelectsWords) {
   EXPECT_FALSE(app().handleTextAreaMouse(test::mouseMotionEvent(102, 210), text, w, perByte));
 
   // A double click on "foo_bar" selects it, stopping at the comma.
-  app().lastTextClickTicks = SDL_GetTicks() - 5000;
+  app().lastTextClickTicks = ticks - 5000;
   EXPECT_TRUE(app().handleTextAreaMouse(test::mouseDownEvent(102, 222), text, w, perByte));
   EXPECT_TRUE(app().handleTextAreaMouse(test::mouseDownEvent(104, 224), text, w, perByte));
   EXPECT_EQ(w.anchor, 13u);
@@ -292,7 +295,7 @@ TEST_F(TextFieldKeys, AreaMousePlacesDragsAndSelectsWords) {
   EXPECT_FALSE(w.dragging);
 
   // A double click on the empty line selects nothing.
-  app().lastTextClickTicks = SDL_GetTicks() - 5000;
+  app().lastTextClickTicks = ticks - 5000;
   app().handleTextAreaMouse(test::mouseDownEvent(101, 212), text, w, perByte);
   app().handleTextAreaMouse(test::mouseDownEvent(101, 212), text, w, perByte);
   EXPECT_EQ(w.caret, 12u);
@@ -300,7 +303,7 @@ TEST_F(TextFieldKeys, AreaMousePlacesDragsAndSelectsWords) {
   EXPECT_FALSE(hasSelection(text, w.caret, w.anchor));
 
   // Presses far apart are two single clicks.
-  app().lastTextClickTicks = SDL_GetTicks() - 5000;
+  app().lastTextClickTicks = ticks - 5000;
   app().handleTextAreaMouse(test::mouseDownEvent(101, 202), text, w, perByte);
   app().handleTextAreaMouse(test::mouseDownEvent(109, 202), text, w, perByte);
   EXPECT_EQ(w.caret, 9u);

@@ -13,6 +13,7 @@
 #include "client/shell/application.h"
 #include "tests/net/net_test_helpers.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/map_server.h"
 
@@ -66,13 +67,7 @@ TEST_F(ApplicationSessionTest, ALostMapConnectionReturnsToTheLoginScreen) {
 
   map->dropClient();
   ASSERT_TRUE(map->waitForDisconnect());
-  bool lost = false;
-  const auto deadline = std::chrono::steady_clock::now() + 3s;
-  while (!lost && std::chrono::steady_clock::now() < deadline) {
-    lost = app->session->pumpNetwork();
-    std::this_thread::sleep_for(2ms);
-  }
-  ASSERT_TRUE(lost);
+  ASSERT_TRUE(test::eventually([&] { return app->session->pumpNetwork(); }));
   app->onConnectionLost();
 
   EXPECT_EQ(app->screenState, kScreenLogin);
@@ -93,12 +88,11 @@ TEST_F(ApplicationSessionTest, TheMetadataStepLogsOneLineWhenItSavesTheCache) {
   script.metadata = {test::makeMetadataBlob("weapons", {{"Iron Sword", {"1", "30"}}}),
                      test::makeMetadataBlob("armour", {{"Cloth Robe", {"2"}}})};
   enter(script);
-  const auto deadline = std::chrono::steady_clock::now() + 3s;
-  while (app->messageLog.empty() && std::chrono::steady_clock::now() < deadline) {
+  test::eventually([&] {
     app->session->pumpNetwork();
     app->syncItemMetadata();
-    std::this_thread::sleep_for(1ms);
-  }
+    return !app->messageLog.empty();
+  });
   ASSERT_EQ(app->messageLog, std::vector<std::string>{"Item data updated."});
   EXPECT_EQ(app->messageLogCounter, 1);
   ASSERT_NE(app->itemMetadata.find("cloth robe"), nullptr);

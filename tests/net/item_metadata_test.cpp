@@ -15,6 +15,7 @@
 #include "client/net/meta_cache.h"
 #include "client/net/metadata_sync.h"
 #include "tests/net/net_test_helpers.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/map_server.h"
 
@@ -210,7 +211,9 @@ TEST_F(MetaCacheFileTest, AFailedSaveLeavesTheOldFileWhole) {
 class MetadataSyncTest : public ::testing::Test {
  protected:
   // A server holding `blobs`; the session logs in and enters.
-  void start(std::vector<test::MetadataBlobFixture> blobs, int quietMs = 30) {
+  // The server pages on after `quietMs` without a request: long enough for
+  // a loaded machine's client to answer a list, short enough for the test.
+  void start(std::vector<test::MetadataBlobFixture> blobs, int quietMs = 250) {
     test::MapServerScript script;
     script.entities.clear();
     script.players.clear();
@@ -229,17 +232,14 @@ class MetadataSyncTest : public ::testing::Test {
     ASSERT_EQ(session->login(test::kLocalHost, login->port(), 750, "hero", "pw").code, 0);
     ASSERT_EQ(session->enterMapServer("Hero").code, 0);
   }
-  // Runs frames (pump, then the metadata step) until `done` or 5 s.
+  // Runs frames (pump, then the metadata step) until `done`.
   bool runUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    return test::eventually([&] {
       session->pumpNetwork();
       if (syncItemMetadata(sync, metadata, *session, path)) ++saves;
       maxRequested = std::max(maxRequested, sync.metadataRequested.size());
-      if (done()) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
+      return done();
+    });
   }
 
   test::TempDir dir;
@@ -335,9 +335,10 @@ TEST_F(MetadataSyncTest, BlobsFromARealZlibEncoderAreTakenAndTheShutdownSaveWrit
   test::MetadataBlobFixture blob{"zlib", table, compressed, tavrin::crc32(table.data(), table.size())};
   start({blob}, 60000);  // one list only
   auto pumpUntil = [&](const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (!done() && std::chrono::steady_clock::now() < deadline) session->pumpNetwork();
-    return done();
+    return test::eventually([&] {
+      session->pumpNetwork();
+      return done();
+    });
   };
   // The list is asked for on the first connected step, the blob when it arrives.
   EXPECT_FALSE(syncItemMetadata(sync, metadata, *session, path));

@@ -27,7 +27,7 @@ TEST(HandshakeTest, AcceptedVersionLeavesTheConnectionOpen) {
   LoginServer server;
   TcpConnection connection;
   const ExchangeResult r =
-      connectAndHandshake(connection, kLocalHost, server.port(), kVersion, test::fastTiming());
+      connectAndHandshake(connection, kLocalHost, server.port(), kVersion, test::timingFor(server));
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.message, "Server accepted client version 750.");
   EXPECT_TRUE(connection.isOpen());
@@ -54,7 +54,7 @@ TEST(HandshakeTest, VersionMismatchWithAndWithoutPatchLocation) {
     LoginServer server(script);
     TcpConnection connection;
     const ExchangeResult r =
-        connectAndHandshake(connection, kLocalHost, server.port(), kVersion, test::fastTiming());
+        connectAndHandshake(connection, kLocalHost, server.port(), kVersion, test::timingFor(server));
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.message, c.message);
     EXPECT_FALSE(connection.isOpen());
@@ -82,11 +82,8 @@ TEST(HandshakeTest, MissingOrShortAnswersAreErrors) {
     c.script(script);
     LoginServer server(script);
     TcpConnection connection;
-    const auto start = std::chrono::steady_clock::now();
     const ExchangeResult r =
-        connectAndHandshake(connection, kLocalHost, server.port(), kVersion,
-                            test::fastTiming(test::kSilentPeerTimeoutMs));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
+        connectAndHandshake(connection, kLocalHost, server.port(), kVersion, test::timingFor(server));
     EXPECT_EQ(r.code, 2) << c.name;
     EXPECT_EQ(r.message, c.message) << c.name;
     EXPECT_FALSE(connection.isOpen()) << c.name;
@@ -144,13 +141,11 @@ TEST(HandshakeTest, ServerThatComesUpDuringTheRetriesIsReached) {
 
 class LoginTest : public ::testing::Test {
  protected:
-  void start(LoginServerScript script = {}, int timeoutMs = test::kAnsweringPeerTimeoutMs) {
+  void start(LoginServerScript script = {}) {
     script.accounts["Tester"] = "secret1";
     server = std::make_unique<LoginServer>(script);
-    test::pointAt(session, *server, timeoutMs);
+    test::pointAt(session, *server);
   }
-  // For servers that leave a request unanswered.
-  void startSilent(LoginServerScript script) { start(std::move(script), test::kSilentPeerTimeoutMs); }
   LoginResult login(const std::string& name = "Tester", const std::string& password = "secret1") {
     return session.login(kLocalHost, server->port(), kVersion, name, password);
   }
@@ -227,7 +222,7 @@ TEST_F(LoginTest, HandoffThatIsMissingOrTooShortStillLogsIn) {
     script.replies[0x03] = {test::loginAcceptedFrame(), nineBytes};
     start(script);
     const LoginResult r = login();
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 0) << r.message;
     EXPECT_EQ(r.message, "Login accepted.");
     EXPECT_EQ(r.detail, "9 bytes - too short to hold IP/port");
     EXPECT_TRUE(session.loggedIn);
@@ -238,9 +233,10 @@ TEST_F(LoginTest, HandoffThatIsMissingOrTooShortStillLogsIn) {
   {
     LoginServerScript script;
     script.replies[0x03] = {test::loginAcceptedFrame()};
-    startSilent(script);
+    script.silentAfter.insert(0x03);
+    start(script);
     const LoginResult r = login();
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 0) << r.message;
     EXPECT_EQ(r.detail, "no second packet arrived (timed out or connection idle)");
     EXPECT_TRUE(session.loggedIn);
     EXPECT_FALSE(session.handoffReady);
@@ -255,7 +251,7 @@ TEST_F(LoginTest, NoOrMalformedAnswerIsAnError) {
        {std::vector<Bytes>{}, std::vector<Bytes>{Bytes{0xAA, 0x00, 0x01, 0x02}}}) {
     LoginServerScript script;
     script.replies[0x03] = reply;
-    startSilent(script);
+    start(script);
     const LoginResult r = login();
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.message, "No response (or a malformed one) came back from the server.");
@@ -269,7 +265,7 @@ TEST_F(LoginTest, NameLengthLimitIs255Bytes) {
   script.acceptAnyLogin = true;
   start(script);
   const std::string longest(255, 'n');
-  EXPECT_EQ(login(longest, "pw").code, 0);
+  ASSERT_EQ(login(longest, "pw").code, 0);  // the requests below are not empty
   ASSERT_EQ(server->requests().back().texts.at(0), longest);
   session.closeLoginConnection();
 
@@ -285,7 +281,7 @@ TEST_F(LoginTest, FailedIdentityCheckStopsBeforeThePasswordIsSent) {
                                 IdentityAnswer::OtherOpcode, IdentityAnswer::None}) {
     LoginServerScript script;
     script.identity = answer;
-    startSilent(script);
+    start(script);
     const LoginResult r = login();
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.message, "Could not establish a connection to the game server.");
@@ -312,7 +308,7 @@ TEST_F(LoginTest, VersionMismatchIsARefusalOtherHandshakeFailuresAreErrors) {
 
   LoginServerScript silent;
   silent.greeting.reset();
-  startSilent(silent);
+  start(silent);
   r = login();
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.message, "Did not receive the expected greeting from the server.");
@@ -324,12 +320,7 @@ TEST_F(LoginTest, LostLoginConnectionIsReportedOnceAndForgetsTheHandoff) {
   start(script);
   ASSERT_EQ(login().code, 0);
   ASSERT_TRUE(session.handoffReady);
-  bool lost = false;
-  for (int i = 0; i < 400 && !lost; ++i) {
-    lost = session.pollLoginConnection();
-    if (!lost) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_TRUE(lost);
+  EXPECT_TRUE(test::eventually([&] { return session.pollLoginConnection(); }));
   EXPECT_FALSE(session.loggedIn);
   EXPECT_FALSE(session.handoffReady);
   EXPECT_EQ(session.handoffHost, "");
@@ -362,12 +353,11 @@ TEST(LoginSettingsTest, SessionDefaultsToTheBuildSettings) {
 
 class PasswordChangeTest : public ::testing::Test {
  protected:
-  ExchangeResult change(LoginServerScript script, const std::string& password = "secret1",
-                        int timeoutMs = test::kAnsweringPeerTimeoutMs) {
+  ExchangeResult change(LoginServerScript script, const std::string& password = "secret1") {
     script.accounts["Tester"] = "secret1";
     server = std::make_unique<LoginServer>(script);
     return changePassword(kLocalHost, server->port(), kVersion, "Tester", password, "newpass",
-                          test::optionsFor(*server, timeoutMs));
+                          test::optionsFor(*server));
   }
   std::unique_ptr<LoginServer> server;
 };
@@ -413,9 +403,7 @@ TEST_F(PasswordChangeTest, ServerAnswers) {
   for (const Case& c : cases) {
     LoginServerScript script;
     if (c.custom) script.replies[0x26] = c.reply;
-    const bool silent = c.custom && c.reply.empty();
-    const ExchangeResult r = change(
-        script, c.password, silent ? test::kSilentPeerTimeoutMs : test::kAnsweringPeerTimeoutMs);
+    const ExchangeResult r = change(script, c.password);
     EXPECT_EQ(r.code, c.code) << c.message;
     EXPECT_EQ(r.message, c.message);
   }
@@ -445,11 +433,10 @@ TEST_F(PasswordChangeTest, PasswordsGoOnlyToAServerThatProvedItsIdentity) {
 
 class CreateCharacterTest : public ::testing::Test {
  protected:
-  CreateCharacterResult create(LoginServerScript script,
-                               int timeoutMs = test::kAnsweringPeerTimeoutMs) {
+  CreateCharacterResult create(LoginServerScript script) {
     server = std::make_unique<LoginServer>(script);
     return createCharacter(kLocalHost, server->port(), kVersion, "Newbie", "pass12", 1, 2, 3, 4, 5,
-                           6, test::optionsFor(*server, timeoutMs));
+                           6, test::optionsFor(*server));
   }
   std::unique_ptr<LoginServer> server;
 };
@@ -491,7 +478,6 @@ TEST_F(CreateCharacterTest, ServerAnswers) {
     int code;
     bool nameAccepted;
     std::string message;
-    bool silent = false;  // a request stays unanswered
   };
   const Case cases[] = {
       {[](LoginServerScript& s) { s.takenNames.insert("Newbie"); }, 1, false,
@@ -499,7 +485,7 @@ TEST_F(CreateCharacterTest, ServerAnswers) {
       {[](LoginServerScript& s) { s.replies[0x02] = {test::messageReplyFrame(1, "")}; }, 1, false,
        "That name cannot be used."},
       {[](LoginServerScript& s) { s.replies[0x02] = {}; }, 2, false,
-       "The server did not answer the name check.", true},
+       "The server did not answer the name check."},
       {[](LoginServerScript& s) { s.replies[0x02] = {Bytes{0xAA, 0x00, 0x03, 0x02, 0, 0}}; }, 2,
        false, "The server did not answer the name check."},
       {[](LoginServerScript& s) { s.replies[0x04] = {test::messageReplyFrame(1, "")}; }, 1, true,
@@ -509,13 +495,12 @@ TEST_F(CreateCharacterTest, ServerAnswers) {
       {[](LoginServerScript& s) { s.replies[0x04] = {test::messageReplyFrame(0, "")}; }, 0, true,
        "Your character has been created."},
       {[](LoginServerScript& s) { s.replies[0x04] = {}; }, 2, true,
-       "The server did not answer the creation request.", true},
+       "The server did not answer the creation request."},
   };
   for (const Case& c : cases) {
     LoginServerScript script;
     c.script(script);
-    const CreateCharacterResult r =
-        create(script, c.silent ? test::kSilentPeerTimeoutMs : test::kAnsweringPeerTimeoutMs);
+    const CreateCharacterResult r = create(script);
     EXPECT_EQ(r.code, c.code) << c.message;
     EXPECT_EQ(r.nameAccepted, c.nameAccepted) << c.message;
     EXPECT_EQ(r.message, c.message);
@@ -525,7 +510,7 @@ TEST_F(CreateCharacterTest, ServerAnswers) {
 TEST_F(CreateCharacterTest, PasswordsGoOnlyToAServerThatProvedItsIdentity) {
   LoginServerScript script;
   script.identity = IdentityAnswer::None;
-  const CreateCharacterResult r = create(script, test::kSilentPeerTimeoutMs);
+  const CreateCharacterResult r = create(script);
   EXPECT_EQ(r.code, 2);
   EXPECT_FALSE(r.nameAccepted);
   EXPECT_EQ(r.message, "Could not establish a connection to the game server.");

@@ -6,6 +6,7 @@
 
 #include "client/net/packet_cipher.h"
 #include "tests/support/testserver/server_frames.h"
+#include "tests/support/testserver/silence_clock.h"
 #include "tests/support/testserver/test_server.h"
 
 namespace tavrin::net {
@@ -14,39 +15,47 @@ namespace {
 using test::ServerConnection;
 using test::TestServer;
 
-// A peer that sends the given bytes and then waits for the client to leave.
+// A peer that sends the given bytes, falls silent once the client's system
+// holds them all, and waits for the client to leave. The client's reads run
+// on the silence clock: what was sent is read, and a read that waits for
+// more times out at once.
 class SendingPeer {
  public:
   explicit SendingPeer(Bytes bytes)
-      : server_([bytes](ServerConnection& c) {
+      : server_([this, bytes](ServerConnection& c) {
           c.send(bytes);
-          c.readUntilClosed(2000);
+          if (c.waitUntilDelivered()) silence_.fallSilent();
+          c.readUntilClosed(30000);
         }) {
-    EXPECT_TRUE(connection.connect("127.0.0.1", server_.port(), 1000));
+    EXPECT_TRUE(connection.connect("127.0.0.1", server_.port(), 10000));
+    connection.setClock(silence_.function());
   }
   TcpConnection connection;
 
  private:
+  test::SilenceClock silence_;
   TestServer server_;
 };
 
+constexpr int kLongWaitMs = 30000;
+
 TEST(ReadFrameTest, EmptyFrameIsItsHeadAlone) {
   SendingPeer peer(Bytes{0xAA, 0x00, 0x00, 0xAA, 0x00, 0x02, 0x07, 0x08});
-  EXPECT_EQ(readFrame(peer.connection, 1000), (Bytes{0xAA, 0x00, 0x00}));
-  EXPECT_EQ(readFrame(peer.connection, 1000), (Bytes{0xAA, 0x00, 0x02, 0x07, 0x08}));
+  EXPECT_EQ(readFrame(peer.connection, kLongWaitMs), (Bytes{0xAA, 0x00, 0x00}));
+  EXPECT_EQ(readFrame(peer.connection, kLongWaitMs), (Bytes{0xAA, 0x00, 0x02, 0x07, 0x08}));
   EXPECT_TRUE(peer.connection.isOpen());
 }
 
 TEST(ReadFrameTest, WrongMarkerConsumesTheHeadAndKeepsTheConnection) {
   SendingPeer peer(Bytes{0x55, 0x00, 0x01, 0xAA, 0x00, 0x01, 0x09});
-  EXPECT_TRUE(readFrame(peer.connection, 1000).empty());
+  EXPECT_TRUE(readFrame(peer.connection, kLongWaitMs).empty());
   EXPECT_TRUE(peer.connection.isOpen());
-  EXPECT_EQ(readFrame(peer.connection, 1000), (Bytes{0xAA, 0x00, 0x01, 0x09}));
+  EXPECT_EQ(readFrame(peer.connection, kLongWaitMs), (Bytes{0xAA, 0x00, 0x01, 0x09}));
 }
 
 TEST(ReadFrameTest, TruncatedFrameTimesOutAndCloses) {
   SendingPeer peer(Bytes{0xAA, 0x00, 0x09, 0x01, 0x02});
-  EXPECT_TRUE(readFrame(peer.connection, 100).empty());
+  EXPECT_TRUE(readFrame(peer.connection, kLongWaitMs).empty());
   EXPECT_FALSE(peer.connection.isOpen());
 }
 
@@ -70,7 +79,7 @@ TEST(LoginReplyTest, ReadsResultAndTextWithinTheFrame) {
     SendingPeer peer(c.frame);
     int result = -1;
     std::string message;
-    EXPECT_EQ(readLoginReply(peer.connection, result, message, 200), c.ok);
+    EXPECT_EQ(readLoginReply(peer.connection, result, message, kLongWaitMs), c.ok);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(message, c.message);
   }
@@ -78,9 +87,9 @@ TEST(LoginReplyTest, ReadsResultAndTextWithinTheFrame) {
 
 TEST(LoginRequestTest, FramesWithSequenceZeroUnderTheStaticKey) {
   std::promise<Bytes> received;
-  TestServer server([&](ServerConnection& c) { received.set_value(c.readFrame(2000)); });
+  TestServer server([&](ServerConnection& c) { received.set_value(c.readFrame(30000)); });
   TcpConnection connection;
-  ASSERT_TRUE(connection.connect("127.0.0.1", server.port(), 1000));
+  ASSERT_TRUE(connection.connect("127.0.0.1", server.port(), 10000));
   Bytes payload;
   appendCountedText(payload, "Name");
   appendCountedText(payload, "pw");

@@ -68,7 +68,7 @@ TEST_F(LoginServerIdle, ARequestRestartsTheIdleTime) {
 
 TEST_F(LoginServerIdle, APlayerInTheGameKeepsTheLoginConnectionUntilLeaving) {
   net::GameSession session;
-  pointAt(session, *server, 20000);
+  pointAt(session, *server);
   ASSERT_EQ(session.login(kLocalHost, server->port(), config::kClientVersion, "hero", "pw").code, 0);
   ASSERT_EQ(server->loggedInConnections(), 1);
 

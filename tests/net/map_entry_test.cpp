@@ -21,18 +21,22 @@ using test::LoginServerScript;
 using test::MapServer;
 using test::MapServerScript;
 
-// A steady clock the test moves by hand; each reading can also advance it.
+// A steady clock the test moves by hand; each reading can also advance it,
+// while `moving` holds (always when it is empty). Both are read on the
+// thread that reads the clock, so a condition on the session's own state
+// decides without a race when time starts to pass.
 struct ManualClock {
   std::shared_ptr<NetTiming::Clock::duration> offset =
       std::make_shared<NetTiming::Clock::duration>(0);
   std::shared_ptr<NetTiming::Clock::duration> stepPerReading =
       std::make_shared<NetTiming::Clock::duration>(0);
+  std::shared_ptr<std::function<bool()>> moving = std::make_shared<std::function<bool()>>();
   NetTiming::Clock::time_point base = NetTiming::Clock::now();
 
   std::function<NetTiming::Clock::time_point()> function() const {
-    return [offset = offset, step = stepPerReading, base = base] {
+    return [offset = offset, step = stepPerReading, moving = moving, base = base] {
       const auto at = base + *offset;
-      *offset += *step;
+      if (!*moving || (*moving)()) *offset += *step;
       return at;
     };
   }
@@ -48,7 +52,7 @@ class MapEntryTest : public ::testing::Test {
     login = std::make_unique<LoginServer>(loginScript, keys);
     session.setServerKey(keys.publicKey);
     NetTiming timing = test::fastTiming();
-    timing.mapEntryTimeoutMs = 5000;
+    timing.mapEntryTimeoutMs = 60000;  // a bound the entries below never reach
     timing.mapEntryReadWaitMs = 20;
     timing.mapEntryQuietMs = 100;
     session.setTiming(timing);
@@ -63,15 +67,12 @@ class MapEntryTest : public ::testing::Test {
     ASSERT_EQ(result.code, 0) << result.message;
     ASSERT_TRUE(session.handoffReady);
   }
-  // Pumps like the frame loop until `done` holds (false after 3 s).
+  // Pumps like the frame loop until `done` holds.
   bool pumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    return test::eventually([&] {
       if (session.pumpNetwork()) lost = true;
-      if (done()) return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+      return done();
+    });
   }
 
   test::TestKeyPair keys = test::TestKeyPair::generate();
@@ -177,15 +178,16 @@ TEST_F(MapEntryTest, AServerThatNeverSignsTimesOutAndAnotherEntryStartsAfresh) {
   script.identity = test::IdentityAnswer::None;
   start(script);
   logIn();
-  // The whole 15 s of entry pass in a few readings of the clock.
+  // Once the challenge is out, the whole 15 s of entry pass in a few
+  // readings of the clock.
   NetTiming timing = session.timing();
   timing.mapEntryTimeoutMs = 15000;
   session.setTiming(timing);
   useManualClock();
   *clock.stepPerReading = 1s;
-  const auto began = std::chrono::steady_clock::now();
+  *clock.moving = [&] { return session.challengeSent; };
   const LoginResult result = session.enterMapServer("Hero");
-  EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+  EXPECT_GE(*clock.offset, 15s);
   EXPECT_EQ(result.code, 2);
   EXPECT_EQ(result.message, "Could not establish a connection to the game server.");
   EXPECT_FALSE(session.mapConnection.isOpen());
@@ -197,6 +199,7 @@ TEST_F(MapEntryTest, AServerThatNeverSignsTimesOutAndAnotherEntryStartsAfresh) {
 
   // Entering again rebuilds the key table and counts the sequence from 0.
   *clock.stepPerReading = 0s;
+  *clock.moving = nullptr;
   map->updateScript([](MapServerScript& s) { s.identity = test::IdentityAnswer::Signed; });
   const LoginResult second = session.enterMapServer("Hero");
   ASSERT_EQ(second.code, 0) << second.message;
@@ -210,10 +213,15 @@ TEST_F(MapEntryTest, AnAnswerSignedWithAnotherKeyIsRefused) {
   script.identity = test::IdentityAnswer::WrongKey;
   start(script);
   logIn();
+  // Time passes once the answer has reached the client.
   NetTiming timing = session.timing();
-  timing.mapEntryTimeoutMs = 300;
+  timing.mapEntryTimeoutMs = 15000;
   session.setTiming(timing);
+  useManualClock();
+  *clock.stepPerReading = 1s;
+  *clock.moving = [&] { return map->challengeAnswered(); };
   const LoginResult result = session.enterMapServer("Hero");
+  EXPECT_TRUE(map->challengeAnswered());
   EXPECT_EQ(result.code, 2);
   EXPECT_EQ(result.message, "Could not establish a connection to the game server.");
   EXPECT_FALSE(session.mapConnection.isOpen());
@@ -224,9 +232,13 @@ TEST_F(MapEntryTest, AVerifiedServerThatFallsQuietIsEnteredWithoutThePosition) {
   script.sendPosition = false;
   start(script);
   logIn();
-  const auto began = std::chrono::steady_clock::now();
+  // Time passes once the server is verified (the server has then sent all
+  // it will): the quiet spell ends the entry well before its deadline.
+  useManualClock();
+  *clock.stepPerReading = 50ms;
+  *clock.moving = [&] { return session.serverVerified; };
   const LoginResult result = session.enterMapServer("Hero");
-  EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);  // well before the 5 s deadline
+  EXPECT_LT(*clock.offset, 1s);
   ASSERT_EQ(result.code, 0) << result.message;
   EXPECT_EQ(result.message, "Entered game as character id 4242.");
   EXPECT_FALSE(session.positionKnown);
@@ -238,9 +250,13 @@ TEST_F(MapEntryTest, AVerifiedServerWithoutTheOwnIdEntersAtTheDeadline) {
   start(script);
   logIn();
   NetTiming timing = session.timing();
-  timing.mapEntryTimeoutMs = 400;
+  timing.mapEntryTimeoutMs = 15000;
   session.setTiming(timing);
+  useManualClock();
+  *clock.stepPerReading = 1s;
+  *clock.moving = [&] { return session.serverVerified; };
   const LoginResult result = session.enterMapServer("Hero");
+  EXPECT_GE(*clock.offset, 15s);
   ASSERT_EQ(result.code, 0) << result.message;
   EXPECT_EQ(result.message, "Connected, but no character data decoded yet.");
 }
@@ -266,7 +282,6 @@ TEST_F(MapEntryTest, ThePumpDecodesTheLastFramesOfAClosedConnectionThenEndsTheSe
   ASSERT_TRUE(map->sendRaw({0xAA, 0x00, 0x09, 0x04}));
   map->dropClient();
   ASSERT_TRUE(map->waitForDisconnect());
-  std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(session.pumpNetwork());
   EXPECT_EQ(session.entities.count(501), 0u);
   EXPECT_FALSE(session.connected);

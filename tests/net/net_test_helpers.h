@@ -7,37 +7,41 @@
 
 #include "client/net/game_session.h"
 #include "client/net/net_timing.h"
+#include "tests/support/eventually.h"
 #include "tests/support/testserver/login_server.h"
 
 namespace tavrin::test {
 
-// Frame read time-out for tests where the peer answers, and the short one for
-// tests where it stays silent on purpose.
-inline constexpr int kAnsweringPeerTimeoutMs = 2000;
-inline constexpr int kSilentPeerTimeoutMs = 150;
-
-// Short read and connect time-outs so that silent peers cost milliseconds.
-inline net::NetTiming fastTiming(int frameTimeoutMs = kAnsweringPeerTimeoutMs) {
+// One connect attempt, which may take a generous 10 s (an attempt waits at
+// least one retry pause). Frame reads keep their 20 s: a real wait that any
+// answer outruns however loaded the machine is, while a server that falls
+// silent on purpose makes it pass at once through its clock (timingFor).
+inline net::NetTiming fastTiming() {
   net::NetTiming timing;
-  timing.frameReadTimeoutMs = frameTimeoutMs;
-  timing.connectTimeoutMs = 1000;
-  timing.connectRetryWindowMs = 0;  // one attempt
+  timing.connectTimeoutMs = 10000;
+  timing.connectRetryWindowMs = 0;
+  timing.connectRetryDelayMs = 10000;
   return timing;
 }
 
-inline net::ExchangeOptions optionsFor(const LoginServer& server,
-                                      int frameTimeoutMs = kAnsweringPeerTimeoutMs) {
+// fastTiming on the clock of a test login server.
+inline net::NetTiming timingFor(const LoginServer& server) {
+  net::NetTiming timing = fastTiming();
+  timing.clock = server.clock();
+  return timing;
+}
+
+inline net::ExchangeOptions optionsFor(const LoginServer& server) {
   net::ExchangeOptions options;
   options.serverKey = server.keys().publicKey;
-  options.timing = fastTiming(frameTimeoutMs);
+  options.timing = timingFor(server);
   return options;
 }
 
-// A session pointed at a test server's key, with short time-outs.
-inline void pointAt(net::GameSession& session, const LoginServer& server,
-                    int frameTimeoutMs = kAnsweringPeerTimeoutMs) {
+// A session pointed at a test server's key and clock.
+inline void pointAt(net::GameSession& session, const LoginServer& server) {
   session.setServerKey(server.keys().publicKey);
-  session.setTiming(fastTiming(frameTimeoutMs));
+  session.setTiming(timingFor(server));
 }
 
 inline constexpr const char* kLocalHost = "127.0.0.1";

@@ -11,6 +11,7 @@
 #include "client/net/packet_cipher.h"
 #include "client/net/request_frames.h"
 #include "tests/net/net_test_helpers.h"
+#include "tests/support/eventually.h"
 #include "tests/support/testserver/map_server.h"
 
 namespace tavrin::net {
@@ -45,13 +46,11 @@ class RequestBuildersTest : public ::testing::Test {
 
   // The frames that arrived after the first `skip`, waiting for `count`.
   std::vector<MapRequest> received(std::size_t skip, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
     std::vector<MapRequest> all;
-    while (std::chrono::steady_clock::now() < deadline) {
+    test::eventually([&] {
       all = map->requests();
-      if (all.size() >= skip + count) break;
-      std::this_thread::sleep_for(2ms);
-    }
+      return all.size() >= skip + count;
+    });
     if (all.size() < skip + count) return {};
     return {all.begin() + static_cast<std::ptrdiff_t>(skip), all.end()};
   }
@@ -270,10 +269,10 @@ TEST_F(RequestBuildersTest, EntityDetailsAreAskedAtMostEveryThreeSecondsPerId) {
   // An entity that appears leaves the ring; map info empties it.
   Bytes appear = test::entityListBody({{1010, 1, 20, 15, 1, 0, 0, 0, "x"}});
   ASSERT_TRUE(map->send(0x07, appear));
-  const auto deadline = std::chrono::steady_clock::now() + 3s;
-  while (session.entities.count(1010) == 0 && std::chrono::steady_clock::now() < deadline) {
+  test::eventually([&] {
     session.pumpNetwork();
-  }
+    return session.entities.count(1010) != 0;
+  });
   EXPECT_EQ(session.detailsRequestCount, 63);
   for (int i = 0; i < session.detailsRequestCount; ++i) {
     EXPECT_NE(session.detailsRequests[static_cast<std::size_t>(i)].entityId, 1010u);
@@ -295,9 +294,10 @@ TEST_F(RequestBuildersTest, NamesAreAskedThreeTimesThenGivenUpUntilAnAnswerCame)
   ASSERT_TRUE(map->waitForRequests(0x8A, 3));
 
   // The server's answers arrive: the limit is gone.
-  const auto deadline = std::chrono::steady_clock::now() + 3s;
-  while (!session.namesReceived && std::chrono::steady_clock::now() < deadline) session.pumpNetwork();
-  ASSERT_TRUE(session.namesReceived);
+  ASSERT_TRUE(test::eventually([&] {
+    session.pumpNetwork();
+    return session.namesReceived;
+  }));
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(session.requestEntityNames());
 }
 

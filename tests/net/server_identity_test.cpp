@@ -95,10 +95,8 @@ TEST(IdentityProbeTest, VerdictByAnswer) {
     LoginServerScript script;
     script.identity = c.answer;
     LoginServer server(script);
-    const int timeout = c.answer == IdentityAnswer::None ? test::kSilentPeerTimeoutMs
-                                                         : test::kAnsweringPeerTimeoutMs;
     EXPECT_EQ(probeServerIdentity(test::kLocalHost, server.port(), config::kClientVersion,
-                                  test::optionsFor(server, timeout)),
+                                  test::optionsFor(server)),
               c.expected)
         << static_cast<int>(c.answer);
     const auto ops = server.requestOpcodes();

@@ -6,6 +6,7 @@
 #include "client/net/game_session.h"
 #include "client/net/packet_cipher.h"
 #include "config/build_settings.h"
+#include "tests/support/eventually.h"
 #include "tests/support/testserver/server_frames.h"
 #include "tests/support/testserver/test_server.h"
 
@@ -21,7 +22,7 @@ class FrameCollector {
   FrameCollector()
       : server_([this](ServerConnection& c) {
           for (;;) {
-            Bytes frame = c.readFrame(5000);
+            Bytes frame = c.readFrame(30000);
             if (frame.empty()) return;
             std::lock_guard<std::mutex> lock(mutex_);
             frames_.push_back(std::move(frame));
@@ -33,7 +34,7 @@ class FrameCollector {
 
   std::vector<Bytes> waitFor(std::size_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(2), [&] { return frames_.size() >= count; });
+    changed_.wait_for(lock, test::kEventBound, [&] { return frames_.size() >= count; });
     return frames_;
   }
 
@@ -47,7 +48,7 @@ class FrameCollector {
 class SessionFramesTest : public ::testing::Test {
  protected:
   void enter() {
-    ASSERT_TRUE(session.mapConnection.connect("127.0.0.1", collector.port(), 1000));
+    ASSERT_TRUE(session.mapConnection.connect("127.0.0.1", collector.port(), 10000));
     session.keyTable = buildKeyTable("Tester");
     session.connected = true;
   }
@@ -173,7 +174,7 @@ TEST_F(SessionFramesTest, IdentityChallengeGoesOutUnderADerivedKeyBeforeTheSessi
   EXPECT_FALSE(session.sendIdentityChallenge());  // no key table
   EXPECT_FALSE(session.challengeSent);
 
-  ASSERT_TRUE(session.mapConnection.connect("127.0.0.1", collector.port(), 1000));
+  ASSERT_TRUE(session.mapConnection.connect("127.0.0.1", collector.port(), 10000));
   session.keyTable = buildKeyTable("Tester");
   session.sendSequence = 6;
   ASSERT_TRUE(session.sendIdentityChallenge());

@@ -9,6 +9,7 @@
 #include "client/shell/application.h"
 #include "config/build_settings.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/eventually.h"
 #include "tests/support/legacy/palette_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/login_server.h"
@@ -52,17 +53,17 @@ class GameWorldFlow : public ::testing::Test {
     app.screenState = kScreenInGame;
   }
 
-  // Runs frames until `done` holds (at most ~3 s of wall time).
+  // Runs frames until `done` holds.
   template <typename Done>
   bool runFrames(Application& app, Done done) {
-    for (int i = 0; i < 300; ++i) {
-      app.update(1.0 / 60.0);
-      app.renderer->clear();
-      app.renderGame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return test::eventually(
+        [&] {
+          app.update(1.0 / 60.0);
+          app.renderer->clear();
+          app.renderGame();
+          return done();
+        },
+        test::kEventBound, std::chrono::milliseconds(10));
   }
 
   std::uint32_t canvasRgb(Application& app, int x, int y) {

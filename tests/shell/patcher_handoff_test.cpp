@@ -11,6 +11,7 @@
 
 #include "config/build_settings.h"
 #include "platform/process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrin::core {
@@ -36,10 +37,9 @@ void writeStandInUpdater(const fs::path& path, const fs::path& record) {
 }
 
 std::string waitForRecord(const fs::path& record) {
-  // The stand-in runs asynchronously; it finishes within milliseconds.
-  for (int i = 0; i < 500 && !fs::exists(record); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // The stand-in runs asynchronously.
+  test::eventually([&] { return fs::exists(record); }, test::kEventBound,
+                   std::chrono::milliseconds(10));
   return fs::exists(record) ? test::readFileBytes(record) : std::string();
 }
 

@@ -85,7 +85,17 @@ def colour_stats(rows):
 
 
 def xdotool(env, *args):
-    subprocess.run(["xdotool", *args], env=env, check=True, timeout=20)
+    subprocess.run(["xdotool", *args], env=env, check=True, timeout=60)
+
+
+def wait_until(done, bound, step=0.05):
+    """Polls done() until it holds; False only after `bound` seconds."""
+    deadline = time.monotonic() + bound
+    while not done():
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(step)
+    return True
 
 
 def main():
@@ -127,10 +137,9 @@ def main():
         xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         procs.append(xvfb)
-        for _ in range(200):
-            if os.path.exists("/tmp/.X11-unix/X%d" % display):
-                break
-            time.sleep(0.05)
+        if not wait_until(lambda: os.path.exists("/tmp/.X11-unix/X%d" % display), 30):
+            print("smoke: Xvfb did not start")
+            return 1
         env = dict(os.environ, DISPLAY=":%d" % display, SDL_AUDIODRIVER="dummy",
                    ASAN_OPTIONS="detect_leaks=0")  # X and driver libraries keep allocations to exit
         env.pop("SDL_VIDEODRIVER", None)
@@ -154,28 +163,36 @@ def main():
         print("smoke: first presented frame after %.3f s" % first_frame)
 
         window = subprocess.run(["xdotool", "search", "--sync", "--name", "Tavrin Kelmo"], env=env,
-                                capture_output=True, text=True, timeout=20).stdout.split()[0]
+                                capture_output=True, text=True, timeout=60).stdout.split()[0]
         xdotool(env, "windowfocus", "--sync", window)
+        # The client takes the keys in order from its event queue and each one
+        # acts at once, so however late the client gets to them they land; the
+        # pauses only let a human watching the display follow.
         steps = [("key", "space"), ("key", "Return"), ("type", "demo"), ("key", "Tab"),
                  ("type", "demo"), ("key", "Return")]
         for verb, what in steps:
             time.sleep(0.4)
             xdotool(env, verb, "--delay", "40", what) if verb == "type" else xdotool(env, verb, what)
 
-        # A few seconds in the world, then the game view must show terrain.
-        view_ok = False
-        for _ in range(120):  # up to 30 s on a slow machine
-            time.sleep(0.25)
-            shot = screenshot(env)
-            if not shot:
-                continue
-            view = region(shot[2], GAME_VIEW)
-            distinct, dominant = colour_stats(view)
-            if distinct >= 40 and dominant < 0.6:
-                view_ok = True
-                break
+        # The game view must come to show terrain (a bound that no machine
+        # load reaches).
+        shot = None
+
+        def world_drawn():
+            nonlocal shot
+            taken = screenshot(env)
+            if not taken:
+                return False
+            shot = taken
+            distinct, dominant = colour_stats(region(shot[2], GAME_VIEW))
+            return distinct >= 40 and dominant < 0.6
+
+        view_ok = wait_until(world_drawn, 60, step=0.25)
         time.sleep(2.0)
         shot = screenshot(env) or shot
+        if not shot:
+            print("smoke: no screenshot of the game view could be taken")
+            return 1
         png = os.path.join(args.out, "demo-game-view.png")
         write_png(png, region(shot[2], GAME_VIEW))
         distinct, dominant = colour_stats(region(shot[2], GAME_VIEW))

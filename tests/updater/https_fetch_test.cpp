@@ -113,13 +113,20 @@ TEST_F(HttpsFetch, RedirectsOnlyToHttps) {
 }
 
 TEST_F(HttpsFetch, StalledResponsesHitTheTimeOut) {
+  // The silence rule runs on a clock that leaps once the server has stalled:
+  // a slow but answering server is waited for with the real 30 s.
+  auto stalled = [&](const std::string& path, std::vector<std::uint8_t>& body) {
+    platform::HttpsGetRequest request = makeRequest(trusted(), path, "", std::nullopt, 30000);
+    request.clock = server_->stallClock(path);
+    return platform::httpsGetUrl(request, body);
+  };
   std::vector<std::uint8_t> body;
-  const auto midBody = get(trusted(), "/stall-body/1000", body, std::nullopt, 300);
+  const auto midBody = stalled("/stall-body/1000", body);
   EXPECT_FALSE(midBody.ok);
   EXPECT_EQ(midBody.failure, HttpsFailure::TimedOut);
   EXPECT_EQ(body.size(), 16u);
 
-  const auto beforeHeaders = get(trusted(), "/stall-headers", body, std::nullopt, 300);
+  const auto beforeHeaders = stalled("/stall-headers", body);
   EXPECT_FALSE(beforeHeaders.ok);
   EXPECT_EQ(beforeHeaders.failure, HttpsFailure::TimedOut);
 }

@@ -97,7 +97,7 @@ class PatcherProgram : public ::testing::Test {
 
   // The stand-in client's record once it holds `starts` complete starts.
   std::string waitForClientStarts(int starts) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     for (;;) {
       std::string text = fs::exists(record_) ? test::readFileBytes(record_) : std::string();
       int ends = 0;

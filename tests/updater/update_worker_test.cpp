@@ -13,6 +13,7 @@
 #include "config/build_settings.h"
 #include "platform/file_lock.h"
 #include "platform/process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/updater/https_test_server.h"
 #include "tests/support/updater/update_fixture.h"
@@ -272,10 +273,7 @@ TEST_F(UpdateWorker, SecondUpdaterWaitsForTheFirst) {
   ASSERT_TRUE(first.tryLock());
 
   std::thread second([this] { updateWorker(context_); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (readStatus().text != "Waiting for another updater..." && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
-  }
+  test::eventually([this] { return readStatus().text == "Waiting for another updater..."; });
   EXPECT_EQ(readStatus().text, "Waiting for another updater...");
   EXPECT_TRUE(server_->requests().empty()) << "nothing is fetched while the first one works";
   first.close();
@@ -344,7 +342,8 @@ TEST_F(UpdateWorker, WaitsForTheClientProcess) {
   for (const std::string& value : {std::to_string(client), std::string(""), std::string("0"), std::string("abc"),
                                    std::string("99999999999999999999")}) {
     platform::setEnv(config::kParentPidEnvVar, value);
-    EXPECT_LT(timeRun(10000), 5000) << "no wait for '" << value << "'";
+    // A wait would outlast the test's own time limit.
+    EXPECT_LT(timeRun(3600000), 60000) << "no wait for '" << value << "'";
     expectDone("Everything is up to date.", true);
   }
   platform::unsetEnv(config::kParentPidEnvVar);

@@ -50,10 +50,13 @@ void writeClientSettings(const std::filesystem::path& root, const std::string& h
 
 net::NetTiming fastNetTiming() {
   net::NetTiming t;
-  t.connectTimeoutMs = 300;
-  t.connectRetryWindowMs = 40;
-  t.connectRetryDelayMs = 10;
-  t.frameReadTimeoutMs = 500;
+  // One connect attempt (an unused port refuses it at once), given a
+  // generous 10 s: an attempt waits at least one retry pause. Frame reads
+  // keep their 20 s, a bound that no answer of the test servers comes near
+  // however loaded the machine.
+  t.connectTimeoutMs = 10000;
+  t.connectRetryWindowMs = 0;
+  t.connectRetryDelayMs = 10000;
   return t;
 }
 

@@ -22,8 +22,9 @@ void writeMinimalTileData(const std::filesystem::path& root);
 void writeClientSettings(const std::filesystem::path& root, const std::string& host, std::uint16_t port,
                          const net::ServerPublicKey& key, const std::string& extraLines = "");
 
-// Network time-outs short enough for tests (a refused connection gives up
-// within a few tens of milliseconds).
+// Network timing for tests: a refused connection gives up at once, without
+// retries; every wait for a test server that answers keeps a bound that no
+// machine load reaches.
 net::NetTiming fastNetTiming();
 
 std::string hexOf(const net::ServerPublicKey& key);

@@ -97,6 +97,10 @@ void LoginServer::noteIdleCheck(OpenConnection& open, double now) {
   changed_.notify_all();
 }
 
+void LoginServer::fallSilent(ServerConnection& connection) {
+  if (connection.waitUntilDelivered()) silence_.fallSilent();
+}
+
 void LoginServer::serve(ServerConnection& connection) {
   LoginServerScript script;
   std::list<OpenConnection>::iterator open;
@@ -119,6 +123,7 @@ void LoginServer::serve(ServerConnection& connection) {
   const auto now = [&script] { return script.clock ? script.clock() : steadySeconds(); };
 
   double lastHeard = now();  // before the greeting, which the client may answer at once
+  if (!script.greeting) fallSilent(connection);
   if (script.greeting && !connection.send(*script.greeting)) return;
   PendingCharacter pending;
 
@@ -150,6 +155,7 @@ void LoginServer::serve(ServerConnection& connection) {
     record(request);
 
     const auto custom = script.replies.find(request.opcode);
+    const std::size_t sentBefore = connection.bytesSent();
     bool keepOpen = true;
     if (custom != script.replies.end()) {
       for (const Bytes& reply : custom->second) connection.send(reply);
@@ -157,6 +163,9 @@ void LoginServer::serve(ServerConnection& connection) {
       keepOpen = answer(connection, script, request, pending, *open);
     }
     if (!keepOpen || script.closeAfter.count(request.opcode) != 0) return;
+    if (connection.bytesSent() == sentBefore || script.silentAfter.count(request.opcode) != 0) {
+      fallSilent(connection);
+    }
   }
 }
 
@@ -234,12 +243,16 @@ bool LoginServer::answer(ServerConnection& connection, LoginServerScript& script
       return true;
     }
     case 0x04: {
-      connection.send(messageReplyFrame(0, script.createdText));
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!pending.name.empty()) {
-        script_.accounts[pending.name] = pending.password;
-        script_.takenNames.insert(pending.name);
+      // The account exists before the client hears of it: a login that
+      // follows the answer at once finds it.
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!pending.name.empty()) {
+          script_.accounts[pending.name] = pending.password;
+          script_.takenNames.insert(pending.name);
+        }
       }
+      connection.send(messageReplyFrame(0, script.createdText));
       return true;
     }
     case 0x26: {
@@ -249,12 +262,13 @@ bool LoginServer::answer(ServerConnection& connection, LoginServerScript& script
         auto account = script.accounts.find(t[0]);
         ok = account != script.accounts.end() && account->second == t[1];
       }
-      connection.send(ok ? messageReplyFrame(0, script.passwordChangedText)
-                         : messageReplyFrame(1, script.passwordRefusedText));
       if (ok) {
+        // Changed before the answer goes out, as for a new account.
         std::lock_guard<std::mutex> lock(mutex_);
         script_.accounts[t[0]] = t[2];
       }
+      connection.send(ok ? messageReplyFrame(0, script.passwordChangedText)
+                         : messageReplyFrame(1, script.passwordRefusedText));
       return true;
     }
     default:

@@ -25,6 +25,7 @@
 #include "config/build_settings.h"
 #include "tests/support/testserver/server_frames.h"
 #include "tests/support/testserver/server_keys.h"
+#include "tests/support/testserver/silence_clock.h"
 #include "tests/support/testserver/test_server.h"
 
 namespace tavrin::test {
@@ -68,6 +69,11 @@ struct LoginServerScript {
   // The clock of the idle check, in seconds; the steady clock when empty.
   // Tests give a simulated one.
   std::function<double()> clock;
+  // Request opcodes after whose answer the server falls silent although the
+  // client waits for more (a hand-off that never follows the acceptance).
+  // It also falls silent by itself when it sends no greeting or leaves a
+  // request without any answer.
+  std::set<std::uint8_t> silentAfter;
 };
 
 // One request as the server read it, unscrambled.
@@ -85,6 +91,11 @@ class LoginServer {
 
   std::uint16_t port() const { return server_.port(); }
   const TestKeyPair& keys() const { return keys_; }
+  // The clock for the client's timing: the client's time-outs pass at once
+  // once this server has fallen silent (it then stays silent: a test that
+  // talks on after a silence starts another server).
+  std::function<SilenceClock::Clock::time_point()> clock() const { return silence_.function(); }
+  bool fellSilent() const { return silence_.silent(); }
   int connections() const { return server_.connectionsAccepted(); }
 
   std::vector<ReceivedRequest> requests() const;
@@ -117,6 +128,7 @@ class LoginServer {
               PendingCharacter& pending, OpenConnection& open);
   void record(const ReceivedRequest& request);
   void noteIdleCheck(OpenConnection& open, double now);
+  void fallSilent(ServerConnection& connection);
 
   TestKeyPair keys_;
   TestKeyPair otherKeys_;
@@ -125,6 +137,7 @@ class LoginServer {
   LoginServerScript script_;
   std::vector<ReceivedRequest> requests_;
   std::list<OpenConnection> open_;
+  SilenceClock silence_;
   TestServer server_;  // last: its threads use the members above
 };
 

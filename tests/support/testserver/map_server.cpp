@@ -102,8 +102,11 @@ bool MapServer::sendRaw(const Bytes& bytes) {
 }
 
 void MapServer::dropClient() {
+  // The lock keeps the connection (and its descriptor) alive while waiting.
   std::lock_guard<std::mutex> lock(mutex_);
-  if (client_ != nullptr) client_->close();
+  if (client_ == nullptr) return;
+  client_->close();
+  client_->waitUntilDelivered();
 }
 
 bool MapServer::sendLocked(std::uint8_t opcode, const Bytes& body) {
@@ -288,7 +291,7 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
 }
 
 void MapServer::serve(ServerConnection& connection) {
-  const Bytes hello = connection.readFrame(5000);
+  const Bytes hello = connection.readFrame(30000);
   if (hello.size() < 16 || hello[3] != kHelloOpcode || 16u + hello[15] > hello.size()) return;
   const std::string name(reinterpret_cast<const char*>(hello.data() + 16), hello[15]);
 
@@ -350,7 +353,7 @@ void MapServer::serve(ServerConnection& connection) {
   auto lastActivity = SteadyClock::now();
   for (;;) {
     if (readable(connection.fd(), 5)) {
-      Bytes frame = connection.readFrame(3000);
+      Bytes frame = connection.readFrame(30000);
       if (frame.size() < 5) return;
       unscrambleClientFrame(&keyTable_, frame);
       MapRequest request;
@@ -362,7 +365,12 @@ void MapServer::serve(ServerConnection& connection) {
         requests_.push_back(request);
       }
       changed_.notify_all();
+      const std::size_t sentBefore = connection.bytesSent();
       answer(request, script);
+      if (request.opcode == net::kChallengeOpcode && connection.bytesSent() != sentBefore &&
+          connection.waitUntilDelivered()) {
+        challengeAnswered_.store(true);
+      }
       lastActivity = SteadyClock::now();
       continue;
     }

@@ -7,6 +7,7 @@
 // frame of their own) through its methods while a client is connected.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -86,9 +87,9 @@ class MapServer {
   std::vector<MapRequest> requestsWith(std::uint8_t opcode) const;
   // Waits until `count` frames with the opcode have arrived; false after the
   // time-out.
-  bool waitForRequests(std::uint8_t opcode, std::size_t count, int timeoutMs = 3000) const;
+  bool waitForRequests(std::uint8_t opcode, std::size_t count, int timeoutMs = 30000) const;
   // Waits until the client's connection has ended.
-  bool waitForDisconnect(int timeoutMs = 3000) const;
+  bool waitForDisconnect(int timeoutMs = 30000) const;
   bool clientConnected() const;
 
   // Sends a frame to the connected client, scrambled as the server does
@@ -96,8 +97,12 @@ class MapServer {
   bool send(std::uint8_t opcode, const Bytes& body);
   // Sends bytes as they are.
   bool sendRaw(const Bytes& bytes);
-  // Closes the client's connection.
+  // Closes the client's connection; returns once the client's system has
+  // taken every byte sent and the close itself.
   void dropClient();
+  // The identity challenge has been answered (with any answer) and the
+  // answer has reached the client's system.
+  bool challengeAnswered() const { return challengeAnswered_.load(); }
 
   // The world: a step of a listed entity from its current tile (0x0C), its
   // removal (0x0E), a new entity (0x07).
@@ -155,6 +160,7 @@ class MapServer {
   ServerConnection* client_ = nullptr;
   std::uint8_t sequence_ = 0;
   std::mt19937 salt_{20240611u};
+  std::atomic<bool> challengeAnswered_{false};
 
   // Item metadata paging.
   bool paging_ = false;

@@ -29,12 +29,18 @@ class ServerConnection {
   // Exactly n bytes, or false when the peer closed or nothing came in time.
   bool readExactly(std::size_t n, Bytes& out, int timeoutMs);
   // One whole frame as it arrived (not unscrambled), or empty.
-  Bytes readFrame(int timeoutMs = 5000);
+  Bytes readFrame(int timeoutMs = 30000);
   // Every byte that arrives until the peer closes or timeoutMs passes quietly.
   Bytes readUntilClosed(int timeoutMs);
   // Whether bytes (or the peer's close) arrived within timeoutMs.
   bool readable(int timeoutMs);
   bool send(const Bytes& bytes);
+  // Bytes sent so far.
+  std::size_t bytesSent() const { return sent_.load(); }
+  // Waits until the client's system has acknowledged every byte sent, that
+  // is until it all lies in the client's receive buffer; false after
+  // timeoutMs or on an error.
+  bool waitUntilDelivered(int timeoutMs = 30000);
   // Ends the connection both ways (the client sees an orderly close).
   void close();
   bool isOpen() const { return open_; }
@@ -43,6 +49,7 @@ class ServerConnection {
  private:
   int fd_;
   bool open_ = true;
+  std::atomic<std::size_t> sent_{0};  // sends may come from a test's thread too
 };
 
 class TestServer {

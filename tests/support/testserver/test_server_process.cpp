@@ -17,7 +17,8 @@ extern char** environ;
 namespace tavrin::test {
 
 namespace {
-constexpr int kStartTimeoutMs = 10000;
+// A bound that a sanitized server on a loaded machine never comes near.
+constexpr int kStartTimeoutMs = 60000;
 }
 
 std::string TestServerProcess::programPath() {

@@ -10,21 +10,27 @@ the first line of stdout), and a few endpoints that misbehave on purpose:
   /stall-headers          silence before any response
   /status/<code>          that status with a short body
 
-Every requested path is appended to --log, one per line.
+Every requested path is appended to --log, one per line. A stalling endpoint
+appends its path to --stall-log once the client's system has taken every
+byte sent before the silence, so that a test can let its clock run out then.
 """
 
 import argparse
+import fcntl
 import functools
 import http.server
 import os
 import ssl
+import struct
 import sys
+import termios
 import threading
 import time
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     log_path = None
+    stall_log_path = None
     log_lock = threading.Lock()
 
     def log_message(self, format, *args):  # keep the test output quiet
@@ -33,6 +39,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def record(self):
         with Handler.log_lock, open(Handler.log_path, "a", encoding="utf-8") as log:
             log.write(self.path + "\n")
+
+    def stall(self):
+        """Waits until the client's system has acknowledged every byte sent,
+        notes the stall, then stays silent."""
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            queued = fcntl.ioctl(self.connection.fileno(), termios.TIOCOUTQ, b"\0" * 4)
+            if struct.unpack("i", queued)[0] == 0:
+                break
+            time.sleep(0.001)
+        with Handler.log_lock, open(Handler.stall_log_path, "a", encoding="utf-8") as log:
+            log.write(self.path + "\n")
+        time.sleep(120)
 
     def do_GET(self):
         self.record()
@@ -48,10 +67,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"x" * 16)
             self.wfile.flush()
-            time.sleep(120)
+            self.stall()
             return
         if self.path == "/stall-headers":
-            time.sleep(120)
+            self.stall()
             return
         if self.path.startswith("/status/"):
             code = int(self.path[len("/status/"):])
@@ -76,9 +95,11 @@ def main():
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--stall-log", required=True)
     args = parser.parse_args()
 
     Handler.log_path = args.log
+    Handler.stall_log_path = args.stall_log
     handler = functools.partial(Handler, directory=args.root)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.daemon_threads = True

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/testserver/silence_clock.h"
 
 extern char** environ;
 
@@ -115,13 +116,15 @@ const TestPki& testPki() {
 HttpsTestServer::HttpsTestServer(const std::filesystem::path& root) : state_(std::make_unique<TempDir>()) {
   const TestPki& pki = testPki();
   logPath_ = state_->path() / "requests.log";
+  stallLogPath_ = state_->path() / "stalls.log";
   writeFileBytes(logPath_, "");
+  writeFileBytes(stallLogPath_, "");
 
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/tests/support/updater/https_server.py";
   pid_ = spawn({pythonProgram(), script, "--root", root.string(), "--cert", pki.serverCert.string(), "--key",
-                pki.serverKey.string(), "--log", logPath_.string()},
+                pki.serverKey.string(), "--log", logPath_.string(), "--stall-log", stallLogPath_.string()},
                out[1]);
   ::close(out[1]);
   if (pid_ < 0) {
@@ -129,9 +132,9 @@ HttpsTestServer::HttpsTestServer(const std::filesystem::path& root) : state_(std
     throw std::runtime_error("could not start the test HTTPS server");
   }
 
-  // The first line of its output is the port.
+  // The first line of its output is the port (a bound no machine load reaches).
   std::string line;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
     pollfd p{out[0], POLLIN, 0};
     if (::poll(&p, 1, 100) <= 0) continue;
@@ -161,6 +164,20 @@ std::vector<std::string> HttpsTestServer::requests() const {
   std::ifstream in(logPath_);
   for (std::string line; std::getline(in, line);) out.push_back(line);
   return out;
+}
+
+std::function<std::chrono::steady_clock::time_point()> HttpsTestServer::stallClock(
+    const std::string& path) const {
+  SilenceClock silence;
+  return [silence, read = silence.function(), log = stallLogPath_, path]() mutable {
+    if (!silence.silent()) {
+      std::ifstream in(log);
+      for (std::string line; std::getline(in, line);) {
+        if (line == path) silence.fallSilent();
+      }
+    }
+    return read();
+  };
 }
 
 }  // namespace tavrin::test

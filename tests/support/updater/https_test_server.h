@@ -3,7 +3,9 @@
 // made with openssl at run time.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,10 +38,17 @@ class HttpsTestServer {
   int port() const { return port_; }
   // Paths requested so far, in order.
   std::vector<std::string> requests() const;
+  // The clock for a request of a stalling endpoint: real time until the
+  // server has stalled on `path` with every byte it sent before delivered,
+  // then a leap of a day at each reading, so the request's silence time-out
+  // runs out at once then, and never while a loaded machine merely delays
+  // the server.
+  std::function<std::chrono::steady_clock::time_point()> stallClock(const std::string& path) const;
 
  private:
   std::unique_ptr<TempDir> state_;
   std::filesystem::path logPath_;
+  std::filesystem::path stallLogPath_;
   long pid_ = -1;
   int port_ = 0;
 };
