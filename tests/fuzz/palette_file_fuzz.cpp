@@ -5,6 +5,7 @@
 
 #include "client/assets/pal_file.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/support/demo/demo_palette.h"
 #include "tests/support/legacy/palette_writer.h"
 
 namespace tavrin::fuzz {
@@ -46,6 +47,7 @@ FuzzSeeds paletteFileSeeds() {
       test::makePaletteFile(plain),
       test::makePaletteFile(std::vector<PaletteSpec>{plain, cycling}),
       test::makePaletteFile(std::vector<PaletteSpec>{}),
+      test::makePaletteFile(test::demo::groundPalettes()),
   };
 }
 
