@@ -12,6 +12,7 @@ if(TAVRIN_FUZZ)
     message(FATAL_ERROR "TAVRIN_FUZZ already sanitizes; leave TAVRIN_SANITIZE off")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
+                      -fno-sanitize-recover=undefined
+                      -fsanitize-coverage-ignorelist=${CMAKE_CURRENT_LIST_DIR}/fuzz_coverage_ignorelist.txt)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,8 +1,10 @@
-// The legacy archive: its table of contents, opened both mapped and read
-// whole, and every entry's bytes read.
+// The legacy archive: its table of contents, and every entry's bytes read,
+// opened both mapped and read whole, which must agree.
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "client/assets/dat_archive.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -12,28 +14,37 @@ namespace tavrin::fuzz {
 
 namespace {
 
-void readEverything(const DatArchive& archive) {
-  std::uint64_t sum = 0;
-  for (const std::string& name : archive.names()) {
-    fuzzCheck(archive.contains(name), "a listed entry is not contained");
-    const ByteSpan bytes = archive.entry(name);
-    for (std::uint64_t i = 0; i < bytes.size; ++i) sum += bytes.data[i];
+// What one way of opening the archive gave: every entry's bytes, or the
+// refusal's message.
+struct Opened {
+  std::map<std::string, std::vector<std::uint8_t>> entries;
+  std::string error;
+};
+
+Opened open(const std::string& path, DatLoadMode mode) {
+  Opened result;
+  try {
+    const DatArchive archive(path, mode);
+    for (const std::string& name : archive.names()) {
+      fuzzCheck(archive.contains(name), "a listed entry is not contained");
+      const ByteSpan bytes = archive.entry(name);
+      result.entries[name].assign(bytes.data, bytes.data + bytes.size);
+    }
+  } catch (const std::runtime_error& e) {
+    // A malformed archive is refused with a message.
+    result.error = e.what();
   }
-  fuzzConsume(sum);
+  return result;
 }
 
 }  // namespace
 
 int fuzzDatArchive(const std::uint8_t* data, std::size_t size) {
   const std::string path = writeFuzzInput(data, size, "input.dat");
-  for (const DatLoadMode mode : {DatLoadMode::MapOrRead, DatLoadMode::ReadWhole}) {
-    try {
-      const DatArchive archive(path, mode);
-      readEverything(archive);
-    } catch (const std::runtime_error&) {
-      // A malformed archive is refused with a message.
-    }
-  }
+  const Opened mapped = open(path, DatLoadMode::MapOrRead);
+  const Opened read = open(path, DatLoadMode::ReadWhole);
+  fuzzCheck(mapped.error == read.error, "mapping and reading the archive fail differently");
+  fuzzCheck(mapped.entries == read.entries, "mapping and reading the archive give different entries");
   return 0;
 }
 

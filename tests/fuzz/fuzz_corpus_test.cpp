@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "tests/fuzz/fuzz_target.h"
 
 namespace tavrin::fuzz {
+
+// Test names and failure messages show a target by its name.
+void PrintTo(const FuzzTarget& target, std::ostream* out) { *out << target.name; }
+
 namespace {
 
 const std::filesystem::path kCorpusRoot = std::filesystem::path(TAVRIN_SOURCE_DIR) / "tests/fuzz/corpus";

@@ -21,16 +21,21 @@ constexpr std::size_t kCap = 1 << 20;
 // The system zlib's reading of a whole stream that ends exactly at the end
 // of the input; false otherwise (or when it inflates to more than `cap`).
 bool systemInflate(const std::uint8_t* data, std::size_t size, Bytes& out, std::size_t cap) {
-  out.assign(cap + 1, 0);
+  out.clear();
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return false;
   zs.next_in = const_cast<Bytef*>(data);
   zs.avail_in = static_cast<uInt>(size);
-  zs.next_out = out.data();
-  zs.avail_out = static_cast<uInt>(out.size());
-  const int result = ::inflate(&zs, Z_FINISH);
-  const bool whole = result == Z_STREAM_END && zs.avail_in == 0 && zs.total_out <= cap;
-  out.resize(zs.total_out);
+  int result = Z_OK;
+  std::uint8_t chunk[16384];
+  while (result == Z_OK && out.size() <= cap) {
+    zs.next_out = chunk;
+    zs.avail_out = sizeof chunk;
+    result = ::inflate(&zs, Z_NO_FLUSH);
+    out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+    if (result == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;  // the input ended early
+  }
+  const bool whole = result == Z_STREAM_END && zs.avail_in == 0 && out.size() <= cap;
   inflateEnd(&zs);
   return whole;
 }

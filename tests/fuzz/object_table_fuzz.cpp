@@ -5,6 +5,7 @@
 
 #include "client/assets/tile_tables.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/support/demo/tile_bank.h"
 #include "tests/support/legacy/tile_table_writer.h"
 
 namespace tavrin::fuzz {
@@ -30,7 +31,15 @@ int fuzzObjectTable(const std::uint8_t* data, std::size_t size) {
 
 FuzzSeeds objectTableSeeds() {
   using test::ObjectRecordSpec;
+  using test::demo::ObjectKey;
+  using test::demo::Thing;
+  // Objects of the demo world: a tree, a house's columns, a wall.
+  test::demo::ObjectBank demo;
+  demo.object(ObjectKey{Thing::Oak, 0, 0});
+  for (int part = 0; part < test::demo::kHouseColumns; ++part) demo.object(ObjectKey{Thing::House, 1, part});
+  demo.object(ObjectKey{Thing::Wall, 5, 0});
   return {
+      test::makeObjectTable(demo.records()),
       test::makeObjectTable({ObjectRecordSpec{{0}, {}},
                              ObjectRecordSpec{{10, 11, 12}, {0, 0, 0, 0, 0, 0x0F}},
                              ObjectRecordSpec{{}, {1, 2, 3, 4, 5, 6}},

@@ -1,10 +1,11 @@
 // The legacy palette file: every palette read, its cycle period computed and
-// every step of its colour cycling applied.
+// its colour cycling applied at the steps where rotations wrap.
 #include <cstdint>
 #include <stdexcept>
 
 #include "client/assets/pal_file.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/support/demo/demo_palette.h"
 #include "tests/support/legacy/palette_writer.h"
 
 namespace tavrin::fuzz {
@@ -18,7 +19,9 @@ int fuzzPaletteFile(const std::uint8_t* data, std::size_t size) {
       fuzzCheck(colors.size() == 256, "a palette does not hold 256 colours");
       const unsigned period = file.cyclePeriod(i);
       fuzzCheck(period >= 1 && period <= 64, "the cycle period is outside 1..64");
-      for (unsigned step = 0; step <= period; ++step) {
+      // The first steps and the steps around the period, where a
+      // rotation wraps.
+      for (const unsigned step : {0u, 1u, 2u, period - 1, period, period + 1, 2 * period + 3}) {
         const std::vector<Rgb> cycled = file.cycledPalette(i, step);
         fuzzCheck(cycled.size() == 256, "a cycled palette does not hold 256 colours");
         std::vector<Rgb> applied = colors;
@@ -44,6 +47,7 @@ FuzzSeeds paletteFileSeeds() {
       test::makePaletteFile(plain),
       test::makePaletteFile(std::vector<PaletteSpec>{plain, cycling}),
       test::makePaletteFile(std::vector<PaletteSpec>{}),
+      test::makePaletteFile(test::demo::groundPalettes()),
   };
 }
 

@@ -4,6 +4,7 @@
 
 #include "client/assets/tile_tables.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/support/demo/tile_bank.h"
 #include "tests/support/legacy/tile_table_writer.h"
 
 namespace tavrin::fuzz {
@@ -25,7 +26,12 @@ int fuzzPaletteTable(const std::uint8_t* data, std::size_t size) {
 }
 
 FuzzSeeds paletteTableSeeds() {
+  // The palette numbers of a demo object's tiles.
+  test::demo::ObjectBank demo;
+  demo.object(test::demo::ObjectKey{test::demo::Thing::LilyPad, 0, 0});
+  demo.object(test::demo::ObjectKey{test::demo::Thing::Oak, 1, 0});
   return {
+      test::makePaletteTable(demo.tiles().palettes()),
       test::makePaletteTable({0, 1, 2, 0x8003, 0x7FFF, 0xFFFF, 12}),
       test::makePaletteTable({5}),
       test::makePaletteTable({}),

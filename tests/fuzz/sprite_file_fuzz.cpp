@@ -7,6 +7,7 @@
 
 #include "client/assets/epf_sprite.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/support/demo/tile_bank.h"
 #include "tests/support/legacy/sprite_writer.h"
 
 namespace tavrin::fuzz {
@@ -72,7 +73,12 @@ FuzzSeeds spriteFileSeeds() {
   }
   test::EpfFrameSpec outOfPlace = epfFrame(0, 0, 2, 2, {1, 2, 3, 4});
   outOfPlace.pixelOffset = 0;
+  // Stencilled 48-pixel tiles of a demo object.
+  test::demo::ObjectBank demo;
+  demo.object(test::demo::ObjectKey{test::demo::Thing::Bush, 0, 0});
+  const std::vector<test::EpfFrameSpec>& demoFrames = demo.tiles().frames();
   return {
+      test::makeEpfSprite({demoFrames.begin() + 1, demoFrames.end()}),
       test::makeEpfSprite({epfFrame(0, 0, 6, 5, ramp)}),
       test::makeEpfSprite({epfFrame(-3, 2, 6, 5, ramp, test::encodeStencil(6, 5, ring)),
                            epfFrame(1, 1, 3, 2, {200, 201, 202, 17, 18, 19}),
