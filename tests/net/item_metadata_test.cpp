@@ -210,15 +210,14 @@ TEST_F(MetaCacheFileTest, AFailedSaveLeavesTheOldFileWhole) {
 
 class MetadataSyncTest : public ::testing::Test {
  protected:
-  // A server holding `blobs`; the session logs in and enters.
-  // The server pages on after `quietMs` without a request: long enough for
-  // a loaded machine's client to answer a list, short enough for the test.
-  void start(std::vector<test::MetadataBlobFixture> blobs, int quietMs = 250) {
+  // A server holding `blobs`; the session logs in and enters. The server
+  // announces its next list once the client's frames show it is done with
+  // the last one (runUntil reports them), however long they take.
+  void start(std::vector<test::MetadataBlobFixture> blobs) {
     test::MapServerScript script;
     script.entities.clear();
     script.players.clear();
     script.metadata = std::move(blobs);
-    script.metadataQuietMs = quietMs;
     map = std::make_unique<test::MapServer>(script, keys);
     test::LoginServerScript loginScript;
     loginScript.acceptAnyLogin = true;
@@ -232,14 +231,19 @@ class MetadataSyncTest : public ::testing::Test {
     ASSERT_EQ(session->login(test::kLocalHost, login->port(), 750, "hero", "pw").code, 0);
     ASSERT_EQ(session->enterMapServer("Hero").code, 0);
   }
-  // Runs frames (pump, then the metadata step) until `done`.
+  // Runs frames (pump, the metadata step, the frame reported to the
+  // server) until `done`.
   bool runUntil(const std::function<bool()>& done) {
-    return test::eventually([&] {
+    bool reported = true;
+    const bool reached = test::eventually([&] {
       session->pumpNetwork();
       if (syncItemMetadata(sync, metadata, *session, path)) ++saves;
       maxRequested = std::max(maxRequested, sync.metadataRequested.size());
-      return done();
+      reported = map->clientFrameDone(session->sendSequence);
+      return !reported || done();
     });
+    EXPECT_TRUE(reported) << "the server lost the client or fell behind";
+    return reached && reported;
   }
 
   test::TempDir dir;
@@ -333,7 +337,7 @@ TEST_F(MetadataSyncTest, BlobsFromARealZlibEncoderAreTakenAndTheShutdownSaveWrit
   ASSERT_EQ(compress2(compressed.data(), &size, table.data(), table.size(), 9), Z_OK);
   compressed.resize(size);
   test::MetadataBlobFixture blob{"zlib", table, compressed, tavrin::crc32(table.data(), table.size())};
-  start({blob}, 60000);  // one list only
+  start({blob});  // one list only: these frames are not reported to the server
   auto pumpUntil = [&](const std::function<bool()>& done) {
     return test::eventually([&] {
       session->pumpNetwork();

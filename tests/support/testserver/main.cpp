@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
                                      {"Iron Axe", {"1", "30", "7", "Warrior"}}}),
         makeMetadataBlob("armour", {{"Cloth Robe", {"2", "40", "0", "Any"}}}),
     };
+    // The client of a player reports no frames to the server.
+    world.metadataPace = MapServerScript::MetadataPace::WallClock;
     MapServer mapServer(world, keys, options->mapPort);
     std::unique_ptr<DemoRunner> runner;
     if (demoWorld) runner = std::make_unique<DemoRunner>(mapServer, *demoWorld, world.world);

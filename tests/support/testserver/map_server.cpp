@@ -9,6 +9,7 @@
 
 #include "client/net/packet_cipher.h"
 #include "client/net/server_identity.h"
+#include "tests/support/eventually.h"
 
 namespace tavrin::test {
 
@@ -169,6 +170,40 @@ void MapServer::sendMetadataPage(const MapServerScript& script) {
   sendLocked(0x6F, metadataListBody(names));
 }
 
+void MapServer::endMetadataRound(const MapServerScript& script) {
+  const std::size_t size = std::max<std::size_t>(script.metadataPageSize, 1);
+  const std::size_t pages = (script.metadata.size() + size - 1) / size;
+  quietPages_ = requestsThisPage_ == 0 ? quietPages_ + 1 : 0;
+  if (quietPages_ >= pages) {
+    paging_ = false;
+    return;
+  }
+  page_ = (page_ + 1) % pages;
+  requestsThisPage_ = 0;
+  sendMetadataPage(script);
+}
+
+bool MapServer::clientFrameDone(std::uint8_t sendSequence) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // The sequence counts modulo 256: the client is never that far ahead.
+  const bool caughtUp = changed_.wait_for(lock, kEventBound, [&] {
+    return client_ == nullptr || static_cast<std::uint8_t>(framesAnswered_) == sendSequence;
+  });
+  if (!caughtUp || client_ == nullptr || !client_->waitUntilDelivered()) return false;
+  // A quiet frame began with all the server had sent at hand and sent nothing.
+  const bool quiet = framesAnswered_ == framesAtLastFrame_ && client_->bytesSent() == bytesAtLastFrame_;
+  quietFrames_ = quiet ? quietFrames_ + 1 : 0;
+  framesAtLastFrame_ = framesAnswered_;
+  if (paging_ && active_.metadataPace == MapServerScript::MetadataPace::ClientFrames &&
+      quietFrames_ >= std::max(active_.metadataQuietFrames, 1)) {
+    quietFrames_ = 0;
+    endMetadataRound(active_);
+    if (!client_->waitUntilDelivered()) return false;
+  }
+  bytesAtLastFrame_ = client_->bytesSent();
+  return true;
+}
+
 void MapServer::answer(const MapRequest& request, MapServerScript& script) {
   const Bytes body = request.body();
   std::lock_guard<std::mutex> lock(mutex_);
@@ -295,16 +330,19 @@ void MapServer::serve(ServerConnection& connection) {
   if (hello.size() < 16 || hello[3] != kHelloOpcode || 16u + hello[15] > hello.size()) return;
   const std::string name(reinterpret_cast<const char*>(hello.data() + 16), hello[15]);
 
-  MapServerScript script;
+  // Only this thread changes it, and only here at the hello.
+  MapServerScript& script = active_;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    script = script_;
+    active_ = script_;
     characterName_ = name;
     keyTable_ = net::buildKeyTable(name);
     client_ = &connection;
     sequence_ = 0;
     world_ = script.entities;
     paging_ = false;
+    framesAnswered_ = framesAtLastFrame_ = bytesAtLastFrame_ = 0;
+    quietFrames_ = 0;
     if (script.world) {
       map_ = script.world;
     } else {
@@ -371,25 +409,22 @@ void MapServer::serve(ServerConnection& connection) {
           connection.waitUntilDelivered()) {
         challengeAnswered_.store(true);
       }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++framesAnswered_;
+      }
+      changed_.notify_all();
       lastActivity = SteadyClock::now();
       continue;
     }
     if (!connection.isOpen()) return;
+    if (script.metadataPace != MapServerScript::MetadataPace::WallClock) continue;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!paging_ ||
         SteadyClock::now() - lastActivity < std::chrono::milliseconds(script.metadataQuietMs)) {
       continue;
     }
-    const std::size_t size = std::max<std::size_t>(script.metadataPageSize, 1);
-    const std::size_t pages = (script.metadata.size() + size - 1) / size;
-    quietPages_ = requestsThisPage_ == 0 ? quietPages_ + 1 : 0;
-    if (quietPages_ >= pages) {
-      paging_ = false;
-      continue;
-    }
-    page_ = (page_ + 1) % pages;
-    requestsThisPage_ = 0;
-    sendMetadataPage(script);
+    endMetadataRound(script);
     lastActivity = SteadyClock::now();
   }
 }

@@ -55,11 +55,25 @@ struct MapServerScript {
   std::vector<std::pair<std::uint8_t, Bytes>> extraEntryFrames;
 
   // Item metadata: the blobs the server holds, announced in lists of at most
-  // `metadataPageSize` names. After a quiet spell of `metadataQuietMs`
-  // following its last frame the server announces the next page, round
+  // `metadataPageSize` names. The first list answers the client's request
+  // for it; once the client is done with a list (it asked for what it
+  // wanted and took the answers) the server announces the next page, round
   // after round, until a whole round brought no blob request.
   std::vector<MetadataBlobFixture> metadata;
   std::size_t metadataPageSize = 32;
+  // How the server learns that the client is done with a list.
+  // ClientFrames: the client reports each frame it ran (clientFrameDone);
+  // the round ends after `metadataQuietFrames` frames in a row that began
+  // with every byte the server had sent in the client's receive buffer and
+  // sent nothing. However slowly a loaded machine runs the client, the
+  // rounds come out the same. A client that reports no frames sees the
+  // first list only.
+  // WallClock: the round ends after `metadataQuietMs` of real time without
+  // a frame from the client; for a client that cannot report its frames
+  // (the demo).
+  enum class MetadataPace { ClientFrames, WallClock };
+  MetadataPace metadataPace = MetadataPace::ClientFrames;
+  int metadataQuietFrames = 2;
   int metadataQuietMs = 40;
 };
 
@@ -100,6 +114,14 @@ class MapServer {
   // Closes the client's connection; returns once the client's system has
   // taken every byte sent and the close itself.
   void dropClient();
+  // The client ran a frame (it read what had arrived and sent what it
+  // wanted to) and has sent `sendSequence` frames since its hello, counted
+  // modulo 256. Returns once the server has read and answered each of
+  // them, every answer lies in the client's receive buffer and, when this
+  // frame ended a round of item metadata, the next list does too: the
+  // client's next frame reads all of it. False when the client is gone or
+  // the server fell behind beyond the event bound.
+  bool clientFrameDone(std::uint8_t sendSequence);
   // The identity challenge has been answered (with any answer) and the
   // answer has reached the client's system.
   bool challengeAnswered() const { return challengeAnswered_.load(); }
@@ -136,6 +158,9 @@ class MapServer {
   void serve(ServerConnection& connection);
   void answer(const MapRequest& request, MapServerScript& script);
   void sendMetadataPage(const MapServerScript& script);
+  // The client is done with the current list: the next page, or the end of
+  // the paging after a whole round without a blob request.
+  void endMetadataRound(const MapServerScript& script);
   bool sendLocked(std::uint8_t opcode, const Bytes& body);
   // A region answer (0x06) of the server's map; cells outside it are empty.
   Bytes regionBody(int x, int y, int w, int h) const;
@@ -161,6 +186,16 @@ class MapServer {
   std::uint8_t sequence_ = 0;
   std::mt19937 salt_{20240611u};
   std::atomic<bool> challengeAnswered_{false};
+
+  // The script of the connected client, fixed at its hello.
+  MapServerScript active_;
+  // Frames of the connected client read and answered since its hello.
+  std::size_t framesAnswered_ = 0;
+  // At the end of the client's last reported frame: the frames answered and
+  // the bytes sent (all of them delivered); and the quiet frames in a row.
+  std::size_t framesAtLastFrame_ = 0;
+  std::size_t bytesAtLastFrame_ = 0;
+  int quietFrames_ = 0;
 
   // Item metadata paging.
   bool paging_ = false;
