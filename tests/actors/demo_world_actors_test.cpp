@@ -11,6 +11,7 @@
 #include "client/shell/application.h"
 #include "config/build_settings.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/client/app_harness.h"
 #include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/demo_runner.h"
@@ -78,18 +79,9 @@ class DemoWorldActors : public ::testing::Test {
     app->screenState = kScreenInGame;
   }
 
-  // Frames of the real loop until `done` holds (the demo's actors move on
-  // real time).
   template <typename Done>
   bool runFrames(Done done) {
-    return test::eventually(
-        [&] {
-          app->update(1.0 / 60.0);
-          app->renderer->clear();
-          app->renderGame();
-          return done();
-        },
-        test::kEventBound, std::chrono::milliseconds(10));
+    return test::runGameFramesUntil(*app, done, std::chrono::milliseconds(10));
   }
 
   std::uint32_t canvasRgb(int x, int y) {

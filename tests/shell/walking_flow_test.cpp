@@ -13,6 +13,7 @@
 #include "client/world/map_scene.h"
 #include "config/build_settings.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/client/app_harness.h"
 #include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/login_server.h"
@@ -67,17 +68,9 @@ class WalkingFlow : public ::testing::Test {
     ASSERT_EQ(app->playerTileY, 15);
   }
 
-  // Runs frames of 1/60 s until `done` holds.
   template <typename Done>
   bool runFrames(Done done) {
-    return test::eventually(
-        [&] {
-          app->update(1.0 / 60.0);
-          app->renderer->clear();
-          app->renderGame();
-          return done();
-        },
-        test::kEventBound, std::chrono::milliseconds(5));
+    return test::runGameFramesUntil(*app, done);
   }
 
   bool settled() { return !app->playerMoving && app->walkPath.empty(); }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "client/net/server_identity.h"
 #include "client/shell/application.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrin::test {
@@ -25,6 +27,21 @@ SDL_Event mouseDownEvent(int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint8 cli
 SDL_Event mouseUpEvent(int x, int y, Uint8 button = SDL_BUTTON_LEFT);
 SDL_Event mouseMotionEvent(int x, int y);
 SDL_Event mouseWheelEvent(int dy);
+
+// Runs game frames of 1/60 s (update, then the game render) until `done`
+// holds, pausing `step` between frames; false after the event bound.
+template <typename Done>
+bool runGameFramesUntil(core::Application& app, Done done,
+                        std::chrono::milliseconds step = std::chrono::milliseconds(5)) {
+  return eventually(
+      [&] {
+        app.update(1.0 / 60.0);
+        app.renderer->clear();
+        app.renderGame();
+        return done();
+      },
+      kEventBound, step);
+}
 
 // A client installation in a fresh temporary folder, made the working
 // folder while the object lives, with a started Application.
