@@ -18,6 +18,9 @@ endfunction()
 
 # tavrin_test_suite(<target> [DEPS <targets...>])
 # Every *_test.cpp in the calling folder becomes part of one GoogleTest binary.
+# ctest runs it once per test suite (named <folder>:<Suite>, labelled
+# <folder>): a process per suite rather than per case keeps the sanitized
+# run short, and a failure still shows gtest's output naming the case.
 function(tavrin_test_suite target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -26,8 +29,16 @@ function(tavrin_test_suite target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} tavrin_test_support tavrin_test_main GTest::gtest GTest::gmock)
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 120)
+
+  string(REGEX REPLACE "^tavrin_(.*)_tests$" "\\1" prefix ${target})
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(program [==[$<TARGET_FILE:${target}>]==])
+set(prefix [==[${prefix}]==])
+set(workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(timeout 600)
+set(cache [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.txt]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/TavrinTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

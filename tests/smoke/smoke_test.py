@@ -6,7 +6,9 @@ runs the client under Xvfb, drives it with synthetic key presses from the
 splash through the login form into the world, checks from a screenshot that
 the world is drawn, asks the client to quit and checks its exit code.
 Prints the time from process start to the first presented frame and the
-client's peak resident memory; keeps the game view's screenshot as a PNG.
+client's peak resident memory, and writes them to figures.txt in the output
+folder as well (ctest shows a passing test's output only when asked; the test
+command prints that file); keeps the game view's screenshot as a PNG.
 """
 import argparse
 import os
@@ -98,6 +100,13 @@ def wait_until(done, bound, step=0.05):
     return True
 
 
+def record(out, line):
+    """Prints one figure and appends it to the output folder's figures.txt."""
+    print("smoke: " + line)
+    with open(os.path.join(out, "figures.txt"), "a") as f:
+        f.write(line + "\n")
+
+
 def main():
     ap = argparse.ArgumentParser()
     for name in ("client", "server", "demo-data", "settings-tool", "world", "out"):
@@ -109,6 +118,9 @@ def main():
             return 1
 
     os.makedirs(args.out, exist_ok=True)
+    figures = os.path.join(args.out, "figures.txt")
+    if os.path.exists(figures):
+        os.remove(figures)
     work = tempfile.mkdtemp(prefix="tavrin-smoke-")
     procs = []
     try:
@@ -160,7 +172,7 @@ def main():
         if first_frame is None:
             print("smoke: no frame was presented")
             return 1
-        print("smoke: first presented frame after %.3f s" % first_frame)
+        record(args.out, "first presented frame after %.3f s" % first_frame)
 
         window = subprocess.run(["xdotool", "search", "--sync", "--name", "Tavrin Kelmo"], env=env,
                                 capture_output=True, text=True, timeout=60).stdout.split()[0]
@@ -208,7 +220,7 @@ def main():
             print("smoke: lost the client process")
             return 1
         client.returncode = os.waitstatus_to_exitcode(status)
-        print("smoke: client peak resident memory %.1f MiB" % (usage.ru_maxrss / 1024.0))
+        record(args.out, "client peak resident memory %.1f MiB" % (usage.ru_maxrss / 1024.0))
         if client.returncode != 0:
             print("smoke: the client exited with code %d" % client.returncode)
             return 1
