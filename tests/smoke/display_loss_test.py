@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 
+from demo_harness import WINDOW_NAME, in_demo_world, log_in, start_demo_server, start_xvfb, stop, xdotool
+
 DISPLAY_LOST_EXIT_CODE = 3  # config::kDisplayLostExitCode
 SETTINGS_MASK = 0x5A  # config::kFileMaskByte
 
@@ -28,74 +30,25 @@ def settings_text(path):
         return bytes(b ^ SETTINGS_MASK for b in f.read()).decode("latin-1")
 
 
-def xdotool(env, *args):
-    subprocess.run(["xdotool", *args], env=env, check=True, timeout=20, capture_output=True)
-
-
-def established_ports(pid):
-    """Remote ports of the process's established TCP connections."""
-    inodes = set()
-    for fd in os.listdir("/proc/%d/fd" % pid):
-        try:
-            target = os.readlink("/proc/%d/fd/%s" % (pid, fd))
-        except OSError:
-            continue
-        if target.startswith("socket:["):
-            inodes.add(target[8:-1])
-    ports = set()
-    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
-        with open(table) as f:
-            next(f)
-            for line in f:
-                parts = line.split()
-                if parts[3] == "01" and parts[9] in inodes:
-                    ports.add(int(parts[2].rsplit(":", 1)[1], 16))
-    return ports
-
-
 def run_scenario(args, info, work, scenario):
     """Starts Xvfb and the client, brings it to the scenario, kills Xvfb."""
     settings = os.path.join(work, "settings", "tavrin.tvs")
     procs = []
     try:
-        display = next(n for n in range(140, 190)
-                       if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n))
-        xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        procs.append(xvfb)
-        for _ in range(200):
-            if os.path.exists("/tmp/.X11-unix/X%d" % display):
-                break
-            time.sleep(0.05)
-        env = dict(os.environ, DISPLAY=":%d" % display, SDL_AUDIODRIVER="dummy",
-                   ASAN_OPTIONS="detect_leaks=0")
-        env.pop("SDL_VIDEODRIVER", None)
-        env.pop("SDL_RENDER_DRIVER", None)
+        xvfb, env = start_xvfb(140, procs, {"ASAN_OPTIONS": "detect_leaks=0"})
 
         client = subprocess.Popen([args.client, "--no-patch"], cwd=work, env=env)
         procs.insert(0, client)
-        out = subprocess.run(["xdotool", "search", "--sync", "--name", "Tavrin Kelmo"], env=env,
-                             capture_output=True, text=True, timeout=60)
-        window = out.stdout.split()[0]
-        xdotool(env, "windowfocus", "--sync", window)
         if scenario == "title screen":
+            window = xdotool(env, "search", "--sync", "--name", WINDOW_NAME).stdout.split()[0]
+            xdotool(env, "windowfocus", "--sync", window)
             xdotool(env, "key", "space")
             time.sleep(1.0)
         else:
-            for verb, what in [("key", "space"), ("key", "Return"), ("type", "demo"), ("key", "Tab"),
-                               ("type", "demo"), ("key", "Return")]:
-                time.sleep(0.4)
-                if verb == "type":
-                    xdotool(env, "type", "--delay", "40", what)
-                else:
-                    xdotool(env, "key", what)
-            wanted = {int(info["port"]), int(info["map-port"])}
-            deadline = time.monotonic() + 60
-            while established_ports(client.pid) != wanted:
-                if client.poll() is not None or time.monotonic() > deadline:
-                    print("display-loss: the client did not enter the demo world")
-                    return 1
-                time.sleep(0.2)
+            log_in(env)
+            if not in_demo_world(client, info, 60):
+                print("display-loss: the client did not enter the demo world")
+                return 1
             time.sleep(1.0)
         if client.poll() is not None:
             print("display-loss: the client ended early with code %d" % client.returncode)
@@ -125,12 +78,7 @@ def run_scenario(args, info, work, scenario):
         return 0
     finally:
         for p in procs:
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
+            stop(p)
 
 
 def main():
@@ -146,21 +94,7 @@ def main():
     work = tempfile.mkdtemp(prefix="tavrin-display-loss-")
     procs = []
     try:
-        subprocess.run([args.demo_data, work], check=True, stdout=subprocess.DEVNULL)
-        server = subprocess.Popen([args.server, "--world", args.world, "--map",
-                                   os.path.join(work, "demo", "world", "map.txt")],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        procs.append(server)
-        info = {}
-        while "ready" not in info:
-            line = server.stdout.readline()
-            if not line:
-                print("display-loss: the test server did not start")
-                return 1
-            key, _, value = line.strip().partition(" ")
-            info[key] = value
-        subprocess.run([args.settings_tool, os.path.join(work, "settings", "tavrin.tvs"), "net.loginHost=127.0.0.1",
-                        "net.loginPort=" + info["port"], "net.serverKey=" + info["net.serverKey"]], check=True)
+        info = start_demo_server(args.demo_data, args.server, args.settings_tool, args.world, work, procs)
 
         for scenario in ("title screen", "demo world"):
             code = run_scenario(args, info, work, scenario)
@@ -168,16 +102,12 @@ def main():
                 return code
         print("display-loss: passed")
         return 0
+    except RuntimeError as e:
+        print("display-loss: %s" % e)
+        return 1
     finally:
         for p in procs:
-            if p.poll() is None:
-                if p.stdin:
-                    p.stdin.close()
-                p.terminate()
-                try:
-                    p.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
+            stop(p)
         shutil.rmtree(work, ignore_errors=True)
 
 

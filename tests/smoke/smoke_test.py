@@ -21,6 +21,8 @@ import tempfile
 import time
 import zlib
 
+from demo_harness import log_in, start_demo_server, start_xvfb, stop, wait_until
+
 GAME_VIEW = (10, 7, 1048, 669)
 
 
@@ -86,20 +88,6 @@ def colour_stats(rows):
     return len(counts), max(counts.values()) / total
 
 
-def xdotool(env, *args):
-    subprocess.run(["xdotool", *args], env=env, check=True, timeout=60)
-
-
-def wait_until(done, bound, step=0.05):
-    """Polls done() until it holds; False only after `bound` seconds."""
-    deadline = time.monotonic() + bound
-    while not done():
-        if time.monotonic() >= deadline:
-            return False
-        time.sleep(step)
-    return True
-
-
 def record(out, line):
     """Prints one figure and appends it to the output folder's figures.txt."""
     print("smoke: " + line)
@@ -124,38 +112,9 @@ def main():
     work = tempfile.mkdtemp(prefix="tavrin-smoke-")
     procs = []
     try:
-        subprocess.run([args.demo_data, work], check=True, stdout=subprocess.DEVNULL)
-        server = subprocess.Popen([args.server, "--world", args.world, "--map",
-                                   os.path.join(work, "demo", "world", "map.txt")],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        procs.append(server)
-        info = {}
-        while "ready" not in info:
-            line = server.stdout.readline()
-            if not line:
-                print("smoke: the test server did not start")
-                return 1
-            key, _, value = line.strip().partition(" ")
-            info[key] = value
-        subprocess.run([args.settings_tool, os.path.join(work, "settings", "tavrin.tvs"),
-                        "net.loginHost=127.0.0.1", "net.loginPort=" + info["port"],
-                        "net.serverKey=" + info["net.serverKey"]], check=True)
-
-        display = None
-        for n in range(90, 140):
-            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-                display = n
-                break
-        xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        procs.append(xvfb)
-        if not wait_until(lambda: os.path.exists("/tmp/.X11-unix/X%d" % display), 30):
-            print("smoke: Xvfb did not start")
-            return 1
-        env = dict(os.environ, DISPLAY=":%d" % display, SDL_AUDIODRIVER="dummy",
-                   ASAN_OPTIONS="detect_leaks=0")  # X and driver libraries keep allocations to exit
-        env.pop("SDL_VIDEODRIVER", None)
-        env.pop("SDL_RENDER_DRIVER", None)
+        start_demo_server(args.demo_data, args.server, args.settings_tool, args.world, work, procs)
+        # X and driver libraries keep allocations to exit.
+        _, env = start_xvfb(90, procs, {"ASAN_OPTIONS": "detect_leaks=0"})
 
         started = time.monotonic()
         client = subprocess.Popen([args.client, "--no-patch"], cwd=work, env=env)
@@ -174,17 +133,7 @@ def main():
             return 1
         record(args.out, "first presented frame after %.3f s" % first_frame)
 
-        window = subprocess.run(["xdotool", "search", "--sync", "--name", "Tavrin Kelmo"], env=env,
-                                capture_output=True, text=True, timeout=60).stdout.split()[0]
-        xdotool(env, "windowfocus", "--sync", window)
-        # The client takes the keys in order from its event queue and each one
-        # acts at once, so however late the client gets to them they land; the
-        # pauses only let a human watching the display follow.
-        steps = [("key", "space"), ("key", "Return"), ("type", "demo"), ("key", "Tab"),
-                 ("type", "demo"), ("key", "Return")]
-        for verb, what in steps:
-            time.sleep(0.4)
-            xdotool(env, verb, "--delay", "40", what) if verb == "type" else xdotool(env, verb, what)
+        log_in(env)
 
         # The game view must come to show terrain (a bound that no machine
         # load reaches).
@@ -226,16 +175,12 @@ def main():
             return 1
         print("smoke: passed")
         return 0
+    except RuntimeError as e:
+        print("smoke: %s" % e)
+        return 1
     finally:
         for p in reversed(procs):
-            if p.poll() is None:
-                if p.stdin:
-                    p.stdin.close()
-                p.terminate()
-                try:
-                    p.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
+            stop(p)
         shutil.rmtree(work, ignore_errors=True)
 
 

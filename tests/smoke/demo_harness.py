@@ -1,0 +1,128 @@
+"""The pieces every run of the real client in the demo world shares: the demo
+data and the test server with the demo world, an Xvfb display, the scripted
+login through the form, the client's connections read from /proc, and
+stopping what was started. Used by the smoke and display-loss tests and by
+tools/soak."""
+import os
+import subprocess
+import time
+
+WINDOW_NAME = "Tavrin Kelmo"
+# From the splash through the login form: the title menu, the login button,
+# ID, the password field, password, log in.
+LOGIN_STEPS = [("key", "space"), ("key", "Return"), ("type", "demo"), ("key", "Tab"),
+               ("type", "demo"), ("key", "Return")]
+
+
+def xdotool(env, *args, check=True, timeout=60):
+    return subprocess.run(["xdotool", *args], env=env, check=check, timeout=timeout,
+                          capture_output=True, text=True)
+
+
+def wait_until(done, bound, step=0.05):
+    """Polls done() until it holds; False only after `bound` seconds."""
+    deadline = time.monotonic() + bound
+    while not done():
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(step)
+    return True
+
+
+def start_demo_server(demo_data, server, settings_tool, world, work, procs, stderr=None):
+    """Generates the demo data into `work`, starts the test server with the
+    demo world (appended to `procs`) and points the settings file at it.
+    Returns what the server announced (port, map-port, net.serverKey)."""
+    subprocess.run([demo_data, work], check=True, stdout=subprocess.DEVNULL)
+    proc = subprocess.Popen([server, "--world", world, "--map", os.path.join(work, "demo", "world", "map.txt")],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr, text=True)
+    procs.append(proc)
+    info = {}
+    while "ready" not in info:
+        line = proc.stdout.readline()
+        if not line:
+            raise RuntimeError("the test server did not start")
+        key, _, value = line.strip().partition(" ")
+        info[key] = value
+    subprocess.run([settings_tool, os.path.join(work, "settings", "tavrin.tvs"), "net.loginHost=127.0.0.1",
+                    "net.loginPort=" + info["port"], "net.serverKey=" + info["net.serverKey"]], check=True)
+    return info
+
+
+def start_xvfb(first_display, procs, extra_env=None):
+    """Starts Xvfb (1280x720) on the first free display from `first_display`
+    (appended to `procs`) and returns the environment a client on it gets."""
+    display = next((n for n in range(first_display, first_display + 100)
+                    if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n)),
+                   None)
+    if display is None:
+        raise RuntimeError("no free X display number")
+    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    procs.append(xvfb)
+    if not wait_until(lambda: os.path.exists("/tmp/.X11-unix/X%d" % display), 30):
+        raise RuntimeError("Xvfb did not start")
+    env = dict(os.environ, DISPLAY=":%d" % display, SDL_AUDIODRIVER="dummy", **(extra_env or {}))
+    env.pop("SDL_VIDEODRIVER", None)
+    env.pop("SDL_RENDER_DRIVER", None)
+    return xvfb, env
+
+
+def log_in(env, pause=0.4):
+    """Focuses the client's window and types the demo login. The client takes
+    the keys in order from its event queue and each acts at once, so however
+    late it gets to them they land; the pauses only let a watcher follow."""
+    window = xdotool(env, "search", "--sync", "--name", WINDOW_NAME).stdout.split()[0]
+    xdotool(env, "windowfocus", "--sync", window)
+    for verb, what in LOGIN_STEPS:
+        time.sleep(pause)
+        if verb == "type":
+            xdotool(env, "type", "--delay", "40", what)
+        else:
+            xdotool(env, "key", what)
+
+
+def established_ports(pid):
+    """Remote ports of the process's established TCP connections."""
+    inodes = set()
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        try:
+            target = os.readlink("/proc/%d/fd/%s" % (pid, fd))
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[8:-1])
+    ports = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        with open(table) as f:
+            next(f)
+            for line in f:
+                parts = line.split()
+                if parts[3] == "01" and parts[9] in inodes:
+                    ports.add(int(parts[2].rsplit(":", 1)[1], 16))
+    return ports
+
+
+def in_demo_world(client, info, bound):
+    """Waits until the client holds both its login and its map connection."""
+    wanted = {int(info["port"]), int(info["map-port"])}
+    wait_until(lambda: client.poll() is not None or established_ports(client.pid) == wanted, bound, step=0.2)
+    return client.poll() is None and established_ports(client.pid) == wanted
+
+
+def stop(proc, timeout=10):
+    """Ends a started process: its standard input closed (the test server
+    serves until then), then a terminate, then a kill."""
+    if proc.poll() is not None:
+        return
+    if proc.stdin:
+        try:
+            proc.stdin.close()
+        except OSError:
+            pass
+    proc.terminate()
+    try:
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
