@@ -324,20 +324,12 @@ test::MapServerScript demoScript() {
 
 // A region answer of the test map server's map without a world file:
 // ground 1 + (x + y) % 4, nothing on it.
-Bytes regionBody(int x, int y, int w, int h) {
-  Bytes region{0};
-  net::appendU16(region, static_cast<std::uint16_t>(x));
-  net::appendU16(region, static_cast<std::uint16_t>(y));
-  region.push_back(static_cast<std::uint8_t>(w));
-  region.push_back(static_cast<std::uint8_t>(h));
-  for (int row = 0; row < h; ++row) {
-    for (int col = 0; col < w; ++col) {
-      net::appendU16(region, static_cast<std::uint16_t>(1 + (x + col + y + row) % 4));
-      net::appendU16(region, 0);
-      net::appendU16(region, 0);
-    }
-  }
-  return region;
+Bytes plainRegionBody(int x, int y, int w, int h) {
+  return test::regionBody(x, y, w, h, [](int cx, int cy) {
+    MapCell cell;
+    cell.ground = 1 + (cx + cy) % 4;
+    return cell;
+  });
 }
 
 Bytes transferChunk(std::uint16_t mapId, std::uint32_t value, std::uint16_t index, std::uint16_t count,
@@ -407,8 +399,8 @@ Frames playFrames(const test::MapServerScript& script) {
     if (!e.name.empty()) names.emplace_back(e.id, e.name);
   }
   frames.emplace_back(0x8A, test::namesBody(names));
-  frames.emplace_back(0x06, regionBody(10, 6, 19, 17));
-  frames.emplace_back(0x06, regionBody(29, 6, 19, 17));
+  frames.emplace_back(0x06, plainRegionBody(10, 6, 19, 17));
+  frames.emplace_back(0x06, plainRegionBody(29, 6, 19, 17));
   for (const test::WorldEntity& e : script.entities) {
     frames.emplace_back(0x0C, test::entityStepBody(e.id, e.x, e.y, 1));
     frames.emplace_back(0x11, bytesOf({0, 0, 0, 0, 3}));
@@ -424,7 +416,7 @@ Frames playFrames(const test::MapServerScript& script) {
   frames.emplace_back(0x0A, lineBody(8, "The server restarts in 5 minutes."));
   frames.emplace_back(0x0A, lineBody(0, "Wanderer\" psst, over here"));
   frames.emplace_back(0x04, test::positionBody(script.playerX + 1, script.playerY));
-  frames.emplace_back(0x06, regionBody(script.playerX + 10, script.playerY - 8, 1, 17));
+  frames.emplace_back(0x06, plainRegionBody(script.playerX + 10, script.playerY - 8, 1, 17));
   frames.emplace_back(0x11, bytesOf({0, 0, 0x10, 0x92, 1}));
   frames.emplace_back(0x19, bytesOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   frames.emplace_back(0x19, bytesOf({3, 0, 1, 0x98, 0}));

@@ -430,23 +430,11 @@ void MapServer::serve(ServerConnection& connection) {
 }
 
 Bytes MapServer::regionBody(int x, int y, int w, int h) const {
-  Bytes region{0};
-  net::appendU16(region, static_cast<std::uint16_t>(x));
-  net::appendU16(region, static_cast<std::uint16_t>(y));
-  region.push_back(static_cast<std::uint8_t>(w));
-  region.push_back(static_cast<std::uint8_t>(h));
-  for (int row = 0; row < h; ++row) {
-    for (int col = 0; col < w; ++col) {
-      const int cx = x + col;
-      const int cy = y + row;
-      MapCell cell;
-      if (cx >= 0 && cy >= 0 && cx < map_->width && cy < map_->height) cell = map_->at(cx, cy);
-      net::appendU16(region, static_cast<std::uint16_t>(cell.ground));
-      net::appendU16(region, static_cast<std::uint16_t>(cell.passability));
-      net::appendU16(region, static_cast<std::uint16_t>(cell.object));
-    }
-  }
-  return region;
+  return test::regionBody(x, y, w, h, [this](int cx, int cy) {
+    MapCell cell;
+    if (cx >= 0 && cy >= 0 && cx < map_->width && cy < map_->height) cell = map_->at(cx, cy);
+    return cell;
+  });
 }
 
 void MapServer::stepPlayer(const Bytes& body, const MapServerScript& script) {

@@ -38,6 +38,23 @@ Bytes mapInfoBody(int mapId, int width, int height, const std::string& name, int
   return body;
 }
 
+Bytes regionBody(int x, int y, int w, int h, const std::function<MapCell(int, int)>& cellAt) {
+  Bytes region{0};
+  net::appendU16(region, static_cast<std::uint16_t>(x));
+  net::appendU16(region, static_cast<std::uint16_t>(y));
+  region.push_back(static_cast<std::uint8_t>(w));
+  region.push_back(static_cast<std::uint8_t>(h));
+  for (int row = 0; row < h; ++row) {
+    for (int col = 0; col < w; ++col) {
+      const MapCell cell = cellAt(x + col, y + row);
+      net::appendU16(region, static_cast<std::uint16_t>(cell.ground));
+      net::appendU16(region, static_cast<std::uint16_t>(cell.passability));
+      net::appendU16(region, static_cast<std::uint16_t>(cell.object));
+    }
+  }
+  return region;
+}
+
 Bytes entityListBody(const std::vector<WorldEntity>& entities) {
   Bytes body;
   net::appendU16(body, static_cast<std::uint16_t>(entities.size()));

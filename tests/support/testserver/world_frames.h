@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "client/assets/map_file.h"
 #include "tests/support/testserver/server_frames.h"
 
 namespace tavrin::test {
@@ -52,6 +54,9 @@ int wireKind(int kind);
 Bytes ownIdBody(std::uint32_t id);
 Bytes positionBody(int x, int y);
 Bytes mapInfoBody(int mapId, int width, int height, const std::string& name, int light);
+// A region answer (0x06): the w x h cells from (x, y), each ground,
+// passability and object as `cellAt` gives them.
+Bytes regionBody(int x, int y, int w, int h, const std::function<MapCell(int, int)>& cellAt);
 Bytes entityListBody(const std::vector<WorldEntity>& entities);
 Bytes entityStepBody(std::uint32_t id, int fromX, int fromY, int direction);
 Bytes entityRemovalBody(std::uint32_t id);
