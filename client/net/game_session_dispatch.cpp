@@ -8,6 +8,8 @@
 #include "client/net/game_session.h"
 #include "client/net/game_session_chat.h"
 #include "client/net/map_limits.h"
+#include "client/net/packet_cipher.h"
+#include "client/net/status_page_decoders.h"
 
 namespace tavrin::net {
 
@@ -37,6 +39,8 @@ void GameSession::handleFrame(const Bytes& received) {
   const std::uint8_t opcode = frame.size() > 3 ? frame[3] : 0;
   unscrambleFrame(frame);
   const FrameFields f(frame);
+  const std::size_t bodyEnd =
+      frameBodyEnd(frame, keyTable.has_value() && !receivesWithStaticKey(opcode));
   switch (opcode) {
     case 0x04:
       handleOwnPosition(frame);
@@ -93,6 +97,12 @@ void GameSession::handleFrame(const Bytes& received) {
       break;
     case 0x33:
       handleAppear(frame);
+      break;
+    case 0x34:
+      if (decodeUserProfile(frame.data(), bodyEnd, otherProfile)) ++otherProfileCounter;
+      break;
+    case 0x39:
+      if (decodeStatusPage(frame.data(), bodyEnd, statusPage)) ++statusPageCounter;
       break;
     case 0x49:
       readyNoticeSent = sendReadyNotice();
