@@ -146,9 +146,11 @@ struct WorldMapInfo {
   std::vector<WorldMapDestination> destinations;
 };
 
+// Icon and colour are bytes as the server sent them: whoever indexes a sprite
+// frame or a colour table with one checks the range first.
 struct LegendEntry {
-  int icon = 0;
-  int colour = 0;
+  int icon = 0;    // frame of the legend symbol sprite file
+  int colour = 0;  // 0 the default colour, n >= 1 colour (n - 1) mod 15
   std::string text;
 };
 
@@ -171,7 +173,7 @@ struct StatusPage {
 struct ProfileEquipment {
   int icon = -1;
   int colour = 0;
-  std::uint8_t code = 0;
+  std::uint8_t code = 0;  // the equipment slot code the record's place stands for
   std::string name;
   std::string text;
   std::uint32_t count = 0;
