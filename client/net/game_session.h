@@ -360,6 +360,8 @@ class GameSession {
   void handleNames(const Bytes& frame);
   void handleIdentityAnswer(const Bytes& frame);
   void handleItemMetadata(const Bytes& frame);
+  // Boards, mail, users online, ranking and world map (0x2E, 0x31, 0x36, 0x7D).
+  void handleListWindow(const Bytes& frame);
   // Inserts or fetches the entity and takes its id off the details ring.
   SessionEntity& rememberEntity(std::uint32_t id);
   void forgetDetailsRequest(std::uint32_t id);

@@ -95,6 +95,12 @@ void GameSession::handleFrame(const Bytes& received) {
     case 0x29:
       handleEffect(frame);
       break;
+    case 0x2E:
+    case 0x31:
+    case 0x36:
+    case 0x7D:
+      handleListWindow(frame);
+      break;
     case 0x33:
       handleAppear(frame);
       break;

@@ -4,6 +4,7 @@
 // decoder checks the flag once after a run of reads.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,9 +57,11 @@ struct PacketCursor {
 
 // Where the body of a received frame ends: before its three trailing zero
 // bytes, and before the three salt bytes too when it came under a derived key.
+// Never below the body offset, never past the frame.
 inline std::size_t frameBodyEnd(const Bytes& frame, bool derivedKey) {
   const std::size_t trailer = kFrameTrailerSize + (derivedKey ? 3 : 0);
-  return frame.size() > trailer ? frame.size() - trailer : 0;
+  if (frame.size() <= kFrameBodyOffset + trailer) return std::min(frame.size(), kFrameBodyOffset);
+  return frame.size() - trailer;
 }
 
 }  // namespace tavrin::net
