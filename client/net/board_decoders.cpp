@@ -9,49 +9,26 @@ namespace tavrin::net {
 
 namespace {
 
-// A forward reader over the body of one frame. Any read that does not fit
-// before `end` marks the reader failed and yields 0 or an empty text; the
-// decoders check `ok` once the record is read.
+// The body reader of these decoders: the shared cursor, with the failure
+// kept as `ok` and texts whose length byte is above a limit refused.
 struct BodyReader {
-  const Bytes& frame;
+  PacketCursor cursor;
   std::size_t end;
-  std::size_t pos;
   bool ok = true;
 
   BodyReader(const Bytes& f, std::size_t len, std::size_t start)
-      : frame(f), end(std::min(len, f.size())), pos(start) {}
+      : cursor{f.data(), std::min(len, f.size()), start}, end(std::min(len, f.size())) {}
 
-  bool fits(std::size_t count) {
-    if (ok && pos <= end && count <= end - pos) return true;
-    ok = false;
-    return false;
-  }
-  void skip(std::size_t count) {
-    if (fits(count)) pos += count;
-  }
-  std::uint8_t u8() {
-    if (!fits(1)) return 0;
-    return frame[pos++];
-  }
-  std::uint16_t u16() {
-    if (!fits(2)) return 0;
-    const auto v = static_cast<std::uint16_t>((frame[pos] << 8) | frame[pos + 1]);
-    pos += 2;
+  template <typename Value>
+  Value checked(Value v) {
+    ok = ok && !cursor.overflow;
     return v;
   }
-  std::uint32_t u32() {
-    if (!fits(4)) return 0;
-    const std::uint32_t v = (std::uint32_t{frame[pos]} << 24) | (std::uint32_t{frame[pos + 1]} << 16) |
-                            (std::uint32_t{frame[pos + 2]} << 8) | std::uint32_t{frame[pos + 3]};
-    pos += 4;
-    return v;
-  }
-  std::string bytes(std::size_t n) {
-    if (!fits(n)) return {};
-    std::string s(reinterpret_cast<const char*>(frame.data() + pos), n);
-    pos += n;
-    return s;
-  }
+  void skip(std::size_t count) { checked(cursor.take(count)); }
+  std::uint8_t u8() { return checked(cursor.readU8()); }
+  std::uint16_t u16() { return checked(cursor.readU16()); }
+  std::uint32_t u32() { return checked(cursor.readU32()); }
+  std::string bytes(std::size_t n) { return checked(cursor.readBytes(n)); }
   // A length byte and that many bytes; a length above `limit` fails.
   std::string str8(std::size_t limit = 255) {
     const std::size_t n = u8();
