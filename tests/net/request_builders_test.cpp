@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "client/net/game_session.h"
@@ -172,8 +173,17 @@ TEST_F(RequestBuildersTest, RefusedRequestsBuildNothingAndKeepTheSequence) {
       [](GameSession& s) { return s.useItem(31); },
       [](GameSession& s) { return s.throwItem(31, 0); },
       [](GameSession& s) { return s.swapItems(2, 2); },
+      [](GameSession& s) { return s.swapItems(31, 1); },
+      [](GameSession& s) { return s.swapItems(1, 0); },
       [](GameSession& s) { return s.swapSpells(0, 1); },
+      [](GameSession& s) { return s.swapSpells(1, 53); },
+      [](GameSession& s) { return s.swapSpells(5, 5); },
+      [](GameSession& s) { return s.throwItem(0, 1); },
+      [](GameSession& s) { return s.castSpell(0); },
       [](GameSession& s) { return s.castSpell(53); },
+      [](GameSession& s) { return s.castSpellWithText(0, "fire"); },
+      [](GameSession& s) { return s.castSpellWithText(53, "fire"); },
+      [](GameSession& s) { return s.castSpellAtTarget(53, 601); },
       [](GameSession& s) { return s.castSpellAtTarget(1, 0); },
       [](GameSession& s) { return s.castSpellAtTarget(1, -2); },
       [](GameSession& s) { return s.sendChat("", false); },
@@ -191,7 +201,15 @@ TEST_F(RequestBuildersTest, RefusedRequestsBuildNothingAndKeepTheSequence) {
       [](GameSession& s) { return s.clickEntity(-2); },
       [](GameSession& s) { return s.exchangeStart(0); },
       [](GameSession& s) { return s.exchangeAddItem(601, 31); },
+      [](GameSession& s) { return s.exchangeAddItem(601, 0); },
+      [](GameSession& s) { return s.exchangeAddItem(0, 1); },
       [](GameSession& s) { return s.exchangeAddItemCount(601, 1, 256); },
+      [](GameSession& s) { return s.exchangeAddItemCount(601, 31, 1); },
+      [](GameSession& s) { return s.exchangeAddGold(0, 10); },
+      [](GameSession& s) { return s.exchangeCancel(0); },
+      [](GameSession& s) { return s.exchangeConfirm(0); },
+      [](GameSession& s) { return s.travelTo(0, 65536, 0); },
+      [](GameSession& s) { return s.travelTo(0, 0, 65536); },
       [](GameSession& s) { return s.requestMetadataBlob(""); },
       [](GameSession& s) { return s.requestMetadataBlob(std::string(201, 'n')); },
       [](GameSession& s) { return s.requestRanking(256, 0); },
@@ -216,6 +234,53 @@ TEST_F(RequestBuildersTest, RefusedRequestsBuildNothingAndKeepTheSequence) {
   EXPECT_FALSE(session.requestUserList());
   EXPECT_FALSE(session.takeOffAll());
   EXPECT_FALSE(session.requestEntityNames());
+}
+
+TEST_F(RequestBuildersTest, WithoutAKeyTableNothingIsBuilt) {
+  const std::optional<std::string> table = session.keyTable;
+  session.keyTable.reset();
+  const std::uint8_t sequence = session.sendSequence;
+  EXPECT_FALSE(session.sendAttack());
+  EXPECT_FALSE(session.dropItem(1, false));
+  EXPECT_FALSE(session.takeOffAll());
+  EXPECT_FALSE(session.requestEntityNames());
+  const int detailsBefore = session.detailsRequestCount;
+  session.requestEntityDetails(900);
+  EXPECT_EQ(session.detailsRequestCount, detailsBefore);
+  EXPECT_EQ(session.sendSequence, sequence);
+  session.keyTable = table;
+  EXPECT_TRUE(session.sendAttack());
+}
+
+TEST_F(RequestBuildersTest, AFailedSendSpendsItsNumberAndHasNoEffect) {
+  session.namesReceived = false;
+  session.namesRequestCount = 0;
+  session.namesGivenUp = false;
+  session.exchange.active = true;
+  session.exchange.partnerId = 601;
+  const int centreX = session.viewCentreX;
+  const int centreY = session.viewCentreY;
+  const bool centreKnown = session.viewCentreKnown;
+  const int pendingTurns = session.pendingTurnCount;
+  const auto lastSend = session.lastSendTime;
+  clockNow += 5s;
+  // The socket is gone but the session has not noticed yet.
+  session.mapConnection.close();
+  const std::uint8_t sequence = session.sendSequence;
+  EXPECT_FALSE(session.walk(1, 40, 40, 0, 0, 1, 17, 0));
+  EXPECT_FALSE(session.turn(2));
+  EXPECT_FALSE(session.exchangeConfirm(601));
+  EXPECT_FALSE(session.dropItem(1, true));
+  EXPECT_FALSE(session.requestEntityNames());
+  EXPECT_FALSE(session.takeOffAll());  // all 14 fail
+  EXPECT_EQ(session.sendSequence, static_cast<std::uint8_t>(sequence + 5 + 14));
+  EXPECT_EQ(session.lastSendTime, lastSend);
+  EXPECT_EQ(session.viewCentreX, centreX);
+  EXPECT_EQ(session.viewCentreY, centreY);
+  EXPECT_EQ(session.viewCentreKnown, centreKnown);
+  EXPECT_EQ(session.pendingTurnCount, pendingTurns);
+  EXPECT_EQ(session.exchange.confirmFlags[0], 0);
+  EXPECT_EQ(session.namesRequestCount, 0);
 }
 
 TEST_F(RequestBuildersTest, TakeOffAllSendsEveryEquipmentCodeInOrder) {
