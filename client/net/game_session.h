@@ -138,6 +138,9 @@ class GameSession {
   bool swapItems(int a, int b);
   bool swapSpells(int a, int b);
   bool requestRefresh();
+  // Tells the server an input prompt will not be answered, so that the
+  // script waiting on it is released (opcode 0x39, eight zero bytes).
+  bool cancelInputPrompt();
   bool travelTo(std::uint32_t mapId, std::uint32_t x, std::uint32_t y);
   bool clickEntity(std::int32_t id);
   bool sendExchange(std::uint8_t type, std::int32_t partnerId, int slot, int count,
@@ -362,6 +365,8 @@ class GameSession {
   void handleItemMetadata(const Bytes& frame);
   // Boards, mail, users online, ranking and world map (0x2E, 0x31, 0x36, 0x7D).
   void handleListWindow(const Bytes& frame);
+  // Dialogs, input prompts, menus and web links (0x2F, 0x30, 0x66).
+  void handleDialogWindow(const Bytes& frame, std::size_t bodyEnd);
   // Inserts or fetches the entity and takes its id off the details ring.
   SessionEntity& rememberEntity(std::uint32_t id);
   void forgetDetailsRequest(std::uint32_t id);

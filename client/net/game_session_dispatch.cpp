@@ -95,6 +95,11 @@ void GameSession::handleFrame(const Bytes& received) {
     case 0x29:
       handleEffect(frame);
       break;
+    case 0x2F:
+    case 0x30:
+    case 0x66:
+      handleDialogWindow(frame, bodyEnd);
+      break;
     case 0x2E:
     case 0x31:
     case 0x36:

@@ -19,11 +19,16 @@ struct DialogPrompt {
   std::vector<std::string> options;
   std::string replyTag;
   std::string defaultText;
+  // The longest answer the input box accepts, as sent; the window treats 0
+  // as 79 and caps every value at 79.
   std::uint8_t maxLength = 0;
 };
 
+// One entry of a menu. A kind-2 menu fills icon, colour, value, name and
+// text; a kind-4 menu fills only `slot`, stored as the server sent it: every
+// consumer checks its range before it indexes with it.
 struct MenuEntry {
-  int icon = -1;
+  int icon = -1;  // wire values from 0xC000 up arrive less 0xC000
   std::uint8_t colour = 0;
   std::uint32_t value = 0;
   std::string name;
@@ -41,6 +46,9 @@ struct DialogMenu {
   std::vector<MenuEntry> entries;
 };
 
+// A link the server offers. Only a `valid` one may be offered for opening,
+// and only through SDL's URL opener, never through a shell: the validity
+// rule lets shell metacharacters through.
 struct WebLink {
   int kind = 0;
   std::string url;

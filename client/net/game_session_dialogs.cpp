@@ -1,0 +1,49 @@
+// The frames that open a character's dialog: texts with buttons or options,
+// input prompts, menus and web links. A frame that does not hold a complete
+// record changes nothing; a stored record bumps its counter. An input prompt
+// that cannot be decoded is cancelled at once, so that the server's script
+// does not wait for an answer forever.
+#include <SDL.h>
+
+#include "client/net/dialog_decoders.h"
+#include "client/net/game_session.h"
+
+namespace tavrin::net {
+
+bool GameSession::cancelInputPrompt() {
+  if (!canSend()) return false;
+  return sendFrame(0x39, Bytes(8, 0));
+}
+
+void GameSession::handleDialogWindow(const Bytes& frame, std::size_t bodyEnd) {
+  const std::uint8_t opcode = frame.size() > 3 ? frame[3] : 0;
+  const std::uint8_t kind = bodyEnd > 6 ? frame[6] : 0;
+  if (opcode == 0x2F && (kind == 2 || kind == 4)) {
+    DialogMenu fresh;
+    if (decodeMenu(frame, bodyEnd, fresh)) {
+      menu = std::move(fresh);
+      ++menuCounter;
+    }
+    return;
+  }
+  if (opcode == 0x2F || opcode == 0x30) {
+    DialogPrompt fresh;
+    if (decodeDialog(frame, bodyEnd, fresh)) {
+      dialog = std::move(fresh);
+      ++dialogCounter;
+    } else if (opcode == 0x2F) {
+      cancelInputPrompt();
+      SDL_Log("Milestone 314: could not decode a 0x2F input prompt (%zu bytes) - cancelled it so the script "
+              "is released",
+              frame.size());
+    }
+    return;
+  }
+  WebLink fresh;
+  if (decodeWebLink(frame, bodyEnd, fresh)) {
+    webLink = std::move(fresh);
+    ++webLinkCounter;
+  }
+}
+
+}  // namespace tavrin::net
