@@ -13,6 +13,7 @@
 #include "client/net/board_decoders.h"
 #include "client/net/game_session.h"
 #include "client/net/packet_cipher.h"
+#include "tests/net/keyed_frames_test.h"
 #include "tests/support/testserver/board_frames.h"
 #include "tests/support/testserver/world_frames.h"
 
@@ -285,18 +286,8 @@ std::vector<std::pair<std::string, std::pair<std::uint8_t, Bytes>>> malformedCas
   return cases;
 }
 
-class BoardFramesTest : public ::testing::TestWithParam<bool> {
+class BoardFramesTest : public KeyedFramesTest {
  protected:
-  void SetUp() override {
-    if (GetParam()) session.keyTable = buildKeyTable("Tester");
-  }
-  void feed(std::uint8_t opcode, const Bytes& body) {
-    const std::string* table = session.keyTable ? &*session.keyTable : nullptr;
-    const Bytes frame = test::clientBoundFrame(table, opcode, body, sequence++);
-    session.receiveBuffer.insert(session.receiveBuffer.end(), frame.begin(), frame.end());
-    session.dispatchPackets();
-    ASSERT_TRUE(session.receiveBuffer.empty());
-  }
   // A session that already holds a record of each kind, so that a refused
   // frame would show by changing one.
   void fillRecords() {
@@ -309,8 +300,6 @@ class BoardFramesTest : public ::testing::TestWithParam<bool> {
     feed(0x2E, test::worldMapBody(sampleWorldMap()));
   }
 
-  GameSession session;
-  std::uint8_t sequence = 0;
 };
 
 TEST_P(BoardFramesTest, EachWellFormedFrameIsStoredAndBumpsItsCounter) {
@@ -351,10 +340,7 @@ TEST_P(BoardFramesTest, AMalformedFrameChangesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BoardFramesTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("DerivedKey") : std::string("Plain");
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, BoardFramesTest, ::testing::Bool(), keyedFramesName);
 
 // The body ends before the trailer: three zero bytes, and three salt bytes
 // more under a derived key.

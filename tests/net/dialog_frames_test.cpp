@@ -14,6 +14,7 @@
 #include "client/net/dialog_decoders.h"
 #include "client/net/game_session.h"
 #include "client/net/packet_cipher.h"
+#include "tests/net/keyed_frames_test.h"
 #include "tests/support/testserver/dialog_frames.h"
 #include "tests/support/testserver/world_frames.h"
 
@@ -278,18 +279,8 @@ std::vector<std::pair<std::string, std::pair<std::uint8_t, Bytes>>> malformedCas
   return cases;
 }
 
-class DialogFramesTest : public ::testing::TestWithParam<bool> {
+class DialogFramesTest : public KeyedFramesTest {
  protected:
-  void SetUp() override {
-    if (GetParam()) session.keyTable = buildKeyTable("Tester");
-  }
-  void feed(std::uint8_t opcode, const Bytes& body) {
-    const std::string* table = session.keyTable ? &*session.keyTable : nullptr;
-    const Bytes frame = test::clientBoundFrame(table, opcode, body, sequence++);
-    session.receiveBuffer.insert(session.receiveBuffer.end(), frame.begin(), frame.end());
-    session.dispatchPackets();
-    ASSERT_TRUE(session.receiveBuffer.empty());
-  }
   // A session that already holds a record of each kind, so that a refused
   // frame would show by changing one.
   void fillRecords() {
@@ -302,8 +293,6 @@ class DialogFramesTest : public ::testing::TestWithParam<bool> {
     feed(0x66, test::webLinkBody(9, "https://old.example"));
   }
 
-  GameSession session;
-  std::uint8_t sequence = 0;
 };
 
 TEST_P(DialogFramesTest, EachWellFormedFrameIsStoredAndBumpsItsCounter) {
@@ -343,10 +332,7 @@ TEST_P(DialogFramesTest, AMalformedFrameChangesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, DialogFramesTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("DerivedKey") : std::string("Plain");
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, DialogFramesTest, ::testing::Bool(), keyedFramesName);
 
 // The trailer never completes a field: a web link whose text would end in
 // the trailer, and an input prompt followed by the trailer alone.

@@ -7,6 +7,7 @@
 #include "client/net/game_session.h"
 #include "client/net/packet_cipher.h"
 #include "client/net/status_page_decoders.h"
+#include "tests/net/keyed_frames_test.h"
 #include "tests/support/testserver/status_page_frames.h"
 #include "tests/support/testserver/world_frames.h"
 
@@ -17,21 +18,7 @@ using test::LegendPlacement;
 
 // Runs each test once with plain frames and once under a derived key, where
 // the frame's trailing bytes are longest.
-class StatusPageTest : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    if (GetParam()) session.keyTable = buildKeyTable("Tester");
-  }
-  void feed(std::uint8_t opcode, const Bytes& body) {
-    const std::string* table = session.keyTable ? &*session.keyTable : nullptr;
-    const Bytes frame = test::clientBoundFrame(table, opcode, body, sequence++);
-    session.receiveBuffer.insert(session.receiveBuffer.end(), frame.begin(), frame.end());
-    session.dispatchPackets();
-  }
-
-  GameSession session;
-  std::uint8_t sequence = 0;
-};
+class StatusPageTest : public KeyedFramesTest {};
 
 StatusPage samplePage() {
   StatusPage page;
@@ -388,8 +375,7 @@ TEST_P(StatusPageTest, ProfileTextsAtTheirLengthLimit) {
   expectSameLegend(session.otherProfile.legend, p.legend);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, StatusPageTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "DerivedKey" : "Plain"; });
+INSTANTIATE_TEST_SUITE_P(Keys, StatusPageTest, ::testing::Bool(), keyedFramesName);
 
 }  // namespace
 }  // namespace tavrin::net
