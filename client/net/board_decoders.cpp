@@ -17,7 +17,7 @@ struct BodyReader {
   bool ok = true;
 
   BodyReader(const Bytes& f, std::size_t len, std::size_t start)
-      : cursor{f.data(), std::min(len, f.size()), start}, end(std::min(len, f.size())) {}
+      : cursor(cursorAt(f, len, start)), end(cursor.size) {}
 
   template <typename Value>
   Value checked(Value v) {

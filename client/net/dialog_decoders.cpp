@@ -5,30 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "client/net/frame_fields.h"
+
 namespace tavrin::net {
 
 namespace {
-
-// A cursor over the body, starting at `position`.
-PacketCursor cursorAt(const Bytes& frame, std::size_t len, std::size_t position) {
-  PacketCursor c;
-  c.data = frame.data();
-  c.size = std::min(len, frame.size());
-  c.position = position;
-  return c;
-}
-
-std::uint8_t byteAt(const Bytes& frame, std::size_t len, std::size_t at) {
-  return at < len && at < frame.size() ? frame[at] : 0;
-}
-
-std::uint16_t u16At(const Bytes& frame, std::size_t len, std::size_t at) {
-  return static_cast<std::uint16_t>((byteAt(frame, len, at) << 8) | byteAt(frame, len, at + 1));
-}
-
-std::uint32_t u32At(const Bytes& frame, std::size_t len, std::size_t at) {
-  return (std::uint32_t{u16At(frame, len, at)} << 16) | u16At(frame, len, at + 2);
-}
 
 // The body of a 0x30 dialog from `p` on; true when it fitted.
 bool readDialogBody(const Bytes& frame, std::size_t len, std::size_t p, DialogPrompt& d) {
@@ -54,8 +35,9 @@ bool readDialogBody(const Bytes& frame, std::size_t len, std::size_t p, DialogPr
 bool readPromptLayout(const Bytes& frame, std::size_t len, std::size_t portraitAt, std::size_t colourAt,
                       std::size_t textAt, DialogPrompt& d) {
   if (len < portraitAt + 2 || len < colourAt + 1) return false;
-  d.portrait = u16At(frame, len, portraitAt);
-  d.portraitColour = byteAt(frame, len, colourAt);
+  const FrameFields f(frame, len);
+  d.portrait = f.u16(portraitAt);
+  d.portraitColour = f.u8(colourAt);
   PacketCursor c = cursorAt(frame, len, textAt);
   d.text = c.readStr16();
   const std::size_t n = c.readU8();
@@ -112,7 +94,7 @@ bool decodeDialog(const Bytes& frame, std::size_t len, DialogPrompt& out) {
   if (k != 1 && k != 2 && k != 4) return false;
   DialogPrompt d;
   d.kind = k;
-  d.dialogId = u32At(frame, len, 7);
+  d.dialogId = FrameFields(frame, len).u32(7);
   d.tagByte = frame[11];
   const bool shortFirst = k == 4 || frame[12] == 1;
   std::size_t p = shortFirst ? 26 : 66;
@@ -123,7 +105,7 @@ bool decodeDialog(const Bytes& frame, std::size_t len, DialogPrompt& out) {
   const std::size_t shift = p == 26 ? 0 : 40;
   const std::size_t portraitAt = shift == 0 ? 13 : 55;
   const std::size_t colourAt = shift == 0 ? 15 : 59;
-  if (len >= portraitAt + 2) d.portrait = u16At(frame, len, portraitAt);
+  if (len >= portraitAt + 2) d.portrait = FrameFields(frame, len).u16(portraitAt);
   if (len >= colourAt + 1) d.portraitColour = frame[colourAt];
   if (len >= 25 + shift) d.hasPrevious = frame[24 + shift] != 0;
   if (len >= 26 + shift) d.hasNext = frame[25 + shift] != 0;
@@ -136,7 +118,7 @@ bool decodeInputPrompt(const Bytes& frame, std::size_t len, DialogPrompt& out) {
   if (len <= 23 || frame[3] != 0x2F || frame[5] != 3 || frame[6] != 3) return false;
   DialogPrompt d;
   d.kind = 3;
-  d.dialogId = u32At(frame, len, 7);
+  d.dialogId = FrameFields(frame, len).u32(7);
   d.tagByte = frame[11];
   const bool shortFirst = frame[12] == 1 && frame[16] == 1 && frame[17] == frame[13] &&
                           frame[18] == frame[14] && frame[19] == frame[15];
@@ -155,7 +137,7 @@ bool decodeMenu(const Bytes& frame, std::size_t len, DialogMenu& out) {
   if (k != 2 && k != 4) return false;
   DialogMenu m;
   m.kind = k;
-  m.menuId = u32At(frame, len, 7);
+  m.menuId = FrameFields(frame, len).u32(7);
   m.tagByte = frame[11];
   const bool shortFirst = frame[12] == 1;
   std::size_t p = shortFirst ? 20 : 60;
@@ -164,7 +146,7 @@ bool decodeMenu(const Bytes& frame, std::size_t len, DialogMenu& out) {
     if (!readMenuBody(frame, len, p, m)) return false;
   }
   if (p == 20) {
-    m.portrait = u16At(frame, len, 13);
+    m.portrait = FrameFields(frame, len).u16(13);
     m.portraitColour = frame[15];
   } else {
     m.portrait = 0;
@@ -192,7 +174,7 @@ bool isValidWebLink(const std::string& url) {
 bool decodeWebLink(const Bytes& frame, std::size_t len, WebLink& out) {
   len = std::min(len, frame.size());
   if (len <= 7 || frame[3] != 0x66) return false;
-  const std::size_t n = u16At(frame, len, 6);
+  const std::size_t n = FrameFields(frame, len).u16(6);
   if (n + 8 > len) return false;
   WebLink link;
   link.kind = frame[5];

@@ -14,15 +14,17 @@ namespace tavrin::net {
 
 class FrameFields {
  public:
-  explicit FrameFields(const Bytes& frame) : frame_(frame) {}
+  explicit FrameFields(const Bytes& frame) : frame_(frame), end_(frame.size()) {}
+  // Reads that stop at `end` (a body end before the trailer), never past the frame.
+  FrameFields(const Bytes& frame, std::size_t end) : frame_(frame), end_(end < frame.size() ? end : frame.size()) {}
 
-  std::size_t len() const { return frame_.size(); }
+  std::size_t len() const { return end_; }
   // True when bytes offset .. offset+count-1 are all present.
   bool has(std::size_t offset, std::size_t count) const {
-    return offset <= frame_.size() && count <= frame_.size() - offset;
+    return offset <= end_ && count <= end_ - offset;
   }
 
-  std::uint8_t u8(std::size_t i) const { return i < frame_.size() ? frame_[i] : 0; }
+  std::uint8_t u8(std::size_t i) const { return i < end_ ? frame_[i] : 0; }
   std::uint16_t u16(std::size_t i) const {
     if (!has(i, 2)) return 0;
     return static_cast<std::uint16_t>((frame_[i] << 8) | frame_[i + 1]);
@@ -53,6 +55,7 @@ class FrameFields {
 
  private:
   const Bytes& frame_;
+  std::size_t end_;
 };
 
 // A received 16-bit sprite value with its range base taken off: 0x8000 for

@@ -364,7 +364,7 @@ class GameSession {
   void handleIdentityAnswer(const Bytes& frame);
   void handleItemMetadata(const Bytes& frame);
   // Boards, mail, users online, ranking and world map (0x2E, 0x31, 0x36, 0x7D).
-  void handleListWindow(const Bytes& frame);
+  void handleListWindow(const Bytes& frame, std::size_t bodyEnd);
   // Dialogs, input prompts, menus and web links (0x2F, 0x30, 0x66).
   void handleDialogWindow(const Bytes& frame, std::size_t bodyEnd);
   // Inserts or fetches the entity and takes its id off the details ring.

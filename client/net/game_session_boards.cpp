@@ -4,30 +4,16 @@
 #include "client/net/board_decoders.h"
 #include "client/net/frame_fields.h"
 #include "client/net/game_session.h"
-#include "client/net/packet_cipher.h"
+#include "client/net/window_store.h"
 
 namespace tavrin::net {
 
-namespace {
-
-template <typename Record>
-void store(bool decoded, Record& fresh, Record& member, int& counter) {
-  if (!decoded) return;
-  member = std::move(fresh);
-  ++counter;
-}
-
-}  // namespace
-
-void GameSession::handleListWindow(const Bytes& frame) {
-  const FrameFields f(frame);
-  const std::uint8_t opcode = f.u8(3);
-  const bool derivedKey = keyTable.has_value() && !receivesWithStaticKey(opcode);
-  const std::size_t len = frameBodyEnd(frame, derivedKey);
-  switch (opcode) {
+void GameSession::handleListWindow(const Bytes& frame, std::size_t len) {
+  const FrameFields f(frame, len);
+  switch (f.u8(3)) {
     case 0x2E: {
       WorldMapInfo fresh;
-      store(decodeWorldMap(frame, len, fresh), fresh, worldMap, worldMapCounter);
+      storeDecoded(decodeWorldMap(frame, len, fresh), fresh, worldMap, worldMapCounter);
       break;
     }
     case 0x31: {
@@ -35,25 +21,25 @@ void GameSession::handleListWindow(const Bytes& frame) {
       switch (f.u8(5)) {
         case 1: {
           BoardList fresh;
-          store(decodeBoardList(frame, len, fresh), fresh, boardList, boardListCounter);
+          storeDecoded(decodeBoardList(frame, len, fresh), fresh, boardList, boardListCounter);
           break;
         }
         case 2:
         case 4: {
           PostList fresh;
-          store(decodePostList(frame, len, fresh), fresh, postList, postListCounter);
+          storeDecoded(decodePostList(frame, len, fresh), fresh, postList, postListCounter);
           break;
         }
         case 3:
         case 5: {
           Post fresh;
-          store(decodePost(frame, len, fresh), fresh, post, postCounter);
+          storeDecoded(decodePost(frame, len, fresh), fresh, post, postCounter);
           break;
         }
         case 6:
         case 7: {
           PostResult fresh;
-          store(decodePostResult(frame, len, fresh), fresh, postResult, postResultCounter);
+          storeDecoded(decodePostResult(frame, len, fresh), fresh, postResult, postResultCounter);
           break;
         }
         default:
@@ -63,12 +49,12 @@ void GameSession::handleListWindow(const Bytes& frame) {
     }
     case 0x36: {
       UserList fresh;
-      store(decodeUserList(frame, len, fresh), fresh, userList, userListCounter);
+      storeDecoded(decodeUserList(frame, len, fresh), fresh, userList, userListCounter);
       break;
     }
     case 0x7D: {
       RankingList fresh;
-      store(decodeRanking(frame, len, fresh), fresh, ranking, rankingCounter);
+      storeDecoded(decodeRanking(frame, len, fresh), fresh, ranking, rankingCounter);
       break;
     }
     default:

@@ -7,6 +7,7 @@
 
 #include "client/net/dialog_decoders.h"
 #include "client/net/game_session.h"
+#include "client/net/window_store.h"
 
 namespace tavrin::net {
 
@@ -20,18 +21,14 @@ void GameSession::handleDialogWindow(const Bytes& frame, std::size_t bodyEnd) {
   const std::uint8_t kind = bodyEnd > 6 ? frame[6] : 0;
   if (opcode == 0x2F && (kind == 2 || kind == 4)) {
     DialogMenu fresh;
-    if (decodeMenu(frame, bodyEnd, fresh)) {
-      menu = std::move(fresh);
-      ++menuCounter;
-    }
+    storeDecoded(decodeMenu(frame, bodyEnd, fresh), fresh, menu, menuCounter);
     return;
   }
   if (opcode == 0x2F || opcode == 0x30) {
     DialogPrompt fresh;
-    if (decodeDialog(frame, bodyEnd, fresh)) {
-      dialog = std::move(fresh);
-      ++dialogCounter;
-    } else if (opcode == 0x2F) {
+    const bool decoded = decodeDialog(frame, bodyEnd, fresh);
+    storeDecoded(decoded, fresh, dialog, dialogCounter);
+    if (!decoded && opcode == 0x2F) {
       cancelInputPrompt();
       SDL_Log("Milestone 314: could not decode a 0x2F input prompt (%zu bytes) - cancelled it so the script "
               "is released",
@@ -40,10 +37,7 @@ void GameSession::handleDialogWindow(const Bytes& frame, std::size_t bodyEnd) {
     return;
   }
   WebLink fresh;
-  if (decodeWebLink(frame, bodyEnd, fresh)) {
-    webLink = std::move(fresh);
-    ++webLinkCounter;
-  }
+  storeDecoded(decodeWebLink(frame, bodyEnd, fresh), fresh, webLink, webLinkCounter);
 }
 
 }  // namespace tavrin::net

@@ -104,7 +104,7 @@ void GameSession::handleFrame(const Bytes& received) {
     case 0x31:
     case 0x36:
     case 0x7D:
-      handleListWindow(frame);
+      handleListWindow(frame, bodyEnd);
       break;
     case 0x33:
       handleAppear(frame);

@@ -55,6 +55,11 @@ struct PacketCursor {
   }
 };
 
+// A cursor over `frame` that stops at `end` (never past the frame), at `position`.
+inline PacketCursor cursorAt(const Bytes& frame, std::size_t end, std::size_t position) {
+  return PacketCursor{frame.data(), std::min(end, frame.size()), position};
+}
+
 // Where the body of a received frame ends: before its three trailing zero
 // bytes, and before the three salt bytes too when it came under a derived key.
 // Never below the body offset, never past the frame.

@@ -26,6 +26,15 @@ int code16(PacketCursor& c) {
   return v == 0xFFFF ? -1 : v;
 }
 
+// One legend entry: icon and colour bytes, then a counted text.
+LegendEntry readLegendEntry(PacketCursor& c) {
+  LegendEntry entry;
+  entry.icon = c.readU8();
+  entry.colour = c.readU8();
+  entry.text = c.readStr8();
+  return entry;
+}
+
 bool plausibleLegendText(const std::string& text) {
   for (const char ch : text) {
     const auto b = static_cast<std::uint8_t>(ch);
@@ -51,10 +60,7 @@ bool readLegendList(PacketCursor& cursor, std::size_t minimumCount,
   std::vector<LegendEntry> entries;
   entries.reserve(count);
   for (std::size_t k = 0; k < count; ++k) {
-    LegendEntry entry;
-    entry.icon = cursor.readU8();
-    entry.colour = cursor.readU8();
-    entry.text = cursor.readStr8();
+    LegendEntry entry = readLegendEntry(cursor);
     if (cursor.overflow || !plausibleLegendText(entry.text)) return false;
     entries.push_back(std::move(entry));
   }
@@ -89,10 +95,7 @@ bool decodeStatusPage(const std::uint8_t* frame, std::size_t len, StatusPage& pa
     if (!rest.overflow && count <= kMaxLegendEntries) {
       std::vector<LegendEntry> legend;
       for (std::size_t k = 0; k < count && !rest.overflow; ++k) {
-        LegendEntry entry;
-        entry.icon = rest.readU8();
-        entry.colour = rest.readU8();
-        entry.text = rest.readStr8();
+        LegendEntry entry = readLegendEntry(rest);
         if (!rest.overflow) legend.push_back(std::move(entry));
       }
       if (!rest.overflow) p.legend = std::move(legend);

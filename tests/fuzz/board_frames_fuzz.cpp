@@ -12,6 +12,7 @@
 
 #include "client/net/board_decoders.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/window_frame_fuzz.h"
 #include "tests/support/testserver/board_frames.h"
 
 namespace tavrin::fuzz {
@@ -22,15 +23,6 @@ using net::Bytes;
 
 constexpr std::uint8_t kOpcodes[7] = {0x31, 0x31, 0x31, 0x31, 0x36, 0x7D, 0x2E};
 
-Bytes frameOf(std::uint8_t opcode, const std::uint8_t* body, std::size_t size, bool salted,
-              std::uint8_t fill) {
-  Bytes frame{net::kFrameMarker, 0, 0, opcode, 0};
-  frame.insert(frame.end(), body, body + size);
-  const std::size_t trailer = net::kFrameTrailerSize + (salted ? 3 : 0);
-  frame.insert(frame.end(), trailer, fill);
-  net::setFrameLength(frame, static_cast<std::uint16_t>(frame.size() - 3));
-  return frame;
-}
 
 std::uint64_t use(const std::string& s) {
   std::uint64_t sum = s.size();
@@ -38,23 +30,6 @@ std::uint64_t use(const std::string& s) {
   return sum;
 }
 
-// Decodes with both trailers into records that start as `sentinel`; the two
-// must agree, and a refusal must leave the sentinel whole. Returns the
-// record decoded from the zero trailer.
-template <typename Record, typename Decode, typename Same>
-Record decodeBoth(Decode decode, Same same, std::uint8_t opcode, const std::uint8_t* body,
-                  std::size_t size, bool salted, const Record& sentinel, bool& decoded) {
-  const Bytes zeros = frameOf(opcode, body, size, salted, 0x00);
-  const Bytes ones = frameOf(opcode, body, size, salted, 0xFF);
-  Record a = sentinel;
-  Record b = sentinel;
-  decoded = decode(zeros, net::frameBodyEnd(zeros, salted), a);
-  const bool again = decode(ones, net::frameBodyEnd(ones, salted), b);
-  fuzzCheck(decoded == again, "the trailer's bytes changed whether the frame decodes");
-  fuzzCheck(same(a, b), "the trailer's bytes changed the record");
-  if (!decoded) fuzzCheck(same(a, sentinel), "a refused frame changed the record");
-  return a;
-}
 
 }  // namespace
 
@@ -77,7 +52,7 @@ int fuzzBoardFrames(const std::uint8_t* data, std::size_t size) {
         }
         return true;
       };
-      const auto r = decodeBoth(net::decodeBoardList, same, opcode, body, n, salted, sentinel, ok);
+      const auto r = decodeBothTrailers(net::decodeBoardList, same, opcode, body, n, salted, sentinel, ok);
       for (const auto& b : r.boards) sum += use(b.name) + static_cast<std::uint64_t>(b.boardId);
       break;
     }
@@ -97,7 +72,7 @@ int fuzzBoardFrames(const std::uint8_t* data, std::size_t size) {
         }
         return true;
       };
-      const auto r = decodeBoth(net::decodePostList, same, opcode, body, n, salted, sentinel, ok);
+      const auto r = decodeBothTrailers(net::decodePostList, same, opcode, body, n, salted, sentinel, ok);
       sum += use(r.title);
       for (const auto& p : r.posts) sum += use(p.author) + use(p.subject);
       break;
@@ -109,7 +84,7 @@ int fuzzBoardFrames(const std::uint8_t* data, std::size_t size) {
         return x.postId == y.postId && x.flag == y.flag && x.author == y.author && x.month == y.month &&
                x.day == y.day && x.subject == y.subject && x.body == y.body;
       };
-      const auto r = decodeBoth(net::decodePost, same, opcode, body, n, salted, sentinel, ok);
+      const auto r = decodeBothTrailers(net::decodePost, same, opcode, body, n, salted, sentinel, ok);
       sum += use(r.author) + use(r.subject) + use(r.body);
       break;
     }
@@ -119,7 +94,7 @@ int fuzzBoardFrames(const std::uint8_t* data, std::size_t size) {
       auto same = [](const net::PostResult& x, const net::PostResult& y) {
         return x.subTypeSeven == y.subTypeSeven && x.resultFlag == y.resultFlag && x.message == y.message;
       };
-      const auto r = decodeBoth(net::decodePostResult, same, opcode, body, n, salted, sentinel, ok);
+      const auto r = decodeBothTrailers(net::decodePostResult, same, opcode, body, n, salted, sentinel, ok);
       sum += use(r.message);
       break;
     }
@@ -137,7 +112,7 @@ int fuzzBoardFrames(const std::uint8_t* data, std::size_t size) {
         }
         return true;
       };
-      const auto r = decodeBoth(net::decodeUserList, same, opcode, body, n, salted, sentinel, ok);
+      const auto r = decodeBothTrailers(net::decodeUserList, same, opcode, body, n, salted, sentinel, ok);
       if (ok) {
         fuzzCheck(r.users.size() == static_cast<std::size_t>(r.total), "a user list holds another count");
         fuzzCheck(r.users.size() <= net::kMaxUserListEntries, "a user list holds too many users");
@@ -171,7 +146,7 @@ int fuzzBoardFrames(const std::uint8_t* data, std::size_t size) {
         }
         return true;
       };
-      const auto r = decodeBoth(net::decodeRanking, same, opcode, body, n, salted, sentinel, ok);
+      const auto r = decodeBothTrailers(net::decodeRanking, same, opcode, body, n, salted, sentinel, ok);
       if (ok) {
         fuzzCheck(r.categories.size() <= net::kMaxRankingCategories, "too many ranking categories");
         fuzzCheck(r.rows.size() <= net::kMaxRankingRows, "too many ranking rows");
@@ -200,7 +175,7 @@ int fuzzBoardFrames(const std::uint8_t* data, std::size_t size) {
         }
         return true;
       };
-      const auto r = decodeBoth(net::decodeWorldMap, same, opcode, body, n, salted, sentinel, ok);
+      const auto r = decodeBothTrailers(net::decodeWorldMap, same, opcode, body, n, salted, sentinel, ok);
       if (ok) {
         fuzzCheck(!r.name.empty() && r.name.size() <= net::kMaxWorldMapNameLength, "a world map name out of range");
         for (const auto& d : r.destinations) {
@@ -241,15 +216,7 @@ FuzzSeeds boardFramesSeeds() {
       {5, test::rankingBody(ranking)},
       {6, test::worldMapBody(map, 2)},
   };
-  FuzzSeeds seeds;
-  for (const auto& [which, body] : bodies) {
-    for (const int salt : {0x00, 0x80}) {
-      std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(which | salt)};
-      seed.insert(seed.end(), body.begin(), body.end());
-      seeds.push_back(seed);
-    }
-  }
-  return seeds;
+  return windowFrameSeeds(bodies);
 }
 
 }  // namespace tavrin::fuzz

@@ -11,6 +11,7 @@
 
 #include "client/net/dialog_decoders.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/window_frame_fuzz.h"
 #include "tests/support/testserver/dialog_frames.h"
 
 namespace tavrin::fuzz {
@@ -21,14 +22,6 @@ using net::Bytes;
 
 constexpr std::uint8_t kOpcodes[4] = {0x30, 0x2F, 0x2F, 0x66};
 
-Bytes frameOf(std::uint8_t opcode, const std::uint8_t* body, std::size_t size, bool salted, std::uint8_t fill) {
-  Bytes frame{net::kFrameMarker, 0, 0, opcode, 0};
-  frame.insert(frame.end(), body, body + size);
-  const std::size_t trailer = net::kFrameTrailerSize + (salted ? 3 : 0);
-  frame.insert(frame.end(), trailer, fill);
-  net::setFrameLength(frame, static_cast<std::uint16_t>(frame.size() - 3));
-  return frame;
-}
 
 std::string dump(const net::DialogPrompt& r) {
   std::string s = std::to_string(r.kind) + "," + std::to_string(r.dialogId) + "," + std::to_string(r.tagByte) +
@@ -51,16 +44,8 @@ std::string dump(const net::WebLink& r) { return std::to_string(r.kind) + std::t
 template <typename Record, typename Decode>
 std::string decodeBoth(Decode decode, std::uint8_t opcode, const std::uint8_t* body, std::size_t size, bool salted,
                        const Record& sentinel, bool& decoded) {
-  const Bytes zeros = frameOf(opcode, body, size, salted, 0x00);
-  const Bytes ones = frameOf(opcode, body, size, salted, 0xFF);
-  Record a = sentinel;
-  Record b = sentinel;
-  decoded = decode(zeros, net::frameBodyEnd(zeros, salted), a);
-  const bool again = decode(ones, net::frameBodyEnd(ones, salted), b);
-  fuzzCheck(decoded == again, "the trailer's bytes changed whether the frame decodes");
-  fuzzCheck(dump(a) == dump(b), "the trailer's bytes changed the record");
-  if (!decoded) fuzzCheck(dump(a) == dump(sentinel), "a refused frame changed the record");
-  return dump(a);
+  const auto same = [](const Record& x, const Record& y) { return dump(x) == dump(y); };
+  return dump(decodeBothTrailers(decode, same, opcode, body, size, salted, sentinel, decoded));
 }
 
 }  // namespace
@@ -93,7 +78,7 @@ int fuzzDialogFrames(const std::uint8_t* data, std::size_t size) {
       out = decodeBoth(net::decodeWebLink, opcode, body, n, salted, sentinel, ok);
       if (ok) {
         net::WebLink link;
-        const Bytes frame = frameOf(opcode, body, n, salted, 0);
+        const Bytes frame = windowFrame(opcode, body, n, salted, 0);
         net::decodeWebLink(frame, net::frameBodyEnd(frame, salted), link);
         fuzzCheck(!link.valid || (link.url.size() <= net::kMaxWebLinkLength && link.url.size() > 7),
                   "a valid link out of range");
@@ -139,15 +124,7 @@ FuzzSeeds dialogFramesSeeds() {
       {2, test::menuBody(slots, false, false)},
       {3, test::webLinkBody(1, "https://example.org/")},
   };
-  FuzzSeeds seeds;
-  for (const auto& [which, body] : bodies) {
-    for (const int salt : {0x00, 0x80}) {
-      std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(which | salt)};
-      seed.insert(seed.end(), body.begin(), body.end());
-      seeds.push_back(seed);
-    }
-  }
-  return seeds;
+  return windowFrameSeeds(bodies);
 }
 
 }  // namespace tavrin::fuzz

@@ -131,11 +131,12 @@ TEST_F(DemoWorldStay, APlayerStaysInTheDemoWorldForMinutesAndLogsInAgainAfterALo
   // The map link breaks: back to the title with the disconnected notice; the
   // login connection went with the session.
   map->dropClient();
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (app->screenState == kScreenInGame && std::chrono::steady_clock::now() < deadline) {
-    frame(false);
-    std::this_thread::sleep_for(2ms);
-  }
+  test::eventually(
+      [&] {
+        frame(false);
+        return app->screenState != kScreenInGame;
+      },
+      test::kEventBound, 2ms);
   ASSERT_EQ(app->screenState, kScreenLogin);
   EXPECT_TRUE(app->disconnectedNoticeShown);
   EXPECT_TRUE(login->waitForOpenConnections(0));

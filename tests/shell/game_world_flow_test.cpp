@@ -9,6 +9,7 @@
 #include "client/shell/application.h"
 #include "config/build_settings.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/client/app_harness.h"
 #include "tests/support/eventually.h"
 #include "tests/support/legacy/palette_writer.h"
 #include "tests/support/temp_dir.h"
@@ -56,14 +57,7 @@ class GameWorldFlow : public ::testing::Test {
   // Runs frames until `done` holds.
   template <typename Done>
   bool runFrames(Application& app, Done done) {
-    return test::eventually(
-        [&] {
-          app.update(1.0 / 60.0);
-          app.renderer->clear();
-          app.renderGame();
-          return done();
-        },
-        test::kEventBound, std::chrono::milliseconds(10));
+    return test::runGameFramesUntil(app, done, std::chrono::milliseconds(10));
   }
 
   std::uint32_t canvasRgb(Application& app, int x, int y) {
