@@ -322,11 +322,7 @@ TEST_P(BoardFramesTest, AFrameCutAtAnyByteChangesNothing) {
     SCOPED_TRACE(c.label);
     // The largest bodies are cut near their ends and at every field start.
     const std::size_t from = c.body.size() > 4000 ? c.body.size() - 64 : 0;
-    for (std::size_t cut = from; cut < c.body.size(); ++cut) {
-      const std::string before = dumpAll(session);
-      feed(c.opcode, Bytes(c.body.begin(), c.body.begin() + static_cast<std::ptrdiff_t>(cut)));
-      ASSERT_EQ(dumpAll(session), before) << "cut at " << cut;
-    }
+    expectCutsChangeNothing(c.opcode, c.body, from, dumpAll);
   }
 }
 
@@ -334,9 +330,7 @@ TEST_P(BoardFramesTest, AMalformedFrameChangesNothing) {
   fillRecords();
   for (const auto& [label, frame] : malformedCases()) {
     SCOPED_TRACE(label);
-    const std::string before = dumpAll(session);
-    feed(frame.first, frame.second);
-    EXPECT_EQ(dumpAll(session), before);
+    expectUnchangedBy(frame.first, frame.second, dumpAll);
   }
 }
 

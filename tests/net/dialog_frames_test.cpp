@@ -314,11 +314,7 @@ TEST_P(DialogFramesTest, AFrameCutAtAnyByteChangesNothing) {
     if (c.longLayout) continue;
     SCOPED_TRACE(c.label);
     const std::size_t from = c.body.size() > 1000 ? c.body.size() - 64 : 0;
-    for (std::size_t cut = from; cut < c.body.size(); ++cut) {
-      const std::string before = dumpAll(session);
-      feed(c.opcode, Bytes(c.body.begin(), c.body.begin() + static_cast<std::ptrdiff_t>(cut)));
-      ASSERT_EQ(dumpAll(session), before) << "cut at " << cut;
-    }
+    expectCutsChangeNothing(c.opcode, c.body, from, dumpAll);
   }
 }
 
@@ -326,9 +322,7 @@ TEST_P(DialogFramesTest, AMalformedFrameChangesNothing) {
   fillRecords();
   for (const auto& [label, frame] : malformedCases()) {
     SCOPED_TRACE(label);
-    const std::string before = dumpAll(session);
-    feed(frame.first, frame.second);
-    EXPECT_EQ(dumpAll(session), before);
+    expectUnchangedBy(frame.first, frame.second, dumpAll);
   }
 }
 

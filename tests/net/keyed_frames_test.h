@@ -29,6 +29,24 @@ class KeyedFramesTest : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(session.receiveBuffer.empty());
   }
 
+  // Feeds the frame; what `dump` shows of the session must not change.
+  template <typename Dump>
+  void expectUnchangedBy(std::uint8_t opcode, const Bytes& body, Dump dump) {
+    const std::string before = dump(session);
+    feed(opcode, body);
+    EXPECT_EQ(dump(session), before);
+  }
+  // Feeds every cut of `body` from `from` bytes on (shorter than the body);
+  // none may change what `dump` shows of the session.
+  template <typename Dump>
+  void expectCutsChangeNothing(std::uint8_t opcode, const Bytes& body, std::size_t from, Dump dump) {
+    for (std::size_t cut = from; cut < body.size(); ++cut) {
+      const std::string before = dump(session);
+      feed(opcode, Bytes(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(cut)));
+      ASSERT_EQ(dump(session), before) << "cut at " << cut;
+    }
+  }
+
   GameSession session;
   std::uint8_t sequence = 0;
 };
