@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/net/composite_requests.h"
 #include "client/net/login_exchanges.h"
 #include "client/net/net_timing.h"
 #include "client/net/server_identity.h"
@@ -156,6 +157,39 @@ class GameSession {
   bool requestMetadataList();
   bool requestRanking(std::uint32_t category, std::int32_t page);
   bool requestEntityNames();
+
+  // Boards and mail: sub-requests inside the envelope (opcode 0x3B), whose
+  // payload may be 1 .. 4200 bytes. Board 0 is the mailbox; fromStart asks
+  // for a list from its start, otherwise for the part after what came.
+  bool sendEnvelope(const Bytes& payload);
+  bool requestBoardList();
+  bool requestPostList(std::uint32_t board, bool fromStart);
+  bool readPost(std::uint32_t board, std::uint32_t post);
+  bool writePost(std::uint32_t board, const std::string& subject, const std::string& text);
+  bool deletePost(std::uint32_t board, std::uint32_t post);
+  bool sendMail(const std::string& recipient, const std::string& subject,
+                const std::string& text, std::uint8_t flag);
+  bool requestMailbox();
+  bool requestMailList(bool fromStart);
+  bool readMail(std::uint32_t mailId);
+  bool deleteMail(std::uint32_t mailId);
+  // The answer to the open dialog: an input prompt (kind 3) with opcode
+  // 0x39, any other kind with 0x3A. `choice` is the chosen option's position
+  // + 1 of a kind-2 dialog; `input` the text of kind 3 or 4; `replyTag` the
+  // prompt's reply tag.
+  bool sendDialogReply(std::uint8_t kind, std::uint32_t dialogId, std::uint8_t button,
+                       std::uint8_t choice, const std::string& input,
+                       const std::string& replyTag);
+  // Menu answers (opcode 0x39, payload 1 .. 1024 bytes): a goods entry by
+  // name, a slot entry by slot, or the menu closed.
+  bool sendDialogPayload(const Bytes& payload);
+  bool sendDialogInput(const std::string& entryName);
+  bool selectDialogOption(std::uint8_t slot);
+  bool closeDialog();
+  // The text of an editable paper that was changed, on closing it.
+  bool sendPaperText(std::uint8_t paperId, const std::string& text);
+  // The creation window's offer; slots lie in 1 .. inventory capacity.
+  bool requestItemCreation(const std::vector<ItemCreationOffer>& offers);
 
   // --- Connections and scrambling state ------------------------------------
 
