@@ -10,7 +10,7 @@
 
 #include "client/net/game_session.h"
 #include "tests/net/keyed_frames_test.h"
-#include "tests/net/own_state_dump.h"
+#include "tests/support/net/own_state_dump.h"
 #include "tests/support/testserver/inventory_frames.h"
 #include "tests/support/testserver/world_frames.h"
 
