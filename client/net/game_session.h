@@ -390,17 +390,35 @@ class GameSession {
   void handleAction(const Bytes& frame);
   void handleLook(const Bytes& frame);
   void handleAppear(const Bytes& frame);
-  void handleEffect(const Bytes& frame);
+  void handleEffect(const Bytes& frame, std::size_t bodyEnd);
   void handleHit(const Bytes& frame);
-  void handleSound(const Bytes& frame);
+  void handleSound(const Bytes& frame, std::size_t bodyEnd);
   void handleCutscene(const Bytes& frame);
   void handleNames(const Bytes& frame);
   void handleIdentityAnswer(const Bytes& frame);
-  void handleItemMetadata(const Bytes& frame);
+  void handleItemMetadata(const Bytes& frame, std::size_t bodyEnd);
   // Boards, mail, users online, ranking and world map (0x2E, 0x31, 0x36, 0x7D).
   void handleListWindow(const Bytes& frame, std::size_t bodyEnd);
   // Dialogs, input prompts, menus and web links (0x2F, 0x30, 0x66).
   void handleDialogWindow(const Bytes& frame, std::size_t bodyEnd);
+  // The status block (0x08), the throw prompt (0x4E) and server text (0x58).
+  void handleStatus(const Bytes& frame, std::size_t bodyEnd);
+  void handleThrowPrompt(const Bytes& frame, std::size_t bodyEnd);
+  void handleServerText(const Bytes& frame, std::size_t bodyEnd);
+  // Inventory, equipment and spell slots set and cleared (0x0F, 0x10, 0x37,
+  // 0x38, 0x17, 0x18), timed effects (0x3A, 0x3F).
+  void handleInventorySlot(const Bytes& frame, std::size_t bodyEnd);
+  void handleInventoryClear(const Bytes& frame, std::size_t bodyEnd);
+  void handleEquipmentSlot(const Bytes& frame, std::size_t bodyEnd);
+  void handleEquipmentClear(const Bytes& frame, std::size_t bodyEnd);
+  void handleSpellSlot(const Bytes& frame, std::size_t bodyEnd);
+  void handleSpellClear(const Bytes& frame, std::size_t bodyEnd);
+  void handleTimedEffect(const Bytes& frame, std::size_t bodyEnd);
+  // The exchange with another player (0x42).
+  void handleExchange(const Bytes& frame, std::size_t bodyEnd);
+  // The group list (0x63) and paper popups (0x1B, 0x35).
+  void handleGroup(const Bytes& frame, std::size_t bodyEnd);
+  void handlePaper(const Bytes& frame, std::size_t bodyEnd);
   // Inserts or fetches the entity and takes its id off the details ring.
   SessionEntity& rememberEntity(std::uint32_t id);
   void forgetDetailsRequest(std::uint32_t id);
