@@ -36,16 +36,14 @@ struct PartDescriptionOptions {
   std::optional<std::uint32_t> storedCount;
 };
 
-std::vector<std::uint8_t>
-makePartDescriptions(const std::vector<PartSpec> &parts,
-                     const PartDescriptionOptions &options = {});
+std::vector<std::uint8_t> makePartDescriptions(const std::vector<PartSpec> &parts,
+                                               const PartDescriptionOptions &options = {});
 
 // Byte offsets inside the bytes makePartDescriptions writes for `parts`:
 // where part i's record starts (i == parts.size(): the end of the file),
 // and where animation a of part i starts (its 12-byte header).
 std::size_t partRecordOffset(const std::vector<PartSpec> &parts, std::size_t i);
-std::size_t partAnimationOffset(const std::vector<PartSpec> &parts,
-                                std::size_t i, std::size_t a);
+std::size_t partAnimationOffset(const std::vector<PartSpec> &parts, std::size_t i, std::size_t a);
 
 // "haircol.tbl": the offsets as decimal numbers separated by ", ".
 std::string makeHairColorTable(const std::vector<int> &offsets);
@@ -75,7 +73,7 @@ struct PartSheetSpec {
 };
 
 struct PartKindSpec {
-  std::string kind; // one of partKindNames()
+  std::string kind;  // one of partKindNames()
   std::vector<PartSpec> parts;
   // One palette: a single-record palette file; more: a counted file. The
   // Face kind's palette file is also the skin tone palette ("Face.pal").
@@ -92,32 +90,28 @@ struct PartKindSpec {
 
 struct CharacterDataSpec {
   std::vector<PartKindSpec> kinds;
-  std::optional<std::string> hairColorTable; // written as "haircol.tbl"
-  std::optional<std::string> accessoryTable; // written as "acc2drw.tbl"
-  std::vector<DatFileEntry> extraEntries;    // more char.dat entries
+  std::optional<std::string> hairColorTable;  // written as "haircol.tbl"
+  std::optional<std::string> accessoryTable;  // written as "acc2drw.tbl"
+  std::vector<DatFileEntry> extraEntries;     // more char.dat entries
   // Super palettes 0..6 of misc.dat as "Super" + N + ".pal" (an empty
   // optional skips that number). No misc.dat is written when empty.
   std::vector<std::optional<PaletteSpec>> superPalettes;
-  std::vector<DatFileEntry> extraMiscEntries; // more misc.dat entries
+  std::vector<DatFileEntry> extraMiscEntries;  // more misc.dat entries
 };
 
 // The char.dat entries of `spec` and the misc.dat entries of its Super
 // palettes, for callers that write the archives themselves.
-std::vector<DatFileEntry>
-characterArchiveEntries(const CharacterDataSpec &spec);
-std::vector<DatFileEntry>
-superPaletteEntries(const std::vector<std::optional<PaletteSpec>> &palettes);
+std::vector<DatFileEntry> characterArchiveEntries(const CharacterDataSpec &spec);
+std::vector<DatFileEntry> superPaletteEntries(const std::vector<std::optional<PaletteSpec>> &palettes);
 
 // Writes folder/char.dat, every kind's sheet archives and (when there are
 // Super palettes or extra misc entries) folder/misc.dat. The folder must
 // exist. Throws std::runtime_error when a file cannot be written.
-void writeCharacterData(const std::string &folder,
-                        const CharacterDataSpec &spec);
+void writeCharacterData(const std::string &folder, const CharacterDataSpec &spec);
 
 // A frame of w x h pixels at (left, top) drawn entirely in palette index
 // `index`: the smallest sprite frame for tests that only look at geometry
 // and colour.
-EpfFrameSpec solidPartFrame(int left, int top, int width, int height,
-                            std::uint8_t index);
+EpfFrameSpec solidPartFrame(int left, int top, int width, int height, std::uint8_t index);
 
-} // namespace tavrin::test
+}  // namespace tavrin::test
