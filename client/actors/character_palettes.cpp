@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "client/actors/character_parts.h"
+#include "client/actors/part_tables.h"
 
 namespace tavrin {
 namespace {

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "client/actors/part_descriptions.h"
-#include "client/actors/part_tables.h"
 #include "client/actors/sprite_sheet_slot.h"
 #include "client/assets/dat_archive.h"
 #include "client/assets/pal_file.h"

@@ -42,7 +42,7 @@ void checkDescriptions(const std::uint8_t* data, std::size_t size) {
       for (int position = 0; position < part.animationLength(k); ++position) {
         const int frame = part.globalFrame(k, position);
         fuzzCheck(frame >= -1, "a global frame below -1");
-        sum += static_cast<std::uint64_t>(frame + 1);
+        sum += static_cast<std::uint64_t>(static_cast<std::int64_t>(frame) + 1);
       }
     }
     fuzzCheck(part.globalFrame(part.animationCount(), 0) == -1, "a frame of an animation that is not there");
