@@ -96,7 +96,9 @@ TEST_F(CharacterPalettesTest, FacePaletteNeedsAWholePalette) {
     CharacterParts parts(scratch.path());
     const std::vector<Rgb>* face = parts.facePalette();
     EXPECT_EQ(face != nullptr, c.present);
-    if (face != nullptr) EXPECT_EQ(*face, rampColors(kFaceSeed));
+    if (face != nullptr) {
+      EXPECT_EQ(*face, rampColors(kFaceSeed));
+    }
     EXPECT_TRUE(parts.faceLoaded);
   }
 }
