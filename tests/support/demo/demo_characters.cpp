@@ -14,22 +14,21 @@ namespace {
 struct KindRow {
   CharacterKind kind;
   const char* name;
-  const char* sheetPrefix;
   int partCount;
   int animationCount;  // animations per part, facings included
 };
 
 constexpr std::array<KindRow, 10> kKinds = {{
-    {CharacterKind::Body, "Body", "body", 2, 24},
-    {CharacterKind::Coat, "Coat", "coat", 3, 24},
-    {CharacterKind::Hair, "Hair", "hair", 4, 24},
-    {CharacterKind::Face, "Face", "face", 3, 24},
-    {CharacterKind::Helmet, "Helmet", "helmet", 2, 24},
-    {CharacterKind::Shoes, "Shoes", "shoes", 4, 24},
-    {CharacterKind::Sword, "Sword", "sword", 1, 8},
-    {CharacterKind::Spear, "Spear", "spear", 1, 8},
-    {CharacterKind::Bow, "Bow", "bow", 1, 8},
-    {CharacterKind::Shield, "Shield", "shield", 1, 12},
+    {CharacterKind::Body, "Body", 2, 24},
+    {CharacterKind::Coat, "Coat", 3, 24},
+    {CharacterKind::Hair, "Hair", 4, 24},
+    {CharacterKind::Face, "Face", 3, 24},
+    {CharacterKind::Helmet, "Helmet", 2, 24},
+    {CharacterKind::Shoes, "Shoes", 4, 24},
+    {CharacterKind::Sword, "Sword", 1, 8},
+    {CharacterKind::Spear, "Spear", 1, 8},
+    {CharacterKind::Bow, "Bow", 1, 8},
+    {CharacterKind::Shield, "Shield", 1, 12},
 }};
 
 const KindRow& rowOf(CharacterKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
@@ -130,29 +129,22 @@ PaletteSpec demoFacePalette() {
   return p;
 }
 
-std::string demoHairColourTable() {
-  std::string text;
-  for (int i = 0; i < characterPartCount(CharacterKind::Hair); ++i) text += i == 0 ? "0" : ",0";
-  return text + "\r\n";
-}
-
-std::vector<DemoCharacterKind> demoCharacterKinds() {
-  std::vector<DemoCharacterKind> kinds;
+CharacterDataSpec demoCharacterData() {
+  CharacterDataSpec data;
   for (const KindRow& row : kKinds) {
-    DemoCharacterKind k;
-    k.kind = row.kind;
-    k.name = row.name;
-    k.sheetPrefix = row.sheetPrefix;
-    k.spritePrefix = row.name;
+    PartKindSpec k;
+    k.kind = row.name;
     k.palettes = palettesOf(row.kind);
+    std::vector<EpfFrameSpec> frames;
     for (int part = 0; part < row.partCount; ++part) {
-      DemoCharacterPart p;
+      PartSpec p;
+      p.id = static_cast<std::uint32_t>(part);
       p.paletteIndex = row.kind == CharacterKind::Coat ? static_cast<std::uint32_t>(part) : 0;
-      p.baseFrame = static_cast<std::uint32_t>(k.frames.size());
+      p.baseFrame = static_cast<std::uint32_t>(frames.size());
       // The references of every picture animation drawn so far, and the
       // pictures stored for this part by their bytes.
-      std::map<std::pair<int, int>, std::vector<int>> drawn;
-      std::map<std::vector<std::uint8_t>, int> stored;
+      std::map<std::pair<int, int>, std::vector<std::int16_t>> drawn;
+      std::map<std::vector<std::uint8_t>, std::int16_t> stored;
       for (int animation = 0; animation < row.animationCount; ++animation) {
         const AnimationSlot slot = slotOf(animation);
         const int pictures = characterPictureAnimation(row.kind, slot.base);
@@ -161,17 +153,20 @@ std::vector<DemoCharacterKind> demoCharacterKinds() {
           const std::optional<EpfFrameSpec> picture = characterPartFrame(row.kind, part, pictures, slot.facing, frame);
           if (!picture) break;
           std::vector<std::uint8_t> key = makeEpfSprite({*picture});
-          const auto [it, added] = stored.emplace(std::move(key), static_cast<int>(k.frames.size() - p.baseFrame));
-          if (added) k.frames.push_back(*picture);
+          const auto next = static_cast<std::int16_t>(frames.size() - p.baseFrame);
+          const auto [it, added] = stored.emplace(std::move(key), next);
+          if (added) frames.push_back(*picture);
           known->second.push_back(it->second);
         }
         p.animations.push_back(known->second);
       }
       k.parts.push_back(std::move(p));
     }
-    kinds.push_back(std::move(k));
+    k.sheets.push_back(PartSheetSpec{std::move(frames), {}, {}});
+    data.kinds.push_back(std::move(k));
   }
-  return kinds;
+  data.hairColorTable = makeHairColorTable(std::vector<int>(static_cast<std::size_t>(characterPartCount(CharacterKind::Hair)), 0));
+  return data;
 }
 
 }  // namespace tavrin::test::demo

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "tests/support/legacy/palette_writer.h"
+#include "tests/support/legacy/part_writer.h"
 #include "tests/support/legacy/sprite_writer.h"
 
 namespace tavrin::test::demo {
@@ -97,33 +98,13 @@ int characterPictureAnimation(CharacterKind kind, int animation);
 // for a part, animation or frame that has no picture.
 std::optional<EpfFrameSpec> characterPartFrame(CharacterKind kind, int part, int animation, int facing, int frame);
 
-// The library's view of a kind: its palettes, and per part the palette it
-// uses, its first frame and its animations as lists of frame references
-// counted from that first frame. Identical pictures of a part are stored
-// once.
-struct DemoCharacterPart {
-  std::uint32_t paletteIndex = 0;
-  std::uint32_t baseFrame = 0;
-  std::vector<std::vector<int>> animations;
-};
-
-struct DemoCharacterKind {
-  CharacterKind kind = CharacterKind::Body;
-  std::string name;          // "Body": its description is name + ".dsc", its palettes name + ".pal"
-  std::string sheetPrefix;   // "body": the sprite archive is sheetPrefix + "0.dat"
-  std::string spritePrefix;  // "Body": the sprite inside it is spritePrefix + "0.epf"
-  std::vector<PaletteSpec> palettes;
-  std::vector<DemoCharacterPart> parts;
-  std::vector<EpfFrameSpec> frames;  // every frame of the kind, in global order
-};
-
-// Every drawn kind, in the order of CharacterKind. Deterministic.
-std::vector<DemoCharacterKind> demoCharacterKinds();
+// The character data of the demo: per drawn kind its palettes, one sheet of
+// frames and per part the palette it uses, its first frame and its
+// animations as frame references counted from that first frame (identical
+// pictures of a part are stored once); the hair colour table. Deterministic.
+CharacterDataSpec demoCharacterData();
 
 // The face palette: the Face kind's own colours plus the skin tones.
 PaletteSpec demoFacePalette();
-
-// "haircol.tbl": one colour offset per hair part.
-std::string demoHairColourTable();
 
 }  // namespace tavrin::test::demo
