@@ -66,8 +66,9 @@ TEST(Appearance, ConversionTable) {
   const Counts library{{"Body", 4}, {"Hair", 5}, {"Face", 3}, {"FaceDec", 2}, {"HairDec", 3}, {"Neck", 2}};
   const ConversionCase cases[] = {
       {"the default look", [](Appearance&) {}, std::nullopt, [](PaperdollParts&) {}},
-      {"no garment, female: her base body and no dye", [](Appearance& a) { a.gender = 1; a.bodyCode = 0xFFFF; a.bodyDye = 7; },
-       std::nullopt, [](PaperdollParts& p) { p.body = 1; p.bodyCode = 1; }},
+      {"no garment, female: her base body and no dye",
+       [](Appearance& a) { a.gender = 1; a.bodyCode = 0xFFFF; a.bodyDye = 7; }, std::nullopt,
+       [](PaperdollParts& p) { p.body = 1; p.bodyCode = 1; }},
       {"no garment, gender 2 is the male figure", [](Appearance& a) { a.gender = 2; a.bodyCode = 0xFFFF; },
        std::nullopt, [](PaperdollParts& p) { p.body = 0; p.bodyCode = 0; }},
       {"a coat over the gender's base body takes the body dye",

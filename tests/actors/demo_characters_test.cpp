@@ -176,8 +176,11 @@ TEST_F(DemoCharactersTest, PicturesStandOnTheFeet) {
         EXPECT_GE(top, -80);
         const int bottom = top + sprite->frameHeight(frame);
         EXPECT_LE(bottom, 2);
-        if (c.name == std::string("Body") || c.name == std::string("Shoes")) EXPECT_GE(bottom, 0);
-        if (c.name == std::string("Body")) {
+        const std::string name = c.name;
+        if (name == "Body" || name == "Shoes") {
+          EXPECT_GE(bottom, 0);
+        }
+        if (name == "Body") {
           EXPECT_LT(left, 0);
           EXPECT_GT(left + sprite->frameWidth(frame), 0);
         }

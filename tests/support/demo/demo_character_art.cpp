@@ -389,7 +389,9 @@ void drawRobe(PixelCanvas& c, const Skeleton& s) {
 
 void drawArmour(PixelCanvas& c, const Skeleton& s) {
   const double cx = torsoCentre(s);
-  const auto mail = [&](int x, int y, double bright) { return shadeOf(ink::kSteel, bright - ((x + y) % 2 ? 1.2 : 0), x, y); };
+  const auto mail = [&](int x, int y, double bright) {
+    return shadeOf(ink::kSteel, bright - ((x + y) % 2 ? 1.2 : 0), x, y);
+  };
   const auto side = [&](bool weaponSide) {
     const Pt hip = weaponSide ? s.weaponHip : s.shieldHip;
     const Pt f = weaponSide ? s.weaponFoot : s.shieldFoot;

@@ -108,8 +108,6 @@ AnimationSlot slotOf(int animation) { return {animation - animation % 4, animati
 
 }  // namespace
 
-const char* characterKindName(CharacterKind kind) { return rowOf(kind).name; }
-
 int characterPartCount(CharacterKind kind) { return rowOf(kind).partCount; }
 
 PaletteSpec demoFacePalette() {
@@ -165,7 +163,8 @@ CharacterDataSpec demoCharacterData() {
     k.sheets.push_back(PartSheetSpec{std::move(frames), {}, {}});
     data.kinds.push_back(std::move(k));
   }
-  data.hairColorTable = makeHairColorTable(std::vector<int>(static_cast<std::size_t>(characterPartCount(CharacterKind::Hair)), 0));
+  const auto hairs = static_cast<std::size_t>(characterPartCount(CharacterKind::Hair));
+  data.hairColorTable = makeHairColorTable(std::vector<int>(hairs, 0));
   return data;
 }
 

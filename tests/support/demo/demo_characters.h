@@ -83,8 +83,6 @@ inline constexpr int kAttackFrames = 3;
 // Skin tones the face palette holds (1..kSkinTones).
 inline constexpr int kSkinTones = 5;
 
-// The name of a kind as the part library knows it ("Body", "Coat", ...).
-const char* characterKindName(CharacterKind kind);
 // How many parts a kind has.
 int characterPartCount(CharacterKind kind);
 
