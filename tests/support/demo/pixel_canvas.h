@@ -48,6 +48,10 @@ class PixelCanvas {
   // Draws `index` on every undrawn pixel that touches a drawn one on a side.
   void outline(int index);
 
+  // A rectangle [x0, x1) x [y0, y1) holding every drawn pixel (it may be
+  // larger after erasing); false when nothing was ever drawn.
+  bool drawnBounds(int& x0, int& y0, int& x1, int& y1) const;
+
  private:
   std::size_t offset(int x, int y) const;
 
@@ -57,6 +61,11 @@ class PixelCanvas {
   int originY_;
   std::vector<std::uint8_t> indices_;
   std::vector<std::uint8_t> drawn_;  // 1 where drawn
+  // Local bounds of everything set so far; empty while minX_ > maxX_.
+  int minX_;
+  int minY_;
+  int maxX_;
+  int maxY_;
 };
 
 // The frame of a full cell (48 x 48 at 0, 0), every pixel drawn: the form of
