@@ -268,10 +268,14 @@ class Application {
     const MobEffect* mobEffect = nullptr;
   };
   std::vector<DrawRecord> drawRecords;  // emptied, not freed, every frame
-  SDL_Rect playerDrawRect{0, 0, 0, 0};
-  int playerFeetX = 0;
-  int playerFeetY = 0;
-  bool playerDrawn = false;
+  // Where the local player was drawn in this frame's pass (view
+  // coordinates): its sprite rectangle and foot point, written by its
+  // drawing or the marker that stands in for it. Cleared before each pass;
+  // the see-through strips, the light and the overhead labels read them.
+  SDL_Rect selfRect{0, 0, 0, 0};
+  int selfFootX = 0;
+  int selfFootY = 0;
+  bool selfRectValid = false;
 
   // --- session link ---------------------------------------------------------
   std::string networkStatusText = "Network: not connected";

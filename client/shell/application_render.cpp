@@ -110,7 +110,7 @@ void Application::renderGame() {
 }
 
 void Application::renderWorld() {
-  playerDrawn = false;
+  selfRectValid = false;
   drawRecords.clear();
   actorPickRects.clear();
   groundItemPickRects.clear();
@@ -224,10 +224,10 @@ void Application::drawLocalPlayerMarker() {
   const int x = static_cast<int>(playerPixelX) - w / 2 + camera->shakeOffsetX() - camera->x();
   const int y = static_cast<int>(playerPixelY) - h / 2 + camera->shakeOffsetY() - camera->y();
   renderer->draw(*playerMarkerTexture, x, y);
-  playerDrawRect = SDL_Rect{x, y, w, h};
-  playerFeetX = x + w / 2;
-  playerFeetY = y + h;
-  playerDrawn = true;
+  selfRect = SDL_Rect{x, y, w, h};
+  selfFootX = x + w / 2;
+  selfFootY = y + h;
+  selfRectValid = true;
 }
 
 }  // namespace tavrin::core
