@@ -49,8 +49,10 @@ Appearance Application::buildPlayerAppearance() const {
 Appearance Application::buildEntityAppearance(const net::SessionEntity& e) const { return appearanceOf(e); }
 
 PartCountLookup Application::partCountLookup() const {
-  // This build has no character part library: looks convert unchecked.
-  return {};
+  // Without the part library looks convert unchecked.
+  if (!characterParts) return {};
+  CharacterParts* parts = characterParts.get();
+  return [parts](const std::string& kind) { return parts->partCount(kind); };
 }
 
 PaperdollParts Application::toPaperdollParts(const Appearance& look) const {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "client/actors/appearance.h"
+#include "client/actors/paperdoll_compose.h"
 #include "client/actors/part_descriptions.h"
 #include "client/actors/sprite_sheet_slot.h"
 #include "client/assets/dat_archive.h"
@@ -106,6 +108,24 @@ class CharacterParts {
   void applySkinTone(std::vector<Rgb>& colors, int skinTone, bool onlyOverDefault);
   // Distinct colour-cycle phases of a part's palette under a dye, 1..8.
   int paletteCycle(PartKind& kind, int paletteIndex, int dye);
+
+  // --- paperdoll composition ----------------------------------------------
+
+  // One image of the whole character: the drawn slots' parts for the facing
+  // (outside 0..3 counts as 2), `animation` base and `frame`, dyed, stacked
+  // for the facing and shadowed. A negative `weaponAnimation` or
+  // `faceAnimation` follows `animation`; a negative `emotion` is none;
+  // `phase` picks the colour-cycle phase. Not valid when nothing decodes or
+  // the image would be wider or taller than the image bound.
+  ComposedSprite compose(const PaperdollParts& parts, int facing, int frame, int animation, int weaponAnimation,
+                         int faceAnimation, int emotion, int phase);
+  // The common cycle length, 1..8, of the slots' frames in animation
+  // `animation` + facing.
+  int animationCycle(const PaperdollParts& parts, int facing, int animation);
+  // Frames of the Body part's animation `animation` (no facing added), or
+  // of `animation` + facing; at least 1.
+  int bodyFrameCount(const PaperdollParts& parts, int animation);
+  int bodyFrameCountFacing(const PaperdollParts& parts, int facing, int animation);
 
   // Bytes held by open archives and the part lists, for the memory overlay.
   std::size_t estimateMemory() const;

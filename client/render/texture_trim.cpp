@@ -30,6 +30,9 @@ namespace {
 
 // Evicts the least recently used entries of one cache family down to the
 // family budget; `release` drops an evicted entry's textures.
+std::uint64_t lastUseOf(const ActorSprite& entry) { return entry.lastUse; }
+std::uint64_t lastUseOf(const EffectFrameTexture& entry) { return entry.lastUsedFrame; }
+
 template <class Cache, class Release>
 void trimFamily(Cache& cache, std::uint64_t currentFrame, Release release) {
   std::vector<typename Cache::iterator> entries;
@@ -37,7 +40,7 @@ void trimFamily(Cache& cache, std::uint64_t currentFrame, Release release) {
   entries.reserve(cache.size());
   candidates.reserve(cache.size());
   for (auto it = cache.begin(); it != cache.end(); ++it) {
-    candidates.push_back({entries.size(), it->second.bytes, it->second.lastUsedFrame});
+    candidates.push_back({entries.size(), it->second.bytes, lastUseOf(it->second)});
     entries.push_back(it);
   }
   // Erasing one entry leaves the iterators to the others valid.
@@ -53,8 +56,8 @@ void trimTextureCaches(TextureCache* textures, CharacterTextureCache& characters
                        std::uint64_t currentFrame) {
   if (!textures) return;
   trimFamily(characters, currentFrame, [&](const std::string& key, const auto& entry) {
-    if (entry.sprite.texture) textures->remove(kCharacterTexturePrefix + key);
-    if (entry.sprite.shadow) textures->remove(kCharacterShadowPrefix + key);
+    if (entry.texture) textures->remove(kCharacterTexturePrefix + key);
+    if (entry.shadow) textures->remove(kCharacterShadowPrefix + key);
   });
   trimFamily(effects, currentFrame, [&](int id, const auto& entry) {
     if (entry.loaded) textures->remove(kEffectTexturePrefix + std::to_string(id));

@@ -25,7 +25,9 @@ inline constexpr const char* kEffectTexturePrefix = "efxtex_";
 
 // A cached actor frame: drawn with its top-left at the point minus the
 // anchor, the shadow (when present) first. Pointers are owned by the
-// texture cache.
+// texture cache. The character sprite cache also keeps the bytes of both
+// textures and the frame that last used the entry; a look that composed to
+// nothing is kept as an all-zero entry (no textures, 0 bytes, stamp 0).
 struct ActorSprite {
   Texture* texture = nullptr;
   int anchorX = 0;
@@ -33,19 +35,13 @@ struct ActorSprite {
   Texture* shadow = nullptr;
   int shadowAnchorX = 0;
   int shadowAnchorY = 0;
-};
-
-// One composed character frame. A failed composition is cached as an
-// all-zero entry (no textures, 0 bytes, stamp 0).
-struct CachedCharacterSprite {
-  ActorSprite sprite;
-  std::uint64_t bytes = 0;          // frame plus shadow, width x height x 4 each
-  std::uint64_t lastUsedFrame = 0;  // frame number of the last use
+  std::uint64_t bytes = 0;    // frame plus shadow, width x height x 4 each
+  std::uint64_t lastUse = 0;  // frame number of the last use
 };
 
 // Composition key -> frame; the textures are "chartex_" + key and
 // "charshadow_" + key.
-using CharacterTextureCache = std::unordered_map<std::string, CachedCharacterSprite, Fnv1aHash>;
+using CharacterTextureCache = std::unordered_map<std::string, ActorSprite, Fnv1aHash>;
 
 // One effect frame; when `loaded` is set its texture is "efxtex_" + id.
 // A failed decode has `loaded` clear and 0 bytes.

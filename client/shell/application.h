@@ -43,6 +43,7 @@
 #include "client/assets/ui_archive_set.h"
 #include "client/actors/actor_records.h"
 #include "client/actors/appearance.h"
+#include "client/actors/character_parts.h"
 #include "client/actors/mob_renderer.h"
 
 namespace tavrin::core {
@@ -156,7 +157,6 @@ class Application {
   std::unique_ptr<ObjectTable> objectTable;
   std::unique_ptr<Camera> camera;
   bool cameraDetached = false;
-  CharacterTextureCache characterTextures;
   EffectTextureCache effectTextures;
 
   // --- current map and its cache file --------------------------------------
@@ -217,6 +217,9 @@ class Application {
   // --- frame timing and clocks ---------------------------------------------
   FrameTimer frameTimer;
   double clock = 0.0;
+  // Seconds for colour cycling (paperdolls, item icons), advanced at the
+  // start of every update step.
+  double cycleClock = 0.0;
   double animationClock = 0.0;
   double pathClock = 0.0;
   double uiClock = 0.0;
@@ -642,6 +645,26 @@ class Application {
   std::unique_ptr<MobRenderer> mobRenderer;
   bool mobRendererFailed = false;
   ActorTextureCache actorTextureCache;
+
+  // --- character part library and sprite cache -------------------------------
+  // The paperdoll image of a look in a pose, composed once per look, pose,
+  // frame and colour-cycle phase and kept as textures; null without a part
+  // library or texture cache, for a look that composes to nothing, and for
+  // one whose upload failed. A negative `weaponAnimation` follows `animation`.
+  ActorSprite* compositeForAppearance(const PaperdollParts& parts, int facing, int frame, int animation,
+                                      int weaponAnimation, int faceAnimation, int emotion);
+  // Uploads a composed image under its sprite key (an existing entry is
+  // kept); a composition of nothing is remembered as an empty entry.
+  ActorSprite* cacheCharacterTexture(const std::string& key, const ComposedSprite& composed);
+  // The part library, made on first need; a failure is never retried.
+  std::unique_ptr<CharacterParts> characterParts;
+  bool characterPartsFailed = false;
+  // Sprite key (look key plus "_p" + phase when it cycles) -> image; trimmed
+  // by trimTextureCaches.
+  CharacterTextureCache characterSprites;
+  // Look key -> its colour-cycle phases (at least 1); never trimmed.
+  std::unordered_map<std::string, int, Fnv1aHash> characterCycles;
+  bool characterUploadFailureLogged = false;
   std::vector<MobEffect> mobEffects;
   std::vector<PickRect> actorPickRects;
   std::vector<PickRect> groundItemPickRects;

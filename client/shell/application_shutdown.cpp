@@ -91,7 +91,8 @@ void Application::shutdown() noexcept {
 
   // 8. Composed character textures (owned by the cache: only the records go)
   // and the HUD's labels and text page.
-  characterTextures.clear();
+  characterSprites.clear();
+  characterCycles.clear();
   releaseHudTextures();
 
   // 9. Actor and effect frames: records into the cache.

@@ -23,7 +23,7 @@ std::string Application::fitTextEllipsis(const std::string& text, int maxWidth) 
 }
 
 void Application::trimTextureCaches() {
-  tavrin::trimTextureCaches(textures.get(), characterTextures, effectTextures, frameNumber);
+  tavrin::trimTextureCaches(textures.get(), characterSprites, effectTextures, frameNumber);
 }
 
 }  // namespace tavrin::core

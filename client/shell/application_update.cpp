@@ -13,6 +13,7 @@
 namespace tavrin::core {
 
 void Application::update(double dt) {
+  cycleClock += dt;
   animationClock += dt;
   pathClock += dt;
   clock += dt;

@@ -50,13 +50,13 @@ class TrimTest : public test::SoftwareRenderFixture {
   // A character frame whose recorded size is `bytes` (the real textures
   // are tiny: the trim counts the recorded sizes).
   void addCharacter(const std::string& key, std::uint64_t bytes, std::uint64_t stamp, bool shadow = true) {
-    CachedCharacterSprite entry;
-    entry.sprite.texture = &cache_->create(kCharacterTexturePrefix + key, 1, 1, test::solidRgba(1, 1, 1, 2, 3));
+    ActorSprite entry;
+    entry.texture = &cache_->create(kCharacterTexturePrefix + key, 1, 1, test::solidRgba(1, 1, 1, 2, 3));
     if (shadow) {
-      entry.sprite.shadow = &cache_->create(kCharacterShadowPrefix + key, 1, 1, test::solidRgba(1, 1, 0, 0, 0));
+      entry.shadow = &cache_->create(kCharacterShadowPrefix + key, 1, 1, test::solidRgba(1, 1, 0, 0, 0));
     }
     entry.bytes = bytes;
-    entry.lastUsedFrame = stamp;
+    entry.lastUse = stamp;
     characters_[key] = entry;
   }
   void addEffect(int id, std::uint64_t bytes, std::uint64_t stamp, bool loaded = true) {
@@ -104,7 +104,7 @@ TEST_F(TrimTest, CurrentFrameAndFailedEntriesStay) {
   addCharacter("old", 4 * kMiB, 3);
   addCharacter("now1", 20 * kMiB, 7);
   addCharacter("now2", 20 * kMiB, 7);
-  characters_["failed"] = CachedCharacterSprite{};  // a cached failure: no textures, 0 bytes
+  characters_["failed"] = ActorSprite{};  // a cached failure: no textures, 0 bytes
   trimTextureCaches(cache_.get(), characters_, effects_, 7);
   // Over budget with the current frame's entries alone: only "old" goes.
   EXPECT_EQ(characters_.size(), 3u);
