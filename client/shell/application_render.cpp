@@ -83,7 +83,7 @@ void Application::renderGame() {
   if (session && session->screenBlackout) {
     // The view goes black, but the player stays visible on it.
     renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0xFF000000u);
-    drawLocalPlayerMarker();
+    if (!drawLocalPlayer()) drawLocalPlayerMarker();
   }
   if (refreshPending) renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0x50000000u);
   SDL_RenderSetViewport(renderer->get(), nullptr);
@@ -199,7 +199,7 @@ void Application::renderWorld() {
         renderer->draw(*r.texture, r.x, r.y);
       }
     } else if (r.localPlayer) {
-      drawLocalPlayerMarker();
+      if (!drawLocalPlayer()) drawLocalPlayerMarker();
     } else if (r.mobEffect) {
       drawMobEffect(*r.mobEffect);
     } else if (r.entity) {

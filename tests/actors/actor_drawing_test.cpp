@@ -70,7 +70,7 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   addEntity(0xC0000001u, 2, 6, 3, 40);  // NPC
   addEntity(0xC0000002u, 2, 9, 3, -1);  // NPC without a sprite number
   addEntity(0x50000001u, 3, 12, 3, 7);  // ground item: no item icons
-  addEntity(21u, 0, 15, 3);             // player: no character part data
+  addEntity(21u, 0, 15, 3);             // player: no part library, not drawn
   net::SessionEntity& hidden = addEntity(22u, 0, 18, 3);
   hidden.state = 2;
   drawFrame();
@@ -86,7 +86,7 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   EXPECT_EQ(viewRgb(centre(3) - 12, y - 11), 0u);
   EXPECT_EQ(viewRgb(centre(6), y - 11), kNpcRgb);
   EXPECT_EQ(viewRgb(centre(9), y - 11), kNpcRgb);
-  EXPECT_EQ(viewRgb(centre(15), y - 11), kOtherRgb);
+  EXPECT_EQ(viewRgb(centre(15), y - 11), 0u);  // the player
   EXPECT_EQ(viewRgb(centre(18), y - 11), 0u);  // hidden
   // The ground item: 14 x 14 centred on its point.
   EXPECT_EQ(viewRgb(centre(12), y), kOtherRgb);
@@ -94,7 +94,7 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   EXPECT_EQ(viewRgb(centre(12), y - 8), 0u);
 
   // Pick rectangles on the canvas, label anchors in the view.
-  ASSERT_EQ(app->actorPickRects.size(), 4u);
+  ASSERT_EQ(app->actorPickRects.size(), 3u);
   ASSERT_EQ(app->groundItemPickRects.size(), 1u);
   EXPECT_TRUE(app->fallbackPickRects.empty());
   const PickRect item = app->groundItemPickRects[0];
@@ -104,6 +104,7 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   EXPECT_EQ(item.w, 14);
   bool monsterFound = false;
   for (const PickRect& r : app->actorPickRects) {
+    EXPECT_NE(r.entityId, 21u);
     EXPECT_NE(r.entityId, 22u);
     if (r.entityId != 0x40000001u) continue;
     monsterFound = true;
@@ -113,7 +114,7 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
     EXPECT_EQ(r.h, 22);
   }
   EXPECT_TRUE(monsterFound);
-  ASSERT_EQ(app->labelAnchors.size(), 4u);
+  ASSERT_EQ(app->labelAnchors.size(), 3u);
   for (const LabelAnchor& a : app->labelAnchors) {
     EXPECT_EQ(a.y, y - 22);
     EXPECT_TRUE(a.settled);
