@@ -7,7 +7,9 @@
 // (left -6, top -30), with the animations
 //    0..3   walking, 4 frames per facing (4..7, armed, show the same)
 //   12..15  the attack, 3 frames per facing
-//   55..58  the idle loop, 2 frames per facing (59..62, armed, the same)
+//   55..58  the idle loop, 2 frames per facing (59..62, armed, the same);
+//           the female body's shows its first frame twice, so it does not
+//           cycle
 // Hair parts 0 and 1: one 12 x 8 block over the top of the head per facing.
 // Face part 0: one 4 x 4 block at (-2, -20) per facing.
 // Sword part 0: a 4 x 16 block right of the body (left 6, top -24); one
@@ -76,7 +78,10 @@ inline CharacterDataSpec playerArtData() {
       for (int k = 0; k < kAttackFrames; ++k) {
         part.animations[12 + f].push_back(static_cast<std::int16_t>(attackFrame(f, k)));
       }
-      for (int k = 0; k < kIdleFrames; ++k) part.animations[55 + f].push_back(static_cast<std::int16_t>(idleFrame(f, k)));
+      // The female body's idle loop repeats one picture: it does not cycle.
+      for (int k = 0; k < kIdleFrames; ++k) {
+        part.animations[55 + f].push_back(static_cast<std::int16_t>(idleFrame(f, body == 0 ? k : 0)));
+      }
       part.animations[59 + f] = part.animations[55 + f];
     }
     bodies.push_back(part);
