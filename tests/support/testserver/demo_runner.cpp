@@ -47,6 +47,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& m
   script.mapHeight = info.height;
   script.playerX = info.startX;
   script.playerY = info.startY;
+  script.windows = world.windows;
   script.entities.clear();
   script.players.clear();
   for (const DemoActor& actor : world.actors) {
