@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/net/composite_requests.h"
 #include "client/net/login_exchanges.h"
 #include "client/net/net_timing.h"
 #include "client/net/server_identity.h"
@@ -156,6 +157,39 @@ class GameSession {
   bool requestMetadataList();
   bool requestRanking(std::uint32_t category, std::int32_t page);
   bool requestEntityNames();
+
+  // Boards and mail: sub-requests inside the envelope (opcode 0x3B), whose
+  // payload may be 1 .. 4200 bytes. Board 0 is the mailbox; fromStart asks
+  // for a list from its start, otherwise for the part after what came.
+  bool sendEnvelope(const Bytes& payload);
+  bool requestBoardList();
+  bool requestPostList(std::uint32_t board, bool fromStart);
+  bool readPost(std::uint32_t board, std::uint32_t post);
+  bool writePost(std::uint32_t board, const std::string& subject, const std::string& text);
+  bool deletePost(std::uint32_t board, std::uint32_t post);
+  bool sendMail(const std::string& recipient, const std::string& subject,
+                const std::string& text, std::uint8_t flag);
+  bool requestMailbox();
+  bool requestMailList(bool fromStart);
+  bool readMail(std::uint32_t mailId);
+  bool deleteMail(std::uint32_t mailId);
+  // The answer to the open dialog: an input prompt (kind 3) with opcode
+  // 0x39, any other kind with 0x3A. `choice` is the chosen option's position
+  // + 1 of a kind-2 dialog; `input` the text of kind 3 or 4; `replyTag` the
+  // prompt's reply tag.
+  bool sendDialogReply(std::uint8_t kind, std::uint32_t dialogId, std::uint8_t button,
+                       std::uint8_t choice, const std::string& input,
+                       const std::string& replyTag);
+  // Menu answers (opcode 0x39, payload 1 .. 1024 bytes): a goods entry by
+  // name, a slot entry by slot, or the menu closed.
+  bool sendDialogPayload(const Bytes& payload);
+  bool sendDialogInput(const std::string& entryName);
+  bool selectDialogOption(std::uint8_t slot);
+  bool closeDialog();
+  // The text of an editable paper that was changed, on closing it.
+  bool sendPaperText(std::uint8_t paperId, const std::string& text);
+  // The creation window's offer; slots lie in 1 .. inventory capacity.
+  bool requestItemCreation(const std::vector<ItemCreationOffer>& offers);
 
   // --- Connections and scrambling state ------------------------------------
 
@@ -356,17 +390,35 @@ class GameSession {
   void handleAction(const Bytes& frame);
   void handleLook(const Bytes& frame);
   void handleAppear(const Bytes& frame);
-  void handleEffect(const Bytes& frame);
+  void handleEffect(const Bytes& frame, std::size_t bodyEnd);
   void handleHit(const Bytes& frame);
-  void handleSound(const Bytes& frame);
+  void handleSound(const Bytes& frame, std::size_t bodyEnd);
   void handleCutscene(const Bytes& frame);
   void handleNames(const Bytes& frame);
   void handleIdentityAnswer(const Bytes& frame);
-  void handleItemMetadata(const Bytes& frame);
+  void handleItemMetadata(const Bytes& frame, std::size_t bodyEnd);
   // Boards, mail, users online, ranking and world map (0x2E, 0x31, 0x36, 0x7D).
   void handleListWindow(const Bytes& frame, std::size_t bodyEnd);
   // Dialogs, input prompts, menus and web links (0x2F, 0x30, 0x66).
   void handleDialogWindow(const Bytes& frame, std::size_t bodyEnd);
+  // The status block (0x08), the throw prompt (0x4E) and server text (0x58).
+  void handleStatus(const Bytes& frame, std::size_t bodyEnd);
+  void handleThrowPrompt(const Bytes& frame, std::size_t bodyEnd);
+  void handleServerText(const Bytes& frame, std::size_t bodyEnd);
+  // Inventory, equipment and spell slots set and cleared (0x0F, 0x10, 0x37,
+  // 0x38, 0x17, 0x18), timed effects (0x3A, 0x3F).
+  void handleInventorySlot(const Bytes& frame, std::size_t bodyEnd);
+  void handleInventoryClear(const Bytes& frame, std::size_t bodyEnd);
+  void handleEquipmentSlot(const Bytes& frame, std::size_t bodyEnd);
+  void handleEquipmentClear(const Bytes& frame, std::size_t bodyEnd);
+  void handleSpellSlot(const Bytes& frame, std::size_t bodyEnd);
+  void handleSpellClear(const Bytes& frame, std::size_t bodyEnd);
+  void handleTimedEffect(const Bytes& frame, std::size_t bodyEnd);
+  // The exchange with another player (0x42).
+  void handleExchange(const Bytes& frame, std::size_t bodyEnd);
+  // The group list (0x63) and paper popups (0x1B, 0x35).
+  void handleGroup(const Bytes& frame, std::size_t bodyEnd);
+  void handlePaper(const Bytes& frame, std::size_t bodyEnd);
   // Inserts or fetches the entity and takes its id off the details ring.
   SessionEntity& rememberEntity(std::uint32_t id);
   void forgetDetailsRequest(std::uint32_t id);

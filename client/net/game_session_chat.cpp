@@ -27,9 +27,9 @@ void queueLine(std::vector<ChatMessage>& queue, std::size_t maxPending, std::uin
 
 }  // namespace
 
-void decodeChatFrame(const Bytes& frame, std::vector<ChatMessage>& chatQueue, std::vector<std::string>& notices,
-                     std::size_t maxPending) {
-  const FrameFields f(frame);
+void decodeChatFrame(const Bytes& frame, std::size_t bodyEnd, std::vector<ChatMessage>& chatQueue,
+                     std::vector<std::string>& notices, std::size_t maxPending) {
+  const FrameFields f(frame, bodyEnd);
   if (f.len() < 4) return;
   const std::uint8_t opcode = f.u8(3);
   if (opcode == kChatLineOpcode) {

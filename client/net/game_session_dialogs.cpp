@@ -11,10 +11,7 @@
 
 namespace tavrin::net {
 
-bool GameSession::cancelInputPrompt() {
-  if (!canSend()) return false;
-  return sendFrame(0x39, Bytes(8, 0));
-}
+bool GameSession::cancelInputPrompt() { return sendDialogPayload(Bytes(8, 0)); }
 
 void GameSession::handleDialogWindow(const Bytes& frame, std::size_t bodyEnd) {
   const std::uint8_t opcode = frame.size() > 3 ? frame[3] : 0;

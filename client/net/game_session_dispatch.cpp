@@ -63,13 +63,22 @@ void GameSession::handleFrame(const Bytes& received) {
       break;
     case kChatLineOpcode:
     case kChatSpeakerOpcode:
-      decodeChatFrame(frame, chatQueue, notices, kMaxPendingChat);
+      decodeChatFrame(frame, bodyEnd, chatQueue, notices, kMaxPendingChat);
+      break;
+    case 0x08:
+      handleStatus(frame, bodyEnd);
       break;
     case 0x0C:
       handleEntityStep(frame);
       break;
     case 0x0E:
       handleEntityRemoval(frame, false);
+      break;
+    case 0x0F:
+      handleInventorySlot(frame, bodyEnd);
+      break;
+    case 0x10:
+      handleInventoryClear(frame, bodyEnd);
       break;
     case 0x11:
       handleDirection(frame);
@@ -80,11 +89,21 @@ void GameSession::handleFrame(const Bytes& received) {
     case 0x15:
       handleMapInfo(frame);
       break;
+    case 0x17:
+      handleSpellSlot(frame, bodyEnd);
+      break;
+    case 0x18:
+      handleSpellClear(frame, bodyEnd);
+      break;
     case 0x19:
-      handleSound(frame);
+      handleSound(frame, bodyEnd);
       break;
     case 0x1A:
       handleAction(frame);
+      break;
+    case 0x1B:
+    case 0x35:
+      handlePaper(frame, bodyEnd);
       break;
     case 0x1D:
       handleLook(frame);
@@ -93,7 +112,7 @@ void GameSession::handleFrame(const Bytes& received) {
       readyFlag = true;
       break;
     case 0x29:
-      handleEffect(frame);
+      handleEffect(frame, bodyEnd);
       break;
     case 0x2F:
     case 0x30:
@@ -112,11 +131,27 @@ void GameSession::handleFrame(const Bytes& received) {
     case 0x34:
       if (decodeUserProfile(frame.data(), bodyEnd, otherProfile)) ++otherProfileCounter;
       break;
+    case 0x37:
+      handleEquipmentSlot(frame, bodyEnd);
+      break;
+    case 0x38:
+      handleEquipmentClear(frame, bodyEnd);
+      break;
     case 0x39:
       if (decodeStatusPage(frame.data(), bodyEnd, statusPage)) ++statusPageCounter;
       break;
+    case 0x3A:
+    case 0x3F:
+      handleTimedEffect(frame, bodyEnd);
+      break;
+    case 0x42:
+      handleExchange(frame, bodyEnd);
+      break;
     case 0x49:
       readyNoticeSent = sendReadyNotice();
+      break;
+    case 0x4E:
+      handleThrowPrompt(frame, bodyEnd);
       break;
     case 0x51:
       if (f.len() < 6 || f.u8(5) != 0) {
@@ -126,8 +161,14 @@ void GameSession::handleFrame(const Bytes& received) {
         ++movementLockCounter;
       }
       break;
+    case 0x58:
+      handleServerText(frame, bodyEnd);
+      break;
     case 0x5F:
       handleEntityRemoval(frame, true);
+      break;
+    case 0x63:
+      handleGroup(frame, bodyEnd);
       break;
     case 0x67:
       if (f.len() >= 10) {
@@ -138,7 +179,7 @@ void GameSession::handleFrame(const Bytes& received) {
       }
       break;
     case 0x6F:
-      handleItemMetadata(frame);
+      handleItemMetadata(frame, bodyEnd);
       break;
     case 0x8A:
       handleNames(frame);
@@ -278,9 +319,11 @@ void GameSession::handleMapTransfer(const Bytes& frame) {
   }
 }
 
-void GameSession::handleEffect(const Bytes& frame) {
-  const FrameFields f(frame);
-  if (f.len() < 13) return;
+void GameSession::handleEffect(const Bytes& frame, std::size_t bodyEnd) {
+  // The layout is chosen by the body's length: the trailer of a short form
+  // must not make it look like the tile form.
+  const FrameFields f(frame, bodyEnd);
+  if (frame.size() < 13) return;
   EffectEvent event;
   event.effectId = f.u16(9);
   event.repeatCount = static_cast<std::int16_t>(f.u16(11));
@@ -338,18 +381,20 @@ void GameSession::handleHit(const Bytes& frame) {
   if (hit.amount != 0) hitNotices.push_back(hit);
 }
 
-void GameSession::handleSound(const Bytes& frame) {
-  const FrameFields f(frame);
-  if (f.len() < 6) return;
+void GameSession::handleSound(const Bytes& frame, std::size_t bodyEnd) {
+  // The extra value is read only when the body holds it; no field comes
+  // from the trailer.
+  const FrameFields f(frame, bodyEnd);
+  if (frame.size() < 6) return;
   const int subType = f.u8(5);
   if (subType == 1 || subType == 2) {
-    if (f.len() < 11) return;
+    if (frame.size() < 11) return;
     musicId = f.u16(7);
     musicMode = subType;
     musicChanged = true;
     return;
   }
-  if (f.len() < 9) return;
+  if (frame.size() < 9) return;
   SoundEvent sound;
   sound.soundId = f.u16(7);
   sound.extra = f.len() >= 16 ? f.u32(12) : 0;
@@ -378,8 +423,8 @@ void GameSession::handleIdentityAnswer(const Bytes& frame) {
   serverVerified = verifyServerSignature(identityChallenge.data(), frame.data() + 5, serverKey());
 }
 
-void GameSession::handleItemMetadata(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleItemMetadata(const Bytes& frame, std::size_t bodyEnd) {
+  const FrameFields f(frame, bodyEnd);
   if (f.len() < 6) return;
   const int subType = f.u8(5);
   if (subType == 1) {

@@ -145,8 +145,11 @@ struct OwnAppearance {
   int mantleDye = -1;
 };
 
+// The slot, code and ask-slot bytes of the inventory, equipment, spell,
+// exchange and paper records are kept as the server sent them (0..255),
+// unchecked: every consumer checks the range before it indexes with one.
 struct InventoryItem {
-  int slot = 0;
+  int slot = 0;  // as sent; range-checked by the reader
   int icon = -1;
   int colour = 0;
   std::string name;
@@ -158,7 +161,7 @@ struct InventoryItem {
 };
 
 struct EquipmentItem {
-  int code = 0;
+  int code = 0;  // as sent; range-checked by the reader
   int icon = -1;
   int colour = 0;
   std::string name;
@@ -167,7 +170,7 @@ struct EquipmentItem {
 };
 
 struct SpellSlot {
-  int slot = 0;
+  int slot = 0;  // as sent; range-checked by the reader
   std::uint8_t castKind = 0;
   std::string name;
   std::string text;
@@ -273,7 +276,7 @@ struct ExchangeState {
   std::string message;
   bool completed = false;
   bool askCount = false;
-  int askSlot = 0;
+  int askSlot = 0;  // as sent; range-checked by the reader
 
   void reset() { *this = ExchangeState{}; }
 };
@@ -288,7 +291,7 @@ struct CutsceneCue {
 
 struct PaperText {
   std::uint8_t mode = 0;  // 2 editable, 1 read-only
-  std::uint8_t slot = 0;
+  std::uint8_t slot = 0;  // at most 51 when stored; range-checked by the reader
   std::uint8_t columns = 0;
   std::uint8_t rows = 0;
   std::string text;

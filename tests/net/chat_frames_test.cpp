@@ -50,7 +50,7 @@ struct Decoded {
 
 Decoded decode(const Bytes& frame) {
   Decoded d;
-  decodeChatFrame(frame, d.queue, d.notices, GameSession::kMaxPendingChat);
+  decodeChatFrame(frame, frame.size(), d.queue, d.notices, GameSession::kMaxPendingChat);
   return d;
 }
 
@@ -131,13 +131,15 @@ TEST(ChatFrames, AtMostSixtyFourLinesWaitLaterOnesAreLost) {
   std::vector<ChatMessage> queue;
   std::vector<std::string> notices;
   for (int i = 0; i < 70; ++i) {
-    decodeChatFrame(saidFrame(0, 100 + i, 4, "line"), queue, notices, GameSession::kMaxPendingChat);
+    const Bytes frame = saidFrame(0, 100 + i, 4, "line");
+    decodeChatFrame(frame, frame.size(), queue, notices, GameSession::kMaxPendingChat);
   }
   ASSERT_EQ(queue.size(), 64u);
   EXPECT_EQ(queue.front().speakerId, 100u);
   EXPECT_EQ(queue.back().speakerId, 163u);
   // Notices are not capped by the chat queue.
-  decodeChatFrame(lineFrame(8, 1, "n"), queue, notices, GameSession::kMaxPendingChat);
+  const Bytes notice = lineFrame(8, 1, "n");
+  decodeChatFrame(notice, notice.size(), queue, notices, GameSession::kMaxPendingChat);
   EXPECT_EQ(notices.size(), 1u);
 }
 

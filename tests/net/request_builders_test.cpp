@@ -11,6 +11,7 @@
 #include "client/net/game_session.h"
 #include "client/net/packet_cipher.h"
 #include "client/net/request_frames.h"
+#include "tests/net/map_session_test.h"
 #include "tests/net/net_test_helpers.h"
 #include "tests/support/eventually.h"
 #include "tests/support/testserver/map_server.h"
@@ -23,52 +24,7 @@ using test::MapRequest;
 using test::MapServer;
 using test::MapServerScript;
 
-class RequestBuildersTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    MapServerScript script;
-    script.entities.clear();
-    script.players.clear();
-    map = std::make_unique<MapServer>(script, keys);
-    test::LoginServerScript loginScript;
-    loginScript.acceptAnyLogin = true;
-    loginScript.handoffPort = map->port();
-    login = std::make_unique<test::LoginServer>(loginScript, keys);
-    session.setServerKey(keys.publicKey);
-    NetTiming timing = test::fastTiming();
-    timing.mapEntryReadWaitMs = 20;
-    timing.clock = [this] { return clockNow; };
-    session.setTiming(timing);
-    ASSERT_EQ(session.login(test::kLocalHost, login->port(), 750, "hero", "pw").code, 0);
-    ASSERT_EQ(session.enterMapServer("Hero").code, 0);
-    ASSERT_TRUE(map->waitForRequests(0x9A, 1));
-    session.readyFlag = false;  // no ready notice in between
-  }
-
-  // The frames that arrived after the first `skip`, waiting for `count`.
-  std::vector<MapRequest> received(std::size_t skip, std::size_t count) {
-    std::vector<MapRequest> all;
-    test::eventually([&] {
-      all = map->requests();
-      return all.size() >= skip + count;
-    });
-    if (all.size() < skip + count) return {};
-    return {all.begin() + static_cast<std::ptrdiff_t>(skip), all.end()};
-  }
-
-  test::TestKeyPair keys = test::TestKeyPair::generate();
-  std::unique_ptr<MapServer> map;
-  std::unique_ptr<test::LoginServer> login;
-  GameSession session;
-  NetTiming::Clock::time_point clockNow = NetTiming::Clock::now();
-};
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-Bytes join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using RequestBuildersTest = MapSessionTest;
 
 TEST_F(RequestBuildersTest, EveryFixedRequestGoesOutWithItsExactBytes) {
   std::string seventy(70, 'q');
