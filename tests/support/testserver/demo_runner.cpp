@@ -28,25 +28,8 @@ Bytes sayBody(std::uint32_t speaker, const std::string& text) {
 
 }  // namespace
 
-MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& mapInfoPath) {
-  const demo::DemoWorldInfo info = demo::readDemoWorldInfo(mapInfoPath);
-  const std::filesystem::path grid = std::filesystem::path(mapInfoPath).parent_path() / info.grid;
-  std::ifstream in(grid, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the map grid " + grid.string());
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto map = std::make_shared<MapFile>(bytes);
-  if (map->width != info.width || map->height != info.height) {
-    throw std::runtime_error("the map grid's size differs from " + mapInfoPath);
-  }
+MapServerScript demoWorldScript(const DemoWorldFile& world) {
   MapServerScript script;
-  script.world = map;
-  script.mapId = info.mapId;
-  script.mapName = info.name;
-  script.mapLight = info.light;
-  script.mapWidth = info.width;
-  script.mapHeight = info.height;
-  script.playerX = info.startX;
-  script.playerY = info.startY;
   script.windows = world.windows;
   script.entities.clear();
   script.players.clear();
@@ -57,6 +40,28 @@ MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& m
       script.entities.push_back(actor.entity);
     }
   }
+  return script;
+}
+
+MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& mapInfoPath) {
+  const demo::DemoWorldInfo info = demo::readDemoWorldInfo(mapInfoPath);
+  const std::filesystem::path grid = std::filesystem::path(mapInfoPath).parent_path() / info.grid;
+  std::ifstream in(grid, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the map grid " + grid.string());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto map = std::make_shared<MapFile>(bytes);
+  if (map->width != info.width || map->height != info.height) {
+    throw std::runtime_error("the map grid's size differs from " + mapInfoPath);
+  }
+  MapServerScript script = demoWorldScript(world);
+  script.world = map;
+  script.mapId = info.mapId;
+  script.mapName = info.name;
+  script.mapLight = info.light;
+  script.mapWidth = info.width;
+  script.mapHeight = info.height;
+  script.playerX = info.startX;
+  script.playerY = info.startY;
   return script;
 }
 

@@ -125,6 +125,8 @@ bool WindowAnswers::answer(std::uint8_t opcode, const Bytes& body, const Send& s
       if (const auto a = readMenuAnswer(body)) answerMenu(*a, send);
       return true;
     case kBoardRequestOpcode:
+      // A world without boards and letters has no post office.
+      if (world_.boards.empty() && world_.mail.empty()) return true;
       if (const auto r = readBoardRequest(body)) answerBoard(*r, send);
       return true;
     case kUserListRequestOpcode: {
