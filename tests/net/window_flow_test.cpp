@@ -236,7 +236,7 @@ TEST_F(WindowFlow, TheMerchantOffersThePlayersSlotsAndIgnoresAnswersToOtherDialo
   nextDialog();
   // An answer naming another character's dialog changes nothing; the real
   // one leads on.
-  ASSERT_TRUE(session.sendDialogReply(2, kMerchant + 1, kButtonNext, 2, "", ""));
+  ASSERT_TRUE(session.sendDialogReply(2, kMerchant + 1, kButtonNext, 3, "", ""));
   ASSERT_TRUE(map->takeRequest(0x3A));
   ASSERT_TRUE(reply(kButtonNext, 2));
   const DialogMenu& sell = nextMenu();
