@@ -192,6 +192,8 @@ TEST(DemoWorldFile, AMalformedWindowStatementFailsNamingItsLine) {
     std::string lines;  // after the head (lines 1 and 2)
     std::string error;
   };
+  std::string boards;
+  for (int id = 1; id <= 256; ++id) boards += "board id=" + std::to_string(id) + " name=B\n";
   const Case cases[] = {
       {"oops\n", "line 3: unknown statement 'oops'"},
       {"item slot=1 icon=1 name=A oops\n", "line 3: expected key=value, got 'oops'"},
@@ -204,7 +206,10 @@ TEST(DemoWorldFile, AMalformedWindowStatementFailsNamingItsLine) {
       {"item slot=1 icon=1 name=\"" + std::string(256, 'n') + "\"\n", "line 3: bad value for 'name'"},
       {"item slot=1 icon=1 name=A weight=3\n", "line 3: item takes no 'weight'"},
       {"item slot=1 slot=2 icon=1 name=A\n", "line 3: 'slot' given twice"},
+      {"item slot=3 icon=1 name=A\nitem slot=3 icon=2 name=B\n", "line 4: item slot 3 given twice"},
       {"equip code=5 icon=1 name=A\n", "line 3: bad value for 'code'"},
+      {"equip code=7 icon=1 name=A\nequip code=7 icon=1 name=A\n", "line 4: equip code 7 given twice"},
+      {"spell slot=2 cast=1 name=A\nspell slot=2 cast=1 name=B\n", "line 4: spell slot 2 given twice"},
       {"spell slot=53 cast=1 name=A\n", "line 3: bad value for 'slot'"},
       {"spell slot=1 cast=1 name=\"\"\n", "line 3: bad value for 'name'"},
       {status + "\n" + status + "\n", "line 4: status given twice"},
@@ -233,6 +238,7 @@ TEST(DemoWorldFile, AMalformedWindowStatementFailsNamingItsLine) {
       {"step name=w kind=goods text=x\ngoods step=w name=A\n", "line 4: goods needs price"},
       {"board id=0 name=Mail\n", "line 3: bad value for 'id'"},
       {"board id=1 name=A\nboard id=1 name=B\n", "line 4: board 1 given twice"},
+      {boards, "line 258: too many boards"},
       {"post board=3 author=A month=1 day=1 subject=S text=T\n", "line 3: post needs a board 3 above it"},
       {"board id=1 name=A\npost board=1 author=A month=13 day=1 subject=S text=T\n",
        "line 4: bad value for 'month'"},
@@ -243,6 +249,8 @@ TEST(DemoWorldFile, AMalformedWindowStatementFailsNamingItsLine) {
       {"user name=ABCDEFGHIJKLMNOPQ class=1 nation=1\n", "line 3: bad value for 'name'"},
       {"user class=1 nation=1\n", "line 3: user needs one of self and name"},
       {"users generate=0\n", "line 3: bad value for 'generate'"},
+      {"users generate=1000\nusers generate=1000\nusers generate=1000\nusers generate=1000\nusers generate=97\n",
+       "line 7: too many users"},
       {"ranking id=1 name=\"" + std::string(51, 'r') + "\" from=1 to=2\n", "line 3: bad value for 'name'"},
       {"ranking id=256 name=R from=1 to=2\n", "line 3: bad value for 'id'"},
       {"score ranking=9 name=A score=1\n", "line 3: score needs a ranking 9 above it"},

@@ -17,6 +17,8 @@ constexpr std::int64_t kIconMax = 0x3FFF;
 constexpr std::size_t kByteCounted = 255;
 // Long texts (talk, posts, letters): the longest post the client writes.
 constexpr std::size_t kLongText = 4000;
+// The longest user list the client takes.
+constexpr std::size_t kMaxUsers = 4096;
 
 // The key=value words of one statement. Each getter takes its key out; a
 // key given twice, a value out of range or a key no getter took is the
@@ -198,6 +200,9 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
     net::InventoryItem item;
     item.slot = f.integer("slot", 1, 52, 0, true);
     readItem(f, item);
+    for (const net::InventoryItem& other : world_.inventory) {
+      if (other.slot == item.slot) f.fail("item slot " + std::to_string(item.slot) + " given twice");
+    }
     world_.inventory.push_back(item);
   } else if (what == "equip") {
     net::EquipmentItem item;
@@ -205,6 +210,9 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
     const auto& codes = net::GameSession::kEquipmentCodes;
     if (std::find(codes.begin(), codes.end(), item.code) == codes.end()) f.fail("bad value for 'code'");
     readItem(f, item);
+    for (const net::EquipmentItem& other : world_.equipment) {
+      if (other.code == item.code) f.fail("equip code " + std::to_string(item.code) + " given twice");
+    }
     world_.equipment.push_back(item);
   } else if (what == "spell") {
     net::SpellSlot spell;
@@ -212,6 +220,9 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
     spell.castKind = static_cast<std::uint8_t>(f.integer("cast", 0, 255, 0, true));
     spell.name = f.text("name", kByteCounted, true, false, 1);
     spell.text = f.text("text", kByteCounted);
+    for (const net::SpellSlot& other : world_.spells) {
+      if (other.slot == spell.slot) f.fail("spell slot " + std::to_string(spell.slot) + " given twice");
+    }
     world_.spells.push_back(spell);
   } else if (what == "effect") {
     net::TimedEffect effect;
@@ -273,6 +284,7 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
     for (const DemoBoard& b : world_.boards) {
       if (b.id == board.id) f.fail("board " + std::to_string(board.id) + " given twice");
     }
+    if (world_.boards.size() >= 255) f.fail("too many boards");
     world_.boards.push_back(board);
   } else if (what == "post") {
     const int id = f.integer("board", 1, 65535, 0, true);
@@ -301,10 +313,12 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
     const std::string mark = f.text("mark", 1);
     seat.entry.mark = static_cast<std::uint8_t>(mark.empty() ? ' ' : mark[0]);
     world_.users.push_back(seat);
+    if (world_.users.size() > kMaxUsers) f.fail("too many users");
   } else if (what == "users") {
     const int count = f.integer("generate", 1, 1000, 0, true);
     const std::vector<UserSeat> more = generatedUsers(count);
     world_.users.insert(world_.users.end(), more.begin(), more.end());
+    if (world_.users.size() > kMaxUsers) f.fail("too many users");
   } else if (what == "ranking") {
     DemoRanking ranking;
     net::RankingCategory& c = ranking.category;
