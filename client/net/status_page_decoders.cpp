@@ -64,8 +64,9 @@ bool readLegendList(PacketCursor& cursor, std::size_t minimumCount,
     if (cursor.overflow || !plausibleLegendText(entry.text)) return false;
     entries.push_back(std::move(entry));
   }
-  const std::size_t left = cursor.remaining();
-  if (left < 2 || left > 9) return false;
+  // A real list ends the body or is followed by a few bytes of padding; a
+  // candidate with more after it is a misreading of other fields.
+  if (cursor.remaining() > kMaxBytesAfterLegend) return false;
   legend = std::move(entries);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "client/net/game_session.h"
 #include "client/net/game_session_chat.h"
+#include "client/net/packet_cipher.h"
 #include "client/net/packet_frame.h"
 #include "tests/support/testserver/world_frames.h"
 
@@ -163,6 +164,45 @@ TEST(ChatFrames, TheDispatcherQueuesSaidLinesAndNotices) {
   ASSERT_EQ(session.notices.size(), 1u);
   EXPECT_EQ(session.notices[0], "Hello");
   EXPECT_TRUE(session.receiveBuffer.empty());
+}
+
+// Counts that overstate a text are cut at the body's end: the frame's
+// trailer (three zero bytes, and three salt bytes under a derived key) is
+// never text, neither in a notice, which is kept as it is, nor in a line.
+TEST(ChatFrames, TheTrailerIsNeverText) {
+  GameSession session;
+  session.keyTable = buildKeyTable("Tester");
+  Bytes notice{8};
+  appendU16(notice, 100);
+  appendBytes(notice, "twenty bytes of text");
+  Bytes line{3};
+  appendU16(line, 100);
+  appendBytes(line, "system");
+  Bytes said{0};
+  appendU32(said, 77);
+  said.push_back(200);
+  appendBytes(said, "Bo: hi");
+  Bytes stream;
+  std::uint8_t sequence = 0;
+  for (const auto& [opcode, body] : {std::pair{kChatLineOpcode, notice}, std::pair{kChatLineOpcode, line},
+                                     std::pair{kChatSpeakerOpcode, said}}) {
+    const Bytes frame = test::clientBoundFrame(&*session.keyTable, opcode, body, sequence++);
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  session.receiveBuffer = stream;
+  session.dispatchPackets();
+  ASSERT_EQ(session.notices.size(), 1u);
+  EXPECT_EQ(session.notices[0], "twenty bytes of text");
+  ASSERT_EQ(session.chatQueue.size(), 2u);
+  EXPECT_EQ(session.chatQueue[0].text, "system");
+  EXPECT_EQ(session.chatQueue[1].text, "Bo: hi");
+
+  // The decoder itself stops at the body's end it is given.
+  const Bytes frame = lineFrame(8, 10, "abcdefghij");
+  Decoded d;
+  decodeChatFrame(frame, frame.size() - 4, d.queue, d.notices, GameSession::kMaxPendingChat);
+  ASSERT_EQ(d.notices.size(), 1u);
+  EXPECT_EQ(d.notices[0], "abcdef");
 }
 
 }  // namespace

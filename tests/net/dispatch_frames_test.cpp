@@ -517,5 +517,39 @@ TEST_F(DispatchTest, DerivedKeyFramesDecodeWithTheSessionKeyTable) {
   EXPECT_EQ(session.entities.at(700).name, "Salted");
 }
 
+// A layout chosen by length, an optional value and a blob's data are
+// measured on the body: the trailer (three zero bytes, and three salt bytes
+// under a derived key) never makes a short form look long or completes a
+// field.
+TEST_F(DispatchTest, TheTrailerNeverChoosesALayoutOrCompletesAField) {
+  for (const bool derived : {false, true}) {
+    SCOPED_TRACE(derived ? "derived key" : "plain");
+    if (derived) session.keyTable = buildKeyTable("Tester");
+    session.effectEvents.clear();
+    session.soundEvents.clear();
+    session.metadataBlobs.clear();
+
+    // An entity effect: 13 bytes of body, the tile form needs 17.
+    Bytes effect = test::ownIdBody(501);
+    effect.insert(effect.end(), {0x00, 0x09, 0x00, 0x02});
+    feed(0x29, effect);
+    ASSERT_EQ(session.effectEvents.size(), 1u);
+    EXPECT_FALSE(session.effectEvents[0].atTile);
+    EXPECT_EQ(session.effectEvents[0].entityId, 501u);
+
+    // A sound whose body ends one byte into the extra value.
+    feed(0x19, {3, 0, 0x01, 0x98, 0, 0, 0, 0x55});
+    ASSERT_EQ(session.soundEvents.size(), 1u);
+    EXPECT_EQ(session.soundEvents[0].soundId, 408);
+    EXPECT_EQ(session.soundEvents[0].extra, 0u);
+
+    // A blob that declares three data bytes more than the body holds.
+    Bytes blob = test::metadataBlobBody("weapons", 9u, {1, 2, 3, 4, 5, 6});
+    blob.resize(blob.size() - 3);
+    feed(0x6F, blob);
+    EXPECT_TRUE(session.metadataBlobs.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::net

@@ -252,10 +252,9 @@ TEST_P(StatusPageTest, ProfileLegendIsFoundAtEachOfItsPlaces) {
       {"fixed", LegendPlacement::Fixed, 3, 2, true},
       {"scan at distance 4", LegendPlacement::Scan, 3, 7, true},
       {"nowhere", LegendPlacement::None, 3, 0, false},
-      {"two bytes left", LegendPlacement::Fixed, 2, 2, true},
-      {"nine bytes left", LegendPlacement::Fixed, 9, 2, true},
-      {"one byte left", LegendPlacement::Fixed, 1, 0, false},
-      {"ten bytes left", LegendPlacement::Fixed, 10, 0, false},
+      {"list ends the body", LegendPlacement::Fixed, 0, 2, true},
+      {"six bytes left", LegendPlacement::Fixed, 6, 2, true},
+      {"seven bytes left", LegendPlacement::Fixed, 7, 0, false},
   };
   int counter = 0;
   for (const Case& c : cases) {
@@ -288,7 +287,9 @@ TEST_P(StatusPageTest, ProfileLegendCandidatesWithImplausibleFieldsAreRejected) 
   for (const Case& c : cases) {
     p.legend = c.legend;
     const int before = session.otherProfileCounter;
-    feed(test::kUserProfileOpcode, test::userProfileBody(p, LegendPlacement::Fixed, 3, c.count));
+    // The list ends the body: no padding that a longer count could read as
+    // entries.
+    feed(test::kUserProfileOpcode, test::userProfileBody(p, LegendPlacement::Fixed, 0, c.count));
     ASSERT_EQ(session.otherProfileCounter, before + 1) << c.what;
     EXPECT_EQ(session.otherProfile.legendLayout, 0) << c.what;
     EXPECT_TRUE(session.otherProfile.legend.empty()) << c.what;

@@ -44,7 +44,7 @@ inline constexpr std::uint8_t kStatusStatsBlock = 0x40;   // levels, maxima, att
 inline constexpr std::uint8_t kStatusGaugesBlock = 0x20;  // vita and mana (8 bytes)
 inline constexpr std::uint8_t kStatusWealthBlock = 0x10;  // experience, gold, percent (9 bytes)
 inline constexpr std::uint8_t kStatusHasBlocks = 0x08;
-// Flag 0x38 is the blackout form, not three blocks.
+// Flag 0x38 is the blackout form, not the two blocks its bits name.
 inline constexpr std::uint8_t kStatusBlackoutFlag = 0x38;
 
 // What follows the blocks of a status frame (11 bytes).
