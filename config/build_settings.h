@@ -54,6 +54,16 @@ inline constexpr std::uint8_t kPackScrambleMultiplier = 0x3D;
 inline constexpr std::uint8_t kPackScrambleXor = 0x5C;
 
 // ---------------------------------------------------------------------------
+// Actors (character parts)
+// ---------------------------------------------------------------------------
+
+// Largest width and height, in pixels, of a decoded character part frame
+// and of a composed character image. Default 1024 (a character is about
+// 100 pixels tall); larger frames in a part archive are treated as damaged
+// and not decoded, so a bad frame record cannot ask for gigabytes.
+inline constexpr int kMaxCharacterImageSide = 1024;
+
+// ---------------------------------------------------------------------------
 // Network (login and map servers)
 // ---------------------------------------------------------------------------
 

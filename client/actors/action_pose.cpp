@@ -62,7 +62,7 @@ ActionPose actionPose(int actionCode, int facing) {
   ActionPose pose;
   const ActionAnimation a = actionAnimation(actionCode);
   if (a.animationBase < 0) return pose;
-  if (facing > 3) facing = 2;
+  facing = drawnFacing(facing);
   pose.valid = true;
   const int played = a.perFacing ? a.animationBase + facing : a.animationBase;
   if (played - 38 >= 0 && played - 38 <= 16) pose.emotion = played - 38;

@@ -4,6 +4,10 @@
 
 namespace tavrin {
 
+// Facings are 0 up, 1 right, 2 down, 3 left; any other value, negative
+// ones included, is drawn as 2.
+constexpr int drawnFacing(int facing) { return facing >= 0 && facing <= 3 ? facing : 2; }
+
 struct ActionAnimation {
   int animationBase = -1;  // -1: unknown code
   bool perFacing = false;  // the facing 0-3 is added to the base
@@ -29,8 +33,8 @@ struct ActionPose {
 // The table row of an action code; codes outside 2..25 give base -1.
 ActionAnimation actionAnimation(int actionCode);
 
-// The pose of an action for a facing (above 3 counts as 2); `valid` is false
-// for an unknown code.
+// The pose of an action for a facing (outside 0..3 counts as 2); `valid` is
+// false for an unknown code.
 ActionPose actionPose(int actionCode, int facing);
 
 }  // namespace tavrin

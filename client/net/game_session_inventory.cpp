@@ -83,7 +83,8 @@ void GameSession::handleInventorySlot(const Bytes& frame, std::size_t bodyEnd) {
 
 void GameSession::handleInventoryClear(const Bytes& frame, std::size_t bodyEnd) {
   const FrameFields f(frame, bodyEnd);
-  if (f.len() < 7) return;
+  // Only the slot byte is read: a body of that one byte is whole.
+  if (f.len() < 6) return;
   eraseFirst(inventory, f.u8(5), [](const InventoryItem& e) { return e.slot; });
 }
 

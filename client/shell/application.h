@@ -42,6 +42,7 @@
 #include "client/world/minimap_panel.h"
 #include "client/assets/ui_archive_set.h"
 #include "client/actors/actor_records.h"
+#include "client/actors/appearance.h"
 #include "client/actors/mob_renderer.h"
 
 namespace tavrin::core {
@@ -609,6 +610,14 @@ class Application {
   // Seconds one tile step takes at a walk speed value (negative counts as 80).
   static double stepSeconds(int walkSpeed);
   double playerStepSeconds() const;
+  // Looks: the own character's and a visible player's 26 look values, and
+  // the part indices and dyes they draw with (checked against the part
+  // library's counts when the library exists).
+  Appearance buildPlayerAppearance() const;
+  Appearance buildEntityAppearance(const net::SessionEntity& e) const;
+  PaperdollParts toPaperdollParts(const Appearance& look) const;
+  // The part library's count lookup; empty while there is no library.
+  PartCountLookup partCountLookup() const;
   // The monster renderer, made on first need; a failure is never retried.
   void ensureMobRenderer();
   // World actors, drawn by the world pass in view coordinates.

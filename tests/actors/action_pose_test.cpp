@@ -26,6 +26,9 @@ TEST(ActionPose, TableCases) {
       {4, 1, true, 24, -1, false, false, 406, 0.0},   // pick up
       {22, 0, true, 49, 11, false, false, 311, 1.5},  // a fixed length
       {7, 7, true, 30, -1, false, false, 0, 0.0},     // facing 7 counts as 2
+      {7, -1, true, 30, -1, false, false, 0, 0.0},    // so does a negative facing
+      {24, -1, true, 51, 15, false, false, 303, 0.0},
+      {9, -40, true, 33, -1, false, false, 312, 0.0},
       {1, 0, false, 0, -1, false, false, 0, 0.0},
       {26, 0, false, 0, -1, false, false, 0, 0.0},
       {0, 2, false, 0, -1, false, false, 0, 0.0},

@@ -77,6 +77,10 @@ TEST_P(InventoryFramesTest, InventorySlotsAreStoredReplacedAndCleared) {
   EXPECT_EQ(dumpList(session.inventory),
             dumpList(std::vector<InventoryItem>{sword, item(255, 0x3FFF, std::string(255, 'n'), 0xFFFFFFFF), empty}));
   expectUnchangedBy(test::kInventoryClearOpcode, {}, dumpOwnState);
+  // The slot byte alone is enough.
+  feed(test::kInventoryClearOpcode, Bytes{7});
+  EXPECT_EQ(dumpList(session.inventory),
+            dumpList(std::vector<InventoryItem>{sword, item(255, 0x3FFF, std::string(255, 'n'), 0xFFFFFFFF)}));
 }
 
 TEST_P(InventoryFramesTest, InventoryIconsLoseTheItemBaseOnlyFromItsStart) {

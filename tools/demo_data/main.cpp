@@ -1,5 +1,6 @@
 // tavrin_demo_data: writes a demo installation - tile archives, palettes and
-// tables, interface sounds and the demo map - into the folder given.
+// tables, the character part data, interface sounds and the demo map - into
+// the folder given.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,9 +11,11 @@ int main(int argc, char** argv) {
   if (argc != 2 || std::string(argv[1]).empty() || std::string(argv[1]) == "--help") {
     std::fprintf(stderr,
                  "usage: tavrin_demo_data FOLDER\n"
-                 "Writes the demo tile data, sounds and map into FOLDER (a client\n"
-                 "installation folder): assets/data/tile.dat, tile0.dat, tilec0.dat,\n"
-                 "snd.dat, assets/audio/sfx_*.wav, demo/world/map.bin and map.txt.\n");
+                 "Writes the demo tile data, character parts, sounds and map into\n"
+                 "FOLDER (a client installation folder): assets/data/tile.dat,\n"
+                 "tile0.dat, tilec0.dat, char.dat with body0.dat and the other part\n"
+                 "archives, snd.dat, assets/audio/sfx_*.wav, demo/world/map.bin and\n"
+                 "map.txt.\n");
     return 2;
   }
   try {

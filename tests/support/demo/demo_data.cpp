@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/demo/demo_characters.h"
 #include "tests/support/demo/demo_palette.h"
 #include "tests/support/demo/demo_sounds.h"
 #include "tests/support/legacy/byte_builder.h"
@@ -139,6 +140,17 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
                                     }));
   writeTileArchives(out, "tile", ground);
   writeTileArchives(out, "tilec", objects.tiles());
+
+  // The character part library: char.dat and each kind's sheet archives.
+  const CharacterDataSpec characters = demoCharacterData();
+  out.write("assets/data/char.dat", makeDatArchive(characterArchiveEntries(characters)));
+  for (const PartKindSpec& kind : characters.kinds) {
+    for (std::size_t n = 0; n < kind.sheets.size(); ++n) {
+      const int sheet = static_cast<int>(n);
+      out.write("assets/data/" + partSheetFileName(kind.kind, sheet),
+                makeDatArchive({{partSpriteName(kind.kind, sheet), makeEpfSprite(kind.sheets[n].frames)}}));
+    }
+  }
 
   std::vector<DatFileEntry> sounds;
   for (int id : kInterfaceSoundIds) {

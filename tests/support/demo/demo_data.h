@@ -6,6 +6,12 @@
 //   assets/data/tile.dat      tile.pal, tile.tbl, TileC.pal, TILEC.TBL, SObj.tbl
 //   assets/data/tile0.dat     tile0.epf, the ground tiles
 //   assets/data/tilec0.dat    tilec0.epf, the object tiles
+//   assets/data/char.dat      the character part descriptions and palettes
+//                             (Body.dsc, Body.pal, ... Face.pal, haircol.tbl)
+//   assets/data/body0.dat     body0.dat, coat0.dat, hair0.dat, face0.dat,
+//                             helmet0.dat, shoes0.dat, sword0.dat, spear0.dat,
+//                             bow0.dat, shield0.dat: each kind's frames
+//                             (see demo_characters.h)
 //   assets/data/snd.dat       401.wav, 402.wav, 408.wav, 412.wav
 //   assets/audio/sfx_401.wav  (and 402, 408, 412) the interface sounds
 //   assets/ui/splash.png, login_background.png, button.png, dialog_box.png

@@ -43,7 +43,11 @@ PixelCanvas::PixelCanvas(int width, int height, int originX, int originY)
       originX_(originX),
       originY_(originY),
       indices_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
-      drawn_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
+      drawn_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
+      minX_(width - originX),
+      minY_(height - originY),
+      maxX_(-originX - 1),
+      maxY_(-originY - 1) {}
 
 bool PixelCanvas::inside(int x, int y) const {
   const int cx = x + originX_;
@@ -64,6 +68,19 @@ void PixelCanvas::set(int x, int y, int index) {
   if (!inside(x, y)) return;
   indices_[offset(x, y)] = static_cast<std::uint8_t>(std::clamp(index, 0, 255));
   drawn_[offset(x, y)] = 1;
+  minX_ = std::min(minX_, x);
+  minY_ = std::min(minY_, y);
+  maxX_ = std::max(maxX_, x);
+  maxY_ = std::max(maxY_, y);
+}
+
+bool PixelCanvas::drawnBounds(int& x0, int& y0, int& x1, int& y1) const {
+  if (minX_ > maxX_) return false;
+  x0 = minX_;
+  y0 = minY_;
+  x1 = maxX_ + 1;
+  y1 = maxY_ + 1;
+  return true;
 }
 
 void PixelCanvas::erase(int x, int y) {
@@ -124,9 +141,11 @@ void PixelCanvas::line(int x0, int y0, int x1, int y1, int index) {
 }
 
 void PixelCanvas::outline(int index) {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!drawnBounds(x0, y0, x1, y1)) return;
   std::vector<std::pair<int, int>> edge;
-  for (int y = -originY_; y < height_ - originY_; ++y) {
-    for (int x = -originX_; x < width_ - originX_; ++x) {
+  for (int y = std::max(y0 - 1, -originY_); y < std::min(y1 + 1, height_ - originY_); ++y) {
+    for (int x = std::max(x0 - 1, -originX_); x < std::min(x1 + 1, width_ - originX_); ++x) {
       if (drawn(x, y)) continue;
       if (drawn(x - 1, y) || drawn(x + 1, y) || drawn(x, y - 1) || drawn(x, y + 1)) edge.emplace_back(x, y);
     }
@@ -149,9 +168,12 @@ bool objectFrame(const PixelCanvas& canvas, int level, EpfFrameSpec& out) {
 
 bool objectFrame(const PixelCanvas& canvas, int level, int x0, int x1, EpfFrameSpec& out) {
   const int rowTop = -kTileSize * level;
-  const int rowBottom = rowTop + kTileSize;
-  int minX = x1, minY = rowBottom, maxX = x0 - 1, maxY = rowTop - 1;
-  for (int y = rowTop; y < rowBottom; ++y) {
+  return trimmedFrame(canvas, x0, rowTop, x1, rowTop + kTileSize, rowTop, out);
+}
+
+bool trimmedFrame(const PixelCanvas& canvas, int x0, int y0, int x1, int y1, int topOrigin, EpfFrameSpec& out) {
+  int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
+  for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       if (!canvas.drawn(x, y)) continue;
       minX = std::min(minX, x);
@@ -173,7 +195,7 @@ bool objectFrame(const PixelCanvas& canvas, int level, int x0, int x1, EpfFrameS
       mask.push_back(canvas.drawn(x, y));
     }
   }
-  out = epfFrame(minX, minY - rowTop, w, h, std::move(indices), encodeStencil(w, h, mask));
+  out = epfFrame(minX, minY - topOrigin, w, h, std::move(indices), encodeStencil(w, h, mask));
   return true;
 }
 

@@ -48,6 +48,10 @@ class PixelCanvas {
   // Draws `index` on every undrawn pixel that touches a drawn one on a side.
   void outline(int index);
 
+  // A rectangle [x0, x1) x [y0, y1) holding every drawn pixel (it may be
+  // larger after erasing); false when nothing was ever drawn.
+  bool drawnBounds(int& x0, int& y0, int& x1, int& y1) const;
+
  private:
   std::size_t offset(int x, int y) const;
 
@@ -57,6 +61,11 @@ class PixelCanvas {
   int originY_;
   std::vector<std::uint8_t> indices_;
   std::vector<std::uint8_t> drawn_;  // 1 where drawn
+  // Local bounds of everything set so far; empty while minX_ > maxX_.
+  int minX_;
+  int minY_;
+  int maxX_;
+  int maxY_;
 };
 
 // The frame of a full cell (48 x 48 at 0, 0), every pixel drawn: the form of
@@ -71,6 +80,11 @@ bool objectFrame(const PixelCanvas& canvas, int level, EpfFrameSpec& out);
 
 // Same, for a column of the picture: only local columns [x0, x1).
 bool objectFrame(const PixelCanvas& canvas, int level, int x0, int x1, EpfFrameSpec& out);
+
+// The drawn pixels of `canvas` within local columns [x0, x1) and rows
+// [y0, y1), trimmed, with the left relative to the local origin and the top
+// relative to local row `topOrigin`. False when no pixel there is drawn.
+bool trimmedFrame(const PixelCanvas& canvas, int x0, int y0, int x1, int y1, int topOrigin, EpfFrameSpec& out);
 
 inline constexpr int kTileSize = 48;
 
