@@ -41,8 +41,8 @@ std::size_t recordsToReserve(const std::uint8_t* data, std::size_t size) {
 // frames, each handed to `frame(p)`; `ended(frames read)` closes the
 // animation. False when the data ended inside the animations.
 template <class OnFrame, class OnEnd>
-bool readAnimations(const std::uint8_t* data, std::size_t size, std::size_t& position, int animations,
-                    OnFrame frame, OnEnd ended) {
+bool readAnimations(const std::uint8_t* data, std::size_t size, std::size_t& position, int animations, OnFrame frame,
+                    OnEnd ended) {
   for (int a = 0; a < animations; ++a) {
     if (size - position < kFrameCountSize) return false;
     const unsigned frames = legacy::u16le(data + position);
@@ -111,7 +111,9 @@ std::vector<MonsterRecord> parseMonsterTable(const std::uint8_t* data, std::size
     monster.palette = header.palette;
     const bool whole = readAnimations(
         data, size, position, header.animations,
-        [&](const std::uint8_t* p) { monster.frames.push_back({legacy::u16le(p), legacy::u16le(p + 2)}); },
+        [&](const std::uint8_t* p) {
+          monster.frames.push_back({legacy::u16le(p), legacy::u16le(p + 2)});
+        },
         [&] { monster.animationStarts.push_back(static_cast<std::uint32_t>(monster.frames.size())); });
     monsters.push_back(std::move(monster));
     if (!whole) break;

@@ -36,8 +36,8 @@ struct MonsterRecord {
 };
 
 struct MountRecord {
-  std::int32_t baseFrame = 0;  // frame number in "RIDINGS.EPF" every offset is added to
-  std::int32_t palette = 0;    // palette of "RIDINGS.PAL"
+  std::int32_t baseFrame = 0;                         // frame number in "RIDINGS.EPF" every offset is added to
+  std::int32_t palette = 0;                           // palette of "RIDINGS.PAL"
   std::vector<std::vector<std::int32_t>> animations;  // frame offsets per animation
 
   int frameCount(int animation) const;
