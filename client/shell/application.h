@@ -23,6 +23,7 @@
 #include "client/assets/tile_set.h"
 #include "client/assets/tile_tables.h"
 #include "client/hud/side_panel.h"
+#include "client/hud/targeting.h"
 #include "client/hud/text_caret.h"
 #include "client/net/game_session.h"
 #include "client/net/metadata_sync.h"
@@ -45,6 +46,7 @@
 #include "client/actors/appearance.h"
 #include "client/actors/character_parts.h"
 #include "client/actors/mob_renderer.h"
+#include "client/actors/ridings_renderer.h"
 
 namespace tavrin::core {
 
@@ -566,7 +568,10 @@ class Application {
   int entityUnderPointer(int x, int y, int tileX, int tileY, bool otherActors, bool includeGroundItems) const;
   // A modal window or prompt keeps the arrows from walking and panning.
   bool movementLockout() const;
-  // Whether a key is held now; SDL's keyboard state unless replaced.
+  // Whether a key is held now: the one keyboard-state source of the game
+  // (walking, camera keys, the target cycling repeat). SDL's keyboard state
+  // unless `keyHeld` replaces it.
+  bool isKeyHeld(SDL_Scancode key) const;
   std::function<bool(SDL_Scancode)> keyHeld;
   // SDL ticks for the movement lock; SDL_GetTicks unless replaced.
   std::function<std::uint32_t()> movementTicks;
@@ -692,6 +697,61 @@ class Application {
   // (after a view refresh); the update step counts it down.
   double soundHoldSeconds = 0.0;
 
+  // --- targeting and spell casting ------------------------------------------
+  // Tab starts targeting, the arrows step through the entities drawn this
+  // frame, Return acts on the chosen one, Escape leaves, and a second Tab
+  // locks the target. A spell that asks for a target waits in the pending
+  // spell until one is confirmed; one that asks for text waits for the chat
+  // line's answer. Kinds: 0 general, 1 spell.
+  void collectTargetCandidates(std::vector<TargetCandidate>& list) const;
+  void beginTargeting(int kind);
+  void cycleTarget(int step);
+  void confirmTarget();
+  // Low byte: targeting on; high byte: the target locked.
+  void setTargetingMode(std::uint16_t value);
+  void resetTargeting();
+  // The held-arrow repeat of the cycling, then the following of the
+  // remembered targets; both every game frame.
+  void updateTargetArrowRepeat(double dt);
+  void updateTargeting(double dt);
+  // Tab and, while targeting, Return, Escape, Home and the arrows; true when
+  // the key was taken.
+  bool handleTargetingKey(const SDL_Event& event);
+  // A left press in the game view while targeting: the candidate under it
+  // is confirmed. True when candidates existed (hit or not).
+  bool handleTargetingClick(const SDL_Event& event);
+  // The view rectangle of a candidate; false for id 0 or one not drawn.
+  bool targetScreenRect(std::uint32_t id, SDL_Rect& rect) const;
+  void renderTargetHighlight();
+  // Casts spell `slot` as its cast type asks; false (nothing done) without
+  // a connected session or while a letter prompt is shown.
+  bool castSpell(int slot);
+  void clearPendingSpell();
+  // The remembered target of the current kind.
+  std::uint32_t& currentTarget();
+  double& currentTargetLostTime();
+  // Targeting off and every remembered target and the pending spell
+  // forgotten (session reset).
+  void forgetTargeting();
+  bool targetingOn = false;
+  bool targetLocked = false;
+  std::uint32_t lockedTarget = 0;
+  double lockLostTime = 0.0;
+  int targetKind = 0;
+  std::uint32_t generalTarget = 0;
+  std::uint32_t spellTarget = 0;
+  double generalTargetLostTime = 0.0;
+  double spellTargetLostTime = 0.0;
+  double targetPulseClock = 0.0;
+  std::uint8_t heldArrows = 0;  // kHeldLeft | kHeldUp | kHeldRight | kHeldDown
+  int heldArrowKey = 0;         // scancode of the repeating arrow, 0 none
+  int heldArrowStep = 0;
+  double arrowRepeatTimer = 0.0;
+  int pendingSpellId = 0;
+  std::uint8_t pendingSpellType = 0;  // 1 asks for text, 2 for a target
+  std::string pendingSpellPrompt;
+  std::string pendingSpellName;
+
   // --- HUD frame, button strip, menu, status bars ---------------------------
   // The frame around the game view and everything drawn inside it. Without
   // the frame picture a plain frame stands in for it.
@@ -787,6 +847,8 @@ class Application {
   // Closes the line: text, caret, recall, whisper name emptied, channel 0.
   void closeChatLine();
   bool handleLetterPromptKey(const SDL_Event& event);
+  // The line's keys while it asks a spell's text.
+  bool handleSpellTextKey(const SDL_Event& event);
   // Letter prompt keys of the event routing; true when one opened a prompt.
   bool handleLetterPromptOpenKey(const SDL_Event& event);
   // The chat line's left press in the input area (open or place the caret).
