@@ -46,6 +46,7 @@
 #include "client/actors/appearance.h"
 #include "client/actors/character_parts.h"
 #include "client/actors/mob_renderer.h"
+#include "client/actors/mount_placement.h"
 #include "client/actors/ridings_renderer.h"
 
 namespace tavrin::core {
@@ -664,6 +665,36 @@ class Application {
   std::unique_ptr<MobRenderer> mobRenderer;
   bool mobRendererFailed = false;
   ActorTextureCache actorTextureCache;
+
+  // Mounts and ghosts. drawMount draws (when `draw` is set) a mount frame
+  // standing on world point (x, y), lifted by `bob` and leaning by
+  // `tiltDegrees`, and answers its height: 0 when there is no frame, and the
+  // rider then stands on the ground. The mount renderer is made by its first
+  // call; a failure is logged once and never retried.
+  int drawMount(int mount, int dye, int facing, bool walking, double walkSeconds, int x, int y, bool draw, int bob,
+                int tiltDegrees);
+  // A dead player's picture floating over world point (x, y), 82 pixels
+  // high; `out` is its view rectangle (all 0 when nothing was drawn).
+  void drawGhost(int x, int y, int ghostId, SDL_Rect& out);
+  // The picture of a ghost id ("assets/textures/ghost_<id>.png", else the
+  // default "assets/textures/ghost.png"); null without one. Answers are kept,
+  // null ones too.
+  Texture* ghostTexture(int ghostId);
+  // A riding player at world point (x, y): the mount is drawn now when it
+  // stands behind the rider (measured only when it stands in front); the
+  // answer says whether the player rides and where it sits.
+  MountedRider mountRider(int sprite, int facing, bool moving, double walkSeconds, int x, int y);
+  // Draws the mount of `rider` when it stands in front of the rider.
+  void drawMountInFront(const MountedRider& rider);
+  // A player's paperdoll frame with its feet at view point (vx, vy): on the
+  // ground with its shadow, or in its seat on the mount (no shadow, leaning
+  // with the mount). Answers the drawn rectangle.
+  SDL_Rect drawPlayerSprite(const ActorSprite& sprite, int vx, int vy, int alpha, const MountedRider& rider);
+  std::unique_ptr<RidingsRenderer> ridingsRenderer;
+  bool ridingsRendererFailed = false;
+  std::unordered_map<int, Texture*> ghostTextures;
+  // SDL ticks for the ghosts' float; SDL_GetTicks unless replaced.
+  std::function<std::uint32_t()> ghostTicks;
 
   // --- character part library and sprite cache -------------------------------
   // The paperdoll image of a look in a pose, composed once per look, pose,

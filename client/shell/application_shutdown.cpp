@@ -95,9 +95,13 @@ void Application::shutdown() noexcept {
   characterCycles.clear();
   releaseHudTextures();
 
-  // 9. Actor and effect frames: records into the cache.
+  // 9. Actor and effect frames and the ghost pictures: records into the
+  // cache; the monster and mount renderers with them.
   actorTextureCache.clear();
   effectTextures.clear();
+  ghostTextures.clear();
+  mobRenderer.reset();
+  ridingsRenderer.reset();
 
   // 10. Texture cache, renderer, window.
   textures.reset();
