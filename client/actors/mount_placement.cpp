@@ -27,8 +27,10 @@ MountPlacement mountPlacement(int sprite, int facing, bool moving, double clock)
   const int c = sprite - 1;
   p.mount = c / kMountsPerSprite;
   p.dye = c % kMountsPerSprite;
-  p.facing = facing == 2 || facing < 0 || facing > 3 ? 2 : facing;
-  p.mountFirst = p.mount == kHeadOnlyMount || p.mount == kFloatingMount;
+  p.facing = drawnFacing(facing);
+  // Facing the viewer, the rider sits behind the mount's front, except on
+  // the two mounts that carry their rider high.
+  p.mountFirst = p.facing != 2 || p.mount == kHeadOnlyMount || p.mount == kFloatingMount;
   if (p.mount == kFloatingMount) {
     p.bob = mountBobOffset(clock);
     if (moving && facing == 1) p.tilt = kFloatingLean;

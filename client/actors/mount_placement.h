@@ -18,17 +18,18 @@ inline constexpr int kFloatingMount = 56;
 struct MountPlacement {
   int mount = 0;
   int dye = 0;
-  int facing = 2;         // the mount's facing: 1 and 3 sideways, everything else 0 or 2
+  int facing = 2;         // the mount's facing, 0..3
   bool mountFirst = true; // drawn before the rider (behind it); else after it, in front
   int bob = 0;            // lift of the floating mount, pixels up
   int tilt = 0;           // lean of the floating mount and its rider while moving, degrees
 };
 
 // The placement for a riding player's sprite number ((mount x 32 + dye) + 1,
-// at least 1) in `facing`. The mount faces like its rider, except that a
-// facing of 2 or outside 0..3 gives 2; mounts other than 55 and 56 stand in
-// front of the rider. Mount 56 floats by mountBobOffset(clock) and leans 8
-// degrees (facing 1) or -8 degrees (facing 3) while moving.
+// at least 1) in `facing`. The mount faces like its rider (a facing outside
+// 0..3 counts as 2); facing 2, mounts other than 55 and 56 stand in front of
+// the rider, every other mount and facing behind it. Mount 56 floats by
+// mountBobOffset(clock) and leans 8 degrees (facing 1) or -8 degrees
+// (facing 3) while moving.
 MountPlacement mountPlacement(int sprite, int facing, bool moving, double clock);
 
 // Where the rider sits: mount 55 by its own table (dx -1, dy 3, 4, 9, 4 by
