@@ -1,35 +1,22 @@
-// World actors: monsters, NPCs, ground items and other players as the world
-// pass draws them, with their pick rectangles and label anchors. Without
-// art an actor is a plain coloured square standing on its foot point.
+// World actors other than players: monsters, NPCs, ground items and
+// monster-sprite effects as the world pass draws them, with their pick
+// rectangles and label anchors. Without art an actor is a plain coloured
+// square standing on its foot point.
 #include <cmath>
 #include <cstdio>
 #include <exception>
 
+#include "client/actors/action_pose.h"
+#include "client/actors/actor_sprite_drawing.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
 namespace {
 
-constexpr const char* kActorDataFolder = "assets/data";
-
 constexpr Color kMonsterSquare = rgba(200, 60, 60);
 constexpr Color kNpcSquare = rgba(70, 180, 200);
 constexpr Color kOtherSquare = rgba(210, 180, 60);
 constexpr Color kSquareOutline = rgba(20, 20, 20);
-
-int stateAlpha(int state) {
-  if (state == 1) return 110;
-  if (state == 5) return 128;
-  return 255;
-}
-
-void drawWithStateAlpha(Renderer& renderer, const Texture& texture, int x, int y, int alpha) {
-  if (alpha >= 255) {
-    renderer.draw(texture, x, y);
-  } else {
-    renderer.drawWithAlpha(texture, x, y, alpha);
-  }
-}
 
 std::string frameKey(int a, int b, int c, int d) {
   char key[64];
@@ -99,12 +86,12 @@ void Application::drawNonPlayerActor(const net::SessionEntity& e) {
       return;
     }
     if (mobRenderer) {
-      const int f = (e.direction >= 0 && e.direction <= 3) ? e.direction : 2;
+      const int f = drawnFacing(e.direction);
       int animation = 0;
       int frame = 0;
       bool settled = true;
       if (e.actionSeconds > 0.0 && e.action != 0) {
-        animation = mobRenderer->animationForAction(e.sprite, e.action, e.direction);
+        animation = mobRenderer->animationForAction(e.sprite, e.action, f);
         const int n = mobRenderer->frameCount(e.sprite, animation);
         if (n > 0) {
           const double length = mobRenderer->animationSeconds(e.sprite, animation);
@@ -128,15 +115,9 @@ void Application::drawNonPlayerActor(const net::SessionEntity& e) {
       const ActorSprite* sprite =
           monsterFrame(*textures, *mobRenderer, actorTextureCache, e.sprite, animation, frame, e.spriteDye, true);
       if (sprite && sprite->texture) {
-        const int alpha = stateAlpha(e.state);
-        if (sprite->shadow && options[kOptionShadow]) {
-          drawWithStateAlpha(*renderer, *sprite->shadow, vx - sprite->shadowAnchorX, vy - sprite->shadowAnchorY + 4,
-                             alpha);
-        }
-        const int sx = vx - sprite->anchorX;
-        const int sy = vy - sprite->anchorY + 4;
-        drawWithStateAlpha(*renderer, *sprite->texture, sx, sy, alpha);
-        addActorPickRect(e, sx, sy, sprite->texture->width(), sprite->texture->height(), settled);
+        const SDL_Rect at =
+            drawActorSprite(*renderer, *sprite, vx, vy, actorStateAlpha(e.state), options[kOptionShadow]);
+        addActorPickRect(e, at.x, at.y, at.w, at.h, settled);
         return;
       }
     }
@@ -146,20 +127,6 @@ void Application::drawNonPlayerActor(const net::SessionEntity& e) {
   const Color colour = e.kind == 1 ? kMonsterSquare : e.kind == 2 ? kNpcSquare : kOtherSquare;
   const SDL_Rect square = e.kind == 3 ? SDL_Rect{vx - 7, vy - 7, 14, 14} : SDL_Rect{vx - 11, vy - 22, 22, 22};
   renderer->fillRect(square.x, square.y, square.w, square.h, colour);
-  renderer->drawRect(square.x, square.y, square.w, square.h, kSquareOutline);
-  addActorPickRect(e, square.x, square.y, square.w, square.h, true);
-}
-
-void Application::drawPlayerActor(const net::SessionEntity& e) {
-  if (!e.shown || e.kind != 0) return;
-  // Players are drawn by the character part library, which this build does
-  // not have yet; whether its data is installed or not, a player stands in
-  // as a plain square like any actor without art, drawn and clickable.
-  if (!camera || !renderer || e.state == 2) return;
-  const int vx = static_cast<int>(std::lround(e.drawX)) - camera->x() + camera->shakeOffsetX();
-  const int vy = static_cast<int>(std::lround(e.drawY)) - camera->y() + camera->shakeOffsetY();
-  const SDL_Rect square{vx - 11, vy - 22, 22, 22};
-  renderer->fillRect(square.x, square.y, square.w, square.h, kOtherSquare);
   renderer->drawRect(square.x, square.y, square.w, square.h, kSquareOutline);
   addActorPickRect(e, square.x, square.y, square.w, square.h, true);
 }

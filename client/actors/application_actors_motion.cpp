@@ -26,7 +26,7 @@ void Application::updateEntityMotion(double dt) {
         if ((e.kind == 1 || e.kind == 2) && e.sprite >= 0) {
           ensureMobRenderer();
           if (mobRenderer) {
-            const int animation = mobRenderer->animationForAction(e.sprite, e.action, e.direction);
+            const int animation = mobRenderer->animationForAction(e.sprite, e.action, drawnFacing(e.direction));
             const double length = mobRenderer->animationSeconds(e.sprite, animation);
             if (length > e.actionSeconds) e.actionSeconds = length;
           }

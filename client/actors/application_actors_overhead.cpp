@@ -71,9 +71,9 @@ void Application::drawOverheadNames() {
                                      static_cast<int>(std::lround(e.drawY)) - camY, anchor.settled});
   }
   const std::string& ownLabel = session->ownShownName.empty() ? session->ownName : session->ownShownName;
-  if (playerDrawn && !ownLabel.empty() && session->ownAppearance.state != 2) {
+  if (selfRectValid && !ownLabel.empty() && session->ownAppearance.state != 2) {
     records.push_back(OverheadRecord{static_cast<std::uint32_t>(ownEntityId()), ownLabel, kOwnLabelColour,
-                                     static_cast<int>(std::lround(playerPixelX)) - camX, playerDrawRect.y,
+                                     static_cast<int>(std::lround(playerPixelX)) - camX, selfRect.y,
                                      static_cast<int>(std::lround(playerPixelY)) - camY, true});
   }
 
@@ -136,11 +136,11 @@ void Application::drawHealthBars() {
                                        static_cast<int>(std::lround(e.drawY)) - camY, anchor.settled});
     }
   }
-  if (playerDrawn) {
+  if (selfRectValid) {
     const int x = camera ? static_cast<int>(std::lround(playerPixelX)) - camera->x() + camera->shakeOffsetX()
-                         : playerDrawRect.x + playerDrawRect.w / 2;
-    records.push_back(OverheadRecord{static_cast<std::uint32_t>(ownEntityId()), {}, 0, x, playerDrawRect.y,
-                                     playerDrawRect.y + playerDrawRect.h, true});
+                         : selfRect.x + selfRect.w / 2;
+    records.push_back(OverheadRecord{static_cast<std::uint32_t>(ownEntityId()), {}, 0, x, selfRect.y,
+                                     selfRect.y + selfRect.h, true});
   }
 
   for (const OverheadRecord& r : records) {

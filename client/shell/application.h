@@ -99,8 +99,9 @@ class Application {
   // The game frame: the world pass inside the game view, then the interface.
   void renderGame();
   void renderWorld();
-  // The local player in the game view (the marker centred on its position),
-  // recording where it was drawn; nothing without a camera or marker.
+  // The marker that stands in for the local player when its paperdoll
+  // cannot be drawn, centred on its position and recorded like the
+  // paperdoll; nothing without a camera or marker.
   void drawLocalPlayerMarker();
   void chooseSystemCursor();
   // Saves and releases everything start-up created; safe to call twice and
@@ -271,10 +272,14 @@ class Application {
     const MobEffect* mobEffect = nullptr;
   };
   std::vector<DrawRecord> drawRecords;  // emptied, not freed, every frame
-  SDL_Rect playerDrawRect{0, 0, 0, 0};
-  int playerFeetX = 0;
-  int playerFeetY = 0;
-  bool playerDrawn = false;
+  // Where the local player was drawn in this frame's pass (view
+  // coordinates): its sprite rectangle and foot point, written by its
+  // drawing or the marker that stands in for it. Cleared before each pass;
+  // the see-through strips, the light and the overhead labels read them.
+  SDL_Rect selfRect{0, 0, 0, 0};
+  int selfFootX = 0;
+  int selfFootY = 0;
+  bool selfRectValid = false;
 
   // --- session link ---------------------------------------------------------
   std::string networkStatusText = "Network: not connected";
@@ -623,13 +628,26 @@ class Application {
   PartCountLookup partCountLookup() const;
   // The monster renderer, made on first need; a failure is never retried.
   void ensureMobRenderer();
-  // World actors, drawn by the world pass in view coordinates.
+  // The part library, made on first need from "assets/data"; false without
+  // it. A failure is remembered and never retried.
+  bool ensureCharacterParts();
+  // World actors, drawn by the world pass in view coordinates. Other players
+  // are paperdolls once the part library exists (their drawing never makes
+  // it); until then they are not drawn.
   void drawNonPlayerActor(const net::SessionEntity& e);
   void drawPlayerActor(const net::SessionEntity& e);
   void drawMobEffect(const MobEffect& effect);
+  // The own character as a paperdoll of its look (a default look until the
+  // server sent it), recording selfRect and the foot point and registering
+  // its pick rectangle; false when it could not be drawn and the marker
+  // stands in for it. The four facings' walking frames of each new look
+  // are composed ahead (ownLookKey: the part indices last composed ahead).
+  bool drawLocalPlayer();
+  std::string ownLookKey;
   // The pick rectangle (and label anchor) of an actor drawn at the view
-  // rectangle (x, y, w, h).
+  // rectangle (x, y, w, h); the own character's pick rectangle.
   void addActorPickRect(const net::SessionEntity& e, int x, int y, int w, int h, bool settled);
+  void addSelfPickRect(int x, int y, int w, int h);
   // Overhead layers of the world pass.
   void drawHealthBars();
   void drawOverheadNames();

@@ -83,7 +83,7 @@ void Application::renderGame() {
   if (session && session->screenBlackout) {
     // The view goes black, but the player stays visible on it.
     renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0xFF000000u);
-    drawLocalPlayerMarker();
+    if (!drawLocalPlayer()) drawLocalPlayerMarker();
   }
   if (refreshPending) renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0x50000000u);
   SDL_RenderSetViewport(renderer->get(), nullptr);
@@ -110,7 +110,7 @@ void Application::renderGame() {
 }
 
 void Application::renderWorld() {
-  playerDrawn = false;
+  selfRectValid = false;
   drawRecords.clear();
   actorPickRects.clear();
   groundItemPickRects.clear();
@@ -199,7 +199,7 @@ void Application::renderWorld() {
         renderer->draw(*r.texture, r.x, r.y);
       }
     } else if (r.localPlayer) {
-      drawLocalPlayerMarker();
+      if (!drawLocalPlayer()) drawLocalPlayerMarker();
     } else if (r.mobEffect) {
       drawMobEffect(*r.mobEffect);
     } else if (r.entity) {
@@ -224,10 +224,10 @@ void Application::drawLocalPlayerMarker() {
   const int x = static_cast<int>(playerPixelX) - w / 2 + camera->shakeOffsetX() - camera->x();
   const int y = static_cast<int>(playerPixelY) - h / 2 + camera->shakeOffsetY() - camera->y();
   renderer->draw(*playerMarkerTexture, x, y);
-  playerDrawRect = SDL_Rect{x, y, w, h};
-  playerFeetX = x + w / 2;
-  playerFeetY = y + h;
-  playerDrawn = true;
+  selfRect = SDL_Rect{x, y, w, h};
+  selfFootX = x + w / 2;
+  selfFootY = y + h;
+  selfRectValid = true;
 }
 
 }  // namespace tavrin::core

@@ -1,16 +1,20 @@
 // World actors in a started client, read back from the canvas: without
-// monster or character art every actor is a coloured square on its foot
-// point, sorted in depth with the map's objects; names, health bars and
-// speech bubbles sit over them.
+// monster art every monster, NPC and ground item is a coloured square on its
+// foot point, and players wait for the part library; actors sort in depth
+// with the map's objects; names, health bars and speech bubbles sit over
+// them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "tests/actors/player_art_fixture.h"
 #include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
 namespace {
+
+namespace player_art = test::player_art;
 
 constexpr std::uint32_t kMonsterRgb = 0x3C3CC8;  // (200, 60, 60)
 constexpr std::uint32_t kNpcRgb = 0xC8B446;      // (70, 180, 200)
@@ -49,7 +53,14 @@ class ActorDrawTest : public test::StartedAppTest {
     e.tileY = tileY;
     e.sprite = sprite;
     e.walkSpeed = 80;
+    e.idlePhase = 0.01;  // players idle in their first frame
     return e;
+  }
+
+  // The player drawing tests' part data in the installation.
+  static void installPlayerArt() {
+    std::filesystem::create_directories("assets/data");
+    test::writeCharacterData("assets/data", player_art::playerArtData());
   }
 
   void drawFrame() {
@@ -70,7 +81,7 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   addEntity(0xC0000001u, 2, 6, 3, 40);  // NPC
   addEntity(0xC0000002u, 2, 9, 3, -1);  // NPC without a sprite number
   addEntity(0x50000001u, 3, 12, 3, 7);  // ground item: no item icons
-  addEntity(21u, 0, 15, 3);             // player: no character part data
+  addEntity(21u, 0, 15, 3);             // player: no part library, not drawn
   net::SessionEntity& hidden = addEntity(22u, 0, 18, 3);
   hidden.state = 2;
   drawFrame();
@@ -86,7 +97,7 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   EXPECT_EQ(viewRgb(centre(3) - 12, y - 11), 0u);
   EXPECT_EQ(viewRgb(centre(6), y - 11), kNpcRgb);
   EXPECT_EQ(viewRgb(centre(9), y - 11), kNpcRgb);
-  EXPECT_EQ(viewRgb(centre(15), y - 11), kOtherRgb);
+  EXPECT_EQ(viewRgb(centre(15), y - 11), 0u);  // the player
   EXPECT_EQ(viewRgb(centre(18), y - 11), 0u);  // hidden
   // The ground item: 14 x 14 centred on its point.
   EXPECT_EQ(viewRgb(centre(12), y), kOtherRgb);
@@ -94,7 +105,7 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   EXPECT_EQ(viewRgb(centre(12), y - 8), 0u);
 
   // Pick rectangles on the canvas, label anchors in the view.
-  ASSERT_EQ(app->actorPickRects.size(), 4u);
+  ASSERT_EQ(app->actorPickRects.size(), 3u);
   ASSERT_EQ(app->groundItemPickRects.size(), 1u);
   EXPECT_TRUE(app->fallbackPickRects.empty());
   const PickRect item = app->groundItemPickRects[0];
@@ -104,6 +115,7 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   EXPECT_EQ(item.w, 14);
   bool monsterFound = false;
   for (const PickRect& r : app->actorPickRects) {
+    EXPECT_NE(r.entityId, 21u);
     EXPECT_NE(r.entityId, 22u);
     if (r.entityId != 0x40000001u) continue;
     monsterFound = true;
@@ -113,29 +125,40 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
     EXPECT_EQ(r.h, 22);
   }
   EXPECT_TRUE(monsterFound);
-  ASSERT_EQ(app->labelAnchors.size(), 4u);
+  ASSERT_EQ(app->labelAnchors.size(), 3u);
   for (const LabelAnchor& a : app->labelAnchors) {
     EXPECT_EQ(a.y, y - 22);
     EXPECT_TRUE(a.settled);
   }
 }
 
-TEST_F(ActorDrawTest, PlayersStaySquaresWithThePartDataInstalledUntilThePartLibraryExists) {
-  // The part data alone does not draw a player: until the part library is
-  // there a player is a square on its foot point, drawn and clickable.
+TEST_F(ActorDrawTest, PlayersWaitForThePartLibraryThatTheOwnCharacterMakes) {
+  // The part data alone does not draw a player: its drawing never makes the
+  // part library. The own character, drawn after it (its feet are lower),
+  // makes it, and from the next frame on the player is a paperdoll.
   addEntity(21u, 0, 5, 5);
-  std::filesystem::create_directories("assets/data");
-  std::ofstream("assets/data/char.dat") << "part data";
-  drawFrame();
-  EXPECT_EQ(viewRgb(centre(5), centre(5) - 11), kOtherRgb);
-  EXPECT_EQ(viewRgb(centre(5) - 11, centre(5) - 11), kOutlineRgb);
+  installPlayerArt();
+  app->updateEntityMotion(0.0);
+  app->buildMapScene();
+  app->playerPixelX = centre(9);
+  app->playerPixelY = centre(9);
+  clearCanvas();
+  app->renderGame();
+  EXPECT_NE(app->characterParts, nullptr);
+  EXPECT_EQ(viewRgb(centre(5), centre(5) - 5), 0u);
+  EXPECT_TRUE(app->actorPickRects.empty());
+  EXPECT_TRUE(app->labelAnchors.empty());
+  clearCanvas();
+  app->renderGame();
+  EXPECT_EQ(viewRgb(centre(5), centre(5) - 5),
+            player_art::indexRgb(player_art::bodyIndex(0, player_art::idleFrame(2, 0))));
   ASSERT_EQ(app->actorPickRects.size(), 1u);
   const PickRect r = app->actorPickRects[0];
   EXPECT_EQ(r.entityId, 21u);
-  EXPECT_EQ(r.x, centre(5) - 11 + kGameView.x);
-  EXPECT_EQ(r.y, centre(5) - 22 + kGameView.y);
-  EXPECT_EQ(r.w, 22);
-  EXPECT_EQ(r.h, 22);
+  EXPECT_EQ(r.x, centre(5) - 6 + kGameView.x);
+  EXPECT_EQ(r.y, centre(5) - 26 + kGameView.y);
+  EXPECT_EQ(r.w, player_art::kBodyWidth);
+  EXPECT_EQ(r.h, player_art::kBodyHeight);
   ASSERT_EQ(app->labelAnchors.size(), 1u);
   EXPECT_EQ(app->labelAnchors[0].entityId, 21u);
 }
@@ -198,6 +221,8 @@ TEST_F(ActorDrawTest, NamesFollowTheOptionsAndTheClassOfEachActor) {
   net::SessionEntity& odd = addEntity(2100000000u, 0, 15, 3);
   odd.name = "Nobody";
   (void)nameless;
+  installPlayerArt();
+  ASSERT_TRUE(app->ensureCharacterParts());
   drawFrame();
   EXPECT_EQ(app->labelCache.size(), 3u);
   EXPECT_EQ(app->labelCache.count(0x40000002u), 0u);
@@ -205,12 +230,13 @@ TEST_F(ActorDrawTest, NamesFollowTheOptionsAndTheClassOfEachActor) {
   ASSERT_EQ(app->labelCache.count(17u), 1u);
   EXPECT_EQ(app->labelCache.at(17u).colour, rgba(58, 96, 214));
   EXPECT_EQ(app->labelCache.at(0xC0000001u).colour, rgba(86, 214, 96));
-  // The label stands over the square: its steady height is the sprite top.
-  EXPECT_EQ(app->labelCache.at(17u).steady.offset, -22);
-  // Something is drawn in the label row above the player's square.
+  // The label stands over the paperdoll: its steady height is the sprite
+  // top, 30 pixels over the feet 4 below the tile centre.
+  EXPECT_EQ(app->labelCache.at(17u).steady.offset, -26);
+  // Something is drawn in the label row above the player's sprite.
   bool inked = false;
   for (int x = centre(12) - 20; x <= centre(12) + 20 && !inked; ++x) {
-    for (int y = centre(3) - 40; y < centre(3) - 22 && !inked; ++y) inked = viewRgb(x, y) != 0u;
+    for (int y = centre(3) - 46; y < centre(3) - 26 && !inked; ++y) inked = viewRgb(x, y) != 0u;
   }
   EXPECT_TRUE(inked);
 
@@ -224,6 +250,8 @@ TEST_F(ActorDrawTest, NamesFollowTheOptionsAndTheClassOfEachActor) {
 
 TEST_F(ActorDrawTest, LabelCacheShrinksBackToTheActorsShown) {
   addEntity(17u, 0, 12, 3).name = "Runa";
+  installPlayerArt();
+  ASSERT_TRUE(app->ensureCharacterParts());
   for (std::uint32_t id = 1000; id < 1070; ++id) app->labelCache[id].text = "old";
   drawFrame();
   EXPECT_EQ(app->labelCache.size(), 1u);  // 1 + 64 < 71: rebuilt

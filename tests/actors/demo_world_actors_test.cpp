@@ -1,7 +1,9 @@
-// The client in a small living world served by the test map server: the
-// listed monster, NPC, ground item and the other player appear as squares
-// in the read-back game view, the monster glides between the tiles it
-// walks to, and the other player's said line shows as a speech bubble.
+// The client in a small living world served by the test map server, with
+// the demo's character parts installed: the listed monster, NPC and ground
+// item appear as squares and the other player and the own character as
+// paperdolls in the read-back game view, the monster glides between the
+// tiles it walks to, and the other player's said line shows as a speech
+// bubble.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 #include "config/build_settings.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/demo/demo_characters.h"
 #include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/demo_runner.h"
@@ -35,6 +38,7 @@ class DemoWorldActors : public ::testing::Test {
  protected:
   void SetUp() override {
     test::writeSceneTileData(dir.path());
+    test::writeCharacterData((dir.path() / "assets/data").string(), test::demo::demoCharacterData());
     world = std::make_shared<MapFile>(MapFile::createEmpty(60, 40));
     for (int y = 0; y < 40; ++y) {
       for (int x = 0; x < 60; ++x) world->setCell(x, y, 1 + (x + y) % 4, 0, 0);
@@ -98,6 +102,17 @@ class DemoWorldActors : public ::testing::Test {
     y = static_cast<int>(std::lround(found->second.drawY)) - app->camera->y() + kGameView.y - up;
     return true;
   }
+  // A paperdoll was drawn for `id` this frame: its pick rectangle stands
+  // over the feet and is taller than a square.
+  bool paperdollShows(std::uint32_t id) {
+    int x = 0;
+    int y = 0;
+    if (!entityPoint(id, 0, x, y)) return false;
+    for (const PickRect& r : app->actorPickRects) {
+      if (r.entityId == id) return r.x <= x && x < r.x + r.w && r.y < y - 22 && y <= r.y + r.h;
+    }
+    return false;
+  }
   bool squareShows(std::uint32_t id, int up, std::uint32_t rgb) {
     int x = 0;
     int y = 0;
@@ -114,14 +129,16 @@ class DemoWorldActors : public ::testing::Test {
   std::unique_ptr<Application> app;
 };
 
-TEST_F(DemoWorldActors, EntitiesShowAsSquaresWalkAndTalk) {
+TEST_F(DemoWorldActors, EntitiesShowWalkAndTalk) {
   enterGame();
-  // Everyone listed at entry stands on its tile as a square.
+  // Everyone listed at entry stands on its tile: the monster, NPC and item
+  // as squares, the other player as a paperdoll; the own character too.
   ASSERT_TRUE(runFrames([&] {
     return squareShows(kRat, 11, kMonsterRgb) && squareShows(kMerchant, 11, kNpcRgb) &&
-           squareShows(kItem, 0, kOtherRgb) && squareShows(kWanderer, 11, kOtherRgb);
+           squareShows(kItem, 0, kOtherRgb) && paperdollShows(kWanderer);
   }));
-  EXPECT_EQ(app->actorPickRects.size(), 3u);
+  EXPECT_TRUE(app->selfRectValid);
+  EXPECT_GT(app->selfRect.h, 22);
   EXPECT_EQ(app->groundItemPickRects.size(), 1u);
 
   // The rat's steps arrive one tile at a time and it glides between them.

@@ -48,6 +48,7 @@
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/support/testserver/demo_runner.h"
 #include "tests/support/testserver/demo_world_file.h"
 #include "tests/support/testserver/map_server.h"
 #include "tests/support/testserver/server_keys.h"
@@ -301,24 +302,14 @@ namespace {
 
 // The demo world's characters, as the local test server lists them.
 test::MapServerScript demoScript() {
-  test::MapServerScript script;
-  script.mapName = "Tavrin Meadow";
-  script.mapWidth = 60;
-  script.mapHeight = 45;
   std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string error;
   const std::optional<test::DemoWorldFile> world = test::parseDemoWorldFile(text, error);
-  if (!world) return script;
-  script.entities.clear();
-  script.players.clear();
-  for (const test::DemoActor& actor : world->actors) {
-    if (actor.kind == test::DemoActor::Kind::Player) {
-      script.players.push_back(actor.player);
-    } else {
-      script.entities.push_back(actor.entity);
-    }
-  }
+  test::MapServerScript script = world ? test::demoWorldScript(*world) : test::MapServerScript{};
+  script.mapName = "Tavrin Meadow";
+  script.mapWidth = 60;
+  script.mapHeight = 45;
   return script;
 }
 

@@ -49,6 +49,33 @@ StatusValues untouchedValues() {
   return v;
 }
 
+// The values a status frame would leave: `base` with the blocks it holds
+// taken from `v`.
+StatusValues withBlocks(StatusValues base, const StatusValues& v, bool stats, bool gauges, bool wealth) {
+  if (stats) {
+    base.nation = v.nation;
+    base.totem = v.totem;
+    base.level = v.level;
+    base.maxVita = v.maxVita;
+    base.maxMana = v.maxMana;
+    base.might = v.might;
+    base.will = v.will;
+    base.grace = v.grace;
+    base.armorClass = v.armorClass;
+    base.inventorySize = v.inventorySize;
+  }
+  if (gauges) {
+    base.vita = v.vita;
+    base.mana = v.mana;
+  }
+  if (wealth) {
+    base.exp = v.exp;
+    base.gold = v.gold;
+    base.expPercent = v.expPercent;
+  }
+  return base;
+}
+
 class StatusFramesTest : public KeyedFramesTest {
  protected:
   // Every field a status frame may write set to a value no frame sends.
@@ -83,28 +110,7 @@ TEST_P(StatusFramesTest, BlocksAreReadWhenWholeAndShiftTheTail) {
     SCOPED_TRACE(c.label);
     markStatus();
     feed(test::kStatusOpcode, test::statusBody(c.flag, v, sampleTail()));
-    StatusValues expected = untouchedValues();
-    if (c.stats) {
-      expected.nation = v.nation;
-      expected.totem = v.totem;
-      expected.level = v.level;
-      expected.maxVita = v.maxVita;
-      expected.maxMana = v.maxMana;
-      expected.might = v.might;
-      expected.will = v.will;
-      expected.grace = v.grace;
-      expected.armorClass = v.armorClass;
-      expected.inventorySize = v.inventorySize;
-    }
-    if (c.gauges) {
-      expected.vita = v.vita;
-      expected.mana = v.mana;
-    }
-    if (c.wealth) {
-      expected.exp = v.exp;
-      expected.gold = v.gold;
-      expected.expPercent = v.expPercent;
-    }
+    const StatusValues expected = withBlocks(untouchedValues(), v, c.stats, c.gauges, c.wealth);
     EXPECT_EQ(dump(session.statusValues), dump(expected));
     EXPECT_EQ(session.statusValid, c.stats || c.gauges || c.wealth);
     EXPECT_EQ(session.ignoreBlocking, (c.flag & 0x80) != 0);
@@ -129,28 +135,7 @@ TEST_P(StatusFramesTest, ACutFrameKeepsWhatItDoesNotHold) {
     markStatus();
     feed(test::kStatusOpcode, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
     // Body offsets: stats 1..29, gauges 30..37, wealth 38..46, tail from 47.
-    StatusValues expected = untouchedValues();
-    if (cut >= 30) {
-      expected.nation = v.nation;
-      expected.totem = v.totem;
-      expected.level = v.level;
-      expected.maxVita = v.maxVita;
-      expected.maxMana = v.maxMana;
-      expected.might = v.might;
-      expected.will = v.will;
-      expected.grace = v.grace;
-      expected.armorClass = v.armorClass;
-      expected.inventorySize = v.inventorySize;
-    }
-    if (cut >= 38) {
-      expected.vita = v.vita;
-      expected.mana = v.mana;
-    }
-    if (cut >= 47) {
-      expected.exp = v.exp;
-      expected.gold = v.gold;
-      expected.expPercent = v.expPercent;
-    }
+    const StatusValues expected = withBlocks(untouchedValues(), v, cut >= 30, cut >= 38, cut >= 47);
     EXPECT_EQ(dump(session.statusValues), dump(expected));
     EXPECT_EQ(session.statusValid, cut >= 30);
     EXPECT_EQ(session.reversedControls, cut >= 48 ? 2 : 7);

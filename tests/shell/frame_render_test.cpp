@@ -84,14 +84,14 @@ TEST_F(GameViewRender, BlackoutHidesTheWorldButNotTheLocalPlayer) {
   ASSERT_EQ(monsterRgb(), kMonsterRgb);
 
   app->session->screenBlackout = true;
-  app->playerDrawn = false;
+  app->selfRectValid = false;
   drawFrame();
   EXPECT_EQ(monsterRgb(), 0u);
   EXPECT_EQ(markerRgb(), kMarkerRgb);
-  EXPECT_TRUE(app->playerDrawn);
-  EXPECT_EQ(app->playerDrawRect.x, 5 * 48 + 24 - 12);
-  EXPECT_EQ(app->playerDrawRect.y, 5 * 48 + 24 - 12);
-  EXPECT_EQ(app->playerFeetY, 5 * 48 + 24 + 12);
+  EXPECT_TRUE(app->selfRectValid);
+  EXPECT_EQ(app->selfRect.x, 5 * 48 + 24 - 12);
+  EXPECT_EQ(app->selfRect.y, 5 * 48 + 24 - 12);
+  EXPECT_EQ(app->selfFootY, 5 * 48 + 24 + 12);
 }
 
 TEST_F(GameViewRender, LeavingTheGameEndsTheRefreshDimming) {

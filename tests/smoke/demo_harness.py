@@ -49,12 +49,42 @@ def start_demo_server(demo_data, server, settings_tool, world, work, procs, stde
     return info
 
 
+def display_files(display):
+    """The lock file and the socket of an X display number."""
+    return "/tmp/.X%d-lock" % display, "/tmp/.X11-unix/X%d" % display
+
+
+def forget_display(display):
+    """Removes what a killed X server left of its display."""
+    for path in display_files(display):
+        try:
+            os.remove(path)
+        except FileNotFoundError:
+            pass
+
+
+def display_free(display):
+    """No X server holds the display. A lock whose server no longer runs is
+    what a killed one left behind (the display-loss test kills its own): it
+    is removed with the server's socket, and the display is free."""
+    lock, socket = display_files(display)
+    if not os.path.exists(lock):
+        return not os.path.exists(socket)
+    try:
+        with open(lock) as f:
+            os.kill(int(f.read().strip()), 0)
+        return False
+    except ProcessLookupError:
+        forget_display(display)
+        return True
+    except (OSError, ValueError):
+        return False
+
+
 def start_xvfb(first_display, procs, extra_env=None):
     """Starts Xvfb (1280x720) on the first free display from `first_display`
     (appended to `procs`) and returns the environment a client on it gets."""
-    display = next((n for n in range(first_display, first_display + 100)
-                    if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n)),
-                   None)
+    display = next((n for n in range(first_display, first_display + 100) if display_free(n)), None)
     if display is None:
         raise RuntimeError("no free X display number")
     xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],

@@ -19,7 +19,8 @@ import sys
 import tempfile
 import time
 
-from demo_harness import WINDOW_NAME, in_demo_world, log_in, start_demo_server, start_xvfb, stop, xdotool
+from demo_harness import (WINDOW_NAME, forget_display, in_demo_world, log_in, start_demo_server, start_xvfb,
+                          stop, xdotool)
 
 DISPLAY_LOST_EXIT_CODE = 3  # config::kDisplayLostExitCode
 SETTINGS_MASK = 0x5A  # config::kFileMaskByte
@@ -57,6 +58,7 @@ def run_scenario(args, info, work, scenario):
 
         xvfb.send_signal(signal.SIGKILL)
         xvfb.wait()
+        forget_display(int(env["DISPLAY"][1:]))
         killed = time.monotonic()
         try:
             code = client.wait(timeout=60)

@@ -118,6 +118,9 @@ def main():
 
         started = time.monotonic()
         client = subprocess.Popen([args.client, "--no-patch"], cwd=work, env=env)
+        # Stopped first when the test ends early (a client that never showed
+        # a frame would run on).
+        procs.append(client)
         first_frame = None
         while time.monotonic() - started < 60:
             if client.poll() is not None:

@@ -669,33 +669,11 @@ PixelCanvas mirrored(const PixelCanvas& c) {
 
 // The drawn pixels of a picture, trimmed, with left and top relative to the
 // feet. Nothing when no pixel is drawn.
-std::optional<EpfFrameSpec> trimmedFrame(const PixelCanvas& c) {
+std::optional<EpfFrameSpec> trimmedPicture(const PixelCanvas& c) {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (!c.drawnBounds(x0, y0, x1, y1)) return std::nullopt;
-  int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      if (!c.drawn(x, y)) continue;
-      minX = std::min(minX, x);
-      maxX = std::max(maxX, x);
-      minY = std::min(minY, y);
-      maxY = std::max(maxY, y);
-    }
-  }
-  if (maxX < minX) return std::nullopt;
-  const int w = maxX - minX + 1;
-  const int h = maxY - minY + 1;
-  std::vector<std::uint8_t> indices;
-  std::vector<bool> mask;
-  indices.reserve(static_cast<std::size_t>(w * h));
-  mask.reserve(static_cast<std::size_t>(w * h));
-  for (int y = minY; y <= maxY; ++y) {
-    for (int x = minX; x <= maxX; ++x) {
-      indices.push_back(c.at(x, y));
-      mask.push_back(c.drawn(x, y));
-    }
-  }
-  return epfFrame(minX, minY, w, h, std::move(indices), encodeStencil(w, h, mask));
+  EpfFrameSpec frame;
+  if (!c.drawnBounds(x0, y0, x1, y1) || !trimmedFrame(c, x0, y0, x1, y1, 0, frame)) return std::nullopt;
+  return frame;
 }
 
 bool isWeapon(CharacterKind kind) {
@@ -780,7 +758,7 @@ std::optional<EpfFrameSpec> characterPartFrame(CharacterKind kind, int part, int
   const Skeleton s = skeleton(facing, pose, frame, female);
   PixelCanvas c = characterCanvas();
   drawPart(c, kind, part, s, pose, frame);
-  return trimmedFrame(facing == 3 ? mirrored(c) : c);
+  return trimmedPicture(facing == 3 ? mirrored(c) : c);
 }
 
 }  // namespace tavrin::test::demo

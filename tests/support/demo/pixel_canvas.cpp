@@ -168,9 +168,12 @@ bool objectFrame(const PixelCanvas& canvas, int level, EpfFrameSpec& out) {
 
 bool objectFrame(const PixelCanvas& canvas, int level, int x0, int x1, EpfFrameSpec& out) {
   const int rowTop = -kTileSize * level;
-  const int rowBottom = rowTop + kTileSize;
-  int minX = x1, minY = rowBottom, maxX = x0 - 1, maxY = rowTop - 1;
-  for (int y = rowTop; y < rowBottom; ++y) {
+  return trimmedFrame(canvas, x0, rowTop, x1, rowTop + kTileSize, rowTop, out);
+}
+
+bool trimmedFrame(const PixelCanvas& canvas, int x0, int y0, int x1, int y1, int topOrigin, EpfFrameSpec& out) {
+  int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
+  for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       if (!canvas.drawn(x, y)) continue;
       minX = std::min(minX, x);
@@ -192,7 +195,7 @@ bool objectFrame(const PixelCanvas& canvas, int level, int x0, int x1, EpfFrameS
       mask.push_back(canvas.drawn(x, y));
     }
   }
-  out = epfFrame(minX, minY - rowTop, w, h, std::move(indices), encodeStencil(w, h, mask));
+  out = epfFrame(minX, minY - topOrigin, w, h, std::move(indices), encodeStencil(w, h, mask));
   return true;
 }
 

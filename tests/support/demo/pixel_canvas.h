@@ -81,6 +81,11 @@ bool objectFrame(const PixelCanvas& canvas, int level, EpfFrameSpec& out);
 // Same, for a column of the picture: only local columns [x0, x1).
 bool objectFrame(const PixelCanvas& canvas, int level, int x0, int x1, EpfFrameSpec& out);
 
+// The drawn pixels of `canvas` within local columns [x0, x1) and rows
+// [y0, y1), trimmed, with the left relative to the local origin and the top
+// relative to local row `topOrigin`. False when no pixel there is drawn.
+bool trimmedFrame(const PixelCanvas& canvas, int x0, int y0, int x1, int y1, int topOrigin, EpfFrameSpec& out);
+
 inline constexpr int kTileSize = 48;
 
 }  // namespace tavrin::test::demo

@@ -28,6 +28,21 @@ Bytes sayBody(std::uint32_t speaker, const std::string& text) {
 
 }  // namespace
 
+MapServerScript demoWorldScript(const DemoWorldFile& world) {
+  MapServerScript script;
+  script.windows = world.windows;
+  script.entities.clear();
+  script.players.clear();
+  for (const DemoActor& actor : world.actors) {
+    if (actor.kind == DemoActor::Kind::Player) {
+      script.players.push_back(actor.player);
+    } else {
+      script.entities.push_back(actor.entity);
+    }
+  }
+  return script;
+}
+
 MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& mapInfoPath) {
   const demo::DemoWorldInfo info = demo::readDemoWorldInfo(mapInfoPath);
   const std::filesystem::path grid = std::filesystem::path(mapInfoPath).parent_path() / info.grid;
@@ -38,7 +53,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& m
   if (map->width != info.width || map->height != info.height) {
     throw std::runtime_error("the map grid's size differs from " + mapInfoPath);
   }
-  MapServerScript script;
+  MapServerScript script = demoWorldScript(world);
   script.world = map;
   script.mapId = info.mapId;
   script.mapName = info.name;
@@ -47,15 +62,6 @@ MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& m
   script.mapHeight = info.height;
   script.playerX = info.startX;
   script.playerY = info.startY;
-  script.entities.clear();
-  script.players.clear();
-  for (const DemoActor& actor : world.actors) {
-    if (actor.kind == DemoActor::Kind::Player) {
-      script.players.push_back(actor.player);
-    } else {
-      script.entities.push_back(actor.entity);
-    }
-  }
   return script;
 }
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/testserver/demo_world_windows.h"
+
 namespace tavrin::test {
 namespace {
 
@@ -45,6 +47,7 @@ bool toSeconds(const std::string& s, double& out) {
 
 std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::string& error) {
   DemoWorldFile world;
+  WindowStatementReader windows(world.windows);
   std::istringstream in(text);
   std::string line;
   int number = 0;
@@ -70,6 +73,10 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       world.accounts.emplace_back(words[1], words[2]);
       continue;
     }
+    std::string why;
+    const WindowStatement window = windows.read(words, number, why);
+    if (window == WindowStatement::Failed) return fail(why);
+    if (window == WindowStatement::Read) continue;
     DemoActor actor;
     if (what == "npc") {
       actor.kind = DemoActor::Kind::Npc;
@@ -85,6 +92,7 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
     bool haveId = false;
     bool haveX = false;
     bool haveY = false;
+    std::string talk;
     for (size_t i = 1; i < words.size(); ++i) {
       const auto eq = words[i].find('=');
       if (eq == std::string::npos) return fail("expected key=value, got '" + words[i] + "'");
@@ -115,17 +123,25 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       } else if (key == "say" && actor.kind == DemoActor::Kind::Player && !value.empty() && value.size() < 200) {
         actor.says.push_back(value);
       } else if (key == "sayEvery" && toSeconds(value, actor.sayEvery)) {
+      } else if (key == "talk" && actor.kind == DemoActor::Kind::Npc && !value.empty() && talk.empty()) {
+        talk = value;
       } else {
         return fail("bad value for '" + key + "'");
       }
     }
     if (!haveId || !haveX || !haveY) return fail(what + " needs id, x and y");
+    if (!talk.empty()) windows.talk(actor.entity.id, talk, number);
     world.actors.push_back(actor);
   }
   if (world.mapPath.empty()) {
     number = 0;
     return fail("no map");
   }
+  std::vector<std::uint32_t> players;
+  for (const DemoActor& actor : world.actors) {
+    if (actor.kind == DemoActor::Kind::Player) players.push_back(actor.player.id);
+  }
+  if (!windows.finish(players, error)) return std::nullopt;
   return world;
 }
 

@@ -1,18 +1,65 @@
 // The test server's demo world: a small text file naming the map, the
-// accounts and the characters that stand, walk and talk in it.
+// accounts, the characters that stand, walk and talk in it, and what the
+// game's windows show (the player's status and belongings, a group, the
+// characters' talk, boards, mail, the users online, rankings, the own status
+// page).
 //
 // One statement per line; '#' starts a comment. Values with blanks are
-// written in double quotes.
+// written in double quotes. N is a whole number; a key in brackets may be
+// left out, "a | b" takes one of the two.
 //   map PATH                         the map description written by the demo
 //                                    data generator (demo/world/map.txt);
 //                                    relative paths are taken from the
 //                                    server's working folder
 //   account NAME PASSWORD
-//   npc     id=N x=N y=N [sprite=N] [direction=N] [name="..."]
+//   npc     id=N x=N y=N [sprite=N] [direction=N] [name="..."] [talk=STEP]
+//            (a click on it opens its talk at STEP)
 //   monster id=N x=N y=N [sprite=N] [direction=N] [name="..."]
 //            [walk=SECONDS] [radius=CELLS]
 //   player  id=N x=N y=N [direction=N] [name="..."] [walk=SECONDS]
 //            [radius=CELLS] [say="..."]... [sayEvery=SECONDS]
+//
+// The player's status and belongings, sent after entry:
+//   status  level=N vita=N maxVita=N mana=N maxMana=N exp=N expPercent=N
+//            gold=N nation=N totem=N might=N will=N grace=N ac=N
+//            inventory=N             (once; ac -128..127, inventory 0..52)
+//   item    slot=N icon=N name="..." [colour=N] [text="..."] [count=N]
+//   equip   code=N icon=N name="..." [colour=N] [text="..."] [count=N]
+//            (code: one of the 14 equipment slot codes)
+//   spell   slot=N cast=N name="..." [text="..."]
+//   effect  name="..." | spell=N  seconds=N     (a timed effect by name, or
+//            by the number of a spell slot)
+//   member  self=1 | id=N  [leader=1] [name="..."] vita=N maxVita=N mana=N
+//            maxMana=N               (a seat of the group: the own player,
+//            or a player of the world, whose name it takes unless given;
+//            the group is also the answer to the status request with 1)
+// The characters' talk (kinds: say, choose, amount, ask, goods, sell; texts
+// may hold "{answer}", the player's last answer, and \n for a line break):
+//   step    name=STEP kind=KIND text="..." [next=STEP] [back=STEP]
+//            [tag="..."] [max=N] [default="..."]
+//            (say: next and back are its buttons; amount and ask: the reply
+//            tag and the longest answer; ask: the text the box starts with;
+//            goods and sell: the menu's text, next follows the choice)
+//   option  step=STEP text="..." next=STEP    (an option of a choose step)
+//   goods   step=STEP name="..." price=N [icon=N] [colour=N] [text="..."]
+//            (an entry of a goods step; a sell step offers the inventory)
+// Boards and mail, kept by the server while it runs (posts and letters get
+// the ids 1, 2, ... in file order; texts may hold \n):
+//   board   id=N name="..." [write=0|1]      (id 1..65535; 0 is the mailbox)
+//   post    board=N author="..." month=N day=N subject="..." text="..."
+//            [marked=1]
+//   mail    from="..." month=N day=N subject="..." text="..." [marked=1]
+// Lists and pages:
+//   user    self=1 | name="..."  class=N nation=N [icon=N] [marked=1]
+//            [mark=C]                (a user online, in file order)
+//   users   generate=N               (N more users with made-up names)
+//   ranking id=N name="..." from=YYYYMMDD [fromTime=HHMMSS] to=YYYYMMDD
+//            [toTime=HHMMSS]
+//   score   ranking=N name="..." score=N
+//   statuspage [line1="..."] [line2="..."] [line3="..."] [partner="..."]
+//            [tag="..."] [number1=N] [number2=N] [number3=N] [number4=N]
+//            [flag1=1]               (once: the answer to the status request)
+//   legend  icon=N [colour=N] text="..."     (a legend mark of the page)
 #pragma once
 
 #include <cstdint>
@@ -21,6 +68,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/testserver/window_world.h"
 #include "tests/support/testserver/world_frames.h"
 
 namespace tavrin::test {
@@ -40,6 +88,7 @@ struct DemoWorldFile {
   std::string mapPath;
   std::vector<std::pair<std::string, std::string>> accounts;
   std::vector<DemoActor> actors;
+  WindowWorld windows;
 };
 
 // Nothing, with `error` naming the line, when the text is not a world file.

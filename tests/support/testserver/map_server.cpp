@@ -81,6 +81,35 @@ bool MapServer::waitForRequests(std::uint8_t opcode, std::size_t count, int time
   });
 }
 
+std::optional<MapRequest> MapServer::takeRequest(std::uint8_t opcode, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::size_t& taken = taken_[opcode];
+  std::optional<MapRequest> next;
+  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    std::size_t seen = 0;
+    for (const MapRequest& r : requests_) {
+      if (r.opcode != opcode) continue;
+      if (seen++ == taken) {
+        next = r;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (next) ++taken;
+  return next;
+}
+
+std::vector<DemoBoard> MapServer::boards() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return windows_.boards();
+}
+
+std::vector<BoardPost> MapServer::mail() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return windows_.mail();
+}
+
 bool MapServer::waitForDisconnect(int timeoutMs) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
@@ -321,6 +350,8 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       return;
     }
     default:
+      windows_.answer(request.opcode, body,
+                      [this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); });
       return;
   }
 }
@@ -355,6 +386,7 @@ void MapServer::serve(ServerConnection& connection) {
     stripsMatched_ = stripsResent_ = 0;
     player_ = Cell{script.playerX, script.playerY};
     stepsAccepted_ = stepsRefused_ = 0;
+    windows_.begin(script.windows, script.playerId, name, script.players);
   }
   changed_.notify_all();
   struct Detach {
@@ -384,6 +416,7 @@ void MapServer::serve(ServerConnection& connection) {
     sendLocked(0x33, appearBody(own));
     if (!world_.empty()) sendLocked(0x07, entityListBody(world_));
     for (const WorldPlayer& player : script.players) sendLocked(0x33, appearBody(player));
+    windows_.sendEntry([this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); });
     for (const auto& [opcode, body] : script.extraEntryFrames) sendLocked(opcode, body);
     if (script.sendReady) sendLocked(0x1E, {});
   }

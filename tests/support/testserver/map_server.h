@@ -1,16 +1,19 @@
 // A map server for tests, on loopback: it reads the hello, builds the key
 // table of the character, sends the entry frames (own id, map information,
-// position, own appearance, the entities of a small world, the ready flag),
-// answers the identity challenge, and then serves map blocks, entity names
-// and item metadata, follows the player's steps, echoes its turns and
-// sends its said lines back as its own said lines. Tests drive the world further (steps, removals, any
-// frame of their own) through its methods while a client is connected.
+// position, own appearance, the entities of a small world, the frames of its
+// window world, the ready flag), answers the identity challenge, and then
+// serves map blocks, entity names and item metadata, follows the player's
+// steps, echoes its turns, sends its said lines back as its own said lines
+// and answers the window requests from its window world (window_answers.h).
+// Tests drive the world further (steps, removals, any frame of their own)
+// through its methods while a client is connected.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +23,8 @@
 
 #include "client/assets/map_file.h"
 #include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/window_answers.h"
+#include "tests/support/testserver/window_world.h"
 #include "tests/support/testserver/world_frames.h"
 
 namespace tavrin::test {
@@ -51,6 +56,9 @@ struct MapServerScript {
   bool sendReady = true;
   IdentityAnswer identity = IdentityAnswer::Signed;  // Signed, WrongKey or None
   bool closeAfterHello = false;                      // drop the client right after its hello
+  // What the windows show: sent after the entities at entry and answered
+  // when the client asks. Empty by default: nothing is sent or answered.
+  WindowWorld windows;
   // Frames (opcode, body) sent after the entry frames.
   std::vector<std::pair<std::uint8_t, Bytes>> extraEntryFrames;
 
@@ -102,6 +110,9 @@ class MapServer {
   // Waits until `count` frames with the opcode have arrived; false after the
   // time-out.
   bool waitForRequests(std::uint8_t opcode, std::size_t count, int timeoutMs = 30000) const;
+  // The next frame with the opcode that no earlier call returned, waiting
+  // for it; nothing after the time-out.
+  std::optional<MapRequest> takeRequest(std::uint8_t opcode, int timeoutMs = 30000);
   // Waits until the client's connection has ended.
   bool waitForDisconnect(int timeoutMs = 30000) const;
   bool clientConnected() const;
@@ -125,6 +136,10 @@ class MapServer {
   // The identity challenge has been answered (with any answer) and the
   // answer has reached the client's system.
   bool challengeAnswered() const { return challengeAnswered_.load(); }
+
+  // The boards and letters as the server keeps them now.
+  std::vector<DemoBoard> boards() const;
+  std::vector<BoardPost> mail() const;
 
   // The world: a step of a listed entity from its current tile (0x0C), its
   // removal (0x0E), a new entity (0x07).
@@ -173,6 +188,9 @@ class MapServer {
   mutable std::condition_variable changed_;
   MapServerScript script_;
   std::vector<MapRequest> requests_;
+  // Per opcode: the requests takeRequest has returned.
+  std::map<std::uint8_t, std::size_t> taken_;
+  WindowAnswers windows_;
   std::vector<WorldEntity> world_;
   std::shared_ptr<const MapFile> map_;
   int stripsMatched_ = 0;

@@ -1,0 +1,339 @@
+// The demo world file: the characters and the window statements read into
+// the test server's records, the errors that name the line at fault, and the
+// demo world of tools/run-client itself.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/support/testserver/demo_world_file.h"
+#include "tests/support/testserver/demo_world_windows.h"
+
+namespace tavrin::test {
+namespace {
+
+constexpr const char* kHead = "map demo/world/map.txt\nplayer id=601 x=1 y=1 name=Wanderer\n";
+
+std::optional<DemoWorldFile> parse(const std::string& text, std::string* error = nullptr) {
+  std::string why;
+  auto world = parseDemoWorldFile(text, why);
+  if (error != nullptr) *error = why;
+  return world;
+}
+
+TEST(DemoWorldFile, ReadsEveryWindowStatementIntoTheWindowWorld) {
+  const std::string text = std::string(kHead) +
+      "npc id=9 x=2 y=3 name=Clerk talk=hello   # the click opens 'hello'\n"
+      "status level=7 vita=10 maxVita=20 mana=3 maxMana=4 exp=500 expPercent=9 gold=77 nation=2 totem=1 "
+      "might=5 will=6 grace=8 ac=-12 inventory=30\n"
+      "item slot=4 icon=16383 colour=3 name=\"Red Apple\" text=\"A crisp apple.\" count=6\n"
+      "item slot=52 icon=0 name=Pebble\n"
+      "equip code=23 icon=8 name=Ring\n"
+      "spell slot=3 cast=5 name=Spark text=\"A small bolt\\nof light\"\n"
+      "effect name=\"Lake Blessing\" seconds=900\n"
+      "effect spell=3 seconds=45\n"
+      "member self=1 leader=1 vita=1 maxVita=2 mana=3 maxMana=4\n"
+      "member id=601 name=Wan vita=5 maxVita=6 mana=7 maxMana=8\n"
+      "step name=hello kind=say text=\"Hi {answer}\\nthere\" next=menu back=menu\n"
+      "step name=menu kind=choose text=Choose\n"
+      "option step=menu text=Buy next=wares\n"
+      "option step=menu text=\"Ask my name\" next=name\n"
+      "step name=wares kind=goods text=Goods next=count\n"
+      "goods step=wares name=\"Red Apple\" price=5 icon=12 colour=1 text=Crisp\n"
+      "step name=count kind=amount text=\"How many?\" tag=count max=3 next=hello\n"
+      "step name=name kind=ask text=Name tag=ledger max=16 default=Nobody next=sell\n"
+      "step name=sell kind=sell text=Sell\n"
+      "board id=2 name=News write=0\n"
+      "post board=2 author=Elder month=5 day=9 subject=Rats text=\"Rats!\\nTake care.\" marked=1\n"
+      "post board=2 author=Elder month=12 day=31 subject=Later text=More\n"
+      "mail from=Wanderer month=1 day=2 subject=Hi text=Hello\n"
+      "user self=1 class=2 nation=1\n"
+      "user name=Wanderer class=4 nation=2 icon=9 marked=1 mark=?\n"
+      "users generate=3\n"
+      "ranking id=1 name=\"Rat Hunt\" from=20240501 fromTime=10203 to=20240531 toTime=235959\n"
+      "score ranking=1 name=Tavi score=1315\n"
+      "statuspage line1=One line2=Two line3=Three partner=\"Partner: Wan\" tag=Guild number1=-3 number2=12 "
+      "number3=1 number4=48210 flag1=1\n"
+      "legend icon=4 colour=2 text=\"Chased a rat\"\n";
+  std::string error;
+  const auto world = parse(text, &error);
+  ASSERT_TRUE(world) << error;
+  const WindowWorld& w = world->windows;
+
+  ASSERT_TRUE(w.status);
+  EXPECT_EQ(w.status->level, 7);
+  EXPECT_EQ(w.status->vita, 10);
+  EXPECT_EQ(w.status->maxVita, 20);
+  EXPECT_EQ(w.status->mana, 3);
+  EXPECT_EQ(w.status->maxMana, 4);
+  EXPECT_EQ(w.status->exp, 500);
+  EXPECT_EQ(w.status->expPercent, 9);
+  EXPECT_EQ(w.status->gold, 77);
+  EXPECT_EQ(w.status->nation, 2);
+  EXPECT_EQ(w.status->totem, 1);
+  EXPECT_EQ(w.status->might, 5);
+  EXPECT_EQ(w.status->will, 6);
+  EXPECT_EQ(w.status->grace, 8);
+  EXPECT_EQ(w.status->armorClass, -12);
+  EXPECT_EQ(w.status->inventorySize, 30);
+
+  ASSERT_EQ(w.inventory.size(), 2u);
+  EXPECT_EQ(w.inventory[0].slot, 4);
+  EXPECT_EQ(w.inventory[0].icon, 16383);
+  EXPECT_EQ(w.inventory[0].colour, 3);
+  EXPECT_EQ(w.inventory[0].name, "Red Apple");
+  EXPECT_EQ(w.inventory[0].text, "A crisp apple.");
+  EXPECT_EQ(w.inventory[0].count, 6u);
+  EXPECT_EQ(w.inventory[1].count, 1u) << "a count left out is one";
+  ASSERT_EQ(w.equipment.size(), 1u);
+  EXPECT_EQ(w.equipment[0].code, 23);
+  ASSERT_EQ(w.spells.size(), 1u);
+  EXPECT_EQ(w.spells[0].castKind, 5);
+  EXPECT_EQ(w.spells[0].text, "A small bolt\\nof light") << "only long texts take line breaks";
+  ASSERT_EQ(w.effects.size(), 2u);
+  EXPECT_FALSE(w.effects[0].byId);
+  EXPECT_EQ(w.effects[0].name, "Lake Blessing");
+  EXPECT_EQ(w.effects[0].seconds, 900u);
+  EXPECT_TRUE(w.effects[1].byId);
+  EXPECT_EQ(w.effects[1].id, 3);
+
+  ASSERT_EQ(w.group.size(), 2u);
+  EXPECT_TRUE(w.group[0].self);
+  EXPECT_TRUE(w.group[0].member.highlighted);
+  EXPECT_EQ(w.group[1].member.id, 601u);
+  EXPECT_EQ(w.group[1].member.name, "Wan");
+  EXPECT_EQ(w.group[1].member.maxMana, 8u);
+
+  EXPECT_EQ(w.talks.at(9), "hello");
+  ASSERT_EQ(w.steps.size(), 6u);
+  const TalkStep* hello = w.step("hello");
+  ASSERT_NE(hello, nullptr);
+  EXPECT_EQ(hello->kind, TalkStep::Kind::Say);
+  EXPECT_EQ(hello->text, "Hi {answer}\nthere");
+  EXPECT_EQ(hello->next, "menu");
+  EXPECT_EQ(hello->back, "menu");
+  const TalkStep* menu = w.step("menu");
+  ASSERT_EQ(menu->options.size(), 2u);
+  EXPECT_EQ(menu->options[1].text, "Ask my name");
+  EXPECT_EQ(menu->options[1].next, "name");
+  const TalkStep* wares = w.step("wares");
+  ASSERT_EQ(wares->goods.size(), 1u);
+  EXPECT_EQ(wares->goods[0].name, "Red Apple");
+  EXPECT_EQ(wares->goods[0].value, 5u);
+  EXPECT_EQ(wares->goods[0].icon, 12);
+  EXPECT_EQ(wares->goods[0].colour, 1);
+  EXPECT_EQ(w.step("count")->kind, TalkStep::Kind::Amount);
+  EXPECT_EQ(w.step("count")->tag, "count");
+  EXPECT_EQ(w.step("count")->maxLength, 3);
+  EXPECT_EQ(w.step("name")->kind, TalkStep::Kind::Ask);
+  EXPECT_EQ(w.step("name")->defaultText, "Nobody");
+  EXPECT_EQ(w.step("sell")->kind, TalkStep::Kind::Sell);
+  EXPECT_TRUE(w.step("sell")->next.empty());
+
+  ASSERT_EQ(w.boards.size(), 1u);
+  EXPECT_FALSE(w.boards[0].canWrite);
+  ASSERT_EQ(w.boards[0].posts.size(), 2u);
+  EXPECT_EQ(w.boards[0].posts[0].id, 1);
+  EXPECT_EQ(w.boards[0].posts[1].id, 2);
+  EXPECT_EQ(w.boards[0].posts[0].text, "Rats!\nTake care.");
+  EXPECT_TRUE(w.boards[0].posts[0].marked);
+  EXPECT_EQ(w.boards[0].posts[1].month, 12);
+  EXPECT_EQ(w.boards[0].posts[1].day, 31);
+  ASSERT_EQ(w.mail.size(), 1u);
+  EXPECT_EQ(w.mail[0].author, "Wanderer");
+  EXPECT_EQ(w.mail[0].id, 1);
+
+  ASSERT_EQ(w.users.size(), 5u);
+  EXPECT_TRUE(w.users[0].self);
+  EXPECT_EQ(w.users[0].entry.icon, 2) << "the icon is the class unless given";
+  EXPECT_EQ(w.users[1].entry.name, "Wanderer");
+  EXPECT_EQ(w.users[1].entry.group, 2);
+  EXPECT_EQ(w.users[1].entry.icon, 9);
+  EXPECT_TRUE(w.users[1].entry.flagged);
+  EXPECT_EQ(w.users[1].entry.mark, '?');
+
+  ASSERT_EQ(w.rankings.size(), 1u);
+  EXPECT_EQ(w.rankings[0].category.name, "Rat Hunt");
+  EXPECT_EQ(w.rankings[0].category.fromTime, 10203u);
+  EXPECT_EQ(w.rankings[0].category.toDate, 20240531u);
+  ASSERT_EQ(w.rankings[0].rows.size(), 1u);
+  EXPECT_EQ(w.rankings[0].rows[0].score, 1315u);
+
+  ASSERT_TRUE(w.statusPage);
+  EXPECT_TRUE(w.statusPage->valid);
+  EXPECT_EQ(w.statusPage->line3, "Three");
+  EXPECT_EQ(w.statusPage->partnerLine, "Partner: Wan");
+  EXPECT_EQ(w.statusPage->tagText, "Guild");
+  EXPECT_EQ(w.statusPage->number1, -3);
+  EXPECT_EQ(w.statusPage->number4, 48210u);
+  EXPECT_TRUE(w.statusPage->flag1);
+  ASSERT_EQ(w.statusPage->legend.size(), 1u);
+  EXPECT_EQ(w.statusPage->legend[0].text, "Chased a rat");
+}
+
+TEST(DemoWorldFile, AWorldWithoutWindowStatementsHasAnEmptyWindowWorld) {
+  const auto world = parse(kHead);
+  ASSERT_TRUE(world);
+  const WindowWorld& w = world->windows;
+  EXPECT_FALSE(w.status);
+  EXPECT_FALSE(w.statusPage);
+  EXPECT_TRUE(w.inventory.empty() && w.group.empty() && w.steps.empty() && w.talks.empty() && w.boards.empty() &&
+              w.mail.empty() && w.users.empty() && w.rankings.empty());
+}
+
+TEST(DemoWorldFile, AMalformedWindowStatementFailsNamingItsLine) {
+  const std::string name255(255, 'n');
+  const std::string status =
+      "status level=1 vita=1 maxVita=1 mana=1 maxMana=1 exp=1 expPercent=1 gold=1 nation=1 totem=1 might=1 "
+      "will=1 grace=1 ac=0 inventory=0";
+  struct Case {
+    std::string lines;  // after the head (lines 1 and 2)
+    std::string error;
+  };
+  std::string boards;
+  for (int id = 1; id <= 256; ++id) boards += "board id=" + std::to_string(id) + " name=B\n";
+  const Case cases[] = {
+      {"oops\n", "line 3: unknown statement 'oops'"},
+      {"item slot=1 icon=1 name=A oops\n", "line 3: expected key=value, got 'oops'"},
+      {"item slot=0 icon=1 name=A\n", "line 3: bad value for 'slot'"},
+      {"item slot=1 icon=16384 name=A\n", "line 3: bad value for 'icon'"},
+      {"item slot=1 icon=1 name=A count=4294967296\n", "line 3: bad value for 'count'"},
+      {"item slot=1 icon=1 name=A count=-1\n", "line 3: bad value for 'count'"},
+      {"item slot=1 icon=1 name=A count=1x\n", "line 3: bad value for 'count'"},
+      {"item slot=1 icon=1\n", "line 3: item needs name"},
+      {"item slot=1 icon=1 name=\"" + std::string(256, 'n') + "\"\n", "line 3: bad value for 'name'"},
+      {"item slot=1 icon=1 name=A weight=3\n", "line 3: item takes no 'weight'"},
+      {"item slot=1 slot=2 icon=1 name=A\n", "line 3: 'slot' given twice"},
+      {"item slot=3 icon=1 name=A\nitem slot=3 icon=2 name=B\n", "line 4: item slot 3 given twice"},
+      {"equip code=5 icon=1 name=A\n", "line 3: bad value for 'code'"},
+      {"equip code=7 icon=1 name=A\nequip code=7 icon=1 name=A\n", "line 4: equip code 7 given twice"},
+      {"spell slot=2 cast=1 name=A\nspell slot=2 cast=1 name=B\n", "line 4: spell slot 2 given twice"},
+      {"spell slot=53 cast=1 name=A\n", "line 3: bad value for 'slot'"},
+      {"spell slot=1 cast=1 name=\"\"\n", "line 3: bad value for 'name'"},
+      {status + "\n" + status + "\n", "line 4: status given twice"},
+      {"status level=1\n", "line 3: status needs nation"},
+      {"status level=1 vita=1 maxVita=1 mana=1 maxMana=1 exp=1 expPercent=101 gold=1 nation=1 totem=1 might=1 "
+       "will=1 grace=1 ac=0 inventory=0\n",
+       "line 3: bad value for 'expPercent'"},
+      {"effect seconds=5\n", "line 3: effect needs one of name and spell"},
+      {"effect name=A spell=2 seconds=5\n", "line 3: effect needs one of name and spell"},
+      {"effect name=A seconds=0\n", "line 3: bad value for 'seconds'"},
+      {"member self=1 vita=1 maxVita=1 mana=1\n", "line 3: member needs maxMana"},
+      {"\nmember id=999 vita=1 maxVita=1 mana=1 maxMana=1\n", "line 4: no player 999"},
+      {"step name=a kind=dance text=x\n", "line 3: bad value for 'kind'"},
+      {"step name=a kind=choose text=x next=a\n", "line 3: step takes no 'next'"},
+      {"step name=a kind=say text=x tag=t\n", "line 3: step takes no 'tag'"},
+      {"step name=a kind=say text=x\nstep name=a kind=say text=y\n", "line 4: step 'a' given twice"},
+      {"step name=a kind=say text=x next=b\n", "line 3: no step 'b'"},
+      {"npc id=9 x=1 y=1 talk=nowhere\n", "line 3: no step 'nowhere'"},
+      {"monster id=9 x=1 y=1 talk=a\n", "line 3: bad value for 'talk'"},
+      {"step name=a kind=say text=x\noption step=a text=y next=a\n",
+       "line 4: option needs a step 'a' of its kind above it"},
+      {"option step=a text=y next=a\nstep name=a kind=choose text=x\n",
+       "line 3: option needs a step 'a' of its kind above it"},
+      {"step name=w kind=goods text=x\ngoods step=w name=\"" + name255 + "\" price=1\n",
+       "line 4: bad value for 'name'"},
+      {"step name=w kind=goods text=x\ngoods step=w name=A\n", "line 4: goods needs price"},
+      {"board id=0 name=Mail\n", "line 3: bad value for 'id'"},
+      {"board id=1 name=A\nboard id=1 name=B\n", "line 4: board 1 given twice"},
+      {boards, "line 258: too many boards"},
+      {"post board=3 author=A month=1 day=1 subject=S text=T\n", "line 3: post needs a board 3 above it"},
+      {"board id=1 name=A\npost board=1 author=A month=13 day=1 subject=S text=T\n",
+       "line 4: bad value for 'month'"},
+      {"board id=1 name=A\npost board=1 author=A month=1 day=1 subject=S text=\"" + std::string(4001, 't') +
+           "\"\n",
+       "line 4: bad value for 'text'"},
+      {"mail from=A month=1 day=0 subject=S text=T\n", "line 3: bad value for 'day'"},
+      {"user name=ABCDEFGHIJKLMNOPQ class=1 nation=1\n", "line 3: bad value for 'name'"},
+      {"user class=1 nation=1\n", "line 3: user needs one of self and name"},
+      {"users generate=0\n", "line 3: bad value for 'generate'"},
+      {"users generate=1000\nusers generate=1000\nusers generate=1000\nusers generate=1000\nusers generate=97\n",
+       "line 7: too many users"},
+      {"ranking id=1 name=\"" + std::string(51, 'r') + "\" from=1 to=2\n", "line 3: bad value for 'name'"},
+      {"ranking id=256 name=R from=1 to=2\n", "line 3: bad value for 'id'"},
+      {"score ranking=9 name=A score=1\n", "line 3: score needs a ranking 9 above it"},
+      {"legend icon=1 text=x\n", "line 3: legend needs a statuspage above it"},
+      {"statuspage number1=128\n", "line 3: bad value for 'number1'"},
+      {"statuspage\nstatuspage\n", "line 4: statuspage given twice"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse(kHead + c.lines, &error)) << c.lines;
+    EXPECT_EQ(error, c.error) << c.lines;
+  }
+}
+
+TEST(DemoWorldFile, GeneratedUsersHaveDistinctShortNamesAcrossEveryClassAndNation) {
+  const std::vector<UserSeat> users = generatedUsers(500);
+  ASSERT_EQ(users.size(), 500u);
+  std::set<std::string> names;
+  std::set<std::pair<int, int>> classNation;
+  for (const UserSeat& u : users) {
+    EXPECT_FALSE(u.self);
+    EXPECT_FALSE(u.entry.name.empty());
+    EXPECT_LE(u.entry.name.size(), 16u) << u.entry.name;
+    EXPECT_GE(u.entry.column, 1);
+    EXPECT_LE(u.entry.column, 5);
+    EXPECT_EQ(u.entry.icon, u.entry.column);
+    names.insert(u.entry.name);
+    classNation.emplace(u.entry.column, u.entry.group);
+  }
+  EXPECT_EQ(names.size(), users.size()) << "two generated users share a name";
+  EXPECT_EQ(classNation.size(), 10u) << "every class in both nations";
+  // The same every time, and a longer list starts with the shorter one.
+  const std::vector<UserSeat> few = generatedUsers(40);
+  for (std::size_t i = 0; i < few.size(); ++i) EXPECT_EQ(few[i].entry.name, users[i].entry.name);
+}
+
+TEST(DemoWorldFile, TheDemoWorldOfTheClientReadsWithATalkThroughEveryKindOfWindow) {
+  std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const auto world = parse(text.str(), &error);
+  ASSERT_TRUE(world) << error;
+  const WindowWorld& w = world->windows;
+  EXPECT_TRUE(w.status);
+  EXPECT_FALSE(w.inventory.empty());
+  EXPECT_FALSE(w.equipment.empty());
+  EXPECT_FALSE(w.spells.empty());
+  EXPECT_FALSE(w.effects.empty());
+  EXPECT_FALSE(w.boards.empty());
+  EXPECT_FALSE(w.mail.empty());
+  EXPECT_GE(w.users.size(), 24u);
+  EXPECT_FALSE(w.rankings.empty());
+  ASSERT_TRUE(w.statusPage);
+
+  // The group: the player and the Wanderer.
+  ASSERT_EQ(w.group.size(), 2u);
+  EXPECT_TRUE(w.group[0].self);
+  EXPECT_EQ(w.group[1].member.id, 601u);
+
+  // The Old Merchant talks, and every kind of step is reached from his
+  // first one.
+  std::uint32_t merchant = 0;
+  for (const DemoActor& a : world->actors) {
+    if (a.entity.name == "Old Merchant") merchant = a.entity.id;
+  }
+  ASSERT_NE(w.talks.count(merchant), 0u);
+  std::set<std::string> seen;
+  std::set<TalkStep::Kind> kinds;
+  std::vector<std::string> todo{w.talks.at(merchant)};
+  while (!todo.empty()) {
+    const std::string name = todo.back();
+    todo.pop_back();
+    if (name.empty() || !seen.insert(name).second) continue;
+    const TalkStep* step = w.step(name);
+    ASSERT_NE(step, nullptr) << name;
+    kinds.insert(step->kind);
+    todo.push_back(step->next);
+    todo.push_back(step->back);
+    for (const TalkStep::Option& o : step->options) todo.push_back(o.next);
+  }
+  EXPECT_EQ(kinds.size(), 6u) << "a kind of window the merchant never opens";
+}
+
+}  // namespace
+}  // namespace tavrin::test

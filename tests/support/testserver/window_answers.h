@@ -1,0 +1,96 @@
+// The map server's side of the game's windows, from a window world: the
+// frames that follow entry (status, inventory, equipment, spells, timed
+// effects, group), a character's talk step by step as the player answers,
+// boards and the mailbox (kept while the server runs: posts written and
+// letters sent stay, deleted ones go), the users online, ranking pages and
+// the own status page. The map server calls it under its lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/net/packet_frame.h"
+#include "tests/support/testserver/request_readers.h"
+#include "tests/support/testserver/window_world.h"
+#include "tests/support/testserver/world_frames.h"
+
+namespace tavrin::test {
+
+inline constexpr std::uint8_t kClickEntityOpcode = 0x43;
+inline constexpr std::uint8_t kDialogAnswerOpcode = 0x3A;
+inline constexpr std::uint8_t kMenuAnswerOpcode = 0x39;
+inline constexpr std::uint8_t kBoardRequestOpcode = 0x3B;
+inline constexpr std::uint8_t kUserListRequestOpcode = 0x18;
+inline constexpr std::uint8_t kRankingRequestOpcode = 0x7D;
+inline constexpr std::uint8_t kStatusPageRequestOpcode = 0x2D;
+
+// Posts and letters per list page: the windows ask for the next page once
+// a list holds 20.
+inline constexpr std::size_t kPostsPerPage = 20;
+// Ranking rows per page: the ranking window takes a shorter page as the last.
+inline constexpr std::size_t kRankingRowsPerPage = 10;
+
+class WindowAnswers {
+ public:
+  using Send = std::function<bool(std::uint8_t opcode, const Bytes& body)>;
+  // The date (month, day) of a post written now.
+  using Today = std::function<std::pair<int, int>()>;
+
+  // A client said hello as `name` with the own id `playerId` in a world of
+  // `players`: the window world is `world`, no talk is open and every list
+  // starts from its first page. The boards and the mailbox are taken from
+  // the first world given and kept from then on.
+  void begin(const WindowWorld& world, std::uint32_t playerId, const std::string& name,
+             const std::vector<WorldPlayer>& players);
+  // The frames that follow entry, for the parts the world has.
+  void sendEntry(const Send& send) const;
+  // Answers one of the window requests; false when the request is none of
+  // them. A request that does not read as the client sends it is dropped.
+  bool answer(std::uint8_t opcode, const Bytes& body, const Send& send);
+
+  void setToday(Today today) { today_ = std::move(today); }
+  // The step of the open talk, empty when none is open.
+  std::string openStep() const { return open_ != nullptr ? open_->name : std::string(); }
+  const std::vector<DemoBoard>& boards() const { return boards_; }
+  const std::vector<BoardPost>& mail() const { return mail_; }
+
+ private:
+  void sendStep(const TalkStep* step, const Send& send);
+  // The talk goes on at `next` (ends when it names no step).
+  void moveOn(const std::string& next, const Send& send);
+  void answerDialog(const DialogAnswer& a, const Send& send);
+  void answerMenu(const MenuAnswer& a, const Send& send);
+  void answerBoard(const BoardRequest& r, const Send& send);
+  void sendPosts(int boardId, bool fromStart, const Send& send);
+  void sendRanking(int category, int page, const Send& send) const;
+  std::vector<net::GroupMember> groupMembers() const;
+  DemoBoard* board(int id);
+  // The letters (`mail`) or the posts of a board; null for no such board.
+  std::vector<BoardPost>* postsOf(bool mail, int boardId);
+  const BoardPost* findPost(bool mail, int boardId, int postId);
+  std::string itemNameInSlot(int slot) const;
+  // Someone a letter can go to: the player, a player of the world or a
+  // user online.
+  bool knownName(const std::string& name) const;
+
+  WindowWorld world_;
+  std::uint32_t playerId_ = 0;
+  std::string name_;
+  std::vector<WorldPlayer> players_;
+  bool kept_ = false;
+  std::vector<DemoBoard> boards_;
+  std::vector<BoardPost> mail_;
+  Today today_;
+
+  // The open talk: whose it is, at which step, and the last answer.
+  std::uint32_t talker_ = 0;
+  const TalkStep* open_ = nullptr;
+  std::string answer_;
+  // Posts of each board (0: the mailbox) already sent in the list's pages.
+  std::map<int, std::size_t> listed_;
+};
+
+}  // namespace tavrin::test
