@@ -659,6 +659,18 @@ class Application {
   std::unique_ptr<MobRenderer> mobRenderer;
   bool mobRendererFailed = false;
   ActorTextureCache actorTextureCache;
+  std::vector<MobEffect> mobEffects;
+  std::vector<PickRect> actorPickRects;
+  std::vector<PickRect> groundItemPickRects;
+  std::vector<PickRect> fallbackPickRects;
+  std::vector<LabelAnchor> labelAnchors;
+  std::unordered_map<std::uint32_t, HealthBarState> healthBars;
+  std::unordered_map<std::uint32_t, LabelCacheEntry> labelCache;
+  std::unordered_map<std::uint32_t, SpeechBubble> speechBubbles;
+  std::uint64_t bubbleSerial = 0;
+  // While above 0, action sounds and the server's sounds are not played
+  // (after a view refresh); the update step counts it down.
+  double soundHoldSeconds = 0.0;
 
   // --- character part library and sprite cache -------------------------------
   // The paperdoll image of a look in a pose, composed once per look, pose,
@@ -678,19 +690,8 @@ class Application {
   CharacterTextureCache characterSprites;
   // Look key -> its colour-cycle phases (at least 1); never trimmed.
   std::unordered_map<std::string, int, Fnv1aHash> characterCycles;
+  // The first failed upload of a character image is logged, later ones not.
   bool characterUploadFailureLogged = false;
-  std::vector<MobEffect> mobEffects;
-  std::vector<PickRect> actorPickRects;
-  std::vector<PickRect> groundItemPickRects;
-  std::vector<PickRect> fallbackPickRects;
-  std::vector<LabelAnchor> labelAnchors;
-  std::unordered_map<std::uint32_t, HealthBarState> healthBars;
-  std::unordered_map<std::uint32_t, LabelCacheEntry> labelCache;
-  std::unordered_map<std::uint32_t, SpeechBubble> speechBubbles;
-  std::uint64_t bubbleSerial = 0;
-  // While above 0, action sounds and the server's sounds are not played
-  // (after a view refresh); the update step counts it down.
-  double soundHoldSeconds = 0.0;
 
   // --- HUD frame, button strip, menu, status bars ---------------------------
   // The frame around the game view and everything drawn inside it. Without

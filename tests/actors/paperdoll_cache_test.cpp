@@ -179,7 +179,9 @@ TEST_F(SpriteCacheTest, CyclingLooksKeepOneImagePerPhaseChosenByTheCycleClock) {
     const auto entry = app->characterSprites.find(key + "_p" + std::to_string(c.phase));
     ASSERT_NE(entry, app->characterSprites.end());
     EXPECT_EQ(s, &entry->second);
-    if (c.phase == 0) EXPECT_EQ(s, p0);
+    if (c.phase == 0) {
+      EXPECT_EQ(s, p0);
+    }
   }
 
   // Each phase is the composition of that phase: the hair pixel of phase 3
