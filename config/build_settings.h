@@ -64,6 +64,17 @@ inline constexpr std::uint8_t kPackScrambleXor = 0x5C;
 inline constexpr int kMaxCharacterImageSide = 1024;
 
 // ---------------------------------------------------------------------------
+// Actors (monsters and mounts)
+// ---------------------------------------------------------------------------
+
+// Largest width and height, in pixels, of a monster, NPC or mount frame that
+// is decoded. Default 1024 (the largest monsters are a few hundred pixels);
+// a larger frame in the monster archives is treated as damaged and drawn
+// as nothing, so that neither it nor its ground shadow (about 1.6 times as
+// wide) can ask for gigabytes.
+inline constexpr int kMaxMonsterImageSide = 1024;
+
+// ---------------------------------------------------------------------------
 // Network (login and map servers)
 // ---------------------------------------------------------------------------
 
