@@ -408,7 +408,7 @@ void MapServer::serve(ServerConnection& connection) {
       sendLocked(0x15, mapInfoBody(script.mapId, map_->width, map_->height, script.mapName, script.mapLight));
     }
     if (script.sendPosition) sendLocked(0x04, positionBody(script.playerX, script.playerY));
-    WorldPlayer own;
+    WorldPlayer own = script.ownLook;
     own.id = script.playerId;
     own.x = script.playerX;
     own.y = script.playerY;
