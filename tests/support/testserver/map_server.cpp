@@ -386,7 +386,7 @@ void MapServer::serve(ServerConnection& connection) {
     stripsMatched_ = stripsResent_ = 0;
     player_ = Cell{script.playerX, script.playerY};
     stepsAccepted_ = stepsRefused_ = 0;
-    windows_.begin(script.windows, script.playerId, name, script.players);
+    windows_.begin(script.windows, script.playerId, name, script.players, script.ownLook);
   }
   changed_.notify_all();
   struct Detach {
