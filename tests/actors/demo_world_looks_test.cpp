@@ -7,8 +7,6 @@
 
 #include <SDL.h>
 
-#include <array>
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <set>

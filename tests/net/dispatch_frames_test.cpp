@@ -369,7 +369,8 @@ TEST_F(DispatchTest, EveryLookValueTheTestServerWritesArrivesInItsOwnField) {
   plain.y = 16;
   feed(0x33, test::appearBody(plain));
   const SessionEntity& p = session.entities.at(602);
-  for (const int part : {p.weapon, p.shield, p.helmet, p.faceDeco, p.faceDeco2, p.hairDeco, p.mantle, p.neck, p.shoes}) {
+  for (const int part :
+       {p.weapon, p.shield, p.helmet, p.faceDeco, p.faceDeco2, p.hairDeco, p.mantle, p.neck, p.shoes}) {
     EXPECT_EQ(part, -1);
   }
 }
