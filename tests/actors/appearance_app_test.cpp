@@ -9,6 +9,7 @@
 
 #include "tests/actors/character_parts_fixture.h"
 #include "tests/support/world/app_fixture.h"
+#include "tests/actors/paperdoll_print.h"
 
 namespace tavrin::core {
 namespace {

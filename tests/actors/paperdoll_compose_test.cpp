@@ -15,6 +15,7 @@
 
 #include "client/actors/character_parts.h"
 #include "tests/actors/paperdoll_fixture.h"
+#include "tests/actors/paperdoll_print.h"
 
 namespace tavrin {
 namespace {
