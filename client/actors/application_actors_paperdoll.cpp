@@ -17,8 +17,8 @@ constexpr double kCycleStepsPerSecond = 3.5;
 constexpr std::size_t kKeyBuffer = 480;
 
 // The look and pose as key text; empty when it does not fit the buffer.
-// The body code is not part of it: it only hides the Shoes, which the
-// other fields already decide for any look the server sends.
+// The body code is not part of it: it only hides the Shoes of a look
+// without a coat, and there toPaperdollParts makes it the body index.
 std::string lookKey(const PaperdollParts& p, int facing, int frame, int animation, int weaponAnimation,
                     int faceAnimation, int emotion) {
   char buffer[kKeyBuffer];

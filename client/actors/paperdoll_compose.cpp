@@ -252,7 +252,8 @@ ComposedSprite CharacterParts::compose(const PaperdollParts& parts, int facing, 
     // i., j. Decode.
     const std::vector<Rgb>* colors = partPalette(*kind, paletteIndex, dye, skinTone, partPhase);
     PartLayer layer;
-    if (!frameRgba(*kind, global, paletteIndex, colors, layer.rgba, layer.width, layer.height, layer.left, layer.top)) {
+    if (!frameRgba(*kind, global, paletteIndex, colors, layer.rgba, layer.width, layer.height, layer.left, layer.top) ||
+        layer.rgba.size() != static_cast<std::size_t>(layer.width) * static_cast<std::size_t>(layer.height) * 4) {
       continue;
     }
     layer.layerClass = row.layerClass;

@@ -665,6 +665,18 @@ class Application {
   std::unique_ptr<MobRenderer> mobRenderer;
   bool mobRendererFailed = false;
   ActorTextureCache actorTextureCache;
+  std::vector<MobEffect> mobEffects;
+  std::vector<PickRect> actorPickRects;
+  std::vector<PickRect> groundItemPickRects;
+  std::vector<PickRect> fallbackPickRects;
+  std::vector<LabelAnchor> labelAnchors;
+  std::unordered_map<std::uint32_t, HealthBarState> healthBars;
+  std::unordered_map<std::uint32_t, LabelCacheEntry> labelCache;
+  std::unordered_map<std::uint32_t, SpeechBubble> speechBubbles;
+  std::uint64_t bubbleSerial = 0;
+  // While above 0, action sounds and the server's sounds are not played
+  // (after a view refresh); the update step counts it down.
+  double soundHoldSeconds = 0.0;
 
   // Mounts and ghosts. drawMount draws (when `draw` is set) a mount frame
   // standing on world point (x, y), lifted by `bob` and leaning by
@@ -714,19 +726,8 @@ class Application {
   CharacterTextureCache characterSprites;
   // Look key -> its colour-cycle phases (at least 1); never trimmed.
   std::unordered_map<std::string, int, Fnv1aHash> characterCycles;
+  // The first failed upload of a character image is logged, later ones not.
   bool characterUploadFailureLogged = false;
-  std::vector<MobEffect> mobEffects;
-  std::vector<PickRect> actorPickRects;
-  std::vector<PickRect> groundItemPickRects;
-  std::vector<PickRect> fallbackPickRects;
-  std::vector<LabelAnchor> labelAnchors;
-  std::unordered_map<std::uint32_t, HealthBarState> healthBars;
-  std::unordered_map<std::uint32_t, LabelCacheEntry> labelCache;
-  std::unordered_map<std::uint32_t, SpeechBubble> speechBubbles;
-  std::uint64_t bubbleSerial = 0;
-  // While above 0, action sounds and the server's sounds are not played
-  // (after a view refresh); the update step counts it down.
-  double soundHoldSeconds = 0.0;
 
   // --- targeting and spell casting ------------------------------------------
   // Tab starts targeting, the arrows step through the entities drawn this

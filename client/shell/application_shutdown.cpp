@@ -89,10 +89,11 @@ void Application::shutdown() noexcept {
   uiFontLarge.reset();
   chatFont.reset();
 
-  // 8. Composed character textures (owned by the cache: only the records go)
-  // and the HUD's labels and text page.
+  // 8. Composed character textures (owned by the cache: only the records go),
+  // the character part library, and the HUD's labels and text page.
   characterSprites.clear();
   characterCycles.clear();
+  characterParts.reset();
   releaseHudTextures();
 
   // 9. Actor and effect frames and the ghost pictures: records into the

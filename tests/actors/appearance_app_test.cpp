@@ -1,9 +1,15 @@
 // The client's looks: the own character's and a visible player's look
 // values, each landing in the Appearance field of the same meaning, and
-// their conversion while the client has no part library.
+// their conversion without and with the part library.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/actors/character_parts_fixture.h"
 #include "tests/support/world/app_fixture.h"
+#include "tests/actors/paperdoll_print.h"
 
 namespace tavrin::core {
 namespace {
@@ -92,6 +98,32 @@ TEST_F(AppearanceAppTest, ConvertsUncheckedWithoutThePartLibrary) {
   EXPECT_EQ(parts.body, 1);
   EXPECT_EQ(parts.hairDec, 22);
   EXPECT_EQ(parts.face, 5);
+}
+
+TEST_F(AppearanceAppTest, ConvertsCheckedAgainstThePartLibrary) {
+  // No Neck kind: its count is 0 and neck indices stay unchecked.
+  const std::map<std::string, int> counts = {{"Body", 3}, {"Hair", 2}, {"Face", 4}, {"FaceDec", 19}, {"HairDec", 30}};
+  test::CharacterDataSpec spec;
+  for (const auto& [kind, count] : counts) {
+    spec.kinds.push_back(test::partKindSpec(kind, std::vector<test::PartSpec>(static_cast<std::size_t>(count))));
+  }
+  test::legacy::ScratchFolder folder;
+  test::writeCharacterData(folder.path(), spec);
+  app->characterParts = std::make_unique<CharacterParts>(folder.path());
+  ASSERT_TRUE(app->partCountLookup());
+
+  const Appearance look = numberedAppearance();
+  const PaperdollParts parts = app->toPaperdollParts(look);
+  EXPECT_EQ(parts, toPaperdollParts(look, [&](const std::string& kind) {
+              const auto it = counts.find(kind);
+              return it == counts.end() ? 0 : it->second;
+            }));
+  EXPECT_EQ(parts.hair, -1);  // 3 is beyond the two hair parts
+  EXPECT_EQ(parts.face, -1);  // 5 is beyond the four faces
+  EXPECT_EQ(parts.faceDec, 18);
+  EXPECT_EQ(parts.faceDec2, -1);
+  EXPECT_EQ(parts.hairDec, 22);
+  EXPECT_EQ(parts.neck, 24);
 }
 
 }  // namespace

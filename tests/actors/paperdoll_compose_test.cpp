@@ -15,6 +15,7 @@
 
 #include "client/actors/character_parts.h"
 #include "tests/actors/paperdoll_fixture.h"
+#include "tests/actors/paperdoll_print.h"
 
 namespace tavrin {
 namespace {
@@ -462,13 +463,13 @@ TEST_F(ComposeTest, PhasesStepThroughTheCycleOfEachPart) {
   };
   // The ramp of seed 1: entry k is (k, 255 - k, k ^ 1); the cycle moves 48..51.
   EXPECT_EQ(colourAt(0), (std::vector<std::uint8_t>{48, 207, 49}));
-  std::set<std::vector<std::uint8_t>> seen;
+  std::set<int> seen;  // the ramp entry each phase shows
   for (int phase = 0; phase < 4; ++phase) {
     const std::vector<std::uint8_t> c = colourAt(phase);
     ASSERT_EQ(c.size(), 3u);
     EXPECT_GE(c[0], 48);
     EXPECT_LE(c[0], 51);
-    seen.insert(c);
+    seen.insert(c[0]);
   }
   EXPECT_EQ(seen.size(), 4u) << "each phase shows another entry of the cycle";
   EXPECT_EQ(colourAt(4), colourAt(0));

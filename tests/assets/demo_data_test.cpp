@@ -86,7 +86,8 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
       "assets/data/tile.dat",     "assets/data/tile0.dat",    "assets/data/tilec0.dat",   "assets/data/char.dat",
       "assets/data/body0.dat",    "assets/data/coat0.dat",    "assets/data/hair0.dat",    "assets/data/face0.dat",
       "assets/data/helmet0.dat",  "assets/data/shoes0.dat",   "assets/data/sword0.dat",   "assets/data/spear0.dat",
-      "assets/data/bow0.dat",     "assets/data/shield0.dat",  "assets/audio/sfx_401.wav",
+      "assets/data/bow0.dat",     "assets/data/shield0.dat",  "assets/data/mon.dat",      "assets/data/mon0.dat",
+      "assets/audio/sfx_401.wav",
       "assets/audio/sfx_402.wav", "assets/audio/sfx_408.wav", "assets/audio/sfx_412.wav", "assets/data/snd.dat",
       "assets/ui/splash.png",     "assets/ui/login_background.png", "assets/ui/button.png",
       "assets/ui/dialog_box.png", "demo/world/map.bin",       "demo/world/map.txt"};

@@ -1,7 +1,8 @@
 // The character part data: every input is read three ways, as a part
 // description file (.dsc), as the hair colour and accessory tables, and as
 // the first sprite archive of the Body kind ("body0.dat") beside a fixed
-// char.dat whose Body part walks the archive's frames.
+// char.dat whose Body part walks the archive's frames, decoded one by one
+// and composed as a paperdoll.
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -120,6 +121,29 @@ void checkSheet(const std::uint8_t* data, std::size_t size) {
     }
   }
   sum += static_cast<std::uint32_t>(parts.partExtent("Body", 0, 2));
+
+  // Composed facing front (animation 2): the first frames, the last and
+  // positions beyond the animation.
+  PaperdollParts look;
+  look.body = 0;
+  for (int position : {0, 1, kFramesTried - 1, kFramesTried + 2, INT_MAX}) {
+    const ComposedSprite composed = parts.compose(look, 2, position, 0, -1, -1, -1, position);
+    const SpriteFrame& f = composed.frame;
+    fuzzCheck(composed.cycleCount >= 1 && composed.cycleCount <= 8, "a cycle count outside 1..8");
+    if (!f.valid) {
+      fuzzCheck(f.pixels.empty() && f.width == 0 && f.height == 0 && f.shadowPixels.empty(),
+                "a refused composition left pixels behind");
+      continue;
+    }
+    fuzzCheck(f.width >= 1 && f.height >= 1 && f.width <= config::kMaxCharacterImageSide &&
+                  f.height <= config::kMaxCharacterImageSide,
+              "a composed image outside the size bound");
+    fuzzCheck(f.pixels.size() == std::size_t(f.width) * std::size_t(f.height) * 4, "image pixels and size disagree");
+    fuzzCheck(f.shadowPixels.size() == std::size_t(f.shadowWidth) * std::size_t(f.shadowHeight) * 4,
+              "shadow pixels and size disagree");
+    sum += f.pixels[f.pixels.size() / 2] + f.shadowPixels.size() + static_cast<std::uint32_t>(f.left + f.top);
+  }
+  sum += static_cast<std::uint32_t>(parts.animationCycle(look, 2, 0) + parts.bodyFrameCountFacing(look, 2, 0));
   fuzzConsume(sum + parts.estimateMemory());
 }
 

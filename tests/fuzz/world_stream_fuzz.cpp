@@ -367,7 +367,7 @@ Frames entryFrames(const test::MapServerScript& script) {
   frames.emplace_back(0x15, test::mapInfoBody(script.mapId, script.mapWidth, script.mapHeight, script.mapName,
                                               script.mapLight));
   frames.emplace_back(0x04, test::positionBody(script.playerX, script.playerY));
-  test::WorldPlayer own;
+  test::WorldPlayer own = script.ownLook;
   own.id = script.playerId;
   own.x = script.playerX;
   own.y = script.playerY;

@@ -265,6 +265,90 @@ TEST(DemoWorldFile, AMalformedWindowStatementFailsNamingItsLine) {
   }
 }
 
+TEST(DemoWorldFile, LooksOfPlayersAndOfTheOwnCharacterTakeEveryKeyAndKeepTheDefaultsOfTheRest) {
+  // Every key, each with a value of its own, at the limits of its field.
+  struct Key {
+    const char* key;
+    int WorldPlayer::*field;
+    int value;
+  };
+  const Key keys[] = {
+      {"gender", &WorldPlayer::gender, 65535},      {"bodyCode", &WorldPlayer::bodyCode, 10001},
+      {"bodyDye", &WorldPlayer::bodyDye, 255},      {"face", &WorldPlayer::face, 201},
+      {"faceDye", &WorldPlayer::faceDye, 6},        {"hair", &WorldPlayer::hair, 0},
+      {"hairDye", &WorldPlayer::hairDye, 20},       {"skinTone", &WorldPlayer::skinTone, 3},
+      {"weapon", &WorldPlayer::weapon, 10000},      {"weaponDye", &WorldPlayer::weaponDye, 8},
+      {"shield", &WorldPlayer::shield, 0},          {"shieldDye", &WorldPlayer::shieldDye, 9},
+      {"helmet", &WorldPlayer::helmet, 255},        {"helmetDye", &WorldPlayer::helmetDye, 10},
+      {"faceDeco", &WorldPlayer::faceDeco, 11},     {"faceDecoDye", &WorldPlayer::faceDecoDye, 12},
+      {"faceDeco2", &WorldPlayer::faceDeco2, 13},   {"faceDeco2Dye", &WorldPlayer::faceDeco2Dye, 14},
+      {"hairDeco", &WorldPlayer::hairDeco, 10015},  {"hairDecoDye", &WorldPlayer::hairDecoDye, 16},
+      {"mantle", &WorldPlayer::mantle, 17},         {"mantleDye", &WorldPlayer::mantleDye, 18},
+      {"neck", &WorldPlayer::neck, 19},             {"neckDye", &WorldPlayer::neckDye, 21},
+      {"shoes", &WorldPlayer::shoes, 3},            {"shoesDye", &WorldPlayer::shoesDye, 5},
+  };
+  std::string look;
+  for (const Key& k : keys) look += std::string(" ") + k.key + "=" + std::to_string(k.value);
+  const std::string text = "map demo/world/map.txt\n"
+                           "look" + look + "\n"
+                           "player id=601 x=1 y=1 name=Wanderer walk=1.2" + look + " say=Hi\n"
+                           "player id=602 x=2 y=1 name=Plain bodyCode=10000 bodyDye=7\n";
+  std::string error;
+  const auto world = parse(text, &error);
+  ASSERT_TRUE(world) << error;
+  ASSERT_EQ(world->actors.size(), 2u);
+  const WorldPlayer& dressed = world->actors[0].player;
+  for (const Key& k : keys) {
+    EXPECT_EQ(world->ownLook.*k.field, k.value) << k.key;
+    EXPECT_EQ(dressed.*k.field, k.value) << k.key;
+  }
+  EXPECT_EQ(dressed.name, "Wanderer") << "the look keys mix with the others";
+  EXPECT_EQ(world->actors[0].says, std::vector<std::string>{"Hi"});
+
+  // The keys left out keep the default look.
+  const WorldPlayer defaults;
+  const WorldPlayer& plain = world->actors[1].player;
+  for (const Key& k : keys) {
+    const std::string key = k.key;
+    const int expected = key == "bodyCode" ? 10000 : key == "bodyDye" ? 7 : defaults.*k.field;
+    EXPECT_EQ(plain.*k.field, expected) << k.key;
+  }
+  // Without a look statement the own character has the default look too.
+  const auto bare = parse(kHead);
+  ASSERT_TRUE(bare);
+  for (const Key& k : keys) EXPECT_EQ(bare->ownLook.*k.field, defaults.*k.field) << k.key;
+}
+
+TEST(DemoWorldFile, AMalformedLookFailsNamingItsLine) {
+  struct Case {
+    std::string lines;  // after the head (lines 1 and 2)
+    std::string error;
+  };
+  const Case cases[] = {
+      {"look hair=256\n", "line 3: bad value for 'hair'"},
+      {"look hairDye=-1\n", "line 3: bad value for 'hairDye'"},
+      {"look bodyCode=65536\n", "line 3: bad value for 'bodyCode'"},
+      {"look weapon=sword\n", "line 3: bad value for 'weapon'"},
+      {"look helmet=256\n", "line 3: bad value for 'helmet'"},
+      {"look face=\n", "line 3: bad value for 'face'"},
+      {"look shoes=2x\n", "line 3: bad value for 'shoes'"},
+      {"look hair=1 hair=2\n", "line 3: 'hair' given twice"},
+      {"look hair=1\nlook face=200\n", "line 4: look given twice"},
+      {"look name=Hero\n", "line 3: look takes no 'name'"},
+      {"look hair\n", "line 3: expected key=value, got 'hair'"},
+      {"player id=602 x=2 y=2 shoesDye=300\n", "line 3: bad value for 'shoesDye'"},
+      {"player id=602 x=2 y=2 skinTone=1 skinTone=2\n", "line 3: 'skinTone' given twice"},
+      {"player id=602 x=2 y=2 hat=1\n", "line 3: bad value for 'hat'"},
+      {"npc id=9 x=1 y=1 hair=1\n", "line 3: bad value for 'hair'"},
+      {"monster id=9 x=1 y=1 bodyDye=3\n", "line 3: bad value for 'bodyDye'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse(kHead + c.lines, &error)) << c.lines;
+    EXPECT_EQ(error, c.error) << c.lines;
+  }
+}
+
 TEST(DemoWorldFile, GeneratedUsersHaveDistinctShortNamesAcrossEveryClassAndNation) {
   const std::vector<UserSeat> users = generatedUsers(500);
   ASSERT_EQ(users.size(), 500u);

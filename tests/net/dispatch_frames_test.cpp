@@ -303,6 +303,78 @@ TEST_F(DispatchTest, AppearAndLookForOthersAndTheOwnPlayer) {
   EXPECT_EQ(session.entities.at(601).spriteDye, 5);
 }
 
+TEST_F(DispatchTest, EveryLookValueTheTestServerWritesArrivesInItsOwnField) {
+  // Distinct values, so a value written at another field's offset shows.
+  struct Field {
+    const char* name;
+    int WorldPlayer::*written;
+    int SessionEntity::*entity;
+    int OwnAppearance::*own;
+    int value;
+  };
+  const Field fields[] = {
+      {"gender", &WorldPlayer::gender, &SessionEntity::gender, &OwnAppearance::gender, 1},
+      {"bodyCode", &WorldPlayer::bodyCode, &SessionEntity::bodyCode, &OwnAppearance::bodyCode, 10002},
+      {"bodyDye", &WorldPlayer::bodyDye, &SessionEntity::bodyDye, &OwnAppearance::bodyDye, 11},
+      {"face", &WorldPlayer::face, &SessionEntity::face, &OwnAppearance::face, 202},
+      {"faceDye", &WorldPlayer::faceDye, &SessionEntity::faceDye, &OwnAppearance::faceDye, 12},
+      {"hair", &WorldPlayer::hair, &SessionEntity::hair, &OwnAppearance::hair, 3},
+      {"hairDye", &WorldPlayer::hairDye, &SessionEntity::hairDye, &OwnAppearance::hairDye, 13},
+      {"skinTone", &WorldPlayer::skinTone, &SessionEntity::skinTone, &OwnAppearance::skinTone, 4},
+      {"weapon", &WorldPlayer::weapon, &SessionEntity::weapon, &OwnAppearance::weapon, 20001},
+      {"weaponDye", &WorldPlayer::weaponDye, &SessionEntity::weaponDye, &OwnAppearance::weaponDye, 14},
+      {"shield", &WorldPlayer::shield, &SessionEntity::shield, &OwnAppearance::shield, 5},
+      {"shieldDye", &WorldPlayer::shieldDye, &SessionEntity::shieldDye, &OwnAppearance::shieldDye, 15},
+      {"helmet", &WorldPlayer::helmet, &SessionEntity::helmet, &OwnAppearance::helmet, 6},
+      {"helmetDye", &WorldPlayer::helmetDye, &SessionEntity::helmetDye, &OwnAppearance::helmetDye, 16},
+      {"faceDeco", &WorldPlayer::faceDeco, &SessionEntity::faceDeco, &OwnAppearance::faceDeco, 7},
+      {"faceDecoDye", &WorldPlayer::faceDecoDye, &SessionEntity::faceDecoDye, &OwnAppearance::faceDecoDye, 17},
+      {"faceDeco2", &WorldPlayer::faceDeco2, &SessionEntity::faceDeco2, &OwnAppearance::faceDeco2, 8},
+      {"faceDeco2Dye", &WorldPlayer::faceDeco2Dye, &SessionEntity::faceDeco2Dye, &OwnAppearance::faceDeco2Dye, 18},
+      {"hairDeco", &WorldPlayer::hairDeco, &SessionEntity::hairDeco, &OwnAppearance::hairDeco, 10009},
+      {"hairDecoDye", &WorldPlayer::hairDecoDye, &SessionEntity::hairDecoDye, &OwnAppearance::hairDecoDye, 19},
+      {"mantle", &WorldPlayer::mantle, &SessionEntity::mantle, &OwnAppearance::mantle, 9},
+      {"mantleDye", &WorldPlayer::mantleDye, &SessionEntity::mantleDye, &OwnAppearance::mantleDye, 21},
+      {"neck", &WorldPlayer::neck, &SessionEntity::neck, &OwnAppearance::neck, 10},
+      {"neckDye", &WorldPlayer::neckDye, &SessionEntity::neckDye, &OwnAppearance::neckDye, 22},
+      {"shoes", &WorldPlayer::shoes, &SessionEntity::shoes, &OwnAppearance::shoes, 2},
+      {"shoesDye", &WorldPlayer::shoesDye, &SessionEntity::shoesDye, &OwnAppearance::shoesDye, 23},
+  };
+  enterWorld();
+  WorldPlayer other;
+  other.id = 601;
+  other.x = 24;
+  other.y = 16;
+  other.name = "Wanderer";
+  WorldPlayer own = other;
+  own.id = 4242;
+  own.name = "Hero";
+  for (const Field& f : fields) {
+    other.*f.written = f.value;
+    own.*f.written = f.value;
+  }
+  feed(0x33, test::appearBody(other));
+  feed(0x33, test::appearBody(own));
+  ASSERT_EQ(session.entities.count(601), 1u);
+  for (const Field& f : fields) {
+    EXPECT_EQ(session.entities.at(601).*f.entity, f.value) << f.name;
+    EXPECT_EQ(session.ownAppearance.*f.own, f.value) << f.name;
+  }
+  EXPECT_EQ(session.entities.at(601).name, "Wanderer") << "the look moved the name";
+
+  // Left at their defaults, the worn parts and the weapon are none.
+  WorldPlayer plain;
+  plain.id = 602;
+  plain.x = 23;
+  plain.y = 16;
+  feed(0x33, test::appearBody(plain));
+  const SessionEntity& p = session.entities.at(602);
+  for (const int part :
+       {p.weapon, p.shield, p.helmet, p.faceDeco, p.faceDeco2, p.hairDeco, p.mantle, p.neck, p.shoes}) {
+    EXPECT_EQ(part, -1);
+  }
+}
+
 TEST_F(DispatchTest, AnEntityNamedTheOwnIdLaterStopsBeingAnEntity) {
   // The server lists another player, then says that id is the player's own
   // (a second own id frame): the player is not kept as an entity too.

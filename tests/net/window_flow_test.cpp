@@ -139,15 +139,24 @@ TEST_F(WindowFlow, AfterEntryThePlayersStatusBelongingsEffectsAndGroupArrive) {
   EXPECT_EQ(session.timedEffects[0].name, "Blessing of the Lake");
   EXPECT_TRUE(session.timedEffects[1].byId);
   EXPECT_EQ(session.timedEffects[1].id, 2);
-  // The group: the player leads (its id and name from the hello), the
-  // Wanderer with the look it walks in.
+  // The group: the player leads (its id and name from the hello), both
+  // with the looks they walk in.
+  const test::DemoWorldFile world = demoWorld();
+  test::WorldPlayer wanderer;
+  for (const test::DemoActor& a : world.actors) {
+    if (a.kind == test::DemoActor::Kind::Player && a.player.id == 601) wanderer = a.player;
+  }
+  ASSERT_NE(wanderer.face, world.ownLook.face) << "the two faces must differ to tell the seats' looks apart";
   EXPECT_EQ(session.groupMembers[0].id, session.ownEntityId);
   EXPECT_EQ(session.groupMembers[0].name, "Hero");
   EXPECT_TRUE(session.groupMembers[0].highlighted);
+  EXPECT_EQ(session.groupMembers[0].face, world.ownLook.face);
+  EXPECT_EQ(session.groupMembers[0].hair, world.ownLook.hair);
   EXPECT_EQ(session.groupMembers[1].id, 601u);
   EXPECT_EQ(session.groupMembers[1].name, "Wanderer");
   EXPECT_EQ(session.groupMembers[1].vita, 220u);
-  EXPECT_EQ(session.groupMembers[1].face, 3);
+  EXPECT_EQ(session.groupMembers[1].face, wanderer.face);
+  EXPECT_EQ(session.groupMembers[1].hair, wanderer.hair);
 }
 
 TEST_F(WindowFlow, TheMerchantsTalkGoesWhereThePlayersAnswersLeadIt) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tests/support/demo/demo_characters.h"
+#include "tests/support/demo/demo_monsters.h"
 #include "tests/support/demo/demo_palette.h"
 #include "tests/support/demo/demo_sounds.h"
 #include "tests/support/legacy/byte_builder.h"
@@ -150,6 +151,14 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
       out.write("assets/data/" + partSheetFileName(kind.kind, sheet),
                 makeDatArchive({{partSpriteName(kind.kind, sheet), makeEpfSprite(kind.sheets[n].frames)}}));
     }
+  }
+
+  // The monster archive: monster and mount tables, palettes, one sheet.
+  const MonsterDataSpec monsters = demoMonsterData();
+  out.write("assets/data/mon.dat", makeDatArchive(monsterArchiveEntries(monsters)));
+  for (std::size_t n = 0; n < monsters.sheets.size(); ++n) {
+    const int sheet = static_cast<int>(n);
+    out.write("assets/data/" + monsterSheetFileName(sheet), makeMonsterSheet(monsters.sheets[n], sheet));
   }
 
   std::vector<DatFileEntry> sounds;

@@ -12,6 +12,10 @@
 //                             helmet0.dat, shoes0.dat, sword0.dat, spear0.dat,
 //                             bow0.dat, shield0.dat: each kind's frames
 //                             (see demo_characters.h)
+//   assets/data/mon.dat       monster.dna, monster.pal, RIDINGS.DNA, RIDINGS.EPF,
+//                             RIDINGS.PAL: the monster and mount tables
+//   assets/data/mon0.dat      mon0.epf, the monster frames
+//                             (see demo_monsters.h)
 //   assets/data/snd.dat       401.wav, 402.wav, 408.wav, 412.wav
 //   assets/audio/sfx_401.wav  (and 402, 408, 412) the interface sounds
 //   assets/ui/splash.png, login_background.png, button.png, dialog_box.png

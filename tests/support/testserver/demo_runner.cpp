@@ -31,6 +31,7 @@ Bytes sayBody(std::uint32_t speaker, const std::string& text) {
 MapServerScript demoWorldScript(const DemoWorldFile& world) {
   MapServerScript script;
   script.windows = world.windows;
+  script.ownLook = world.ownLook;
   script.entities.clear();
   script.players.clear();
   for (const DemoActor& actor : world.actors) {

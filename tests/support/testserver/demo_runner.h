@@ -15,11 +15,12 @@
 
 namespace tavrin::test {
 
-// The map server script of a demo world: map, characters, windows and start
-// cell from the world file and the map description it names.
+// The map server script of a demo world: map, characters, the own look,
+// windows and start cell from the world file and the map description it
+// names.
 MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& mapInfoPath);
-// The world's characters and windows on the server's own map (without the
-// demo data).
+// The world's characters, own look and windows on the server's own map
+// (without the demo data).
 MapServerScript demoWorldScript(const DemoWorldFile& world);
 
 class DemoRunner {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "tests/support/testserver/demo_world_windows.h"
@@ -43,10 +44,53 @@ bool toSeconds(const std::string& s, double& out) {
   return in && in.eof() && out >= 0.0 && out < 1e6;
 }
 
+// The look keys of `player` and `look`, each with the largest value its
+// field of the appear packet holds (u16 codes or a byte).
+struct LookKey {
+  const char* key;
+  int WorldPlayer::*field;
+  int max;
+};
+constexpr int kU16 = 0xFFFF;
+constexpr int kByte = 0xFF;
+constexpr LookKey kLookKeys[] = {
+    {"gender", &WorldPlayer::gender, kU16},         {"bodyCode", &WorldPlayer::bodyCode, kU16},
+    {"bodyDye", &WorldPlayer::bodyDye, kByte},      {"face", &WorldPlayer::face, kByte},
+    {"faceDye", &WorldPlayer::faceDye, kByte},      {"hair", &WorldPlayer::hair, kByte},
+    {"hairDye", &WorldPlayer::hairDye, kByte},      {"skinTone", &WorldPlayer::skinTone, kByte},
+    {"weapon", &WorldPlayer::weapon, kU16},         {"weaponDye", &WorldPlayer::weaponDye, kByte},
+    {"shield", &WorldPlayer::shield, kU16},         {"shieldDye", &WorldPlayer::shieldDye, kByte},
+    {"helmet", &WorldPlayer::helmet, kByte},        {"helmetDye", &WorldPlayer::helmetDye, kByte},
+    {"faceDeco", &WorldPlayer::faceDeco, kU16},     {"faceDecoDye", &WorldPlayer::faceDecoDye, kByte},
+    {"faceDeco2", &WorldPlayer::faceDeco2, kU16},   {"faceDeco2Dye", &WorldPlayer::faceDeco2Dye, kByte},
+    {"hairDeco", &WorldPlayer::hairDeco, kU16},     {"hairDecoDye", &WorldPlayer::hairDecoDye, kByte},
+    {"mantle", &WorldPlayer::mantle, kU16},         {"mantleDye", &WorldPlayer::mantleDye, kByte},
+    {"neck", &WorldPlayer::neck, kU16},             {"neckDye", &WorldPlayer::neckDye, kByte},
+    {"shoes", &WorldPlayer::shoes, kU16},           {"shoesDye", &WorldPlayer::shoesDye, kByte},
+};
+
+enum class LookValue { NotALookKey, Read, Bad, Twice };
+
+// One key=value of a look into `look`; `seen` holds the look keys read from
+// the same line.
+LookValue readLookValue(const std::string& key, const std::string& value, WorldPlayer& look,
+                        std::set<std::string>& seen) {
+  for (const LookKey& k : kLookKeys) {
+    if (key != k.key) continue;
+    int n = 0;
+    if (!toInt(value, n) || n < 0 || n > k.max) return LookValue::Bad;
+    if (!seen.insert(key).second) return LookValue::Twice;
+    look.*k.field = n;
+    return LookValue::Read;
+  }
+  return LookValue::NotALookKey;
+}
+
 }  // namespace
 
 std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::string& error) {
   DemoWorldFile world;
+  bool ownLookGiven = false;
   WindowStatementReader windows(world.windows);
   std::istringstream in(text);
   std::string line;
@@ -73,6 +117,23 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       world.accounts.emplace_back(words[1], words[2]);
       continue;
     }
+    if (what == "look") {
+      if (ownLookGiven) return fail("look given twice");
+      ownLookGiven = true;
+      std::set<std::string> seen;
+      for (size_t i = 1; i < words.size(); ++i) {
+        const auto eq = words[i].find('=');
+        if (eq == std::string::npos) return fail("expected key=value, got '" + words[i] + "'");
+        const std::string key = words[i].substr(0, eq);
+        switch (readLookValue(key, words[i].substr(eq + 1), world.ownLook, seen)) {
+          case LookValue::Read: continue;
+          case LookValue::Bad: return fail("bad value for '" + key + "'");
+          case LookValue::Twice: return fail("'" + key + "' given twice");
+          case LookValue::NotALookKey: return fail("look takes no '" + key + "'");
+        }
+      }
+      continue;
+    }
     std::string why;
     const WindowStatement window = windows.read(words, number, why);
     if (window == WindowStatement::Failed) return fail(why);
@@ -93,11 +154,18 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
     bool haveX = false;
     bool haveY = false;
     std::string talk;
+    std::set<std::string> lookSeen;
     for (size_t i = 1; i < words.size(); ++i) {
       const auto eq = words[i].find('=');
       if (eq == std::string::npos) return fail("expected key=value, got '" + words[i] + "'");
       const std::string key = words[i].substr(0, eq);
       const std::string value = words[i].substr(eq + 1);
+      if (actor.kind == DemoActor::Kind::Player) {
+        const LookValue look = readLookValue(key, value, actor.player, lookSeen);
+        if (look == LookValue::Read) continue;
+        if (look == LookValue::Bad) return fail("bad value for '" + key + "'");
+        if (look == LookValue::Twice) return fail("'" + key + "' given twice");
+      }
       int n = 0;
       const bool isInt = toInt(value, n);
       std::uint32_t id = 0;

@@ -17,7 +17,30 @@
 //   monster id=N x=N y=N [sprite=N] [direction=N] [name="..."]
 //            [walk=SECONDS] [radius=CELLS]
 //   player  id=N x=N y=N [direction=N] [name="..."] [walk=SECONDS]
-//            [radius=CELLS] [say="..."]... [sayEvery=SECONDS]
+//            [radius=CELLS] [say="..."]... [sayEvery=SECONDS] [LOOK]...
+//   look    [LOOK]...                (once: the look of the own character,
+//            whoever enters)
+// LOOK is one of these keys, each at most once on a line, with the value the
+// appear packet carries; a key left out keeps the test players' default
+// (gender 1, bodyCode 2, face 3, hair 4, skinTone 1, no dyes, nothing worn
+// or carried):
+//   gender=N     0 the male figure, 1 the female one
+//   bodyCode=N   below 10000 a body part; 10000 + n the coat n over the
+//                gender's body, dyed by bodyDye
+//   face=N       200 + the face part; below 200 no face
+//   hair=N       the hair part (a helmet hides it)
+//   skinTone=N
+//   weapon=N     sword n: n; spear n: 10000 + n; bow n: 20000 + n;
+//                fan n: 30000 + n
+//   shield=N  helmet=N  mantle=N  neck=N  faceDeco=N  faceDeco2=N  hairDeco=N
+//                the part index
+//   shoes=N      the shoes part, below 2 none; shown over a coat or with
+//                bodyCode 0 or 1
+//   bodyDye=N hairDye=N faceDye=N weaponDye=N shieldDye=N helmetDye=N
+//   mantleDye=N neckDye=N shoesDye=N faceDecoDye=N faceDeco2Dye=N
+//   hairDecoDye=N
+// gender, bodyCode, weapon, shield, mantle, neck, shoes and the three
+// decorations are 0..65535, 65535 meaning none; the other keys 0..255.
 //
 // The player's status and belongings, sent after entry:
 //   status  level=N vita=N maxVita=N mana=N maxMana=N exp=N expPercent=N
@@ -88,6 +111,7 @@ struct DemoWorldFile {
   std::string mapPath;
   std::vector<std::pair<std::string, std::string>> accounts;
   std::vector<DemoActor> actors;
+  WorldPlayer ownLook;  // the look statement; its id, cell and name are unused
   WindowWorld windows;
 };
 

@@ -386,7 +386,7 @@ void MapServer::serve(ServerConnection& connection) {
     stripsMatched_ = stripsResent_ = 0;
     player_ = Cell{script.playerX, script.playerY};
     stepsAccepted_ = stepsRefused_ = 0;
-    windows_.begin(script.windows, script.playerId, name, script.players);
+    windows_.begin(script.windows, script.playerId, name, script.players, script.ownLook);
   }
   changed_.notify_all();
   struct Detach {
@@ -408,7 +408,7 @@ void MapServer::serve(ServerConnection& connection) {
       sendLocked(0x15, mapInfoBody(script.mapId, map_->width, map_->height, script.mapName, script.mapLight));
     }
     if (script.sendPosition) sendLocked(0x04, positionBody(script.playerX, script.playerY));
-    WorldPlayer own;
+    WorldPlayer own = script.ownLook;
     own.id = script.playerId;
     own.x = script.playerX;
     own.y = script.playerY;

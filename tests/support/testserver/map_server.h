@@ -48,6 +48,9 @@ struct MapServerScript {
       {503, 3, 21, 17, 7, 1, 0, 0, ""},
   };
   std::vector<WorldPlayer> players = {{601, 24, 16, 3, 0, 0, 0, 80, 1, 3, 4, 2, 0xFFFF, 1, "Wanderer"}};
+  // The own player's look in its appear packet at entry; its id, cell and
+  // name are the entry's own.
+  WorldPlayer ownLook;
 
   // Which entry frames go out.
   bool sendOwnId = true;

@@ -70,11 +70,12 @@ net::PostResult result(bool ok, bool deletion, const std::string& message) {
 }  // namespace
 
 void WindowAnswers::begin(const WindowWorld& world, std::uint32_t playerId, const std::string& name,
-                          const std::vector<WorldPlayer>& players) {
+                          const std::vector<WorldPlayer>& players, const WorldPlayer& ownLook) {
   world_ = world;
   playerId_ = playerId;
   name_ = name;
   players_ = players;
+  ownLook_ = ownLook;
   if (!kept_) {
     kept_ = true;
     boards_ = world.boards;
@@ -399,6 +400,7 @@ std::vector<net::GroupMember> WindowAnswers::groupMembers() const {
     WorldPlayer look;
     if (seat.self) {
       m.id = playerId_;
+      look = ownLook_;
       look.name = name_;
     } else {
       for (const WorldPlayer& p : players_) {

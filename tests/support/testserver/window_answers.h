@@ -39,12 +39,12 @@ class WindowAnswers {
   // The date (month, day) of a post written now.
   using Today = std::function<std::pair<int, int>()>;
 
-  // A client said hello as `name` with the own id `playerId` in a world of
-  // `players`: the window world is `world`, no talk is open and every list
-  // starts from its first page. The boards and the mailbox are taken from
-  // the first world given and kept from then on.
+  // A client said hello as `name` with the own id `playerId`, wearing
+  // `ownLook`, in a world of `players`: the window world is `world`, no talk
+  // is open and every list starts from its first page. The boards and the
+  // mailbox are taken from the first world given and kept from then on.
   void begin(const WindowWorld& world, std::uint32_t playerId, const std::string& name,
-             const std::vector<WorldPlayer>& players);
+             const std::vector<WorldPlayer>& players, const WorldPlayer& ownLook = {});
   // The frames that follow entry, for the parts the world has.
   void sendEntry(const Send& send) const;
   // Answers one of the window requests; false when the request is none of
@@ -80,6 +80,7 @@ class WindowAnswers {
   std::uint32_t playerId_ = 0;
   std::string name_;
   std::vector<WorldPlayer> players_;
+  WorldPlayer ownLook_;
   bool kept_ = false;
   std::vector<DemoBoard> boards_;
   std::vector<BoardPost> mail_;

@@ -106,22 +106,30 @@ Bytes appearBody(const WorldPlayer& p) {
   put8(20, 0);
   put8(21, p.face);
   put8(22, p.hair);
-  put8(23, 0);
-  put8(24, 0);
-  put8(25, 1);
+  put8(23, p.hairDye);
+  put8(24, p.faceDye);
+  put8(25, p.skinTone);
   put16(26, p.bodyCode);
-  put8(28, 0);
+  put8(28, p.bodyDye);
   put16(29, p.weapon);
-  put8(31, 0);
-  put16(32, 0xFFFF);  // shield
-  put8(34, 0);
-  put8(35, 0);  // no helmet
-  put16(38, 0xFFFF);
-  put16(41, 0xFFFF);
-  put16(44, 0xFFFF);
-  put16(47, 0xFFFF);  // mantle
-  put16(50, 0xFFFF);  // neck
-  put16(53, 0xFFFF);  // shoes
+  put8(31, p.weaponDye);
+  put16(32, p.shield);
+  put8(34, p.shieldDye);
+  put8(35, p.helmet >= 0 ? 1 : 0);
+  put8(36, p.helmet >= 0 ? p.helmet : 0);
+  put8(37, p.helmetDye);
+  put16(38, p.faceDeco);
+  put8(40, p.faceDecoDye);
+  put16(41, p.hairDeco);
+  put8(43, p.hairDecoDye);
+  put16(44, p.faceDeco2);
+  put8(46, p.faceDeco2Dye);
+  put16(47, p.mantle);
+  put8(49, p.mantleDye);
+  put16(50, p.neck);
+  put8(52, p.neckDye);
+  put16(53, p.shoes);
+  put8(55, p.shoesDye);
   put8(58, p.nameColour);
   put8(59, static_cast<int>(p.name.size()));
   net::appendBytes(body, p.name);

@@ -30,6 +30,10 @@ struct WorldEntity {
 };
 
 // A player as the appear packet (0x33) describes it, in its current layout.
+// Look values are the wire values: a u16 code of 0xFFFF is none; `face` is
+// 200 + the face part; `bodyCode` 10000 + n is coat n; weapon codes 10000,
+// 20000 and 30000 up are spears, bows and fans. The defaults are the look
+// every test player had before looks were configurable.
 struct WorldPlayer {
   std::uint32_t id = 0;
   int x = 0;
@@ -46,6 +50,29 @@ struct WorldPlayer {
   int weapon = 0xFFFF;  // 0xFFFF: none
   int nameColour = 1;
   std::string name;
+  // The rest of the look, after the name so that positional initialisers
+  // keep their meaning.
+  int hairDye = 0;
+  int faceDye = 0;
+  int skinTone = 1;
+  int bodyDye = 0;
+  int weaponDye = 0;
+  int shield = 0xFFFF;
+  int shieldDye = 0;
+  int helmet = -1;  // -1: none (its flag byte is 0); else the helmet part, flag 1
+  int helmetDye = 0;
+  int faceDeco = 0xFFFF;
+  int faceDecoDye = 0;
+  int hairDeco = 0xFFFF;
+  int hairDecoDye = 0;
+  int faceDeco2 = 0xFFFF;
+  int faceDeco2Dye = 0;
+  int mantle = 0xFFFF;
+  int mantleDye = 0;
+  int neck = 0xFFFF;
+  int neckDye = 0;
+  int shoes = 0xFFFF;
+  int shoesDye = 0;
 };
 
 // The wire kind of the entity list for a client kind (5, 12 or 2).

@@ -1,0 +1,187 @@
+// The demo's monster archive, written by the demo data generator and read
+// back through the monster and mount renderers: every look with its
+// standing, walking and attack animations in the four facings, pictures
+// standing on the feet with shadows, the left facing mirroring the right,
+// dyes landing on the looks' own colours, and the pony.
+#include "tests/support/demo/demo_monsters.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/actors/appearance.h"
+#include "client/actors/mob_renderer.h"
+#include "client/actors/ridings_renderer.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrin {
+namespace {
+
+using test::demo::MonsterLook;
+using test::demo::MonsterPose;
+
+struct PoseRow {
+  MonsterPose pose;
+  int base;
+  int frames;
+  double seconds;
+};
+
+const PoseRow kPoses[] = {
+    {MonsterPose::Stand, 1, 2, 0.9},
+    {MonsterPose::Walk, 5, 4, 0.48},
+    {MonsterPose::Attack, 13, 3, 0.44},
+};
+
+// One demo installation for the suite (writing it is the slow part).
+class DemoMonstersTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new test::TempDir();
+    test::demo::writeDemoData(dir_->path());
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static std::string dataFolder() { return (dir_->path() / "assets" / "data").string(); }
+
+  void SetUp() override { mobs = std::make_unique<MobRenderer>(dataFolder()); }
+
+  std::unique_ptr<MobRenderer> mobs;
+  static test::TempDir* dir_;
+};
+
+test::TempDir* DemoMonstersTest::dir_ = nullptr;
+
+std::string traceOf(MonsterLook look) { return "monster " + std::to_string(test::demo::monsterNumber(look)); }
+
+TEST_F(DemoMonstersTest, EveryLookStandsWalksAndAttacksInTheFourFacings) {
+  for (MonsterLook look : test::demo::monsterLooks()) {
+    SCOPED_TRACE(traceOf(look));
+    const int m = test::demo::monsterNumber(look);
+    EXPECT_EQ(mobs->animationCount(m), 17);
+    EXPECT_EQ(mobs->frameCount(m, 0), 0);
+    for (const PoseRow& row : kPoses) {
+      for (int facing = 0; facing < 4; ++facing) {
+        SCOPED_TRACE(testing::Message() << "animation " << row.base + facing);
+        const int a = row.base + facing;
+        ASSERT_EQ(mobs->frameCount(m, a), row.frames);
+        EXPECT_NEAR(mobs->animationSeconds(m, a), row.seconds, 1e-9);
+        std::set<std::vector<std::uint8_t>> pictures;
+        for (int frame = 0; frame < row.frames; ++frame) {
+          const SpriteFrame f = mobs->renderFrame(m, a, frame, 0);
+          ASSERT_TRUE(f.valid) << "frame " << frame;
+          EXPECT_FALSE(f.shadowPixels.empty());
+          // The lowest pixel row lies on the feet, or a little above them
+          // while a slime hops.
+          const int bottom = f.height - f.top;
+          EXPECT_LE(bottom, 2) << "frame " << frame;
+          EXPECT_GE(bottom, look == MonsterLook::Slime ? -6 : -1) << "frame " << frame;
+          EXPECT_GE(f.height, look == MonsterLook::Slime ? 12 : 20);
+          pictures.insert(f.pixels);
+        }
+        if (row.pose != MonsterPose::Stand) {
+          EXPECT_GE(pictures.size(), 2u) << "the animation does not move";
+        }
+      }
+    }
+    for (int action = 1; action <= 8; ++action) EXPECT_EQ(mobs->animationForAction(m, action, 1), 14);
+  }
+  // The numbers between the looks are empty records.
+  for (int m : {0, 1, 13, 39}) EXPECT_EQ(mobs->animationCount(m), 0) << m;
+  EXPECT_EQ(mobs->animationCount(42), 0);
+}
+
+TEST_F(DemoMonstersTest, TheLeftFacingMirrorsTheRightOne) {
+  for (MonsterLook look : test::demo::monsterLooks()) {
+    SCOPED_TRACE(traceOf(look));
+    const int m = test::demo::monsterNumber(look);
+    for (const PoseRow& row : kPoses) {
+      for (int frame = 0; frame < row.frames; ++frame) {
+        const SpriteFrame right = mobs->renderFrame(m, row.base + 1, frame, 0);
+        const SpriteFrame left = mobs->renderFrame(m, row.base + 3, frame, 0);
+        ASSERT_EQ(left.width, right.width);
+        ASSERT_EQ(left.height, right.height);
+        EXPECT_EQ(left.top, right.top);
+        EXPECT_EQ(left.left, right.width - right.left);
+        bool mirrored = true;
+        for (int y = 0; y < right.height && mirrored; ++y) {
+          for (int x = 0; x < right.width && mirrored; ++x) {
+            const auto at = [](const SpriteFrame& f, int px, int py) {
+              const std::size_t i = (static_cast<std::size_t>(py) * static_cast<std::size_t>(f.width) + px) * 4;
+              return std::vector<std::uint8_t>(f.pixels.begin() + i, f.pixels.begin() + i + 4);
+            };
+            mirrored = at(left, x, y) == at(right, right.width - 1 - x, y);
+          }
+        }
+        EXPECT_TRUE(mirrored) << "frame " << frame << " of animation " << row.base + 3;
+        // The profile is not symmetric: the two facings differ.
+        EXPECT_NE(left.pixels, right.pixels);
+      }
+    }
+  }
+}
+
+TEST_F(DemoMonstersTest, LooksDifferAndADyeRecoloursTheirOwnColours) {
+  std::set<std::vector<std::uint8_t>> fronts;
+  for (MonsterLook look : test::demo::monsterLooks()) {
+    SCOPED_TRACE(traceOf(look));
+    const int m = test::demo::monsterNumber(look);
+    const SpriteFrame plain = mobs->renderFrame(m, 3, 0, 0);
+    fronts.insert(plain.pixels);
+    const SpriteFrame dyed = mobs->renderFrame(m, 3, 0, 7);
+    EXPECT_NE(dyed.pixels, plain.pixels);
+    EXPECT_EQ(mobs->renderFrame(m, 3, 0, 32).pixels, plain.pixels);
+    // Some pixel shows a colour of dye row 7.
+    std::set<std::vector<std::uint8_t>> rowColours;
+    for (const Rgb& c : dyeRow(7)) rowColours.insert({c.r, c.g, c.b, 255});
+    bool found = false;
+    for (std::size_t i = 0; i + 4 <= dyed.pixels.size() && !found; i += 4) {
+      found = rowColours.contains({dyed.pixels.begin() + i, dyed.pixels.begin() + i + 4});
+    }
+    EXPECT_TRUE(found);
+  }
+  EXPECT_EQ(fronts.size(), test::demo::monsterLooks().size());
+}
+
+TEST_F(DemoMonstersTest, ThePonyStandsAndWalksInTheFourFacingsAndTakesDyes) {
+  RidingsRenderer mounts(dataFolder());
+  const int pony = test::demo::kDemoMount;
+  EXPECT_EQ(mounts.frameCount(0, 1), 0);
+  for (int facing = 0; facing < 4; ++facing) {
+    SCOPED_TRACE(facing);
+    EXPECT_EQ(mounts.frameCount(pony, 1 + facing), 1);
+    ASSERT_EQ(mounts.frameCount(pony, 5 + facing), 4);
+    std::set<std::vector<std::uint8_t>> steps;
+    for (int frame = 0; frame < 4; ++frame) {
+      const SpriteFrame f = mounts.renderFrame(pony, 5 + facing, frame, 0);
+      ASSERT_TRUE(f.valid);
+      EXPECT_FALSE(f.shadowPixels.empty());
+      EXPECT_GE(f.height, 30);  // tall enough to carry a rider
+      EXPECT_LE(f.height - f.top, 2);
+      EXPECT_GE(f.height - f.top, -1);
+      steps.insert(f.pixels);
+    }
+    EXPECT_GE(steps.size(), 2u);
+    const SpriteFrame plain = mounts.renderFrame(pony, 1 + facing, 0, 0);
+    const SpriteFrame dyed = mounts.renderFrame(pony, 1 + facing, 0, 3);
+    EXPECT_NE(dyed.pixels, plain.pixels);
+    EXPECT_EQ(mounts.renderFrame(pony, 1 + facing, 0, 35).pixels, dyed.pixels);
+    // The coat turns into dye row 3.
+    std::set<std::vector<std::uint8_t>> rowColours;
+    for (const Rgb& c : dyeRow(3)) rowColours.insert({c.r, c.g, c.b, 255});
+    std::size_t inRow = 0;
+    for (std::size_t i = 0; i + 4 <= dyed.pixels.size(); i += 4) {
+      if (rowColours.contains({dyed.pixels.begin() + i, dyed.pixels.begin() + i + 4})) ++inRow;
+    }
+    EXPECT_GT(inRow, dyed.pixels.size() / 4 / 10);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
