@@ -16,7 +16,10 @@ const EffectFrameList* nonEmpty(const EffectFrameList& list) { return list.frame
 
 EffectLibrary::EffectLibrary(std::string dataDirIn, std::string effectsDirIn, const AssetPack* assetsIn,
                              std::uint64_t sheetBudgetBytes)
-    : dataDir(std::move(dataDirIn)), effectsDir(std::move(effectsDirIn)), assets(assetsIn), sheetBudget(sheetBudgetBytes) {
+    : dataDir(std::move(dataDirIn)),
+      effectsDir(std::move(effectsDirIn)),
+      assets(assetsIn),
+      sheetBudget(sheetBudgetBytes) {
   archive = std::make_unique<DatArchive>(dataDir + "/efx.dat");
   loadLegacyTables();
   scanEfxArchives();

@@ -157,7 +157,9 @@ void EffectLibrary::loadEffectFolders(const std::vector<int>& filled) {
       if (text.is_open()) parseEffectTxt(text, settings);
       scanFrameFolder(settings, effectFolder + "/front", effect.front);
       scanFrameFolder(settings, effectFolder + "/back", effect.back);
-      if (effect.front.frames.empty() && effect.back.frames.empty()) scanFrameFolder(settings, effectFolder, effect.front);
+      if (effect.front.frames.empty() && effect.back.frames.empty()) {
+        scanFrameFolder(settings, effectFolder, effect.front);
+      }
     } catch (const fs::filesystem_error&) {
       // A folder that cannot be walked is skipped whole, with the frames it
       // had already given; the other effects still load.

@@ -109,7 +109,8 @@ RgbaFrame EffectLibrary::decodeFrame(int frameId) {
   const int height = sprite->frameHeight(local);
   if (width <= 0 || height <= 0 || palettes == nullptr || palettes->count() == 0) return {};
 
-  int palette = static_cast<std::size_t>(frameId) < framePalettes.size() ? framePalettes[static_cast<std::size_t>(frameId)] : 0;
+  const auto legacyId = static_cast<std::size_t>(frameId);
+  int palette = legacyId < framePalettes.size() ? framePalettes[legacyId] : 0;
   if (palette < 0 || static_cast<std::size_t>(palette) >= palettes->count()) palette = 0;
 
   RgbaFrame frame;

@@ -54,7 +54,9 @@ class DemoEffectsTest : public ::testing::Test {
     delete dir_;
     dir_ = nullptr;
   }
-  void SetUp() override { library = std::make_unique<EffectLibrary>((dir_->path() / "assets" / "data").string(), "", nullptr); }
+  void SetUp() override {
+    library = std::make_unique<EffectLibrary>((dir_->path() / "assets" / "data").string(), "", nullptr);
+  }
 
   // Every frame of the list that is not blank decodes, shows something and
   // lies around the anchor.

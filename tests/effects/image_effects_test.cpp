@@ -161,7 +161,8 @@ TEST_F(ImageEffectsTest, OnlyFilesThatAreWholePngPicturesBecomeFrames) {
 
 TEST_F(ImageEffectsTest, DecodedPngFramesCarryTheirPixelsAndTheSettingsOffset) {
   std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 9, 9, 9, 1, 2, 3, 4, 5, 6, 7, 8};
-  folder("2", {{"a.png", test::demo::encodePng(3, 2, rgba)}, imageEffectText("effect.txt", "tavrinX -48\ntavrinY -60\n")});
+  folder("2", {{"a.png", test::demo::encodePng(3, 2, rgba)},
+               imageEffectText("effect.txt", "tavrinX -48\ntavrinY -60\n")});
   EffectLibrary& effects = open();
   const EffectFrameList* list = effects.frontFrames(2);
   ASSERT_NE(list, nullptr);

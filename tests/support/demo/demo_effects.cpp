@@ -122,12 +122,14 @@ struct Colour {
 // A straight-alpha RGBA picture; put() draws "over" what is there.
 class Picture {
  public:
-  Picture(int width, int height) : width_(width), height_(height), rgba_(static_cast<std::size_t>(width * height) * 4, 0.0) {}
+  Picture(int width, int height)
+      : width_(width), height_(height), rgba_(static_cast<std::size_t>(width * height) * 4, 0.0) {}
 
   void put(int x, int y, Colour c, double alpha) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || alpha <= 0) return;
     alpha = std::min(alpha, 1.0);
-    double* p = &rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    double* p = &rgba_[at * 4];
     const double outA = alpha + p[3] * (1 - alpha);
     const double colour[3] = {c.r, c.g, c.b};
     for (int k = 0; k < 3; ++k) p[k] = (colour[k] * alpha + p[k] * p[3] * (1 - alpha)) / outA;
