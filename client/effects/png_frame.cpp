@@ -36,7 +36,27 @@ bool headerSize(const std::uint8_t* data, std::size_t size, int& width, int& hei
   return width > 0 && height > 0 && width <= config::kMaxEffectImageSide && height <= config::kMaxEffectImageSide;
 }
 
+constexpr std::size_t kSignatureSize = 8;
+constexpr std::size_t kChunkHead = 8;    // length and type
+constexpr std::size_t kChunkFrame = 12;  // length, type and check value
+
 }  // namespace
+
+bool pngChunksFit(const std::uint8_t* data, std::size_t size) {
+  if (data == nullptr || size < kSignatureSize) return false;
+  std::size_t position = kSignatureSize;
+  while (size - position >= kChunkHead) {
+    const std::uint8_t* chunk = data + position;
+    const std::size_t length = (std::size_t{chunk[0]} << 24) | (std::size_t{chunk[1]} << 16) |
+                               (std::size_t{chunk[2]} << 8) | std::size_t{chunk[3]};
+    if (size - position < kChunkFrame || length > size - position - kChunkFrame) return false;
+    if (chunk[4] == 'I' && chunk[5] == 'E' && chunk[6] == 'N' && chunk[7] == 'D') return true;
+    position += kChunkFrame + length;
+  }
+  // Less than a chunk head is left: the decoder finds the end of the data
+  // there without reserving anything for it.
+  return true;
+}
 
 bool acceptEffectPng(const std::uint8_t* data, std::size_t size) {
   int width = 0;
@@ -48,7 +68,7 @@ RgbaFrame decodeEffectPng(const std::uint8_t* data, std::size_t size, int left, 
   RgbaFrame frame;
   int width = 0;
   int height = 0;
-  if (!headerSize(data, size, width, height)) return frame;
+  if (!headerSize(data, size, width, height) || !pngChunksFit(data, size)) return frame;
   int channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
   if (pixels == nullptr) return frame;

@@ -1,8 +1,9 @@
-// The effect archive's decoders: every input is read as the descrambled
+// The effect library's decoders: every input is read as the descrambled
 // effect table "effect.tbl" (with every list checked), as stored table bytes
 // that are descrambled first, as the frame palettes "EFFECT.FRM", as the
 // palettes "EFFECT.PAL" after their count check, as an image effect's
-// "effect.txt", and as the first two sheet archives ("efx0.dat" and
+// "effect.txt", as the PNG file of an image effect frame, and as the first
+// two sheet archives ("efx0.dat" and
 // "efx1.dat", the same bytes) beside a fixed efx.dat whose effect walks
 // their frames.
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "client/effects/effect_library.h"
 #include "client/effects/effect_settings.h"
 #include "client/effects/effect_table.h"
+#include "client/effects/png_frame.h"
+#include "config/build_settings.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/support/legacy/byte_builder.h"
 #include "tests/support/legacy/effect_writer.h"
@@ -104,6 +107,17 @@ void checkFrame(const RgbaFrame& frame) {
   fuzzConsume(frame.pixels[frame.pixels.size() / 2] + static_cast<std::uint32_t>(frame.left + frame.top));
 }
 
+void checkPng(const std::uint8_t* data, std::size_t size) {
+  const bool accepted = acceptEffectPng(data, size);
+  const RgbaFrame frame = decodeEffectPng(data, size, -3, 4);
+  checkFrame(frame);
+  if (!frame.valid) return;
+  fuzzCheck(accepted, "a frame decoded from a file that was not accepted");
+  fuzzCheck(frame.width <= config::kMaxEffectImageSide && frame.height <= config::kMaxEffectImageSide,
+            "a picture past the size bound decoded");
+  fuzzCheck(frame.left == -3 && frame.top == 4, "the offset was not kept");
+}
+
 // efx.dat of two palettes whose frame list names palette 1, a missing one
 // and palette 0 in turn; its one effect walks the first frames of the
 // sheets and some far ones.
@@ -158,6 +172,7 @@ int fuzzEffectTable(const std::uint8_t* data, std::size_t size) {
   checkFramePalettes(data, size);
   checkPalettes(data, size);
   checkEffectTxt(data, size);
+  checkPng(data, size);
   checkSheets(data, size);
   return 0;
 }
@@ -196,6 +211,7 @@ FuzzSeeds effectTableSeeds() {
       test::makeFramePalettes({0, 1, -1, 5}, 9),
       overCounted,
       std::vector<std::uint8_t>(text.begin(), text.end()),
+      test::solidPng(5, 3, 200, 100, 50, 128),
       test::makeEffectSheet(sheet, 0),
       test::makeDatArchive({{"a.pal", {1, 2, 3}}, {"EFX.EPF", test::makeEpfSprite(sheet)}}),
   };
