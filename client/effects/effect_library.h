@@ -30,11 +30,11 @@
 #include <string>
 #include <vector>
 
-#include "client/actors/sprite_sheet_slot.h"
 #include "client/assets/asset_pack.h"
 #include "client/assets/dat_archive.h"
 #include "client/assets/epf_sprite.h"
 #include "client/assets/pal_file.h"
+#include "client/assets/sprite_sheet_slot.h"
 #include "client/effects/effect_records.h"
 #include "client/effects/effect_settings.h"
 

@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kDataChunk = 8 + 12 + 13;
 
 void putU32BE(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  for (std::size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
 TEST(PngFrame, AChunkLongerThanTheFileIsNotDecoded) {

@@ -3,9 +3,8 @@
 // that are descrambled first, as the frame palettes "EFFECT.FRM", as the
 // palettes "EFFECT.PAL" after their count check, as an image effect's
 // "effect.txt", as the PNG file of an image effect frame, and as the first
-// two sheet archives ("efx0.dat" and
-// "efx1.dat", the same bytes) beside a fixed efx.dat whose effect walks
-// their frames.
+// two sheet archives ("efx0.dat" and "efx1.dat", the same bytes) beside a
+// fixed efx.dat whose effect walks their frames.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
