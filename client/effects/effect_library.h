@@ -19,9 +19,10 @@
 // kept as their file bytes and decoded on request.
 //
 // Damaged sources disable only themselves: a damaged table ends at its last
-// sound record, a damaged sheet gives invalid frames, an unreadable effect
-// folder (or an error while walking it) is skipped, an unreadable effects
-// folder is skipped as a whole. Main thread only.
+// sound record, a damaged sheet gives invalid frames, an effect folder that
+// cannot be walked is skipped, and an effects folder that cannot be listed
+// is read no further (what the tables and the packed asset file gave
+// stays). Main thread only.
 #pragma once
 
 #include <cstddef>

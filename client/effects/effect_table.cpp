@@ -71,8 +71,8 @@ bool readEffectFrameList(TableCursor& cursor, std::uint32_t count, std::int32_t 
 }  // namespace
 
 std::vector<std::uint8_t> descrambleEffectTable(const std::uint8_t* data, std::size_t size) {
-  // The key table is copied into place when the table is read, not kept as
-  // one block of the program's data.
+  // The routine builds its own key table at run time, from the build
+  // settings shared with the item table.
   std::uint8_t key[kKeySize];
   for (std::uint32_t k = 0; k < kKeySize; ++k) key[k] = config::kItemTableKey[k];
 
