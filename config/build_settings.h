@@ -54,6 +54,31 @@ inline constexpr std::uint8_t kPackScrambleMultiplier = 0x3D;
 inline constexpr std::uint8_t kPackScrambleXor = 0x5C;
 
 // ---------------------------------------------------------------------------
+// Item and effect tables
+// ---------------------------------------------------------------------------
+
+// Descrambling of the item table ("ITEM.TBL" in misc.dat) and of the effect
+// table ("effect.tbl" in efx.dat): a 27-byte key table and a 32-bit start
+// value. Block i of 8 stored bytes starts at key position
+// (kItemTableSeed - 4 * i) mod 27 and runs downwards. Both tables must have
+// been written with these values; tables scrambled with others read as
+// damaged (empty or cut short).
+inline constexpr std::uint8_t kItemTableKey[27] = {0x4B, 0x91, 0x2E, 0xD7, 0x63, 0x08, 0xAF, 0x5C, 0xF1,
+                                                   0x36, 0x9A, 0xC4, 0x1D, 0x72, 0xE8, 0x0B, 0x57, 0xB3,
+                                                   0x29, 0x8E, 0xD0, 0x64, 0x3F, 0xA1, 0x7C, 0xE5, 0x12};
+inline constexpr std::uint32_t kItemTableSeed = 0x2C7D5E93u;
+
+// ---------------------------------------------------------------------------
+// Effects
+// ---------------------------------------------------------------------------
+
+// Largest width and height, in pixels, of a picture of an image effect.
+// Default 4096 (effects cover at most a screen); a PNG whose header names a
+// larger size is skipped like a damaged file, so that a bad header cannot
+// ask for gigabytes when the frame is shown.
+inline constexpr int kMaxEffectImageSide = 4096;
+
+// ---------------------------------------------------------------------------
 // Actors (character parts)
 // ---------------------------------------------------------------------------
 

@@ -20,9 +20,9 @@
 #include "client/actors/appearance.h"
 #include "client/actors/paperdoll_compose.h"
 #include "client/actors/part_descriptions.h"
-#include "client/actors/sprite_sheet_slot.h"
 #include "client/assets/dat_archive.h"
 #include "client/assets/pal_file.h"
+#include "client/assets/sprite_sheet_slot.h"
 
 namespace tavrin {
 

@@ -18,10 +18,10 @@
 
 #include "client/actors/monster_table.h"
 #include "client/actors/sprite_frame.h"
-#include "client/actors/sprite_sheet_slot.h"
 #include "client/assets/dat_archive.h"
 #include "client/assets/epf_sprite.h"
 #include "client/assets/pal_file.h"
+#include "client/assets/sprite_sheet_slot.h"
 
 namespace tavrin {
 

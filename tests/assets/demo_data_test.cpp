@@ -82,15 +82,27 @@ TempDir* DemoDataTest::dir_ = nullptr;
 DemoDataSummary* DemoDataTest::summary_ = nullptr;
 
 TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "assets/data/tile.dat",     "assets/data/tile0.dat",    "assets/data/tilec0.dat",   "assets/data/char.dat",
       "assets/data/body0.dat",    "assets/data/coat0.dat",    "assets/data/hair0.dat",    "assets/data/face0.dat",
       "assets/data/helmet0.dat",  "assets/data/shoes0.dat",   "assets/data/sword0.dat",   "assets/data/spear0.dat",
       "assets/data/bow0.dat",     "assets/data/shield0.dat",  "assets/data/mon.dat",      "assets/data/mon0.dat",
+      "assets/data/efx.dat",      "assets/data/efx0.dat",     "assets/effects/1/effect.txt"};
+  // The image effects: the heal glow's eight front and eight back frames,
+  // then the hit spark's settings and five frames.
+  for (const char* list : {"front", "back"}) {
+    for (int k = 0; k < 8; ++k) {
+      expected.push_back("assets/effects/1/" + std::string(list) + "/0" + std::to_string(k) + ".png");
+    }
+  }
+  expected.push_back("assets/effects/2/effect.txt");
+  for (int k = 0; k < 5; ++k) expected.push_back("assets/effects/2/0" + std::to_string(k) + ".png");
+  const std::vector<std::string> rest = {
       "assets/audio/sfx_401.wav",
       "assets/audio/sfx_402.wav", "assets/audio/sfx_408.wav", "assets/audio/sfx_412.wav", "assets/data/snd.dat",
       "assets/ui/splash.png",     "assets/ui/login_background.png", "assets/ui/button.png",
       "assets/ui/dialog_box.png", "assets/textures/ghost.png", "demo/world/map.bin",  "demo/world/map.txt"};
+  expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_EQ(summary().files, expected);
 
   TempDir again;

@@ -1,6 +1,6 @@
 // tavrin_demo_data: writes a demo installation - tile archives, palettes and
-// tables, the character part data, interface sounds and the demo map - into
-// the folder given.
+// tables, the character part data, effects, interface sounds and the demo
+// map - into the folder given.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
                  "Writes the demo tile data, character parts, sounds and map into\n"
                  "FOLDER (a client installation folder): assets/data/tile.dat,\n"
                  "tile0.dat, tilec0.dat, char.dat with body0.dat and the other part\n"
-                 "archives, snd.dat, assets/audio/sfx_*.wav, demo/world/map.bin and\n"
+                 "archives, efx.dat and efx0.dat, the image effects in assets/effects,\n"
+                 "snd.dat, assets/audio/sfx_*.wav, demo/world/map.bin and\n"
                  "map.txt.\n");
     return 2;
   }

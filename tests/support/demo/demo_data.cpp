@@ -9,6 +9,7 @@
 
 #include "tests/support/demo/demo_characters.h"
 #include "tests/support/demo/demo_ghost.h"
+#include "tests/support/demo/demo_effects.h"
 #include "tests/support/demo/demo_monsters.h"
 #include "tests/support/demo/demo_palette.h"
 #include "tests/support/demo/demo_sounds.h"
@@ -161,6 +162,16 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
     const int sheet = static_cast<int>(n);
     out.write("assets/data/" + monsterSheetFileName(sheet), makeMonsterSheet(monsters.sheets[n], sheet));
   }
+
+  // The effects: efx.dat with its sheet, and the image effects beside the
+  // data folder.
+  const EffectDataSpec effects = demoEffectData();
+  out.write("assets/data/efx.dat", makeDatArchive(effectArchiveEntries(effects)));
+  for (std::size_t n = 0; n < effects.sheets.size(); ++n) {
+    const int sheet = static_cast<int>(n);
+    out.write("assets/data/" + effectSheetFileName(sheet), makeEffectSheet(effects.sheets[n], sheet));
+  }
+  for (const auto& [path, bytes] : demoImageEffectFiles()) out.write(path, bytes);
 
   std::vector<DatFileEntry> sounds;
   for (int id : kInterfaceSoundIds) {

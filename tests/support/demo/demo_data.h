@@ -16,6 +16,10 @@
 //                             RIDINGS.PAL: the monster and mount tables
 //   assets/data/mon0.dat      mon0.epf, the monster frames
 //                             (see demo_monsters.h)
+//   assets/data/efx.dat       EFFECT.PAL, EFFECT.FRM, effect.tbl: the legacy
+//                             effects (see demo_effects.h)
+//   assets/data/efx0.dat      efx0.epf, their frames
+//   assets/effects/1/, 2/     the image effects: effect.txt and PNG frames
 //   assets/data/snd.dat       401.wav, 402.wav, 408.wav, 412.wav
 //   assets/audio/sfx_401.wav  (and 402, 408, 412) the interface sounds
 //   assets/ui/splash.png, login_background.png, button.png, dialog_box.png

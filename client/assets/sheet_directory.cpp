@@ -1,0 +1,51 @@
+#include "client/assets/sheet_directory.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "client/assets/legacy_bytes.h"
+
+namespace tavrin {
+namespace {
+
+constexpr std::uint32_t kMinDirectoryCount = 2;
+constexpr std::uint32_t kMaxDirectoryCount = 100001;
+constexpr std::size_t kDirectoryRecord = 17;
+constexpr std::size_t kNameSize = 13;
+
+bool endsWithEpf(const char* name, std::size_t length) {
+  if (length < 4) return false;
+  const char* tail = name + length - 4;
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  return tail[0] == '.' && lower(tail[1]) == 'e' && lower(tail[2]) == 'p' && lower(tail[3]) == 'f';
+}
+
+}  // namespace
+
+bool readSheetDirectory(std::istream& in, std::string& spriteName, int& frameCount) {
+  std::uint8_t countBytes[4];
+  if (!in.read(reinterpret_cast<char*>(countBytes), sizeof countBytes)) return false;
+  const std::uint32_t count = legacy::u32le(countBytes);
+  if (count < kMinDirectoryCount || count > kMaxDirectoryCount) return false;
+
+  std::vector<std::uint8_t> table((count - 1) * kDirectoryRecord);
+  if (!in.read(reinterpret_cast<char*>(table.data()), static_cast<std::streamsize>(table.size()))) return false;
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    const std::uint8_t* record = table.data() + i * kDirectoryRecord;
+    const auto* name = reinterpret_cast<const char*>(record + 4);
+    // A name that fills all 13 bytes has no closing NUL and is taken whole.
+    const std::size_t length = ::strnlen(name, kNameSize);
+    if (!endsWithEpf(name, length)) continue;
+    std::uint8_t frameBytes[2];
+    if (!in.seekg(legacy::u32le(record)) || !in.read(reinterpret_cast<char*>(frameBytes), sizeof frameBytes)) {
+      return false;
+    }
+    spriteName.assign(name, length);
+    frameCount = legacy::u16le(frameBytes);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tavrin

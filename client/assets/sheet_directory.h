@@ -1,0 +1,22 @@
+// The directory of a numbered sheet archive ("efx0.dat", "mon0.dat", ...),
+// read with a plain file read so that the archive need not be mapped until
+// one of its frames is wanted.
+//
+// Layout (little-endian): u32 record count C (2 to 100001), then C - 1
+// records of 17 bytes {u32 absolute offset, 13-byte name up to the first
+// NUL}. The sheet's sprite is the first record whose name, lower-cased, is
+// at least 4 characters long and ends in ".epf"; its frame count is the u16
+// at that record's offset.
+#pragma once
+
+#include <istream>
+#include <string>
+
+namespace tavrin {
+
+// The sprite entry of the archive open in `in`: its name as stored and its
+// frame count. False when the directory cannot be read whole, its count is
+// out of range, it names no sprite or the sprite's count cannot be read.
+bool readSheetDirectory(std::istream& in, std::string& spriteName, int& frameCount);
+
+}  // namespace tavrin

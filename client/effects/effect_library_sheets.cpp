@@ -1,0 +1,131 @@
+// The legacy frames of the effect library: the sheet archives efx0.dat,
+// efx1.dat, ... numbering their frames globally, opened on demand under the
+// byte budget, and the decoding of any frame id.
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <fstream>
+
+#include "client/assets/sheet_directory.h"
+#include "client/effects/effect_library.h"
+#include "client/effects/png_frame.h"
+#include "platform/case_insensitive_path.h"
+
+namespace tavrin {
+namespace {
+
+// Sheets whose archives always stay open, whatever their size.
+constexpr std::size_t kSheetsKept = 2;
+
+void closeSheet(SpriteSheetSlot& slot) {
+  slot.sprite.reset();
+  slot.archive.reset();
+  slot.loadedBytes = 0;
+}
+
+std::uint64_t archiveBytes(const SpriteSheetSlot& slot) {
+  return slot.archive == nullptr ? 0 : slot.archive->mappedBytes() + slot.archive->heapBytes();
+}
+
+}  // namespace
+
+void EffectLibrary::scanEfxArchives() {
+  sheets.clear();
+  legacyFrameCount = 0;
+  for (int n = 0;; ++n) {
+    const std::string path = dataDir + "/efx" + std::to_string(n) + ".dat";
+    std::ifstream in(platform::resolveCaseInsensitivePath(path), std::ios::binary);
+    std::string spriteName;
+    int frameCount = 0;
+    if (!in.is_open() || !readSheetDirectory(in, spriteName, frameCount)) return;
+    // Global frame numbers are ints: the sheets never number past INT_MAX.
+    if (frameCount > INT_MAX - legacyFrameCount) return;
+
+    SpriteSheetSlot slot;
+    slot.archivePath = path;
+    slot.epfName = std::move(spriteName);
+    slot.frameCount = frameCount;
+    slot.firstFrame = legacyFrameCount;
+    sheets.push_back(std::move(slot));
+    legacyFrameCount += frameCount;
+  }
+}
+
+EpfSprite* EffectLibrary::efxSprite(std::size_t sheet) {
+  if (sheet >= sheets.size()) return nullptr;
+  const auto listed = std::find(sheetLru.begin(), sheetLru.end(), sheet);
+  if (listed != sheetLru.end()) sheetLru.erase(listed);
+  SpriteSheetSlot& slot = sheets[sheet];
+  if (slot.sprite != nullptr) {
+    sheetLru.push_back(sheet);
+    return slot.sprite.get();
+  }
+
+  try {
+    slot.sprite.reset();
+    slot.archive = std::make_unique<DatArchive>(slot.archivePath);
+    if (!slot.archive->contains(slot.epfName)) {
+      closeSheet(slot);
+      return nullptr;
+    }
+    const ByteSpan bytes = slot.archive->entry(slot.epfName);
+    slot.sprite = std::make_unique<EpfSprite>(bytes);
+    slot.loadedBytes = bytes.size;
+  } catch (const std::exception&) {
+    closeSheet(slot);
+    return nullptr;
+  }
+  sheetLru.push_back(sheet);
+
+  std::uint64_t open = 0;
+  for (std::size_t s : sheetLru) open += archiveBytes(sheets[s]);
+  while (open > sheetBudget && sheetLru.size() > kSheetsKept) {
+    SpriteSheetSlot& oldest = sheets[sheetLru.front()];
+    sheetLru.erase(sheetLru.begin());
+    open -= archiveBytes(oldest);
+    closeSheet(oldest);
+  }
+  return slot.sprite.get();
+}
+
+RgbaFrame EffectLibrary::decodeFrame(int frameId) {
+  if (frameId >= kPngFrameBase) {
+    const std::size_t k = static_cast<std::size_t>(frameId - kPngFrameBase);
+    if (k >= pngFrames.size() || pngFrames[k].bytes.empty()) return {};
+    const EffectPngFrame& png = pngFrames[k];
+    return decodeEffectPng(png.bytes.data(), png.bytes.size(), png.offsetX, png.offsetY);
+  }
+  if (frameId < 0) return {};
+
+  const auto sheet = std::find_if(sheets.begin(), sheets.end(), [frameId](const SpriteSheetSlot& slot) {
+    return frameId < slot.firstFrame + slot.frameCount;
+  });
+  if (sheet == sheets.end()) return {};
+  const EpfSprite* sprite = efxSprite(static_cast<std::size_t>(sheet - sheets.begin()));
+  if (sprite == nullptr) return {};
+  const int local = frameId - sheet->firstFrame;
+  if (local >= static_cast<int>(sprite->frames.size())) return {};
+  const int width = sprite->frameWidth(local);
+  const int height = sprite->frameHeight(local);
+  if (width <= 0 || height <= 0 || palettes == nullptr || palettes->count() == 0) return {};
+
+  const auto legacyId = static_cast<std::size_t>(frameId);
+  int palette = legacyId < framePalettes.size() ? framePalettes[legacyId] : 0;
+  if (palette < 0 || static_cast<std::size_t>(palette) >= palettes->count()) palette = 0;
+
+  RgbaFrame frame;
+  try {
+    frame.pixels = sprite->decodeFrame(local, *palettes, palette);
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (frame.pixels.empty()) return {};
+  frame.width = width;
+  frame.height = height;
+  frame.left = sprite->frameLeft(local);
+  frame.top = sprite->frameTop(local);
+  frame.valid = true;
+  return frame;
+}
+
+}  // namespace tavrin
