@@ -54,6 +54,23 @@ inline constexpr std::uint8_t kPackScrambleMultiplier = 0x3D;
 inline constexpr std::uint8_t kPackScrambleXor = 0x5C;
 
 // ---------------------------------------------------------------------------
+// Assets (item table)
+// ---------------------------------------------------------------------------
+
+// Descrambling of the item table "ITEM.TBL" of misc.dat (the effect table is
+// stored the same way): 27 key bytes and a 32-bit start value. Stored block
+// i (8 bytes) begins at key position (kItemTableStartValue - 4 * i) mod 27 in
+// unsigned 32-bit arithmetic, and its bytes use the positions below that,
+// one by one, wrapping from 0 to 26 (client/assets/item_table.h).
+// Defaults: the 27 bytes below and 0x66B9F8AF. The demo data generator and
+// the test writers scramble with the same values; a table scrambled with
+// other values reads as damaged, which leaves every icon on palette 0.
+inline constexpr std::uint8_t kItemTableKey[27] = {0xC0, 0x6A, 0x91, 0x72, 0xD9, 0x0F, 0x86, 0x24, 0xC7,
+                                                   0x78, 0xD7, 0x98, 0xDC, 0x85, 0x7E, 0xB2, 0x0B, 0x2C,
+                                                   0x80, 0x51, 0xBB, 0xFF, 0xE4, 0x83, 0xEF, 0xBC, 0xDC};
+inline constexpr std::uint32_t kItemTableStartValue = 0x66B9F8AFu;
+
+// ---------------------------------------------------------------------------
 // Actors (character parts)
 // ---------------------------------------------------------------------------
 
