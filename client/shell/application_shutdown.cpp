@@ -96,9 +96,11 @@ void Application::shutdown() noexcept {
   characterParts.reset();
   releaseHudTextures();
 
-  // 9. Actor and effect frames: records into the cache.
+  // 9. Actor and effect frames: records into the cache; the item graphics
+  // (icon records, item sprite, palette, table and archive).
   actorTextureCache.clear();
   effectTextures.clear();
+  releaseItemGraphics();
 
   // 10. Texture cache, renderer, window.
   textures.reset();
