@@ -400,6 +400,20 @@ TEST_F(ItemIconsTest, IconsThatCannotBeBuiltAreRememberedAndDrawNothing) {
   EXPECT_FALSE(app->itemGraphicsFailed);
 }
 
+TEST_F(ItemIconsTest, PaletteFileWithoutPalettesGivesNoIcons) {
+  ItemArtSpec spec = fullArt();
+  // A counted palette file of none (padded to the shortest file that parses).
+  spec.paletteBytes = std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0};
+  writeArt(spec);
+  EXPECT_EQ(app->getItemIcon(0, 0), nullptr);
+  EXPECT_EQ(app->getLegendIcon(0), nullptr);
+  clearCanvas();
+  app->drawItemIcon(SDL_Rect{300, 200, 32, 32}, 0, 0, 1, 1);
+  EXPECT_EQ(litBounds(SDL_Rect{250, 150, 200, 200}), Bounds{});
+  EXPECT_NE(app->itemPalette, nullptr);
+  EXPECT_FALSE(app->itemGraphicsFailed);
+}
+
 TEST_F(ItemIconsTest, LegendSymbolsUsePaletteZeroWithoutDyeOrCycling) {
   ItemArtSpec spec = fullArt();
   spec.palettes = testPalettes();
