@@ -1,5 +1,7 @@
 #include "client/actors/actor_sprite_drawing.h"
 
+#include <exception>
+
 namespace tavrin {
 namespace {
 
@@ -38,6 +40,25 @@ SDL_Rect drawActorSprite(Renderer& renderer, const ActorSprite& sprite, int vx, 
                     sprite.texture->height()};
   drawWithActorAlpha(renderer, *sprite.texture, at.x, at.y, alpha);
   return at;
+}
+
+const ActorSprite* storeActorFrame(TextureCache& textures, ActorTextureCache& cache, const std::string& key,
+                                   const char* texturePrefix, const char* shadowPrefix, const SpriteFrame& f) {
+  if (!f.valid || f.width <= 0 || f.height <= 0) return nullptr;
+  ActorSprite sprite;
+  try {
+    sprite.texture = &textures.create(texturePrefix + key, f.width, f.height, f.pixels);
+    sprite.anchorX = f.left;
+    sprite.anchorY = f.top;
+    if (shadowPrefix != nullptr && !f.shadowPixels.empty() && f.shadowWidth > 0 && f.shadowHeight > 0) {
+      sprite.shadow = &textures.create(shadowPrefix + key, f.shadowWidth, f.shadowHeight, f.shadowPixels);
+      sprite.shadowAnchorX = f.shadowAnchorX;
+      sprite.shadowAnchorY = f.shadowAnchorY;
+    }
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return &cache.emplace(key, sprite).first->second;
 }
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 // monster-sprite effects as the world pass draws them, with their pick
 // rectangles and label anchors. Without art an actor is a plain coloured
 // square standing on its foot point.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -26,27 +27,32 @@ std::string frameKey(int a, int b, int c, int d) {
 
 // A monster-sprite frame from the actor cache, rendered and uploaded on the
 // first use; null when it cannot be rendered (tried again next time).
+// Monster-sprite effects share the key space but upload no shadow.
 const ActorSprite* monsterFrame(TextureCache& textures, MobRenderer& mobs, ActorTextureCache& cache, int monster,
                                 int animation, int frame, int dye, bool withShadow) {
-  const std::string key = frameKey(monster, animation, frame, dye);
-  const auto found = cache.find(key);
-  if (found != cache.end()) return &found->second;
-  const SpriteFrame f = mobs.renderFrame(monster, animation, frame, dye);
-  if (!f.valid || f.width <= 0 || f.height <= 0) return nullptr;
-  ActorSprite sprite;
-  try {
-    sprite.texture = &textures.create("mobtex_" + key, f.width, f.height, f.pixels);
-    sprite.anchorX = f.left;
-    sprite.anchorY = f.top;
-    if (withShadow && !f.shadowPixels.empty() && f.shadowWidth > 0 && f.shadowHeight > 0) {
-      sprite.shadow = &textures.create("mobshadow_" + key, f.shadowWidth, f.shadowHeight, f.shadowPixels);
-      sprite.shadowAnchorX = f.shadowAnchorX;
-      sprite.shadowAnchorY = f.shadowAnchorY;
-    }
-  } catch (const std::exception&) {
-    return nullptr;
+  return cachedActorFrame(textures, cache, frameKey(monster, animation, frame, dye), "mobtex_",
+                          withShadow ? "mobshadow_" : nullptr,
+                          [&] { return mobs.renderFrame(monster, animation, frame, dye); });
+}
+
+// The frame `elapsed` seconds into an action of `frames` frames that lasts
+// `length` seconds by the animation's own durations, or (length 0) over the
+// action's whole time; within 0..frames - 1.
+int monsterActionFrame(const MobRenderer& mobs, int monster, int animation, int frames, double elapsed,
+                       double timeLeft) {
+  if (frames <= 0) return 0;
+  const double length = mobs.animationSeconds(monster, animation);
+  double at = 0.0;
+  if (length > 0.0) {
+    if (elapsed >= length) return frames - 1;
+    at = mobs.frameForTime(monster, animation, elapsed);
+  } else {
+    double total = elapsed + timeLeft;
+    if (!(total >= 0.01)) total = 0.42;
+    at = std::trunc(elapsed / total * frames);
   }
-  return &cache.emplace(key, sprite).first->second;
+  if (!(at >= 0.0)) return 0;
+  return at >= frames - 1 ? frames - 1 : static_cast<int>(at);
 }
 
 }  // namespace
@@ -92,18 +98,8 @@ void Application::drawNonPlayerActor(const net::SessionEntity& e) {
       bool settled = true;
       if (e.actionSeconds > 0.0 && e.action != 0) {
         animation = mobRenderer->animationForAction(e.sprite, e.action, f);
-        const int n = mobRenderer->frameCount(e.sprite, animation);
-        if (n > 0) {
-          const double length = mobRenderer->animationSeconds(e.sprite, animation);
-          if (length > 0.0) {
-            frame = e.actionElapsed >= length ? n - 1 : mobRenderer->frameForTime(e.sprite, animation, e.actionElapsed);
-          } else {
-            double total = e.actionElapsed + e.actionSeconds;
-            if (total < 0.01) total = 0.42;
-            frame = static_cast<int>(e.actionElapsed / total * n);
-          }
-          frame = std::clamp(frame, 0, n - 1);
-        }
+        frame = monsterActionFrame(*mobRenderer, e.sprite, animation, mobRenderer->frameCount(e.sprite, animation),
+                                   e.actionElapsed, e.actionSeconds);
         settled = false;
       } else if (e.moving) {
         animation = 5 + f;

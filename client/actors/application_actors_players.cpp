@@ -1,6 +1,7 @@
 // Other players in the world pass: paperdolls of their looks, posed by their
-// walking, action and idle clocks, with their pick rectangles and label
-// anchors; and the part library the paperdolls are made from.
+// walking, action and idle clocks or seated on their mounts, dead ones as
+// their ghost pictures, with their pick rectangles and label anchors; and
+// the part library the paperdolls are made from.
 #include <cmath>
 #include <exception>
 
@@ -9,6 +10,13 @@
 #include "client/shell/application.h"
 
 namespace tavrin::core {
+namespace {
+
+// Look states of a player drawn here.
+constexpr int kStateDead = 1;
+constexpr int kStateRiding = 3;
+
+}  // namespace
 
 bool Application::ensureCharacterParts() {
   if (characterPartsFailed) return false;
@@ -26,25 +34,44 @@ void Application::drawPlayerActor(const net::SessionEntity& e) {
   // The own character's drawing makes the part library; until it exists
   // other players are not drawn.
   if (!e.shown || e.kind != 0 || !characterParts || !camera || !renderer || e.state == 2) return;
-  const int vx = static_cast<int>(std::lround(e.drawX)) - camera->x() + camera->shakeOffsetX();
-  const int vy = static_cast<int>(std::lround(e.drawY)) - camera->y() + camera->shakeOffsetY();
+  const int x = static_cast<int>(std::lround(e.drawX));
+  const int y = static_cast<int>(std::lround(e.drawY));
+  const int vx = x - camera->x() + camera->shakeOffsetX();
+  const int vy = y - camera->y() + camera->shakeOffsetY();
 
-  PlayerMotion motion;
-  motion.facing = e.direction;
-  motion.walking = e.moving;
-  motion.walkSeconds = e.walkTime;
-  motion.stepSeconds = stepSeconds(e.walkSpeed);
-  motion.action = e.action;
-  motion.actionTimeLeft = e.actionSeconds;
-  motion.actionElapsed = e.actionElapsed;
-  motion.idleSeconds = e.idlePhase;
-  const PaperdollPose pose =
-      choosePlayerPose(*characterParts, toPaperdollParts(buildEntityAppearance(e)), motion);
+  // Dead: the ghost picture when there is one, else a faded paperdoll.
+  if (e.state == kStateDead && ghostTexture(e.stateParam)) {
+    SDL_Rect ghost{0, 0, 0, 0};
+    drawGhost(x, y, e.stateParam, ghost);
+    if (ghost.w > 0 && ghost.h > 0) addActorPickRect(e, ghost.x, ghost.y, ghost.w, ghost.h, true);
+    return;
+  }
+
+  MountedRider rider;
+  if (e.state == kStateRiding && e.sprite >= 1) rider = mountRider(e.sprite, e.direction, e.moving, e.walkTime, x, y);
+
+  const PaperdollParts look = toPaperdollParts(buildEntityAppearance(e));
+  PaperdollPose pose;
+  if (rider.riding) {
+    pose = seatRider(look, e.direction, rider.placement.mount);
+  } else {
+    PlayerMotion motion;
+    motion.facing = e.direction;
+    motion.walking = e.moving;
+    motion.walkSeconds = e.walkTime;
+    motion.stepSeconds = stepSeconds(e.walkSpeed);
+    motion.action = e.action;
+    motion.actionTimeLeft = e.actionSeconds;
+    motion.actionElapsed = e.actionElapsed;
+    motion.idleSeconds = e.idlePhase;
+    pose = choosePlayerPose(*characterParts, look, motion);
+  }
   const ActorSprite* sprite = compositeForAppearance(pose.parts, pose.facing, pose.frame, pose.animation,
                                                      pose.weaponAnimation, pose.faceAnimation, pose.emotion);
   if (!sprite) return;
-  const SDL_Rect at = drawActorSprite(*renderer, *sprite, vx, vy, actorStateAlpha(e.state), options[kOptionShadow]);
-  addActorPickRect(e, at.x, at.y, at.w, at.h, pose.settled);
+  const SDL_Rect at = drawPlayerSprite(*sprite, vx, vy, actorStateAlpha(e.state), rider);
+  drawMountInFront(rider);
+  addActorPickRect(e, at.x, at.y, at.w, at.h, e.actionSeconds <= 0.0);
 }
 
 }  // namespace tavrin::core

@@ -1,11 +1,13 @@
 // The own character in the world pass: a paperdoll of the own look (a
 // default look until the server sent one), posed by the player's walking,
-// action and idle clocks, recorded in selfRect and the foot point for the
-// labels, the light and the see-through strips, and clickable.
+// action and idle clocks or seated on its mount, recorded in selfRect and
+// the foot point for the labels, the light and the see-through strips, and
+// clickable; dead, its ghost picture; in a monster look, that monster.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "client/actors/action_pose.h"
 #include "client/actors/actor_sprite_drawing.h"
 #include "client/actors/player_pose.h"
 #include "client/shell/application.h"
@@ -15,6 +17,11 @@ namespace {
 
 // The walking frames composed ahead per facing are at most this many.
 constexpr int kMaxAheadFrames = 8;
+
+// Own look states drawn here.
+constexpr int kStateDead = 1;
+constexpr int kStateRiding = 3;
+constexpr int kStateMonsterLook = 4;
 
 // The look before the server sent one: the male body with hair 1 and face 0.
 PaperdollParts defaultOwnParts() {
@@ -43,22 +50,73 @@ void Application::addSelfPickRect(int x, int y, int w, int h) {
 
 bool Application::drawLocalPlayer() {
   if (!ensureCharacterParts() || !camera || !renderer || !textures) return false;
-  const int vx = static_cast<int>(std::lround(playerPixelX)) - camera->x() + camera->shakeOffsetX();
-  const int vy = static_cast<int>(std::lround(playerPixelY)) - camera->y() + camera->shakeOffsetY();
-  const int state = session ? session->ownAppearance.state : 0;
+  const int px = static_cast<int>(std::lround(playerPixelX));
+  const int py = static_cast<int>(std::lround(playerPixelY));
+  const int vx = px - camera->x() + camera->shakeOffsetX();
+  const int vy = py - camera->y() + camera->shakeOffsetY();
+  const net::OwnAppearance* own = session ? &session->ownAppearance : nullptr;
+  const int state = own ? own->state : 0;
+  const bool walking = walkAnimClock > 0.0;
+
+  // Dead: the ghost picture when there is one. It is clickable but no
+  // paperdoll: the labels and the light keep to the marker's rules.
+  if (state == kStateDead && ghostTexture(own->stateParam)) {
+    SDL_Rect ghost{0, 0, 0, 0};
+    drawGhost(px, py, own->stateParam, ghost);
+    if (ghost.w > 0 && ghost.h > 0) {
+      selfRect = ghost;
+      addSelfPickRect(ghost.x, ghost.y, ghost.w, ghost.h);
+    }
+    return true;
+  }
+
+  // A monster look: drawn as the monster it shows.
+  if (state == kStateMonsterLook && own->formSprite >= 0) {
+    net::SessionEntity form;
+    form.id = static_cast<std::uint32_t>(ownEntityId());
+    form.shown = true;
+    form.kind = 1;
+    form.state = kStateMonsterLook;
+    form.sprite = own->formSprite;
+    form.spriteDye = own->formDye;
+    form.direction = drawnFacing(facing);
+    form.drawX = px;
+    form.drawY = py;
+    form.moving = walking;
+    form.walkTime = walkAnimClock;
+    form.idlePhase = ownAnimClock;
+    form.walkSpeed = own->walkSpeed;
+    form.action = attackAction;
+    form.actionSeconds = attackDuration;
+    form.actionElapsed = attackElapsed;
+    form.gender = 0;
+    form.bodyCode = 0;
+    drawNonPlayerActor(form);
+    return true;
+  }
+
+  MountedRider rider;
+  if (state == kStateRiding && own->formSprite >= 1) {
+    rider = mountRider(own->formSprite, facing, walking, walkAnimClock, px, py);
+  }
 
   const PaperdollParts look =
       session && session->ownLookChanged ? toPaperdollParts(buildPlayerAppearance()) : defaultOwnParts();
-  PlayerMotion motion;
-  motion.facing = facing;
-  motion.walking = walkAnimClock > 0.0;
-  motion.walkSeconds = walkAnimClock;
-  motion.stepSeconds = playerStepSeconds();
-  motion.action = attackAction;
-  motion.actionTimeLeft = attackDuration;
-  motion.actionElapsed = attackElapsed;
-  motion.idleSeconds = ownAnimClock;
-  const PaperdollPose pose = choosePlayerPose(*characterParts, look, motion);
+  PaperdollPose pose;
+  if (rider.riding) {
+    pose = seatRider(look, facing, rider.placement.mount);
+  } else {
+    PlayerMotion motion;
+    motion.facing = facing;
+    motion.walking = walking;
+    motion.walkSeconds = walkAnimClock;
+    motion.stepSeconds = playerStepSeconds();
+    motion.action = attackAction;
+    motion.actionTimeLeft = attackDuration;
+    motion.actionElapsed = attackElapsed;
+    motion.idleSeconds = ownAnimClock;
+    pose = choosePlayerPose(*characterParts, look, motion);
+  }
 
   // Each new set of parts has its walking frames composed in all four
   // facings at once, so that turning and walking never wait on composition.
@@ -75,7 +133,8 @@ bool Application::drawLocalPlayer() {
   const ActorSprite* sprite = compositeForAppearance(pose.parts, pose.facing, pose.frame, pose.animation,
                                                      pose.weaponAnimation, pose.faceAnimation, pose.emotion);
   if (!sprite) return false;
-  const SDL_Rect at = drawActorSprite(*renderer, *sprite, vx, vy, ownStateAlpha(state), options[kOptionShadow]);
+  const SDL_Rect at = drawPlayerSprite(*sprite, vx, vy, ownStateAlpha(state), rider);
+  drawMountInFront(rider);
   selfRect = at;
   selfFootX = at.x + sprite->anchorX;
   selfFootY = at.y + sprite->anchorY;

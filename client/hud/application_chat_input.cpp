@@ -128,6 +128,14 @@ void Application::insertChatText(const std::string& typed) {
 }
 
 std::string Application::chatPromptText() const {
+  if (pendingSpellId != 0 && (pendingSpellType == 1 || pendingSpellType == 2)) {
+    std::string prompt = pendingSpellPrompt;
+    while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == '\t')) prompt.pop_back();
+    if (!prompt.empty()) return prompt + " ";
+    if (pendingSpellType == 2) return "Which target? ";
+    if (!pendingSpellName.empty()) return pendingSpellName + ": ";
+    return "Cast: ";
+  }
   switch (chatChannel) {
     case 1: return "! ";
     case 2: return whisperNameSet ? "To: " + whisperName + " : " : "To: ";
@@ -169,6 +177,8 @@ bool Application::handleChatInputClick(const SDL_Event& event) {
   const int y = event.button.y;
   if (x < kInputLeft || x > kInputRight || y < kInputTop || y > kInputBottom) return false;
   if (!textEntryActive && textEntryPromptKind == 0) {
+    // While targeting, a press here is no chat (the targeting click had it).
+    if (targetingOn) return false;
     startChatInput(0, true);
     return true;
   }
@@ -176,6 +186,32 @@ bool Application::handleChatInputClick(const SDL_Event& event) {
   const std::uint64_t pos = std::min<std::uint64_t>(chatCaretFromX(x), textEntryText.size());
   setChatCaret(pos, held(static_cast<Uint16>(SDL_GetModState()), KMOD_SHIFT));
   return true;
+}
+
+// The line asks a spell's text: Return casts the spell with the text (also
+// an empty one), Escape drops the spell; nothing else but Backspace acts.
+bool Application::handleSpellTextKey(const SDL_Event& event) {
+  switch (event.key.keysym.scancode) {
+    case SDL_SCANCODE_ESCAPE:
+      clearPendingSpell();
+      return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: {
+      const std::string text = textEntryText;
+      const int spell = pendingSpellId;
+      clearPendingSpell();
+      if (session && session->connected) session->castSpellWithText(spell, text);
+      return true;
+    }
+    case SDL_SCANCODE_BACKSPACE:
+      if (!textEntryText.empty()) {
+        textEntryText.erase(prevCharPos(textEntryText, textEntryText.size()));
+        editCaret = textEntryText.size();
+      }
+      return true;
+    default:
+      return true;
+  }
 }
 
 bool Application::handleChatKey(const SDL_Event& event) {
@@ -219,6 +255,7 @@ bool Application::handleChatKey(const SDL_Event& event) {
   }
 
   if (textEntryPromptKind != 0) return handleLetterPromptKey(event);
+  if (pendingSpellId != 0 && pendingSpellType == 1) return handleSpellTextKey(event);
 
   switch (sc) {
     case SDL_SCANCODE_RETURN:

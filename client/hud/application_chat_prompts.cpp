@@ -15,6 +15,7 @@ bool isLetterScancode(SDL_Scancode sc) { return sc >= SDL_SCANCODE_A && sc <= SD
 }  // namespace
 
 void Application::openLetterPrompt(int mode) {
+  clearPendingSpell();
   textEntryPromptKind = mode;
   textEntryActive = true;
   textEntryText.clear();
@@ -106,9 +107,14 @@ bool Application::handleLetterPromptKey(const SDL_Event& event) {
     return true;
   }
   if (mode == 9) {
-    // Spell casting belongs to the spells; the prompt takes its answer and
-    // closes.
-    if ((sym >= SDLK_a && sym <= SDLK_z) || enter) closePrompt();
+    // The spell's letter by its key symbol: a..z slots 1..26, with Shift
+    // slots 27..52.
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+      closePrompt();
+      castSpell(static_cast<int>(sym) - (shift ? 70 : 96));
+    } else if (enter) {
+      closePrompt();
+    }
     return true;
   }
   if (mode == 11) {

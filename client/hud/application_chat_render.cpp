@@ -173,10 +173,12 @@ void Application::renderChatChannelSelector() {
 }
 
 void Application::renderChatInput() {
-  if (!renderer || !textEntryActive || !uiFont) return;
+  // A spell waiting for its target shows its question with the line closed.
+  const bool targetSpellWaits = pendingSpellId != 0 && pendingSpellType == 2;
+  if (!renderer || (!textEntryActive && !targetSpellWaits) || !uiFont) return;
   const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
   const std::string prefix = chatPromptText();
-  const std::string shown = prefix + textEntryText;
+  const std::string shown = textEntryActive ? prefix + textEntryText : prefix;
   if (!chatInputTexture || chatInputTextureText != shown) {
     try {
       chatInputTexture.emplace(renderer->renderText(*font, shown, rgba(25, 15, 0, 255)));
@@ -190,7 +192,7 @@ void Application::renderChatInput() {
   const int s = uiScale < 2 ? 1 : uiScale;
   const int d = chatInputTexture->height() / s;
   const int y = 682 + (25 - d) / 2;
-  const bool showMarks = !isSingleKeyPrompt(textEntryPromptKind) && font->get();
+  const bool showMarks = textEntryActive && !isSingleKeyPrompt(textEntryPromptKind) && font->get();
   const std::uint64_t size = textEntryText.size();
   if (showMarks && chatSelectionStart() != chatSelectionEnd()) {
     const int x1 = textPrefixWidth(font, shown, prefix.size() + std::min(chatSelectionStart(), size)) / s;

@@ -26,6 +26,7 @@
 #include "client/assets/tile_set.h"
 #include "client/assets/tile_tables.h"
 #include "client/hud/side_panel.h"
+#include "client/hud/targeting.h"
 #include "client/hud/text_caret.h"
 #include "client/net/game_session.h"
 #include "client/net/metadata_sync.h"
@@ -49,6 +50,8 @@
 #include "client/actors/appearance.h"
 #include "client/actors/character_parts.h"
 #include "client/actors/mob_renderer.h"
+#include "client/actors/mount_placement.h"
+#include "client/actors/ridings_renderer.h"
 
 namespace tavrin::core {
 
@@ -601,7 +604,10 @@ class Application {
   int entityUnderPointer(int x, int y, int tileX, int tileY, bool otherActors, bool includeGroundItems) const;
   // A modal window or prompt keeps the arrows from walking and panning.
   bool movementLockout() const;
-  // Whether a key is held now; SDL's keyboard state unless replaced.
+  // Whether a key is held now: the one keyboard-state source of the game
+  // (walking, camera keys, the target cycling repeat). SDL's keyboard state
+  // unless `keyHeld` replaces it.
+  bool isKeyHeld(SDL_Scancode key) const;
   std::function<bool(SDL_Scancode)> keyHeld;
   // SDL ticks for the movement lock; SDL_GetTicks unless replaced.
   std::function<std::uint32_t()> movementTicks;
@@ -707,6 +713,36 @@ class Application {
   // (after a view refresh); the update step counts it down.
   double soundHoldSeconds = 0.0;
 
+  // Mounts and ghosts. drawMount draws (when `draw` is set) a mount frame
+  // standing on world point (x, y), lifted by `bob` and leaning by
+  // `tiltDegrees`, and answers its height: 0 when there is no frame, and the
+  // rider then stands on the ground. The mount renderer is made by its first
+  // call; a failure is logged once and never retried.
+  int drawMount(int mount, int dye, int facing, bool walking, double walkSeconds, int x, int y, bool draw, int bob,
+                int tiltDegrees);
+  // A dead player's picture floating over world point (x, y), 82 pixels
+  // high; `out` is its view rectangle (all 0 when nothing was drawn).
+  void drawGhost(int x, int y, int ghostId, SDL_Rect& out);
+  // The picture of a ghost id ("assets/textures/ghost_<id>.png", else the
+  // default "assets/textures/ghost.png"); null without one. Answers are kept,
+  // null ones too.
+  Texture* ghostTexture(int ghostId);
+  // A riding player at world point (x, y): the mount is drawn now when it
+  // stands behind the rider (measured only when it stands in front); the
+  // answer says whether the player rides and where it sits.
+  MountedRider mountRider(int sprite, int facing, bool moving, double walkSeconds, int x, int y);
+  // Draws the mount of `rider` when it stands in front of the rider.
+  void drawMountInFront(const MountedRider& rider);
+  // A player's paperdoll frame with its feet at view point (vx, vy): on the
+  // ground with its shadow, or in its seat on the mount (no shadow, leaning
+  // with the mount). Answers the drawn rectangle.
+  SDL_Rect drawPlayerSprite(const ActorSprite& sprite, int vx, int vy, int alpha, const MountedRider& rider);
+  std::unique_ptr<RidingsRenderer> ridingsRenderer;
+  bool ridingsRendererFailed = false;
+  std::unordered_map<int, Texture*> ghostTextures;
+  // SDL ticks for the ghosts' float; SDL_GetTicks unless replaced.
+  std::function<std::uint32_t()> ghostTicks;
+
   // --- character part library and sprite cache -------------------------------
   // The paperdoll image of a look in a pose, composed once per look, pose,
   // frame and colour-cycle phase and kept as textures; null without a part
@@ -727,6 +763,61 @@ class Application {
   std::unordered_map<std::string, int, Fnv1aHash> characterCycles;
   // The first failed upload of a character image is logged, later ones not.
   bool characterUploadFailureLogged = false;
+
+  // --- targeting and spell casting ------------------------------------------
+  // Tab starts targeting, the arrows step through the entities drawn this
+  // frame, Return acts on the chosen one, Escape leaves, and a second Tab
+  // locks the target. A spell that asks for a target waits in the pending
+  // spell until one is confirmed; one that asks for text waits for the chat
+  // line's answer. Kinds: 0 general, 1 spell.
+  void collectTargetCandidates(std::vector<TargetCandidate>& list) const;
+  void beginTargeting(int kind);
+  void cycleTarget(int step);
+  void confirmTarget();
+  // Low byte: targeting on; high byte: the target locked.
+  void setTargetingMode(std::uint16_t value);
+  void resetTargeting();
+  // The held-arrow repeat of the cycling, then the following of the
+  // remembered targets; both every game frame.
+  void updateTargetArrowRepeat(double dt);
+  void updateTargeting(double dt);
+  // Tab and, while targeting, Return, Escape, Home and the arrows; true when
+  // the key was taken.
+  bool handleTargetingKey(const SDL_Event& event);
+  // A left press in the game view while targeting: the candidate under it
+  // is confirmed. True when candidates existed (hit or not).
+  bool handleTargetingClick(const SDL_Event& event);
+  // The view rectangle of a candidate; false for id 0 or one not drawn.
+  bool targetScreenRect(std::uint32_t id, SDL_Rect& rect) const;
+  void renderTargetHighlight();
+  // Casts spell `slot` as its cast type asks; false (nothing done) without
+  // a connected session or while a letter prompt is shown.
+  bool castSpell(int slot);
+  void clearPendingSpell();
+  // The remembered target of the current kind.
+  std::uint32_t& currentTarget();
+  double& currentTargetLostTime();
+  // Targeting off and every remembered target and the pending spell
+  // forgotten (session reset).
+  void forgetTargeting();
+  bool targetingOn = false;
+  bool targetLocked = false;
+  std::uint32_t lockedTarget = 0;
+  double lockLostTime = 0.0;
+  int targetKind = 0;
+  std::uint32_t generalTarget = 0;
+  std::uint32_t spellTarget = 0;
+  double generalTargetLostTime = 0.0;
+  double spellTargetLostTime = 0.0;
+  double targetPulseClock = 0.0;
+  std::uint8_t heldArrows = 0;  // kHeldLeft | kHeldUp | kHeldRight | kHeldDown
+  int heldArrowKey = 0;         // scancode of the repeating arrow, 0 none
+  int heldArrowStep = 0;
+  double arrowRepeatTimer = 0.0;
+  int pendingSpellId = 0;
+  std::uint8_t pendingSpellType = 0;  // 1 asks for text, 2 for a target
+  std::string pendingSpellPrompt;
+  std::string pendingSpellName;
 
   // --- HUD frame, button strip, menu, status bars ---------------------------
   // The frame around the game view and everything drawn inside it. Without
@@ -823,6 +914,8 @@ class Application {
   // Closes the line: text, caret, recall, whisper name emptied, channel 0.
   void closeChatLine();
   bool handleLetterPromptKey(const SDL_Event& event);
+  // The line's keys while it asks a spell's text.
+  bool handleSpellTextKey(const SDL_Event& event);
   // Letter prompt keys of the event routing; true when one opened a prompt.
   bool handleLetterPromptOpenKey(const SDL_Event& event);
   // The chat line's left press in the input area (open or place the caret).

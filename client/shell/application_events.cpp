@@ -129,6 +129,7 @@ bool Application::handleGameMouse(const SDL_Event& event) {
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
   if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
   if (handleChatMouse(event)) return true;
+  if (handleTargetingClick(event)) return true;
   if (handleChatInputClick(event)) return true;
   return handleGameViewClick(event);
 }

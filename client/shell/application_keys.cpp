@@ -107,9 +107,9 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     toggleFullMap();
     return true;
   }
-  // Tab (targeting), the digit macros and the targeting keys come here once
-  // targeting and macros exist.
-  return false;
+  // Tab and the targeting keys (the digit macros come in between once
+  // macros exist).
+  return handleTargetingKey(event);
 }
 
 bool Application::handleSidePanelPagingKey(const SDL_Event& event) {

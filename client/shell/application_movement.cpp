@@ -40,8 +40,18 @@ bool promptKeepsArrows(int kind) {
 
 }  // namespace
 
+bool Application::isKeyHeld(SDL_Scancode key) const {
+  if (keyHeld) return keyHeld(key);
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  return state != nullptr && key >= 0 && key < count && state[key] != 0;
+}
+
 bool Application::movementLockout() const {
   if (logoutConfirmOpen || noticeBoxOpen || throwConfirm.open) return true;
+  // The arrows choose the target while it is not locked.
+  if (targetingOn && !targetLocked) return true;
+  if (pendingSpellId != 0 && pendingSpellType == 1) return true;
   if (!promptKeepsArrows(textEntryPromptKind)) return true;
   return textEntryPromptKind == 0 && textEntryActive;
 }
@@ -98,11 +108,7 @@ void Application::updatePlayerMovement(double dt) {
 
   // 3. Keys: the keyboard state, plus arrows pressed and released within
   // this frame's events.
-  const auto held = [this](SDL_Scancode key) {
-    if (keyHeld) return keyHeld(key);
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    return state != nullptr && state[key] != 0;
-  };
+  const auto held = [this](SDL_Scancode key) { return isKeyHeld(key); };
   std::uint8_t arrowsHeld = 0;
   for (int arrow = 0; arrow < 4; ++arrow) {
     if (held(kArrowKeys[arrow]) || ((arrowsPressedThisFrame >> arrow) & 1u)) {

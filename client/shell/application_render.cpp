@@ -212,6 +212,8 @@ void Application::renderWorld() {
   }
   if (haveMap) {
     drawHealthBars();
+    // (The click flash is drawn here once combat feedback exists.)
+    renderTargetHighlight();
     drawOverheadNames();
     drawSpeechBubbles();
   }

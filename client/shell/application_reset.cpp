@@ -28,6 +28,7 @@ void Application::resetSession() {
   suppressNextText = false;
   speechBubbles.clear();
   resetChatSession();
+  forgetTargeting();
 
   // Throw confirmation; a prompt received before the reset does not open it.
   throwConfirm.open = false;

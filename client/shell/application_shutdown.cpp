@@ -96,10 +96,14 @@ void Application::shutdown() noexcept {
   characterParts.reset();
   releaseHudTextures();
 
-  // 9. Actor and effect frames: records into the cache; the item graphics
+  // 9. Actor and effect frames and the ghost pictures: records into the
+  // cache; the monster and mount renderers with them; the item graphics
   // (icon records, item sprite, palette, table and archive).
   actorTextureCache.clear();
   effectTextures.clear();
+  ghostTextures.clear();
+  mobRenderer.reset();
+  ridingsRenderer.reset();
   releaseItemGraphics();
 
   // 10. Texture cache, renderer, window.

@@ -85,8 +85,11 @@ void Application::updateInGame(double dt) {
 
   updateMapUpkeep(dt);
   updateTimedRequests(dt);
-  // (Held hotkeys, the target cycling repeat, targeting, the other player's
-  // look window and the group tab refresh run here once they exist.)
+  // (Held hotkeys run here once macros exist.)
+  updateTargetArrowRepeat(dt);
+  updateTargeting(dt);
+  // (The other player's look window and the group tab refresh run here
+  // once they exist.)
 
   if (camera && session) {
     updateScreenShake(*camera, ShakeRequest{session->shakeCounter, session->shakeAmplitude, session->shakeMillis},

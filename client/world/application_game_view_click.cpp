@@ -50,9 +50,12 @@ bool Application::handleGameViewClick(const SDL_Event& event) {
     if (id != 0) {
       session->clickEntity(id);
       playSound(kClickSound);
-      // The click flash on the entity and its choice as the selected target
-      // (timer reset, targeting switched off) come here once combat feedback
-      // and targeting exist.
+      // (The click flash on the entity starts here once combat feedback
+      // exists.) The entity becomes the remembered general target.
+      generalTarget = static_cast<std::uint32_t>(id);
+      generalTargetLostTime = 0.0;
+      setTargetingMode(0);
+      targetPulseClock = 0.0;
     }
     return true;
   }

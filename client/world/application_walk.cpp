@@ -111,12 +111,15 @@ bool Application::tryStepPlayer(int dx, int dy, bool ignoreBlocking) {
 }
 
 int Application::entityAtTile(int x, int y, bool includeGroundItems) const {
-  if (!session) return 0;
+  if (!session || x < 0 || y < 0) return 0;
   int groundItem = 0;
   for (const auto& [id, entity] : session->entities) {
-    if (!entity.shown || entity.tileX != x || entity.tileY != y) continue;
-    if (entity.kind != 3) return static_cast<int>(id);
-    if (groundItem == 0) groundItem = static_cast<int>(id);
+    if (id == 0 || entity.state == 2 || entity.tileX != x || entity.tileY != y) continue;
+    if (entity.kind == 3) {
+      if (groundItem == 0 && entity.shown) groundItem = static_cast<int>(id);
+      continue;
+    }
+    if (entity.shown && entity.motionPlaced) return static_cast<int>(id);
   }
   if (playerTileKnown && playerTileX == x && playerTileY == y && ownEntityId() != 0) return ownEntityId();
   return includeGroundItems ? groundItem : 0;

@@ -112,7 +112,7 @@ TEST_F(DemoCharactersTest, EveryFrameReferenceDecodes) {
   }
 }
 
-TEST_F(DemoCharactersTest, AnimationsWalkAndAttackInTheFourFacings) {
+TEST_F(DemoCharactersTest, AnimationsWalkAttackAndRideInTheFourFacings) {
   // kind, part, animation base, frames in each facing, whether the back view is empty.
   struct Case {
     const char* kind;
@@ -124,7 +124,7 @@ TEST_F(DemoCharactersTest, AnimationsWalkAndAttackInTheFourFacings) {
   const Case cases[] = {
       {"Body", parts::kMaleBody, 0, 4, false},      {"Body", parts::kFemaleBody, 4, 4, false},
       {"Body", parts::kMaleBody, 12, 3, false},     {"Body", parts::kFemaleBody, 16, 3, false},
-      {"Body", parts::kMaleBody, 20, 3, false},     {"Body", parts::kMaleBody, 8, 0, false},
+      {"Body", parts::kMaleBody, 20, 3, false},     {"Body", parts::kMaleBody, 8, 1, false},
       {"Body", parts::kMaleBody, 55, 0, false},     {"Coat", parts::kRobe, 12, 3, false},
       {"Hair", parts::kPonytail, 0, 4, false},      {"Face", parts::kBeardedFace, 0, 4, true},
       {"Face", parts::kRoundEyes, 12, 3, true},     {"Helmet", parts::kFeatheredCap, 4, 4, false},
@@ -132,6 +132,8 @@ TEST_F(DemoCharactersTest, AnimationsWalkAndAttackInTheFourFacings) {
       {"Sword", parts::kSword, 0, 4, false},        {"Spear", parts::kSpear, 4, 3, false},
       {"Bow", parts::kBow, 4, 3, false},            {"Shield", parts::kRoundShield, 0, 4, false},
       {"Shield", parts::kRoundShield, 4, 4, false}, {"Shield", parts::kRoundShield, 8, 3, false},
+      {"Coat", parts::kTunic, 8, 1, false},         {"Hair", parts::kShortHair, 8, 1, false},
+      {"Sword", parts::kSword, 8, 0, false},
   };
   for (const Case& c : cases) {
     const PartDescription& d = kind(c.kind).parts.at(static_cast<std::size_t>(c.part));

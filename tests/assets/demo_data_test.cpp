@@ -91,7 +91,7 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
       "assets/audio/sfx_401.wav",
       "assets/audio/sfx_402.wav", "assets/audio/sfx_408.wav", "assets/audio/sfx_412.wav", "assets/data/snd.dat",
       "assets/ui/splash.png",     "assets/ui/login_background.png", "assets/ui/button.png",
-      "assets/ui/dialog_box.png", "demo/world/map.bin",       "demo/world/map.txt"};
+      "assets/ui/dialog_box.png", "assets/textures/ghost.png", "demo/world/map.bin",  "demo/world/map.txt"};
   EXPECT_EQ(summary().files, expected);
 
   TempDir again;
@@ -381,7 +381,8 @@ TEST_F(DemoDataTest, InterfacePicturesDecodeAtTheirSizes) {
   } pictures[] = {{"assets/ui/splash.png", 1280, 720},
                   {"assets/ui/login_background.png", 1280, 720},
                   {"assets/ui/button.png", 300, 54},
-                  {"assets/ui/dialog_box.png", 308, 156}};
+                  {"assets/ui/dialog_box.png", 308, 156},
+                  {"assets/textures/ghost.png", 40, 82}};
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.path);
     SDL_Surface* s = IMG_Load((root() / p.path).string().c_str());
@@ -398,6 +399,31 @@ TEST_F(DemoDataTest, InterfacePicturesDecodeAtTheirSizes) {
     }
     SDL_FreeSurface(s);
   }
+}
+
+// The ghost is a figure, not a box: its corners are clear, its body pale
+// and see-through, and it fades towards the tail.
+TEST_F(DemoDataTest, TheGhostPictureIsAPaleFigureThatFadesTowardsItsTail) {
+  SDL_Surface* s = IMG_Load((root() / "assets/textures/ghost.png").string().c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  ASSERT_NE(rgba, nullptr);
+  const auto pixel = [&](int x, int y) {
+    return static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+  };
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{39, 0}, std::pair{0, 81}, std::pair{39, 81}}) {
+    EXPECT_EQ(pixel(x, y)[3], 0) << x << "," << y;
+  }
+  const std::uint8_t* chest = pixel(20, 40);
+  EXPECT_GT(chest[3], 100);
+  EXPECT_LT(chest[3], 255);
+  EXPECT_GT(chest[0] + chest[1] + chest[2], 600);
+  int tailAlpha = 0;
+  for (int x = 0; x < 40; ++x) tailAlpha = std::max<int>(tailAlpha, pixel(x, 76)[3]);
+  EXPECT_GT(tailAlpha, 0);
+  EXPECT_LT(tailAlpha, chest[3]);
+  SDL_FreeSurface(rgba);
 }
 
 }  // namespace

@@ -10,34 +10,13 @@
 
 #include "client/audio/sound_effects.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/log_capture.h"
 #include "tests/support/legacy/dat_writer.h"
 
 namespace tavrin::core {
 namespace {
 
 std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
-
-// Collects the application's log lines while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    SDL_LogGetOutputFunction(&previous_, &previousData_);
-    SDL_LogSetOutputFunction(&LogCapture::collect, this);
-    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_INFO);
-  }
-  ~LogCapture() {
-    SDL_LogSetOutputFunction(previous_, previousData_);
-    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_CRITICAL);
-  }
-  std::vector<std::string> lines;
-
- private:
-  static void collect(void* self, int, SDL_LogPriority, const char* message) {
-    static_cast<LogCapture*>(self)->lines.emplace_back(message);
-  }
-  SDL_LogOutputFunction previous_ = nullptr;
-  void* previousData_ = nullptr;
-};
 
 TEST(SoundEntryNames, AtLeastThreeDigits) {
   EXPECT_EQ(soundEntryName(7), "007.wav");
@@ -61,7 +40,7 @@ class SoundEffects : public ::testing::Test {
 
 TEST_F(SoundEffects, PlaysCachedChunksAndLogsEachMissingNumberOnce) {
   ASSERT_TRUE(app().audioReady);
-  LogCapture log;
+  test::LogCapture log;
   app().playSound(0);
   app().playSound(-3);
   EXPECT_FALSE(app().soundArchiveTried);  // not even opened for those
@@ -118,7 +97,7 @@ TEST_F(SoundEffects, VolumesFollowTheOptions) {
 TEST(SoundArchiveMissing, OneLineThenSilence) {
   test::AppHarness harness;
   Application& app = harness.start();
-  LogCapture log;
+  test::LogCapture log;
   app.playSound(5);
   app.playSound(6);
   EXPECT_TRUE(app.soundArchiveTried);

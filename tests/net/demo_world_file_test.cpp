@@ -349,6 +349,44 @@ TEST(DemoWorldFile, AMalformedLookFailsNamingItsLine) {
   }
 }
 
+TEST(DemoWorldFile, APlayerRidesItsMountInItsDye) {
+  struct Case {
+    std::string line;
+    int state;
+    int form;
+  };
+  const Case cases[] = {
+      {"player id=602 x=2 y=2", 0, 0},
+      {"player id=602 x=2 y=2 mount=1", 3, 33},
+      {"player id=602 x=2 y=2 mountDye=5 mount=1 hair=1", 3, 38},
+      {"player id=602 x=2 y=2 mount=0 mountDye=31", 3, 32},
+      {"player id=602 x=2 y=2 mount=2046 mountDye=31", 3, 65504},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto world = parse(kHead + c.line + "\n", &error);
+    ASSERT_TRUE(world) << c.line << ": " << error;
+    const WorldPlayer& rider = world->actors.back().player;
+    EXPECT_EQ(rider.state, c.state) << c.line;
+    EXPECT_EQ(rider.form, c.form) << c.line;
+  }
+  const struct {
+    std::string line;
+    std::string error;
+  } bad[] = {
+      {"player id=602 x=2 y=2 mount=2047\n", "line 3: bad value for 'mount'"},
+      {"player id=602 x=2 y=2 mount=1 mountDye=32\n", "line 3: bad value for 'mountDye'"},
+      {"player id=602 x=2 y=2 mount=1 mount=2\n", "line 3: bad value for 'mount'"},
+      {"player id=602 x=2 y=2 mountDye=3\n", "line 3: mountDye needs a mount"},
+      {"monster id=9 x=1 y=1 mount=1\n", "line 3: bad value for 'mount'"},
+  };
+  for (const auto& c : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(kHead + c.line, &error)) << c.line;
+    EXPECT_EQ(error, c.error) << c.line;
+  }
+}
+
 TEST(DemoWorldFile, GeneratedUsersHaveDistinctShortNamesAcrossEveryClassAndNation) {
   const std::vector<UserSeat> users = generatedUsers(500);
   ASSERT_EQ(users.size(), 500u);

@@ -435,12 +435,14 @@ TEST_F(WindowFlow, AServerWithoutAWindowWorldSendsAndAnswersNothingOfIt) {
   ASSERT_TRUE(session.requestUserList());
   ASSERT_TRUE(session.requestBoardList());
   ASSERT_TRUE(session.clickEntity(static_cast<std::int32_t>(kMerchant)));
-  // The server answers a refresh after those: once its entities are back,
-  // everything before has been answered.
-  ASSERT_TRUE(pumpUntil([&] { return session.entities.size() == 4; }));
+  // The server answers a refresh after those: once its entities (every
+  // character of the demo world) are back, everything before has been
+  // answered.
+  const std::size_t characters = demoWorld().actors.size();
+  ASSERT_TRUE(pumpUntil([&] { return session.entities.size() == characters; }));
   session.entities.clear();
   ASSERT_TRUE(session.requestRefresh());
-  ASSERT_TRUE(pumpUntil([&] { return session.entities.size() == 4; }));
+  ASSERT_TRUE(pumpUntil([&] { return session.entities.size() == characters; }));
   EXPECT_FALSE(session.statusValid);
   EXPECT_TRUE(session.inventory.empty());
   EXPECT_EQ(session.statusPageCounter, 0);

@@ -46,6 +46,7 @@ class WalkTest : public test::StartedAppTest {
     e.tileY = y;
     e.state = state;
     e.shown = true;
+    e.motionPlaced = true;
     return e;
   }
 

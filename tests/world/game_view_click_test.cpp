@@ -85,6 +85,7 @@ class GameViewClick : public ::testing::Test {
     e.tileX = x;
     e.tileY = y;
     e.shown = true;
+    e.motionPlaced = true;
     return e;
   }
 

@@ -44,7 +44,12 @@ Pt unitVector(double x, double y) {
 }
 
 enum class View { Back, Side, Front };
-enum class Pose { Walk, Armed, Attack };
+enum class Pose { Walk, Armed, Attack, Ride };
+
+// How far a rider sits above the ground, and how far apart the feet hang
+// astride the demo pony (its saddle lies about 29 pixels up).
+constexpr double kSaddleLift = 11;
+constexpr double kSaddleHalfWidth = 8.5;
 
 // The joints of one figure. "Weapon" names the right arm and leg, "shield"
 // the left ones.
@@ -66,7 +71,34 @@ struct Skeleton {
   Pt weaponDir;  // from the weapon hand toward the weapon's tip
 };
 
+Skeleton skeleton(int facing, Pose pose, int frame, bool female);
+
+// Seated in the pony's saddle: the standing figure lifted to the saddle's
+// height, its legs astride the pony's back (seen from the front or back) or
+// hanging down its flank (seen from the side).
+Skeleton ridingSkeleton(int facing, bool female) {
+  Skeleton s = skeleton(facing, Pose::Walk, 0, female);
+  if (s.view != View::Side) {
+    const double w = s.weaponFoot.x < 0 ? -1.0 : 1.0;
+    s.weaponFoot = {w * kSaddleHalfWidth, s.weaponFoot.y};
+    s.shieldFoot = {-w * kSaddleHalfWidth, s.shieldFoot.y};
+  } else {
+    s.weaponFoot = {2, s.weaponFoot.y};
+    s.shieldFoot = {2, s.shieldFoot.y};
+  }
+  const Pt lift{0, -kSaddleLift};
+  for (Pt* p : {&s.head, &s.weaponShoulder, &s.weaponHand, &s.shieldShoulder, &s.shieldHand, &s.weaponHip,
+                &s.weaponFoot, &s.shieldHip, &s.shieldFoot}) {
+    *p = *p + lift;
+  }
+  s.shoulderY -= kSaddleLift;
+  s.waistY -= kSaddleLift;
+  s.hipY -= kSaddleLift;
+  return s;
+}
+
 Skeleton skeleton(int facing, Pose pose, int frame, bool female) {
+  if (pose == Pose::Ride) return ridingSkeleton(facing, female);
   Skeleton s;
   s.view = facing == 0 ? View::Back : facing == 2 ? View::Front : View::Side;
   s.weaponNear = facing != 3;
@@ -695,9 +727,10 @@ bool poseOf(CharacterKind kind, int animation, Pose& pose, int& frames) {
     if (animation == kWalkAnimation) pose = Pose::Walk;
     else if (animation == kArmedAnimation) pose = Pose::Armed;
     else if (animation == kAttackAnimation) pose = Pose::Attack;
+    else if (animation == kRideAnimation) pose = Pose::Ride;
     else return false;
   }
-  frames = pose == Pose::Attack ? kAttackFrames : kWalkFrames;
+  frames = pose == Pose::Attack ? kAttackFrames : pose == Pose::Ride ? kRideFrames : kWalkFrames;
   return true;
 }
 

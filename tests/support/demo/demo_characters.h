@@ -11,6 +11,7 @@
 //   body, coat, hair, face, helmet, shoes
 //      0  walking (frame 0 stands)           4 frames
 //      4  walking with the weapon arm ready  4 frames
+//      8  seated on a mount                  1 frame
 //     12  the attack swing                   3 frames (16 and 20, the spear
 //         and bow attacks, play the same frames)
 //   sword, spear, bow
@@ -19,7 +20,7 @@
 //   shield
 //      4  carried while walking (0 plays the same frames)
 //      8  during an action (matches the body's 12)
-// Animations a part has no frames for (riding, idle, emotions) are empty, and
+// Animations a part has no frames for (idle, emotions) are empty, and
 // so are the face's while it is seen from behind.
 //
 // Colours, in every palette of every kind (palette entries):
@@ -73,12 +74,14 @@ inline constexpr int kRoundShield = 0;  // dyeable emblem
 inline constexpr int kWalkAnimation = 0;
 inline constexpr int kArmedAnimation = 4;
 inline constexpr int kShieldActionAnimation = 8;
+inline constexpr int kRideAnimation = 8;  // body-type kinds; weapons and shields are put away
 inline constexpr int kAttackAnimation = 12;
 inline constexpr int kSpearAttackAnimation = 16;
 inline constexpr int kBowAttackAnimation = 20;
 inline constexpr int kWeaponAttackAnimation = 4;
 inline constexpr int kWalkFrames = 4;
 inline constexpr int kAttackFrames = 3;
+inline constexpr int kRideFrames = 1;
 
 // Skin tones the face palette holds (1..kSkinTones).
 inline constexpr int kSkinTones = 5;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tests/support/demo/demo_characters.h"
+#include "tests/support/demo/demo_ghost.h"
 #include "tests/support/demo/demo_items.h"
 #include "tests/support/demo/demo_monsters.h"
 #include "tests/support/demo/demo_palette.h"
@@ -178,6 +179,7 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   out.write("assets/data/snd.dat", makeDatArchive(sounds));
 
   for (const auto& [path, png] : demoUiPictures()) out.write(path, png);
+  out.write("assets/textures/ghost.png", ghostPicture());
 
   out.write("demo/world/map.bin", makeMapGrid(static_cast<std::uint16_t>(world.width),
                                               static_cast<std::uint16_t>(world.height), world.cells));

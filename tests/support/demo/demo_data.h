@@ -24,6 +24,8 @@
 //   assets/audio/sfx_401.wav  (and 402, 408, 412) the interface sounds
 //   assets/ui/splash.png, login_background.png, button.png, dialog_box.png
 //                             the splash, title screen and login form pictures
+//   assets/textures/ghost.png the picture dead players are drawn as
+//                             (see demo_ghost.h)
 //   demo/world/map.bin        the map grid (u16 BE width and height, then
 //                             per cell u16 BE ground, passability, object)
 //   demo/world/map.txt        the map's id, name, size, light and the

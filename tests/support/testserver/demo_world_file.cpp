@@ -1,5 +1,6 @@
 #include "tests/support/testserver/demo_world_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <set>
@@ -70,6 +71,12 @@ constexpr LookKey kLookKeys[] = {
 };
 
 enum class LookValue { NotALookKey, Read, Bad, Twice };
+
+// A riding player: state 3, its form the mount's number x 32 + dye + 1 in
+// the appear packet's u16.
+constexpr int kRidingState = 3;
+constexpr int kMountDyes = 32;
+constexpr int kLastMount = (kU16 - 1) / kMountDyes - 1;
 
 // One key=value of a look into `look`; `seen` holds the look keys read from
 // the same line.
@@ -155,6 +162,8 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
     bool haveY = false;
     std::string talk;
     std::set<std::string> lookSeen;
+    int mount = -1;
+    int mountDye = -1;
     for (size_t i = 1; i < words.size(); ++i) {
       const auto eq = words[i].find('=');
       if (eq == std::string::npos) return fail("expected key=value, got '" + words[i] + "'");
@@ -193,11 +202,22 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       } else if (key == "sayEvery" && toSeconds(value, actor.sayEvery)) {
       } else if (key == "talk" && actor.kind == DemoActor::Kind::Npc && !value.empty() && talk.empty()) {
         talk = value;
+      } else if (key == "mount" && actor.kind == DemoActor::Kind::Player && isInt && n >= 0 &&
+                 n <= kLastMount && mount < 0) {
+        mount = n;
+      } else if (key == "mountDye" && actor.kind == DemoActor::Kind::Player && isInt && n >= 0 &&
+                 n < kMountDyes && mountDye < 0) {
+        mountDye = n;
       } else {
         return fail("bad value for '" + key + "'");
       }
     }
     if (!haveId || !haveX || !haveY) return fail(what + " needs id, x and y");
+    if (mountDye >= 0 && mount < 0) return fail("mountDye needs a mount");
+    if (mount >= 0) {
+      actor.player.state = kRidingState;
+      actor.player.form = mount * kMountDyes + std::max(mountDye, 0) + 1;
+    }
     if (!talk.empty()) windows.talk(actor.entity.id, talk, number);
     world.actors.push_back(actor);
   }

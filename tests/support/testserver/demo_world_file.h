@@ -18,6 +18,9 @@
 //            [walk=SECONDS] [radius=CELLS]
 //   player  id=N x=N y=N [direction=N] [name="..."] [walk=SECONDS]
 //            [radius=CELLS] [say="..."]... [sayEvery=SECONDS] [LOOK]...
+//            [mount=N [mountDye=N]]   (riding mount N, 0..2046, in dye
+//            0..31: the appear packet's state 3 with the form
+//            N x 32 + dye + 1)
 //   look    [LOOK]...                (once: the look of the own character,
 //            whoever enters)
 // LOOK is one of these keys, each at most once on a line, with the value the

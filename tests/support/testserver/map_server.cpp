@@ -10,6 +10,7 @@
 #include "client/net/packet_cipher.h"
 #include "client/net/server_identity.h"
 #include "tests/support/eventually.h"
+#include "tests/support/testserver/spell_answers.h"
 
 namespace tavrin::test {
 
@@ -349,11 +350,44 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       }
       return;
     }
+    case kCastOpcode:
+      for (const ServerFrame& f : answerCast(body, windows_.spells(), script.playerId, nameOfLocked(script))) {
+        sendLocked(f.opcode, f.body);
+      }
+      return;
+    case kClickEntityOpcode:
+      // 0, then the entity's id: a click that opens no talk is answered
+      // with what the player sees.
+      if (body.size() == 5 && body[0] == 0) {
+        const std::uint32_t id = (std::uint32_t{body[1]} << 24) | (std::uint32_t{body[2]} << 16) |
+                                 (std::uint32_t{body[3]} << 8) | body[4];
+        if (!windows_.hasTalk(id)) {
+          for (const ServerFrame& f : answerClick(id, script.playerId, nameOfLocked(script))) {
+            sendLocked(f.opcode, f.body);
+          }
+          return;
+        }
+      }
+      windows_.answer(request.opcode, body,
+                      [this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); });
+      return;
     default:
       windows_.answer(request.opcode, body,
                       [this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); });
       return;
   }
+}
+
+NameOf MapServer::nameOfLocked(const MapServerScript& script) const {
+  return [this, &script](std::uint32_t id) -> std::optional<std::string> {
+    for (const WorldEntity& e : world_) {
+      if (e.id == id) return e.name;
+    }
+    for (const WorldPlayer& p : script.players) {
+      if (p.id == id) return p.name;
+    }
+    return std::nullopt;
+  };
 }
 
 void MapServer::serve(ServerConnection& connection) {

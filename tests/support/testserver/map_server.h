@@ -3,8 +3,9 @@
 // position, own appearance, the entities of a small world, the frames of its
 // window world, the ready flag), answers the identity challenge, and then
 // serves map blocks, entity names and item metadata, follows the player's
-// steps, echoes its turns, sends its said lines back as its own said lines
-// and answers the window requests from its window world (window_answers.h).
+// steps, echoes its turns, sends its said lines back as its own said lines,
+// answers clicks on characters and spell casts (spell_answers.h) and the
+// window requests from its window world (window_answers.h).
 // Tests drive the world further (steps, removals, any frame of their own)
 // through its methods while a client is connected.
 #pragma once
@@ -23,6 +24,7 @@
 
 #include "client/assets/map_file.h"
 #include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/spell_answers.h"
 #include "tests/support/testserver/window_answers.h"
 #include "tests/support/testserver/window_world.h"
 #include "tests/support/testserver/world_frames.h"
@@ -180,6 +182,9 @@ class MapServer {
   // the paging after a whole round without a blob request.
   void endMetadataRound(const MapServerScript& script);
   bool sendLocked(std::uint8_t opcode, const Bytes& body);
+  // The names of the world's characters by id (entities, then players),
+  // read under the lock while an answer is made.
+  NameOf nameOfLocked(const MapServerScript& script) const;
   // A region answer (0x06) of the server's map; cells outside it are empty.
   Bytes regionBody(int x, int y, int w, int h) const;
   // The walk request's step from the cell the player leaves.

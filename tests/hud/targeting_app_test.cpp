@@ -1,0 +1,606 @@
+// Targeting and spell casting in a client in the game against the local test
+// servers, with this frame's pick rectangles and the keyboard state given by
+// each test: Tab and the keys that step, confirm, lock and leave; the held
+// arrow's repeat on an injected clock; the click where rectangles overlap;
+// the spell prompts and the requests the server receives; targets that
+// leave the view; and the rings read back from the canvas.
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/shell/application.h"
+#include "client/world/map_scene.h"
+#include "config/build_settings.h"
+#include "tests/support/client/app_harness.h"
+#include "tests/support/client/client_install.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/map_server.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr std::uint8_t kClickEntityOpcode = 0x43;
+constexpr std::uint8_t kCastOpcode = 0x0F;
+constexpr std::uint32_t kOwnId = 0x1092;  // 4242
+constexpr int kArrivalMs = 10000;
+
+// The view rectangle of map cell (x, y) with the camera at the map's corner,
+// `cellsHigh` cells tall up from its bottom.
+SDL_Rect cellView(int x, int y, int cellsHigh = 1) {
+  return SDL_Rect{x * kTileSize, (y + 1 - cellsHigh) * kTileSize, kTileSize, cellsHigh * kTileSize};
+}
+
+test::Bytes idBytes(std::uint32_t id) {
+  return {static_cast<std::uint8_t>(id >> 24), static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 8),
+          static_cast<std::uint8_t>(id)};
+}
+
+test::Bytes clickBody(std::uint32_t id) {
+  test::Bytes body{0};
+  const test::Bytes tail = idBytes(id);
+  body.insert(body.end(), tail.begin(), tail.end());
+  return body;
+}
+
+test::Bytes castAtBody(int slot, std::uint32_t id) {
+  test::Bytes body{static_cast<std::uint8_t>(slot)};
+  const test::Bytes tail = idBytes(id);
+  body.insert(body.end(), tail.begin(), tail.end());
+  return body;
+}
+
+// A client in the game on a 40 x 30 map with the camera at its corner and
+// the own id known. The session is not pumped: only the test's entities,
+// pick rectangles and spells exist, and nothing is drawn unless a test
+// renders.
+class TargetingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::MapServerScript script;
+    script.entities.clear();
+    script.players.clear();
+    map = std::make_unique<test::MapServer>(script, keys);
+    test::LoginServerScript loginScript;
+    loginScript.acceptAnyLogin = true;
+    loginScript.handoffPort = map->port();
+    login = std::make_unique<test::LoginServer>(loginScript, keys);
+
+    test::writeMinimalTileData(dir.path());
+    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
+    std::filesystem::create_directories(dir / "assets/audio");
+    std::ofstream(dir / "assets/audio/sfx_408.wav", std::ios::binary) << test::silentWav(3000);
+
+    StartupHooks hooks;
+    hooks.netTiming = test::fastNetTiming();
+    app = std::make_unique<Application>(hooks);
+    app->metaCacheFile = (dir / "Meta.dat").string();
+    ASSERT_EQ(app->session->login("127.0.0.1", login->port(), config::kClientVersion, "Tester", "secret").code, 0);
+    ASSERT_EQ(app->session->enterMapServer("Tester").code, 0);
+    app->screenState = kScreenInGame;
+    app->session->entities.clear();
+    app->session->ownEntityId = kOwnId;
+    app->session->ownIdKnown = true;
+    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
+    app->currentMapId = 7;
+    app->camera->setWorldSize(40 * kTileSize, 30 * kTileSize);
+    app->camera->setPosition(0, 0);
+    app->minimapOpen = false;
+    app->keyHeld = [this](SDL_Scancode key) { return held.count(key) != 0; };
+  }
+
+  // The own character drawn on cell (x, y) this frame.
+  void placeSelf(int x, int y) {
+    app->playerPixelX = x * kTileSize + 24;
+    app->playerPixelY = y * kTileSize + 24;
+    app->selfRect = cellView(x, y);
+    app->selfRectValid = true;
+  }
+
+  // An entity standing on cell (x, y), drawn this frame over `cellsHigh`
+  // cells.
+  net::SessionEntity& addDrawn(std::uint32_t id, int kind, int x, int y, int cellsHigh = 1) {
+    net::SessionEntity& e = app->session->entities[id];
+    e.id = id;
+    e.kind = kind;
+    e.tileX = x;
+    e.tileY = y;
+    e.shown = true;
+    e.motionPlaced = true;
+    const SDL_Rect r = cellView(x, y, cellsHigh);
+    app->actorPickRects.push_back(PickRect{r.x + kGameView.x, r.y + kGameView.y, r.w, r.h, id});
+    return e;
+  }
+
+  void press(SDL_Scancode key, Uint16 mod = KMOD_NONE) { app->handleEvent(test::keyDownEvent(key, mod)); }
+  // A press and its release before the next press.
+  void tap(SDL_Scancode key) {
+    press(key);
+    app->updateTargetArrowRepeat(0.0);
+  }
+  void click(int viewX, int viewY) {
+    app->handleEvent(test::mouseDownEvent(kGameView.x + viewX, kGameView.y + viewY));
+  }
+
+  std::vector<test::Bytes> bodies(std::uint8_t opcode, std::size_t count) {
+    if (!map->waitForRequests(opcode, count, kArrivalMs)) return {};
+    std::vector<test::Bytes> out;
+    for (const test::MapRequest& r : map->requestsWith(opcode)) out.push_back(r.body());
+    return out;
+  }
+
+  void addSpell(int slot, int castKind, const std::string& name, const std::string& text) {
+    net::SpellSlot spell;
+    spell.slot = slot;
+    spell.castKind = static_cast<std::uint8_t>(castKind);
+    spell.name = name;
+    spell.text = text;
+    app->session->spells.push_back(spell);
+  }
+
+  test::TempDir dir;
+  test::ScopedChdir cd{dir.path()};
+  test::TestKeyPair keys = test::TestKeyPair::generate();
+  std::unique_ptr<test::MapServer> map;
+  std::unique_ptr<test::LoginServer> login;
+  std::unique_ptr<Application> app;
+  std::set<SDL_Scancode> held;
+};
+
+TEST_F(TargetingTest, TabWithOnlyThePlayerTargetsItAndReturnSendsTheDefaultActionWithTheClick) {
+  placeSelf(5, 5);
+  press(SDL_SCANCODE_TAB);
+  EXPECT_TRUE(app->targetingOn);
+  EXPECT_FALSE(app->targetLocked);
+  EXPECT_EQ(app->targetKind, 0);
+  EXPECT_EQ(app->generalTarget, kOwnId);
+  EXPECT_TRUE(app->movementLockout());  // the arrows choose, they do not walk
+
+  Mix_HaltChannel(-1);
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(bodies(kClickEntityOpcode, 1), (std::vector<test::Bytes>{clickBody(kOwnId)}));
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_FALSE(app->targetingOn);
+  EXPECT_EQ(app->generalTarget, kOwnId);  // remembered for the next time
+}
+
+TEST_F(TargetingTest, ConfirmingPlaysTheClickForPeopleOnly) {
+  struct Case {
+    int kind;
+    bool click;
+  };
+  const Case cases[] = {{0, true}, {1, false}, {2, true}};
+  std::size_t sent = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind);
+    app->actorPickRects.clear();
+    const std::uint32_t id = 700 + static_cast<std::uint32_t>(c.kind);
+    addDrawn(id, c.kind, 8, 4);
+    press(SDL_SCANCODE_TAB);
+    ASSERT_EQ(app->generalTarget, id);
+    Mix_HaltChannel(-1);
+    press(SDL_SCANCODE_KP_ENTER);
+    ASSERT_EQ(bodies(kClickEntityOpcode, ++sent).back(), clickBody(id));
+    EXPECT_EQ(Mix_Playing(-1), c.click ? 1 : 0);
+  }
+}
+
+TEST_F(TargetingTest, TabIsLeftAloneWithModifiersRepeatsTypingOrNothingDrawn) {
+  addDrawn(501, 1, 8, 4);
+  press(SDL_SCANCODE_TAB, KMOD_LSHIFT);
+  app->handleEvent(test::keyDownEvent(SDL_SCANCODE_TAB, KMOD_NONE, true));
+  app->startChatInput(0, true);
+  press(SDL_SCANCODE_TAB);
+  EXPECT_FALSE(app->targetingOn);
+  app->closeChatLine();
+
+  app->actorPickRects.clear();
+  press(SDL_SCANCODE_TAB);
+  EXPECT_FALSE(app->targetingOn);
+
+  addDrawn(501, 1, 8, 4);
+  app->session->connected = false;
+  press(SDL_SCANCODE_TAB);
+  EXPECT_FALSE(app->targetingOn);
+  app->session->connected = true;
+  press(SDL_SCANCODE_TAB);
+  EXPECT_TRUE(app->targetingOn);
+}
+
+TEST_F(TargetingTest, ArrowsStepInRowColumnAndIdOrderAndWrapAtBothEnds) {
+  // Row 4: three monsters (ids out of column order), two of them sharing a
+  // cell; the player below them on row 6.
+  addDrawn(503, 1, 9, 4);
+  addDrawn(502, 1, 3, 4);
+  addDrawn(501, 1, 6, 4);
+  addDrawn(500, 1, 6, 4);
+  placeSelf(5, 6);
+  press(SDL_SCANCODE_TAB);
+  ASSERT_EQ(app->generalTarget, kOwnId);
+
+  struct Step {
+    SDL_Scancode key;
+    std::uint32_t expected;
+  };
+  const Step steps[] = {
+      {SDL_SCANCODE_RIGHT, 502},   // from the last (the player) to the first
+      {SDL_SCANCODE_RIGHT, 500},   {SDL_SCANCODE_DOWN, 501}, {SDL_SCANCODE_RIGHT, 503},
+      {SDL_SCANCODE_RIGHT, kOwnId}, {SDL_SCANCODE_LEFT, 503}, {SDL_SCANCODE_UP, 501},
+      {SDL_SCANCODE_UP, 500},      {SDL_SCANCODE_UP, 502},
+      {SDL_SCANCODE_UP, kOwnId},   // from the first back to the last
+      {SDL_SCANCODE_HOME, kOwnId},
+  };
+  for (const Step& s : steps) {
+    tap(s.key);
+    EXPECT_EQ(app->generalTarget, s.expected) << SDL_GetScancodeName(s.key);
+  }
+  // Home brings the player back from anywhere.
+  tap(SDL_SCANCODE_RIGHT);
+  tap(SDL_SCANCODE_HOME);
+  EXPECT_EQ(app->generalTarget, kOwnId);
+
+  // A target no longer among the candidates: a step starts from the first.
+  app->generalTarget = 999;
+  tap(SDL_SCANCODE_LEFT);
+  EXPECT_EQ(app->generalTarget, 502u);
+
+  // Escape leaves; the arrows are the player's again.
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->movementLockout());
+}
+
+TEST_F(TargetingTest, AHeldArrowStepsOnThePressThenAfter028AndEvery008CatchingUpAtMost32) {
+  // 60 monsters in three rows, in the order the arrows visit them.
+  std::vector<std::uint32_t> order;
+  for (int row = 2; row < 5; ++row) {
+    for (int col = 0; col < 20; ++col) {
+      const std::uint32_t id = 1000 + static_cast<std::uint32_t>(order.size());
+      addDrawn(id, 1, col, row);
+      order.push_back(id);
+    }
+  }
+  const auto position = [&] {
+    return static_cast<int>(std::find(order.begin(), order.end(), app->generalTarget) - order.begin());
+  };
+  press(SDL_SCANCODE_TAB);
+  ASSERT_EQ(position(), 0);
+
+  held.insert(SDL_SCANCODE_RIGHT);
+  press(SDL_SCANCODE_RIGHT);
+  EXPECT_EQ(position(), 1);
+  // The key's own repeats and a second press while it is held do not step.
+  app->handleEvent(test::keyDownEvent(SDL_SCANCODE_RIGHT, KMOD_NONE, true));
+  press(SDL_SCANCODE_RIGHT);
+  EXPECT_EQ(position(), 1);
+
+  app->updateTargetArrowRepeat(0.27);
+  EXPECT_EQ(position(), 1);
+  app->updateTargetArrowRepeat(0.02);  // 0.29 s after the press
+  EXPECT_EQ(position(), 2);
+  app->updateTargetArrowRepeat(0.06);
+  EXPECT_EQ(position(), 2);
+  app->updateTargetArrowRepeat(0.02);  // 0.08 s after the last step
+  EXPECT_EQ(position(), 3);
+  app->updateTargetArrowRepeat(0.16);
+  EXPECT_EQ(position(), 5);
+  // A long frame catches up by 32 steps at most.
+  app->updateTargetArrowRepeat(10.0);
+  EXPECT_EQ(position(), 37);
+
+  // Released: the repeat ends and the next press steps at once again.
+  held.clear();
+  app->updateTargetArrowRepeat(0.5);
+  EXPECT_EQ(position(), 37);
+  EXPECT_EQ(app->heldArrowKey, 0);
+  EXPECT_EQ(app->heldArrows, 0);
+  press(SDL_SCANCODE_LEFT);
+  EXPECT_EQ(position(), 36);
+  app->updateTargetArrowRepeat(1.0);  // not held: no repeat
+  EXPECT_EQ(position(), 36);
+
+  // The update step runs the repeat every frame.
+  held.insert(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_DOWN);
+  EXPECT_EQ(position(), 37);
+  app->update(0.3);
+  EXPECT_EQ(position(), 38);
+}
+
+TEST_F(TargetingTest, AClickPicksTheEntityStandingInFrontAndIsTheTargetings) {
+  // A monster on row 5 and a taller one on row 6 reaching up over it, the
+  // latter listed first (drawn first).
+  addDrawn(602, 1, 5, 6, 3);
+  addDrawn(601, 1, 5, 5, 2);
+  app->session->positionKnown = true;
+  app->playerTileX = 12;
+  app->playerTileY = 12;
+  app->playerTileKnown = true;
+  // Not targeting: the click is the game view's (the topmost drawn wins).
+  click(5 * kTileSize + 24, 5 * kTileSize + 24);
+  ASSERT_EQ(bodies(kClickEntityOpcode, 1).back(), clickBody(601));
+  EXPECT_EQ(app->generalTarget, 601u);
+
+  press(SDL_SCANCODE_TAB);
+  ASSERT_TRUE(app->targetingOn);
+  // Inside the view off every rectangle: taken, nothing sent, still on.
+  click(15 * kTileSize, 10 * kTileSize);
+  EXPECT_TRUE(app->targetingOn);
+  click(5 * kTileSize + 24, 5 * kTileSize + 24);
+  EXPECT_EQ(bodies(kClickEntityOpcode, 2).back(), clickBody(602));
+  EXPECT_FALSE(app->targetingOn);
+  EXPECT_EQ(app->generalTarget, 602u);
+  EXPECT_EQ(map->requestsWith(kClickEntityOpcode).size(), 2u);
+}
+
+TEST_F(TargetingTest, TargetSpellsAskForATargetAndTheOtherCastTypesCastAsTheyAsk) {
+  addSpell(1, 2, "Mend", "");
+  addSpell(2, 2, "Bolt", "Whom?  \t");
+  addSpell(6, 5, "Spark", "A small bolt of light.");
+  addSpell(7, 3, "Portal", "");
+  addDrawn(501, 1, 8, 4);
+  placeSelf(5, 6);
+
+  // Without a lock: targeting of the spell kind, the question on the input
+  // line (drawn while the line is closed) and Return casts at the target.
+  EXPECT_TRUE(app->castSpell(1));
+  EXPECT_TRUE(app->targetingOn);
+  EXPECT_EQ(app->targetKind, 1);
+  EXPECT_EQ(app->spellTarget, kOwnId);
+  EXPECT_EQ(app->chatPromptText(), "Which target? ");
+  app->renderChatInput();
+  EXPECT_EQ(app->chatInputTextureText, "Which target? ");
+  EXPECT_FALSE(app->textEntryActive);
+  tap(SDL_SCANCODE_LEFT);
+  EXPECT_EQ(app->spellTarget, 501u);
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(bodies(kCastOpcode, 1).back(), castAtBody(1, 501));
+  EXPECT_FALSE(app->targetingOn);
+  EXPECT_EQ(app->pendingSpellId, 0);
+  EXPECT_EQ(app->targetKind, 0);
+  EXPECT_TRUE(map->requestsWith(kClickEntityOpcode).empty());
+
+  // A spell's own question, without its trailing blanks; the spell target
+  // is remembered apart from the general one.
+  EXPECT_TRUE(app->castSpell(2));
+  EXPECT_EQ(app->chatPromptText(), "Whom? ");
+  EXPECT_EQ(app->spellTarget, 501u);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app->targetingOn);
+  EXPECT_EQ(app->pendingSpellId, 0);
+  EXPECT_EQ(app->chatPromptText(), "> ");
+
+  // With a locked target a target spell goes at once and targeting stays.
+  press(SDL_SCANCODE_TAB);
+  tap(SDL_SCANCODE_RIGHT);
+  press(SDL_SCANCODE_TAB);
+  ASSERT_TRUE(app->targetLocked);
+  ASSERT_EQ(app->lockedTarget, 501u);
+  EXPECT_TRUE(app->castSpell(2));
+  EXPECT_EQ(bodies(kCastOpcode, 2).back(), castAtBody(2, 501));
+  EXPECT_TRUE(app->targetingOn);
+  EXPECT_TRUE(app->targetLocked);
+  EXPECT_EQ(app->targetKind, 0);
+  EXPECT_EQ(app->pendingSpellId, 0);
+
+  // At once, and not castable here.
+  EXPECT_TRUE(app->castSpell(6));
+  EXPECT_EQ(bodies(kCastOpcode, 3).back(), (test::Bytes{6}));
+  EXPECT_TRUE(app->castSpell(7));
+  ASSERT_FALSE(app->messageLog.empty());
+  EXPECT_EQ(app->messageLog.back(), "Portal cannot be cast from here.");
+  // A slot without a spell, or none: nothing but true.
+  EXPECT_TRUE(app->castSpell(30));
+  EXPECT_TRUE(app->castSpell(0));
+  EXPECT_EQ(map->requestsWith(kCastOpcode).size(), 3u);
+}
+
+TEST_F(TargetingTest, TextSpellsAskOnTheChatLine) {
+  addSpell(3, 1, "Wind Word", "Whisper to the wind:");
+  addSpell(4, 1, "Echo", "");
+  addSpell(5, 1, "", "");
+
+  struct Case {
+    int slot;
+    std::string prompt;
+  };
+  const Case cases[] = {{3, "Whisper to the wind: "}, {4, "Echo: "}, {5, "Cast: "}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(app->castSpell(c.slot));
+    EXPECT_TRUE(app->textEntryActive);
+    EXPECT_EQ(app->chatPromptText(), c.prompt);
+    EXPECT_TRUE(app->movementLockout());
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(app->textEntryActive);
+    EXPECT_EQ(app->pendingSpellId, 0);
+  }
+  EXPECT_TRUE(map->requestsWith(kCastOpcode).empty());
+
+  // The key that cast the spell does not land in the line; typed text and
+  // Backspace edit it; Return casts it with the text.
+  ASSERT_TRUE(app->castSpell(3));
+  app->handleEvent(test::textInputEvent("c"));
+  EXPECT_EQ(app->textEntryText, "");
+  app->handleEvent(test::textInputEvent("breezy"));
+  press(SDL_SCANCODE_BACKSPACE);
+  press(SDL_SCANCODE_TAB);  // ignored while the text is asked
+  EXPECT_FALSE(app->targetingOn);
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(bodies(kCastOpcode, 1).back(), (test::Bytes{3, 'b', 'r', 'e', 'e', 'z', 0}));
+  EXPECT_FALSE(app->textEntryActive);
+  EXPECT_EQ(app->pendingSpellId, 0);
+
+  // An empty answer is cast too.
+  ASSERT_TRUE(app->castSpell(4));
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(bodies(kCastOpcode, 2).back(), (test::Bytes{4, 0}));
+}
+
+TEST_F(TargetingTest, TheSpellLetterPromptCastsAndOtherPromptsKeepSpellsOff) {
+  addSpell(6, 5, "Spark", "");
+  addSpell(27, 5, "Great Spark", "");
+  // Shift+Z asks for the spell's letter: f is slot 6, Shift+A slot 27.
+  press(SDL_SCANCODE_Z, KMOD_LSHIFT);
+  ASSERT_EQ(app->textEntryPromptKind, 9);
+  press(SDL_SCANCODE_F);
+  EXPECT_EQ(app->textEntryPromptKind, 0);
+  press(SDL_SCANCODE_Z, KMOD_LSHIFT);
+  press(SDL_SCANCODE_A, KMOD_LSHIFT);
+  EXPECT_EQ(bodies(kCastOpcode, 2), (std::vector<test::Bytes>{{6}, {27}}));
+
+  // While the drop prompt is shown nothing is cast.
+  press(SDL_SCANCODE_D);
+  ASSERT_EQ(app->textEntryPromptKind, 1);
+  EXPECT_FALSE(app->castSpell(6));
+
+  // Opening a letter prompt drops a spell that waits for its target.
+  press(SDL_SCANCODE_ESCAPE);
+  addSpell(1, 2, "Mend", "");
+  placeSelf(5, 5);
+  ASSERT_TRUE(app->castSpell(1));
+  ASSERT_EQ(app->pendingSpellId, 1);
+  press(SDL_SCANCODE_T);
+  EXPECT_EQ(app->textEntryPromptKind, 6);
+  EXPECT_EQ(app->pendingSpellId, 0);
+}
+
+TEST_F(TargetingTest, TargetsThatLeaveTheViewAreGivenUpAfterHalfASecond) {
+  addSpell(1, 2, "Mend", "");
+  placeSelf(5, 6);
+  addDrawn(501, 1, 8, 4);
+
+  // An unlocked target away for 0.5 s is replaced by the player.
+  press(SDL_SCANCODE_TAB);
+  tap(SDL_SCANCODE_LEFT);
+  ASSERT_EQ(app->generalTarget, 501u);
+  app->actorPickRects.clear();
+  app->updateTargeting(0.3);
+  app->actorPickRects.push_back(PickRect{8 * kTileSize + kGameView.x, 4 * kTileSize + kGameView.y, 48, 48, 501});
+  app->updateTargeting(0.3);  // back in time: kept, its clock starts again
+  app->actorPickRects.clear();
+  app->updateTargeting(0.49);
+  EXPECT_EQ(app->generalTarget, 501u);
+  app->updateTargeting(0.01);
+  EXPECT_EQ(app->generalTarget, kOwnId);
+  EXPECT_TRUE(app->targetingOn);
+
+  // A locked target away for 0.5 s ends targeting and the waiting spell.
+  app->actorPickRects.push_back(PickRect{8 * kTileSize + kGameView.x, 4 * kTileSize + kGameView.y, 48, 48, 501});
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(app->castSpell(1));
+  tap(SDL_SCANCODE_LEFT);
+  ASSERT_EQ(app->spellTarget, 501u);
+  press(SDL_SCANCODE_TAB);
+  ASSERT_TRUE(app->targetLocked);
+  EXPECT_FALSE(app->movementLockout());  // a locked target frees the arrows
+  app->actorPickRects.clear();
+  app->updateTargeting(0.49);
+  EXPECT_TRUE(app->targetingOn);
+  app->updateTargeting(0.01);
+  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targetLocked);
+  EXPECT_EQ(app->lockedTarget, 0u);
+  EXPECT_EQ(app->pendingSpellId, 0);
+
+  // Without a player in view a lost target is simply forgotten, and
+  // targeting with nothing chosen ends.
+  app->selfRectValid = false;
+  app->actorPickRects.push_back(PickRect{8 * kTileSize + kGameView.x, 4 * kTileSize + kGameView.y, 48, 48, 501});
+  press(SDL_SCANCODE_TAB);
+  tap(SDL_SCANCODE_RIGHT);
+  ASSERT_EQ(app->generalTarget, 501u);
+  app->actorPickRects.clear();
+  app->updateTargeting(0.5);
+  EXPECT_EQ(app->generalTarget, 0u);
+  EXPECT_FALSE(app->targetingOn);
+}
+
+TEST_F(TargetingTest, LockingAndTheSessionReset) {
+  addDrawn(501, 1, 8, 4);
+  press(SDL_SCANCODE_TAB);
+  press(SDL_SCANCODE_TAB);
+  EXPECT_TRUE(app->targetLocked);
+  EXPECT_EQ(app->lockedTarget, 501u);
+  // Locked, only Escape is targeting's: Return goes on (and opens the chat
+  // line), the arrows walk.
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_TRUE(app->textEntryActive);
+  app->closeChatLine();
+  tap(SDL_SCANCODE_RIGHT);
+  EXPECT_EQ(app->generalTarget, 501u);
+  press(SDL_SCANCODE_TAB);  // unlocks
+  EXPECT_TRUE(app->targetingOn);
+  EXPECT_FALSE(app->targetLocked);
+  EXPECT_EQ(app->lockedTarget, 0u);
+  press(SDL_SCANCODE_TAB);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targetLocked);
+
+  press(SDL_SCANCODE_TAB);
+  press(SDL_SCANCODE_TAB);
+  app->resetSession();
+  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targetLocked);
+  EXPECT_EQ(app->lockedTarget, 0u);
+  EXPECT_EQ(app->generalTarget, 0u);
+  EXPECT_EQ(app->spellTarget, 0u);
+}
+
+TEST_F(TargetingTest, TheRingsAroundTheTargetPulseInTheStateColours) {
+  // A monster without art: a 22 x 22 square standing on its cell's centre.
+  net::SessionEntity& rat = app->session->entities[501];
+  rat.id = 501;
+  rat.kind = 1;
+  rat.tileX = 8;
+  rat.tileY = 4;
+  rat.shown = true;
+  rat.sprite = 12;
+  app->playerPixelX = 30 * kTileSize;  // the marker far from it
+  app->playerPixelY = 20 * kTileSize;
+  app->updateEntityMotion(0.0);
+  app->buildMapScene();
+  const auto render = [&] {
+    SDL_SetRenderDrawColor(app->renderer->get(), 0, 0, 0, 255);
+    SDL_RenderClear(app->renderer->get());
+    app->renderGame();
+  };
+  const auto pixel = [&](int vx, int vy) {
+    SDL_Rect at{vx + kGameView.x, vy + kGameView.y, 1, 1};
+    std::uint8_t px[4] = {};
+    SDL_RenderReadPixels(app->renderer->get(), &at, SDL_PIXELFORMAT_RGBA32, px, 4);
+    return rgba(px[0], px[1], px[2]);
+  };
+  render();
+  press(SDL_SCANCODE_TAB);
+  for (int i = 0; i < 3 && app->generalTarget != 501u; ++i) tap(SDL_SCANCODE_RIGHT);
+  ASSERT_EQ(app->generalTarget, 501u);
+  app->targetPulseClock = 0.0;
+  render();
+  const int x = 8 * kTileSize + 24 - 11;
+  const int y = 4 * kTileSize + 24 - 22;
+  EXPECT_EQ(pixel(x - 2, y - 2), rgba(98, 108, 182));     // ring 1, brightened by 22
+  EXPECT_EQ(pixel(x + 21, y - 1), rgba(127, 131, 207));   // ring 2
+  EXPECT_EQ(pixel(x + 2, y + 10), rgba(69, 84, 156));     // ring 5
+  EXPECT_EQ(pixel(x - 3, y - 3), rgba(0, 0, 0));
+
+  press(SDL_SCANCODE_TAB);        // locked: red, from the bright end of the pulse
+  app->updateTargeting(0.55);    // to the dim end
+  render();
+  EXPECT_EQ(pixel(x - 2, y - 2), rgba(160, 28, 25));
+  EXPECT_EQ(pixel(x + 2, y + 10), rgba(134, 20, 15));
+
+  press(SDL_SCANCODE_ESCAPE);
+  render();
+  EXPECT_EQ(pixel(x - 2, y - 2), rgba(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace tavrin::core
