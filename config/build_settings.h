@@ -57,16 +57,18 @@ inline constexpr std::uint8_t kPackScrambleXor = 0x5C;
 // Item and effect tables
 // ---------------------------------------------------------------------------
 
-// Descrambling of the item table ("ITEM.TBL" in misc.dat) and of the effect
-// table ("effect.tbl" in efx.dat): a 27-byte key table and a 32-bit start
-// value. Block i of 8 stored bytes starts at key position
-// (kItemTableSeed - 4 * i) mod 27 and runs downwards. Both tables must have
-// been written with these values; tables scrambled with others read as
-// damaged (empty or cut short).
-inline constexpr std::uint8_t kItemTableKey[27] = {0x4B, 0x91, 0x2E, 0xD7, 0x63, 0x08, 0xAF, 0x5C, 0xF1,
-                                                   0x36, 0x9A, 0xC4, 0x1D, 0x72, 0xE8, 0x0B, 0x57, 0xB3,
-                                                   0x29, 0x8E, 0xD0, 0x64, 0x3F, 0xA1, 0x7C, 0xE5, 0x12};
-inline constexpr std::uint32_t kItemTableSeed = 0x2C7D5E93u;
+// Descrambling of the item table "ITEM.TBL" of misc.dat and of the effect
+// table "effect.tbl" of efx.dat: 27 key bytes and a 32-bit start value. Stored block
+// i (8 bytes) begins at key position (kItemTableStartValue - 4 * i) mod 27 in
+// unsigned 32-bit arithmetic, and its bytes use the positions below that,
+// one by one, wrapping from 0 to 26 (client/assets/item_table.h).
+// Defaults: the 27 bytes below and 0x66B9F8AF. The demo data generator and
+// the test writers scramble with the same values; a table scrambled with
+// other values reads as damaged, which leaves every icon on palette 0.
+inline constexpr std::uint8_t kItemTableKey[27] = {0xC0, 0x6A, 0x91, 0x72, 0xD9, 0x0F, 0x86, 0x24, 0xC7,
+                                                   0x78, 0xD7, 0x98, 0xDC, 0x85, 0x7E, 0xB2, 0x0B, 0x2C,
+                                                   0x80, 0x51, 0xBB, 0xFF, 0xE4, 0x83, 0xEF, 0xBC, 0xDC};
+inline constexpr std::uint32_t kItemTableStartValue = 0x66B9F8AFu;
 
 // ---------------------------------------------------------------------------
 // Effects

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/assets/item_table.h"
 #include "client/assets/legacy_bytes.h"
 #include "config/build_settings.h"
 
 namespace tavrin {
 namespace {
 
-constexpr std::uint32_t kKeySize = sizeof config::kItemTableKey;
 constexpr std::uint32_t kTopBit = 0x80000000u;
 
 constexpr char kPaletteMagic[] = "DLPalette";
@@ -71,24 +71,8 @@ bool readEffectFrameList(TableCursor& cursor, std::uint32_t count, std::int32_t 
 }  // namespace
 
 std::vector<std::uint8_t> descrambleEffectTable(const std::uint8_t* data, std::size_t size) {
-  // The routine builds its own key table at run time, from the build
-  // settings shared with the item table.
-  std::uint8_t key[kKeySize];
-  for (std::uint32_t k = 0; k < kKeySize; ++k) key[k] = config::kItemTableKey[k];
-
-  std::vector<std::uint8_t> out;
-  const std::size_t blocks = data == nullptr ? 0 : size / 8;
-  out.reserve(blocks * 4);
-  for (std::size_t i = 0; i < blocks; ++i) {
-    const std::uint32_t start = (config::kItemTableSeed - 4u * static_cast<std::uint32_t>(i)) % kKeySize;
-    const std::uint8_t* block = data + 8 * i;
-    std::uint8_t x[8];
-    for (std::uint32_t k = 0; k < 8; ++k) x[k] = block[k] ^ key[(start + kKeySize - k) % kKeySize];
-    for (int j = 0; j < 4; ++j) {
-      out.push_back(static_cast<std::uint8_t>((x[3 - j] & 0xAA) | (x[7 - j] & 0x55)));
-    }
-  }
-  return out;
+  // Stored like the item table, with the same key and start value.
+  return descrambleItemTable(data, size);
 }
 
 std::vector<EffectAnimation> parseEffectTable(const std::uint8_t* data, std::size_t size) {

@@ -18,6 +18,9 @@
 
 #include "client/assets/asset_pack.h"
 #include "client/assets/dat_archive.h"
+#include "client/assets/epf_sprite.h"
+#include "client/assets/item_table.h"
+#include "client/assets/pal_file.h"
 #include "client/audio/sound_effects.h"
 #include "client/assets/map_file.h"
 #include "client/assets/tile_set.h"
@@ -28,6 +31,7 @@
 #include "client/net/game_session.h"
 #include "client/net/metadata_sync.h"
 #include "client/render/font.h"
+#include "client/render/item_icons.h"
 #include "client/render/renderer.h"
 #include "client/render/text_layout.h"
 #include "client/render/texture_cache.h"
@@ -324,6 +328,37 @@ class Application {
   // The local player's drawn position in world pixels.
   double playerPixelX = 0.0;
   double playerPixelY = 0.0;
+
+  // --- item graphics: item art, item table, palette overrides, icons --------
+  // The item art of "assets/data/misc.dat" (ITEM.EPF, ITEM.PAL or char.dat's
+  // ITEM.PAL, ITEM.TBL, SYMBOLS.EPF), loaded on the first icon request; a
+  // failure sets itemGraphicsFailed and is final for the run.
+  void loadItemGraphics();
+  // The palette overrides ("item_palette_defaults.txt" of the asset pack,
+  // else "assets/item_palette_defaults.txt"), read once.
+  void loadItemPaletteDefaults();
+  // Icon `icon` in dye `dye` at the current colour-cycling step; null without
+  // item art, for an icon the sprite lacks, or when it could not be built
+  // (remembered, never retried).
+  ItemIcon* getItemIcon(int icon, int dye);
+  // Status page symbol `index`; null likewise.
+  LegendIcon* getLegendIcon(int index);
+  // The icon centred in `box` at min(scaleX, scaleY), cropped evenly when it
+  // overhangs the box by more than 6 scaled pixels a side.
+  void drawItemIcon(const SDL_Rect& box, int icon, int dye, double scaleX, double scaleY);
+  // Forgets the icons and frees the sprites, palette, table and archive
+  // (shutdown, before the texture cache goes).
+  void releaseItemGraphics();
+  std::unique_ptr<DatArchive> itemArchive;  // the sprites below are views into it
+  std::unique_ptr<EpfSprite> itemSprites;   // frame n: icon n
+  std::unique_ptr<PalFile> itemPalette;
+  std::vector<ItemTableRecord> itemTable;  // by icon number; empty: no usable table
+  bool itemGraphicsFailed = false;
+  ItemIconMap itemIcons;
+  ItemPaletteOverrides itemPaletteDefaults;
+  bool itemPaletteDefaultsLoaded = false;
+  std::unique_ptr<EpfSprite> symbolSprites;
+  LegendIconMap legendIcons;
 
   // --- UI art, drawing helpers, map scene, minimap picture -----------------
   // Interface art archives, made for "assets/data" by the first art loader

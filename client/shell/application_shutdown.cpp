@@ -97,12 +97,14 @@ void Application::shutdown() noexcept {
   releaseHudTextures();
 
   // 9. Actor and effect frames and the ghost pictures: records into the
-  // cache; the monster and mount renderers with them.
+  // cache; the monster and mount renderers with them; the item graphics
+  // (icon records, item sprite, palette, table and archive).
   actorTextureCache.clear();
   effectTextures.clear();
   ghostTextures.clear();
   mobRenderer.reset();
   ridingsRenderer.reset();
+  releaseItemGraphics();
 
   // 10. Texture cache, renderer, window.
   textures.reset();

@@ -106,7 +106,7 @@ class MonsterDrawTest : public test::StartedAppTest {
   }
 
   std::uint32_t viewRgb(int vx, int vy) { return canvasRgb(vx + kGameView.x, vy + kGameView.y); }
-  static int centre(int tile) { return tile * 48 + 24; }
+  static double centre(int tile) { return tile * 48 + 24; }
 };
 
 TEST_F(MonsterDrawTest, MonstersAndNpcsStandWalkAndActInTheirArchiveFrames) {
@@ -172,7 +172,9 @@ TEST_F(MonsterDrawTest, MonstersAndNpcsStandWalkAndActInTheirArchiveFrames) {
     EXPECT_EQ(viewRgb(x, small ? y - 2 : y - 10), indexRgb(c.index));
     ASSERT_FALSE(app->labelAnchors.empty());
     for (const LabelAnchor& a : app->labelAnchors) {
-      if (a.entityId == 501) EXPECT_EQ(a.settled, c.settled);
+      if (a.entityId == 501) {
+        EXPECT_EQ(a.settled, c.settled);
+      }
     }
   }
 }

@@ -86,7 +86,8 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
       "assets/data/tile.dat",     "assets/data/tile0.dat",    "assets/data/tilec0.dat",   "assets/data/char.dat",
       "assets/data/body0.dat",    "assets/data/coat0.dat",    "assets/data/hair0.dat",    "assets/data/face0.dat",
       "assets/data/helmet0.dat",  "assets/data/shoes0.dat",   "assets/data/sword0.dat",   "assets/data/spear0.dat",
-      "assets/data/bow0.dat",     "assets/data/shield0.dat",  "assets/data/mon.dat",      "assets/data/mon0.dat",
+      "assets/data/bow0.dat",     "assets/data/shield0.dat",  "assets/data/misc.dat",
+      "assets/item_palette_defaults.txt",                     "assets/data/mon.dat",      "assets/data/mon0.dat",
       "assets/data/efx.dat",      "assets/data/efx0.dat",     "assets/effects/1/effect.txt"};
   // The image effects: the heal glow's eight front and eight back frames,
   // then the hit spark's settings and five frames.

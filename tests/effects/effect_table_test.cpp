@@ -43,7 +43,7 @@ EffectRecordSpec effect(EffectListSpec front, EffectListSpec back = {}) {
 // byte XORed with its key byte, the positions running down from
 // (start value - 4 * index) mod 27.
 std::vector<std::uint8_t> storedBlock(std::uint32_t index, const std::uint8_t (&x)[8]) {
-  const std::uint32_t start = (config::kItemTableSeed - 4 * index) % 27;
+  const std::uint32_t start = (config::kItemTableStartValue - 4 * index) % 27;
   std::vector<std::uint8_t> block;
   for (std::uint32_t k = 0; k < 8; ++k) block.push_back(x[k] ^ config::kItemTableKey[(start + 27 - k) % 27]);
   return block;

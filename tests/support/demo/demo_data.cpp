@@ -10,6 +10,7 @@
 #include "tests/support/demo/demo_characters.h"
 #include "tests/support/demo/demo_ghost.h"
 #include "tests/support/demo/demo_effects.h"
+#include "tests/support/demo/demo_items.h"
 #include "tests/support/demo/demo_monsters.h"
 #include "tests/support/demo/demo_palette.h"
 #include "tests/support/demo/demo_sounds.h"
@@ -154,6 +155,13 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
                 makeDatArchive({{partSpriteName(kind.kind, sheet), makeEpfSprite(kind.sheets[n].frames)}}));
     }
   }
+
+  // misc.dat: the character parts' Super palettes (when the demo has any)
+  // and the item art; the overrides of the item palettes beside it.
+  std::vector<DatFileEntry> misc = superPaletteEntries(characters.superPalettes);
+  for (DatFileEntry& entry : demoItemEntries()) misc.push_back(std::move(entry));
+  out.write("assets/data/misc.dat", makeDatArchive(misc));
+  out.write("assets/item_palette_defaults.txt", demoItemPaletteDefaults());
 
   // The monster archive: monster and mount tables, palettes, one sheet.
   const MonsterDataSpec monsters = demoMonsterData();

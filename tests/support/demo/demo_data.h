@@ -12,6 +12,10 @@
 //                             helmet0.dat, shoes0.dat, sword0.dat, spear0.dat,
 //                             bow0.dat, shield0.dat: each kind's frames
 //                             (see demo_characters.h)
+//   assets/data/misc.dat      ITEM.EPF, ITEM.PAL, ITEM.TBL, SYMBOLS.EPF: the item
+//                             icons and legend symbols (see demo_items.h), and
+//                             the Super palettes when the parts have any
+//   assets/item_palette_defaults.txt  the item palette overrides
 //   assets/data/mon.dat       monster.dna, monster.pal, RIDINGS.DNA, RIDINGS.EPF,
 //                             RIDINGS.PAL: the monster and mount tables
 //   assets/data/mon0.dat      mon0.epf, the monster frames

@@ -65,7 +65,7 @@ std::vector<std::uint8_t> scrambleEffectTable(const std::vector<std::uint8_t>& p
   std::vector<std::uint8_t> out;
   out.reserve(padded.size() * 2);
   for (std::size_t i = 0; i < padded.size() / 4; ++i) {
-    const std::uint32_t start = (config::kItemTableSeed - 4u * static_cast<std::uint32_t>(i)) % kKeySize;
+    const std::uint32_t start = (config::kItemTableStartValue - 4u * static_cast<std::uint32_t>(i)) % kKeySize;
     std::uint8_t x[8];
     for (int j = 0; j < 4; ++j) {
       const std::uint8_t value = padded[4 * i + static_cast<std::size_t>(j)];

@@ -1,0 +1,167 @@
+// Item graphics: the item art of misc.dat, the item table and palette
+// overrides, and the item and legend icons built from them on demand.
+#include <SDL.h>
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "client/actors/appearance.h"
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr const char* kMiscArchivePath = "assets/data/misc.dat";
+constexpr const char* kCharArchivePath = "assets/data/char.dat";
+constexpr const char* kItemSpriteName = "ITEM.EPF";
+constexpr const char* kItemPaletteName = "ITEM.PAL";
+constexpr const char* kItemTableName = "ITEM.TBL";
+constexpr const char* kSymbolSpriteName = "SYMBOLS.EPF";
+constexpr const char* kOverridesPackName = "item_palette_defaults.txt";
+constexpr const char* kOverridesPath = "assets/item_palette_defaults.txt";
+
+// The palette's colours at `step` with the dye applied.
+std::vector<Rgb> dyedColours(const PalFile& palettes, int palette, std::size_t step, int dye) {
+  const std::vector<Rgb> cycled = palettes.cycledPalette(palette, static_cast<unsigned>(step));
+  std::vector<std::uint8_t> packed;
+  packed.reserve(cycled.size() * 3);
+  for (const Rgb& c : cycled) packed.insert(packed.end(), {c.r, c.g, c.b});
+  applyDye(packed, dye);
+  std::vector<Rgb> colours(cycled.size());
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Rgb{packed[3 * i], packed[3 * i + 1], packed[3 * i + 2]};
+  return colours;
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+void Application::loadItemGraphics() {
+  if (itemGraphicsFailed || itemSprites) return;
+  try {
+    auto misc = std::make_unique<DatArchive>(kMiscArchivePath);
+    const DatArchive characters(kCharArchivePath);
+    const bool ownPalette = misc->contains(kItemPaletteName);
+    if (!misc->contains(kItemSpriteName) || (!ownPalette && !characters.contains(kItemPaletteName))) {
+      itemGraphicsFailed = true;
+      return;
+    }
+    auto sprites = std::make_unique<EpfSprite>(misc->entry(kItemSpriteName));
+    auto palette = std::make_unique<PalFile>((ownPalette ? *misc : characters).entry(kItemPaletteName));
+    std::vector<ItemTableRecord> table;
+    if (misc->contains(kItemTableName)) table = parseItemTable(misc->entry(kItemTableName));
+    std::unique_ptr<EpfSprite> symbols;
+    if (misc->contains(kSymbolSpriteName)) symbols = std::make_unique<EpfSprite>(misc->entry(kSymbolSpriteName));
+
+    itemArchive = std::move(misc);
+    itemSprites = std::move(sprites);
+    itemPalette = std::move(palette);
+    itemTable = std::move(table);
+    symbolSprites = std::move(symbols);
+  } catch (const std::exception&) {
+    itemGraphicsFailed = true;
+    symbolSprites.reset();
+    itemSprites.reset();
+    itemPalette.reset();
+    itemTable.clear();
+    itemArchive.reset();
+  }
+}
+
+void Application::loadItemPaletteDefaults() {
+  if (itemPaletteDefaultsLoaded) return;
+  itemPaletteDefaultsLoaded = true;
+  std::vector<std::uint8_t> bytes;
+  if (!assets.isOpen() || !assets.read(kOverridesPackName, bytes) || bytes.empty()) {
+    bytes.clear();
+    if (!readWholeFile(kOverridesPath, bytes)) return;
+  }
+  parseItemPaletteDefaults(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                           itemPaletteDefaults);
+}
+
+ItemIcon* Application::getItemIcon(int icon, int dye) {
+  if (icon < 0 || !textures) return nullptr;
+  loadItemGraphics();
+  if (!itemSprites || !itemPalette || itemPalette->count() == 0) return nullptr;
+  if (static_cast<std::size_t>(icon) >= itemSprites->frames.size()) return nullptr;
+
+  loadItemPaletteDefaults();
+  const int palette = itemIconPalette(itemTable, itemPaletteDefaults, icon, itemPalette->count());
+  const std::size_t step = itemIconStep(itemPalette->cyclePeriod(palette), animationClock);
+  const std::string name = itemIconName(icon, dye, step);
+
+  const auto [it, added] = itemIcons.try_emplace(name);
+  ItemIcon& entry = it->second;
+  if (added) {
+    try {
+      const int width = itemSprites->frameWidth(icon);
+      const int height = itemSprites->frameHeight(icon);
+      if (width > 0 && height > 0) {
+        const std::vector<Rgb> colours = dyedColours(*itemPalette, palette, step, dye);
+        const std::vector<std::uint8_t> pixels = itemSprites->decodeFrameWithColors(icon, colours);
+        if (!pixels.empty()) {
+          Texture& texture = textures->create(name, width, height, pixels);
+          entry = ItemIcon{&texture, width, height, itemSprites->frameLeft(icon), itemSprites->frameTop(icon)};
+        }
+      }
+    } catch (const std::exception&) {
+      entry = ItemIcon{};
+    }
+  }
+  return entry.texture ? &entry : nullptr;
+}
+
+LegendIcon* Application::getLegendIcon(int index) {
+  if (index < 0 || !textures) return nullptr;
+  loadItemGraphics();
+  if (!symbolSprites || !itemPalette || static_cast<std::size_t>(index) >= symbolSprites->frames.size()) {
+    return nullptr;
+  }
+  const auto [it, added] = legendIcons.try_emplace(index);
+  LegendIcon& entry = it->second;
+  if (added) {
+    try {
+      const int width = symbolSprites->frameWidth(index);
+      const int height = symbolSprites->frameHeight(index);
+      const std::vector<std::uint8_t> pixels = symbolSprites->decodeFrame(index, *itemPalette, 0);
+      if (!pixels.empty() && width > 0 && height > 0) {
+        Texture& texture = textures->create("legendicon_" + std::to_string(index), width, height, pixels);
+        entry = LegendIcon{&texture, width, height};
+      }
+    } catch (const std::exception&) {
+      entry = LegendIcon{};
+    }
+  }
+  return entry.texture ? &entry : nullptr;
+}
+
+void Application::drawItemIcon(const SDL_Rect& box, int icon, int dye, double scaleX, double scaleY) {
+  if (!renderer || icon < 0) return;
+  const ItemIcon* entry = getItemIcon(icon, dye);
+  if (entry == nullptr || entry->texture == nullptr || entry->width <= 0 || entry->height <= 0) return;
+  const ItemIconPlacement placed = placeItemIcon(box, entry->width, entry->height, scaleX, scaleY);
+  renderer->copy(*entry->texture, &placed.source, &placed.target);
+}
+
+void Application::releaseItemGraphics() {
+  itemIcons.clear();
+  legendIcons.clear();
+  symbolSprites.reset();
+  itemSprites.reset();
+  itemPalette.reset();
+  itemTable.clear();
+  itemArchive.reset();
+  itemPaletteDefaults.clear();
+  itemPaletteDefaultsLoaded = false;
+}
+
+}  // namespace tavrin::core
