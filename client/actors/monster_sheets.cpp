@@ -2,13 +2,10 @@
 // that numbers their frames globally, and their sprites, loaded on demand
 // and released least recently used first under the byte budget.
 #include <algorithm>
-#include <climits>
 #include <exception>
-#include <fstream>
 
 #include "client/actors/mob_renderer.h"
 #include "client/assets/sheet_directory.h"
-#include "platform/case_insensitive_path.h"
 
 namespace tavrin {
 namespace {
@@ -16,35 +13,9 @@ namespace {
 // Sheets whose sprites always stay loaded, whatever their size.
 constexpr std::size_t kSheetsKept = 2;
 
-void releaseSprite(SpriteSheetSlot& slot) {
-  slot.sprite.reset();
-  slot.archive.reset();
-  slot.loadedBytes = 0;
-}
-
 }  // namespace
 
-void MobRenderer::scanSheets() {
-  monsterSheets.clear();
-  totalFrames = 0;
-  for (int n = 0;; ++n) {
-    const std::string path = dataDir + "/mon" + std::to_string(n) + ".dat";
-    std::ifstream in(platform::resolveCaseInsensitivePath(path), std::ios::binary);
-    std::string spriteName;
-    int frameCount = 0;
-    if (!in.is_open() || !readSheetDirectory(in, spriteName, frameCount)) return;
-    // Global frame numbers are ints: the sheets never number past INT_MAX.
-    if (frameCount > INT_MAX - totalFrames) return;
-
-    SpriteSheetSlot slot;
-    slot.archivePath = path;
-    slot.epfName = std::move(spriteName);
-    slot.frameCount = frameCount;
-    slot.firstFrame = totalFrames;
-    monsterSheets.push_back(std::move(slot));
-    totalFrames += frameCount;
-  }
-}
+void MobRenderer::scanSheets() { monsterSheets = scanNumberedSheets(dataDir, "mon", totalFrames); }
 
 EpfSprite* MobRenderer::loadSheet(std::size_t sheet) {
   if (sheet >= monsterSheets.size()) return nullptr;
@@ -59,14 +30,14 @@ EpfSprite* MobRenderer::loadSheet(std::size_t sheet) {
     slot.sprite.reset();
     slot.archive = std::make_unique<DatArchive>(slot.archivePath);
     if (!slot.archive->contains(slot.epfName)) {
-      releaseSprite(slot);
+      releaseSheet(slot);
       return nullptr;
     }
     const ByteSpan bytes = slot.archive->entry(slot.epfName);
     slot.sprite = std::make_unique<EpfSprite>(bytes);
     slot.loadedBytes = bytes.size;
   } catch (const std::exception&) {
-    releaseSprite(slot);
+    releaseSheet(slot);
     return nullptr;
   }
   sheetLru.push_back(sheet);
@@ -77,7 +48,7 @@ EpfSprite* MobRenderer::loadSheet(std::size_t sheet) {
     SpriteSheetSlot& oldest = monsterSheets[sheetLru.front()];
     sheetLru.erase(sheetLru.begin());
     loaded -= oldest.loadedBytes;
-    releaseSprite(oldest);
+    releaseSheet(oldest);
   }
   return slot.sprite.get();
 }

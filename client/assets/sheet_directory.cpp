@@ -1,10 +1,13 @@
 #include "client/assets/sheet_directory.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "client/assets/legacy_bytes.h"
+#include "platform/case_insensitive_path.h"
 
 namespace tavrin {
 namespace {
@@ -46,6 +49,30 @@ bool readSheetDirectory(std::istream& in, std::string& spriteName, int& frameCou
     return true;
   }
   return false;
+}
+
+std::vector<SpriteSheetSlot> scanNumberedSheets(const std::string& dataDir, const std::string& prefix,
+                                                int& totalFrames) {
+  std::vector<SpriteSheetSlot> sheets;
+  totalFrames = 0;
+  for (int n = 0;; ++n) {
+    const std::string path = dataDir + "/" + prefix + std::to_string(n) + ".dat";
+    std::ifstream in(platform::resolveCaseInsensitivePath(path), std::ios::binary);
+    std::string spriteName;
+    int frameCount = 0;
+    if (!in.is_open() || !readSheetDirectory(in, spriteName, frameCount)) break;
+    // Global frame numbers are ints: the sheets never number past INT_MAX.
+    if (frameCount > INT_MAX - totalFrames) break;
+
+    SpriteSheetSlot slot;
+    slot.archivePath = path;
+    slot.epfName = std::move(spriteName);
+    slot.frameCount = frameCount;
+    slot.firstFrame = totalFrames;
+    sheets.push_back(std::move(slot));
+    totalFrames += frameCount;
+  }
+  return sheets;
 }
 
 }  // namespace tavrin

@@ -11,6 +11,9 @@
 
 #include <istream>
 #include <string>
+#include <vector>
+
+#include "client/assets/sprite_sheet_slot.h"
 
 namespace tavrin {
 
@@ -18,5 +21,14 @@ namespace tavrin {
 // frame count. False when the directory cannot be read whole, its count is
 // out of range, it names no sprite or the sprite's count cannot be read.
 bool readSheetDirectory(std::istream& in, std::string& spriteName, int& frameCount);
+
+// The numbered sheet archives `dataDir`/`prefix`0.dat, `prefix`1.dat, ...
+// (names matched ignoring case) up to the first that is missing or whose
+// directory cannot be read, with their frames numbered on from 0;
+// `totalFrames` is the number of frames of them all. The scan stops before
+// the frame total would pass INT_MAX. Nothing is opened for good: each
+// slot's archive and sprite are loaded on first need.
+std::vector<SpriteSheetSlot> scanNumberedSheets(const std::string& dataDir, const std::string& prefix,
+                                                int& totalFrames);
 
 }  // namespace tavrin

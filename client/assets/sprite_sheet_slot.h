@@ -24,4 +24,11 @@ struct SpriteSheetSlot {
   std::uint64_t loadedBytes = 0;  // byte length of the loaded sprite entry, 0 while none
 };
 
+// Lets go of a sheet's sprite and archive; the slot stays scanned.
+inline void releaseSheet(SpriteSheetSlot& slot) {
+  slot.sprite.reset();
+  slot.archive.reset();
+  slot.loadedBytes = 0;
+}
+
 }  // namespace tavrin

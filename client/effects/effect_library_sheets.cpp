@@ -2,14 +2,11 @@
 // efx1.dat, ... numbering their frames globally, opened on demand under the
 // byte budget, and the decoding of any frame id.
 #include <algorithm>
-#include <climits>
 #include <exception>
-#include <fstream>
 
 #include "client/assets/sheet_directory.h"
 #include "client/effects/effect_library.h"
 #include "client/effects/png_frame.h"
-#include "platform/case_insensitive_path.h"
 
 namespace tavrin {
 namespace {
@@ -17,39 +14,13 @@ namespace {
 // Sheets whose archives always stay open, whatever their size.
 constexpr std::size_t kSheetsKept = 2;
 
-void closeSheet(SpriteSheetSlot& slot) {
-  slot.sprite.reset();
-  slot.archive.reset();
-  slot.loadedBytes = 0;
-}
-
 std::uint64_t archiveBytes(const SpriteSheetSlot& slot) {
   return slot.archive == nullptr ? 0 : slot.archive->mappedBytes() + slot.archive->heapBytes();
 }
 
 }  // namespace
 
-void EffectLibrary::scanEfxArchives() {
-  sheets.clear();
-  legacyFrameCount = 0;
-  for (int n = 0;; ++n) {
-    const std::string path = dataDir + "/efx" + std::to_string(n) + ".dat";
-    std::ifstream in(platform::resolveCaseInsensitivePath(path), std::ios::binary);
-    std::string spriteName;
-    int frameCount = 0;
-    if (!in.is_open() || !readSheetDirectory(in, spriteName, frameCount)) return;
-    // Global frame numbers are ints: the sheets never number past INT_MAX.
-    if (frameCount > INT_MAX - legacyFrameCount) return;
-
-    SpriteSheetSlot slot;
-    slot.archivePath = path;
-    slot.epfName = std::move(spriteName);
-    slot.frameCount = frameCount;
-    slot.firstFrame = legacyFrameCount;
-    sheets.push_back(std::move(slot));
-    legacyFrameCount += frameCount;
-  }
-}
+void EffectLibrary::scanEfxArchives() { sheets = scanNumberedSheets(dataDir, "efx", legacyFrameCount); }
 
 EpfSprite* EffectLibrary::efxSprite(std::size_t sheet) {
   if (sheet >= sheets.size()) return nullptr;
@@ -65,14 +36,14 @@ EpfSprite* EffectLibrary::efxSprite(std::size_t sheet) {
     slot.sprite.reset();
     slot.archive = std::make_unique<DatArchive>(slot.archivePath);
     if (!slot.archive->contains(slot.epfName)) {
-      closeSheet(slot);
+      releaseSheet(slot);
       return nullptr;
     }
     const ByteSpan bytes = slot.archive->entry(slot.epfName);
     slot.sprite = std::make_unique<EpfSprite>(bytes);
     slot.loadedBytes = bytes.size;
   } catch (const std::exception&) {
-    closeSheet(slot);
+    releaseSheet(slot);
     return nullptr;
   }
   sheetLru.push_back(sheet);
@@ -83,7 +54,7 @@ EpfSprite* EffectLibrary::efxSprite(std::size_t sheet) {
     SpriteSheetSlot& oldest = sheets[sheetLru.front()];
     sheetLru.erase(sheetLru.begin());
     open -= archiveBytes(oldest);
-    closeSheet(oldest);
+    releaseSheet(oldest);
   }
   return slot.sprite.get();
 }
