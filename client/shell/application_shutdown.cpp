@@ -99,7 +99,7 @@ void Application::shutdown() noexcept {
   // 9. Actor and effect frames and the ghost pictures: records into the
   // cache; the monster and mount renderers with them.
   actorTextureCache.clear();
-  effectTextures.clear();
+  clearEffectTextures();
   ghostTextures.clear();
   mobRenderer.reset();
   ridingsRenderer.reset();
