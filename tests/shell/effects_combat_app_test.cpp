@@ -363,5 +363,35 @@ TEST_F(EffectsCombatTest, HitBurstAndTargetFlashOnTheCanvas) {
   EXPECT_EQ(app->targetFlashId, 0u);
 }
 
+TEST_F(EffectsCombatTest, DustRisesUnderDustyMountsWhileMovingOrOnTheRestlessOne) {
+  net::GameSession& s = *app->session;
+  s.connected = true;
+  s.ownAppearance.state = 3;  // mounted
+  const auto puffsOver = [&](int group, bool moving) {
+    app->dustPuffs.clear();
+    app->dustTick = 0;
+    app->dustEmitTimer = 0.0;
+    s.ownAppearance.formSprite = group * 32 + 1;
+    app->playerMoving = moving;
+    for (int i = 0; i < 12; ++i) app->updateDustPuffs(0.045);  // shorter than any puff's life
+    return app->dustPuffs.size();
+  };
+  EXPECT_EQ(puffsOver(56, false), 6u);  // every 0.09 s
+  EXPECT_EQ(puffsOver(56, true), 12u);
+  EXPECT_EQ(puffsOver(55, false), 0u);
+  EXPECT_EQ(puffsOver(53, true), 12u);
+  EXPECT_EQ(puffsOver(57, true), 0u);
+
+  // Another rider standing on the restless mount, the player on foot.
+  s.ownAppearance.state = 0;
+  net::SessionEntity& rider = addEntity(601, 0, 5, 5);
+  rider.state = 3;
+  rider.sprite = 56 * 32 + 1;
+  EXPECT_EQ(puffsOver(56, false), 6u);
+  rider.moving = true;
+  rider.sprite = 54 * 32 + 1;
+  EXPECT_EQ(puffsOver(54, false), 12u);
+}
+
 }  // namespace
 }  // namespace tavrin::core
