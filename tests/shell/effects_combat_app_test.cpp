@@ -322,6 +322,27 @@ TEST_F(EffectsCombatTest, FramesAreDrawnWithTheirAlphaInTheirLayers) {
   EXPECT_EQ(app->effectTextures[0].bytes, 256u);
 }
 
+TEST_F(EffectsCombatTest, AFrameThatCannotBeUploadedCountsAsNotLoadedAndTheRenderGoesOn) {
+  app->spawnEffect(atTile(1, 3, 3));
+  ASSERT_EQ(app->effectInstances.size(), 1u);
+  // A texture cache without a renderer refuses every upload.
+  std::unique_ptr<TextureCache> working = std::move(app->textures);
+  app->textures = std::make_unique<TextureCache>(nullptr);
+  EXPECT_NO_THROW(app->renderEffectLayers(true));
+  ASSERT_TRUE(app->effectTextures.count(0));
+  EXPECT_FALSE(app->effectTextures[0].loaded);
+  EXPECT_EQ(app->effectTextures[0].texture, nullptr);
+  EXPECT_EQ(app->effectTextures[0].bytes, 0u);
+  app->textures = std::move(working);
+  // Recorded: not tried again while the entry exists; a cleared cache
+  // allows a new attempt.
+  drawFrame();
+  EXPECT_EQ(viewRgb(centre(3), centre(3) + 2), 0u);
+  app->clearEffectTextures();
+  drawFrame();
+  EXPECT_EQ(viewRgb(centre(3), centre(3) + 2), rampRgb(10));
+}
+
 TEST_F(EffectsCombatTest, MissingLegacyFramesAreReportedOnceAndDrawNothing) {
   test::LogCapture log;
   app->spawnEffect(atTile(5, 2, 2));
