@@ -359,7 +359,7 @@ TEST_F(EffectsCombatTest, MissingLegacyFramesAreReportedOnceAndDrawNothing) {
   EXPECT_EQ(viewRgb(centre(2), centre(2) + 2), 0u);
 }
 
-TEST_F(EffectsCombatTest, HitBurstAndTargetFlashOnTheCanvas) {
+TEST_F(EffectsCombatTest, HitBurstDustAndTargetFlashOnTheCanvas) {
   // A burst a quarter through: the square at alpha 127, dots of 7 at
   // radius 22.5 (dot 0 to the right of the centre).
   app->hitBursts.push_back(HitBurst{0, 240.0, 240.0, 0.34 * 0.25, 0.34, false});
@@ -373,6 +373,25 @@ TEST_F(EffectsCombatTest, HitBurstAndTargetFlashOnTheCanvas) {
   EXPECT_NEAR(double(gold & 0xFF), 191.0, 1.5);
   EXPECT_NEAR(double((gold >> 8) & 0xFF), 216 * 191 / 255.0, 1.5);
   EXPECT_NEAR(double((gold >> 16) & 0xFF), 40 * 191 / 255.0, 1.5);
+
+  // A dust puff a quarter through its life: at full alpha, 24 pixels wide
+  // (16 growing to 48), soft towards its rim.
+  DustPuff puff;
+  puff.x = 240.0;
+  puff.y = 400.0;
+  puff.life = 1.0;
+  puff.age = 0.25;
+  puff.startSize = 16.0;
+  puff.endSize = 48.0;
+  puff.alpha = 209;
+  app->dustPuffs = {puff};
+  drawFrame();
+  const std::uint32_t dust = viewRgb(240, 400);
+  EXPECT_NEAR(double(dust & 0xFF), 233 * (232 / 255.0) * (209 / 255.0), 12.0);
+  EXPECT_GT(dust & 0xFF, (dust >> 16) & 0xFF);  // warm: more red than blue
+  EXPECT_EQ(viewRgb(240 + 13, 400), 0u);
+  EXPECT_EQ(viewRgb(240, 400 - 13), 0u);
+  app->dustPuffs.clear();
 
   // The click flash: set by the click, gone at 0.5 s.
   app->targetFlashId = 42;
