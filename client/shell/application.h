@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,9 @@
 #include "client/actors/mob_renderer.h"
 #include "client/actors/mount_placement.h"
 #include "client/actors/ridings_renderer.h"
+#include "client/effects/combat_marks.h"
+#include "client/effects/effect_instance.h"
+#include "client/effects/effect_library.h"
 
 namespace tavrin::core {
 
@@ -1127,6 +1131,71 @@ class Application {
   Color fullMapHoverColour = 0;
   int fullMapMouseX = -1;
   int fullMapMouseY = -1;
+
+
+  // --- effect instances and combat feedback (world/application_effects.cpp,
+  // world/application_combat.cpp) --------------------------------------------
+  // Starts an instance of the server's effect, or the white flash of an
+  // effect number without frames. The library is made by the first call.
+  void spawnEffect(const net::EffectEvent& event);
+  // Moves instances with their owners, advances and removes finished ones.
+  void updateEffects(double dt);
+  // The update step's effect part: map change, queued events, instances,
+  // the flash countdown.
+  void takeEffectEvents(double dt);
+  // Draws the cursor's current frame of one list of an instance.
+  void renderEffectLayer(const EffectInstance& instance, const EffectFrameList* list, const FrameCursor& cursor);
+  // Every instance's back (`front` false) or front list, in list order.
+  void renderEffectLayers(bool front);
+  // The texture entry of a frame id, made on first use (a frame that does
+  // not decode or upload is recorded as not loaded).
+  EffectFrameTexture& effectFrameTexture(int frameId);
+  void clearEffectTextures();
+  std::unique_ptr<EffectLibrary> effects;
+  bool effectLibraryFailed = false;
+  std::vector<EffectInstance> effectInstances;  // oldest first
+  std::set<int> reportedEffects;
+  int effectMapChangeSeen = 0;
+
+  // Combat feedback: damage numbers, hit bursts, dust, the target flash.
+  struct FloatingText {
+    int ownerEntityId = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double age = 0.0;
+    double life = 0.0;
+    int width = 0;
+    int height = 0;
+    std::optional<Texture> text;
+    std::optional<Texture> outline;
+  };
+  void showDamageNumber(const net::HitNotice& notice);
+  // Appends a floating text; false when none could be made.
+  bool addFloatingText(double x, double y, const std::string& text, Color colour, double life,
+                       const resource::Font* font = nullptr);
+  // The update step's hit notices, bursts and health bars, and the texts.
+  void takeHitNotices();
+  void updateCombatMarks(double dt);
+  void updateFloatingTexts(double dt);
+  void updateTargetFlash(double dt);
+  void spawnDustPuff(double x, double y, int facing, int group);
+  void updateDustPuffs(double dt);
+  // The update step's death events and the ageing of the death animations.
+  void takeDeathEvents(double dt);
+  void renderHitBursts();
+  void renderDustPuffs();
+  void renderTargetFlash();
+  void renderFloatingTexts();
+  std::vector<FloatingText> floatingTexts;
+  std::vector<HitBurst> hitBursts;
+  std::vector<DustPuff> dustPuffs;
+  std::uint32_t dustRandom = kDustRandomSeed;
+  double dustEmitTimer = 0.0;
+  int dustTick = 0;
+  Texture* dustTexture = nullptr;
+  bool dustTextureFailed = false;
+  std::uint32_t targetFlashId = 0;
+  double targetFlashTime = 0.0;
 
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;

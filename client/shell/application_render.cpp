@@ -190,7 +190,11 @@ void Application::renderWorld() {
     return a.object && !b.object;
   });
 
-  if (haveMap) renderPathDots();
+  if (haveMap) {
+    renderEffectLayers(false);
+    renderPathDots();
+    renderDustPuffs();
+  }
   for (const DrawRecord& r : drawRecords) {
     if (r.object) {
       if (options[kOptionSeeThrough]) {
@@ -212,10 +216,13 @@ void Application::renderWorld() {
   }
   if (haveMap) {
     drawHealthBars();
-    // (The click flash is drawn here once combat feedback exists.)
+    renderTargetFlash();
     renderTargetHighlight();
     drawOverheadNames();
     drawSpeechBubbles();
+    renderEffectLayers(true);
+    renderHitBursts();
+    renderFloatingTexts();
   }
 }
 

@@ -100,7 +100,7 @@ void Application::shutdown() noexcept {
   // cache; the monster and mount renderers with them; the item graphics
   // (icon records, item sprite, palette, table and archive).
   actorTextureCache.clear();
-  effectTextures.clear();
+  clearEffectTextures();
   ghostTextures.clear();
   mobRenderer.reset();
   ridingsRenderer.reset();

@@ -15,6 +15,7 @@ namespace tavrin::core {
 void Application::update(double dt) {
   cycleClock += dt;
   animationClock += dt;
+  updateTargetFlash(dt);
   pathClock += dt;
   clock += dt;
   syncItemMetadata();
@@ -132,10 +133,14 @@ void Application::updateInGame(double dt) {
   }
 
   updateEntityMotion(dt);
-  // (World map travel and the hit notices run here once they exist.)
-  if (screenFlash > 0.0) screenFlash -= dt;
+  // (World map travel runs here once it exists.)
+  // Hits, effects, bursts, dust and health bars, deaths and sounds, then
+  // the floating numbers.
+  takeHitNotices();
+  takeEffectEvents(dt);
+  updateCombatMarks(dt);
   takeServerEvents(dt);
-  // (Floating combat texts run here once they exist.)
+  updateFloatingTexts(dt);
 
   // Server notices, then the map change, then the local player.
   updateNotices();
@@ -149,19 +154,16 @@ void Application::updateInGame(double dt) {
 }
 
 void Application::takeServerEvents(double dt) {
+  // Monster deaths, then the server's sounds: they play once each, except
+  // while sounds are held after a view refresh: those are dropped, not
+  // delayed.
+  takeDeathEvents(dt);
   if (!session) return;
-  // The server's sounds play once each, except while sounds are held after
-  // a view refresh: those are dropped, not delayed. Hits, effects and deaths
-  // have no consumer of their own yet and are dropped, so no queue outgrows
-  // a frame.
   if (soundHoldSeconds > 0.0) soundHoldSeconds -= dt;
   if (soundHoldSeconds <= 0.0) {
     for (const net::SoundEvent& sound : session->soundEvents) playSound(sound.soundId);
   }
   session->soundEvents.clear();
-  session->hitNotices.clear();
-  session->effectEvents.clear();
-  session->deathEvents.clear();
 }
 
 void Application::updateTimedRequests(double dt) {

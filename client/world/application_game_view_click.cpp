@@ -50,8 +50,9 @@ bool Application::handleGameViewClick(const SDL_Event& event) {
     if (id != 0) {
       session->clickEntity(id);
       playSound(kClickSound);
-      // (The click flash on the entity starts here once combat feedback
-      // exists.) The entity becomes the remembered general target.
+      // The entity flashes, and becomes the remembered general target.
+      targetFlashId = static_cast<std::uint32_t>(id);
+      targetFlashTime = 0.0;
       generalTarget = static_cast<std::uint32_t>(id);
       generalTargetLostTime = 0.0;
       setTargetingMode(0);

@@ -31,7 +31,7 @@ std::vector<Frame> frames(const std::vector<ServerFrame>& answer) {
 }
 
 Frame lineFrame(const std::string& text) { return {kSystemLineOpcode, systemLineBody(text)}; }
-Frame effectOn(std::uint32_t id, int slot) { return {kEffectOpcode, entityEffectBody(id, kSpellEffectBase + slot)}; }
+Frame effectOn(std::uint32_t id, int effect) { return {kEffectOpcode, entityEffectBody(id, effect)}; }
 
 Bytes idBytes(std::uint32_t id) {
   Bytes b;
@@ -89,11 +89,11 @@ TEST(SpellAnswers, CastsOfEachTypeAndMalformedOnes) {
     std::vector<Frame> expected;
   };
   const Case cases[] = {
-      {"at a monster", at(1, kRat), {effectOn(kRat, 1), lineFrame("You cast Mend on Rat.")}},
-      {"at the player", at(1, kPlayer), {effectOn(kPlayer, 1), lineFrame("You cast Mend on yourself.")}},
-      {"at a nameless entity", at(1, kItem), {effectOn(kItem, 1), lineFrame("You cast Mend on it.")}},
+      {"at a monster", at(1, kRat), {effectOn(kRat, kSpellBurstServerEffect), lineFrame("You cast Mend on Rat.")}},
+      {"at the player", at(1, kPlayer), {effectOn(kPlayer, kHealGlowServerEffect), lineFrame("You cast Mend on yourself.")}},
+      {"at a nameless entity", at(1, kItem), {effectOn(kItem, kSpellBurstServerEffect), lineFrame("You cast Mend on it.")}},
       {"at nobody the world knows", at(1, 999), {lineFrame("Mend finds no target.")}},
-      {"at once", {2}, {effectOn(kPlayer, 2), lineFrame("You cast Spark.")}},
+      {"at once", {2}, {effectOn(kPlayer, kHealGlowServerEffect), lineFrame("You cast Spark.")}},
       {"with text", {3, 'h', 'o', 0}, {lineFrame("You cast Wind Word: ho")}},
       {"with an empty text", {3, 0}, {lineFrame("You cast Wind Word: ")}},
       // Bodies that do not read as the spell's type, and spells not held.

@@ -115,6 +115,7 @@ TEST_F(GameViewClick, ALeftClickSendsTheClickOnTheTopmostDrawnActorWithTheInterf
   addEntity(90, 3, 9, 9);
   press(9, 9, SDL_BUTTON_LEFT);
   EXPECT_TRUE(app->soundCache.empty());
+  EXPECT_EQ(app->targetFlashId, 0u);
 
   // A monster gliding from (7, 5) to (8, 5) is drawn over both cells; an NPC
   // drawn after it overlaps it at (7, 5) and is on top there.
@@ -128,10 +129,14 @@ TEST_F(GameViewClick, ALeftClickSendsTheClickOnTheTopmostDrawnActorWithTheInterf
   EXPECT_NE(app->soundCache.at(408), nullptr);
   EXPECT_EQ(Mix_Playing(-1), 1);
   EXPECT_TRUE(app->walkPath.empty());
+  EXPECT_EQ(app->targetFlashId, 502u);  // the clicked entity flashes
 
+  app->targetFlashTime = 0.3;
   press(8, 5, SDL_BUTTON_LEFT);  // only the monster's rectangle is there
   ASSERT_TRUE(map->waitForRequests(kClickEntityOpcode, 2, kArrivalMs));
   EXPECT_EQ(map->requestsWith(kClickEntityOpcode)[1].body(), (test::Bytes{0, 0, 0, 0x01, 0xF5}));  // 501
+  EXPECT_EQ(app->targetFlashId, 501u);  // the flash moves and starts again
+  EXPECT_EQ(app->targetFlashTime, 0.0);
 }
 
 TEST_F(GameViewClick, ALeftClickOffEveryRectangleTakesTheEntityOnTheCell) {

@@ -10,6 +10,7 @@
 #include "client/net/packet_cipher.h"
 #include "client/net/server_identity.h"
 #include "tests/support/eventually.h"
+#include "tests/support/testserver/combat_answers.h"
 #include "tests/support/testserver/spell_answers.h"
 
 namespace tavrin::test {
@@ -306,8 +307,14 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       stepPlayer(body, script);
       return;
     }
+    case kAttackOpcode:
+      for (const ServerFrame& f : answerAttack(world_, combat_, player_.x, player_.y, playerFacing_)) {
+        sendLocked(f.opcode, f.body);
+      }
+      return;
     case 0x11: {
       if (body.empty()) return;
+      playerFacing_ = body[0] & 3;
       Bytes echo;
       net::appendU32(echo, script.playerId);
       echo.push_back(static_cast<std::uint8_t>(body[0] & 3));
@@ -506,6 +513,7 @@ Bytes MapServer::regionBody(int x, int y, int w, int h) const {
 
 void MapServer::stepPlayer(const Bytes& body, const MapServerScript& script) {
   const int direction = body[0] % 4;
+  playerFacing_ = direction;
   const Cell from{(body[3] << 8) | body[4], (body[5] << 8) | body[6]};
   const Cell to{player_.x + (direction == 1 ? 1 : direction == 3 ? -1 : 0),
                 player_.y + (direction == 2 ? 1 : direction == 0 ? -1 : 0)};

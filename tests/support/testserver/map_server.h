@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "client/assets/map_file.h"
+#include "tests/support/testserver/combat_answers.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/spell_answers.h"
 #include "tests/support/testserver/window_answers.h"
@@ -204,6 +205,8 @@ class MapServer {
   int stripsMatched_ = 0;
   int stripsResent_ = 0;
   Cell player_;
+  int playerFacing_ = 2;  // the last turn or step
+  CombatState combat_;
   int stepsAccepted_ = 0;
   int stepsRefused_ = 0;
   std::string characterName_;

@@ -50,22 +50,23 @@ std::vector<ServerFrame> answerCast(const Bytes& body, const std::vector<net::Sp
   const auto spell =
       std::find_if(spells.begin(), spells.end(), [slot](const net::SpellSlot& s) { return s.slot == slot; });
   if (spell == spells.end()) return {};
-  const int effect = kSpellEffectBase + slot;
   switch (spell->castKind) {
     case kCastAtTarget: {
       if (body.size() != 5) return {};
       const std::uint32_t target = u32At(body, 1);
       if (target == playerId) {
-        return {{kEffectOpcode, entityEffectBody(target, effect)}, line("You cast " + spell->name + " on yourself.")};
+        return {{kEffectOpcode, entityEffectBody(target, kHealGlowServerEffect)},
+                line("You cast " + spell->name + " on yourself.")};
       }
       const std::optional<std::string> name = nameOf(target);
       if (!name) return {line(spell->name + " finds no target.")};
       const std::string whom = name->empty() ? "it" : *name;
-      return {{kEffectOpcode, entityEffectBody(target, effect)}, line("You cast " + spell->name + " on " + whom + ".")};
+      return {{kEffectOpcode, entityEffectBody(target, kSpellBurstServerEffect)},
+              line("You cast " + spell->name + " on " + whom + ".")};
     }
     case kCastAtOnce:
       if (body.size() != 1) return {};
-      return {{kEffectOpcode, entityEffectBody(playerId, effect)}, line("You cast " + spell->name + ".")};
+      return {{kEffectOpcode, entityEffectBody(playerId, kHealGlowServerEffect)}, line("You cast " + spell->name + ".")};
     case kCastWithText: {
       if (body.size() < 2 || body.back() != 0) return {};
       const std::string text(body.begin() + 1, body.end() - 1);

@@ -1,6 +1,7 @@
 // What the test map server answers when the client acts on a target or
 // casts a spell, as a game server would: a line for the message pane, and
-// for a spell the spell's animation played on whoever it hit.
+// for a spell the spell burst played on the target it hit, or the heal glow
+// on the caster.
 //
 // A cast (opcode 0x0F from the client) names the spell's slot; its cast
 // type, known from the player's spells, says what follows: nothing (cast at
@@ -25,8 +26,11 @@ inline constexpr std::uint8_t kEffectOpcode = 0x29;
 inline constexpr std::uint8_t kSystemLineOpcode = 0x0A;
 // The chat line type the client files in the message pane.
 inline constexpr std::uint8_t kMessagePaneLineType = 3;
-// A spell plays the animation kSpellEffectBase + its slot.
-inline constexpr int kSpellEffectBase = 100;
+// The demo installation's effects as the server numbers them: a spell
+// bursts on another target and glows on the caster; a hit sparks.
+inline constexpr int kSpellBurstServerEffect = 1;
+inline constexpr int kHealGlowServerEffect = 2;
+inline constexpr int kHitSparkServerEffect = 3;
 
 struct ServerFrame {
   std::uint8_t opcode = 0;

@@ -1,0 +1,145 @@
+// Fighting in the demo world: the client, logged in with the demo
+// installation to the test servers running tools/demo/world.txt, holds the
+// attack key beside the demo slime; the map server answers every swing with
+// a hit and the hit spark, a critical hit every third swing, and the
+// slime's death and respawn once its health runs out. The client shows the
+// numbers, the bursts, the falling health bar and the spark's effect.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "client/shell/application.h"
+#include "config/build_settings.h"
+#include "tests/support/client/app_harness.h"
+#include "tests/support/client/client_install.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/testserver/combat_answers.h"
+#include "tests/support/testserver/demo_runner.h"
+#include "tests/support/testserver/demo_world_file.h"
+#include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/map_server.h"
+
+namespace tavrin::core {
+namespace {
+
+test::DemoWorldFile readDemoWorld() {
+  std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto world = test::parseDemoWorldFile(text.str(), error);
+  if (!world) throw std::runtime_error("tools/demo/world.txt: " + error);
+  return *world;
+}
+
+class CombatFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::demo::writeDemoData(dir.path());
+    world = readDemoWorld();
+    for (const test::DemoActor& a : world.actors) {
+      if (a.kind == test::DemoActor::Kind::Monster && a.entity.name == "Slime") slime = a.entity;
+    }
+    test::MapServerScript script = test::demoWorldScript(world, (dir / "demo/world/map.txt").string());
+    map = std::make_unique<test::MapServer>(script, keys);
+    runner = std::make_unique<test::DemoRunner>(*map, world, script.world, false);
+    test::LoginServerScript loginScript;
+    for (const auto& [name, password] : world.accounts) loginScript.accounts[name] = password;
+    loginScript.handoffPort = map->port();
+    login = std::make_unique<test::LoginServer>(loginScript, keys);
+    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
+  }
+  void TearDown() override {
+    runner.reset();
+    app.reset();
+    login.reset();
+    map.reset();
+  }
+
+  void enterGame() {
+    ASSERT_FALSE(world.accounts.empty());
+    const auto& [account, password] = world.accounts.front();
+    StartupHooks hooks;
+    hooks.netTiming = test::fastNetTiming();
+    app = std::make_unique<Application>(hooks);
+    app->keyHeld = [this](SDL_Scancode key) { return attacking && key == SDL_SCANCODE_SPACE; };
+    const auto result = app->session->login("127.0.0.1", login->port(), config::kClientVersion, account, password);
+    ASSERT_EQ(result.code, 0) << result.message;
+    const auto entered = app->session->enterMapServer(account);
+    ASSERT_EQ(entered.code, 0) << entered.message;
+    app->screenState = kScreenInGame;
+  }
+
+  test::TempDir dir;
+  test::ScopedChdir cd{dir.path()};
+  test::TestKeyPair keys = test::TestKeyPair::generate();
+  test::DemoWorldFile world;
+  test::WorldEntity slime;
+  std::unique_ptr<test::MapServer> map;
+  std::unique_ptr<test::DemoRunner> runner;
+  std::unique_ptr<test::LoginServer> login;
+  std::unique_ptr<Application> app;
+  bool attacking = false;
+};
+
+TEST_F(CombatFlow, AttackingTheSlimeShowsHitsItsHealthFallingAndItsDeath) {
+  ASSERT_NE(slime.id, 0u) << "the demo world has no slime";
+  enterGame();
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->positionKnown && app->playerTileKnown; }));
+
+  // The slime comes to stand in front of the player (who faces down).
+  const test::MapServer::Cell at = map->playerCell();
+  ASSERT_TRUE(map->removeEntity(slime.id));
+  slime.x = at.x;
+  slime.y = at.y + 1;
+  ASSERT_TRUE(map->addEntity(slime));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
+    const auto found = app->session->entities.find(slime.id);
+    return found != app->session->entities.end() && found->second.tileY == at.y + 1;
+  }));
+
+  // Three swings: 30, 30 and a critical 45 leave nothing of 100.
+  app->session->removedEntities.clear();
+  attacking = true;
+  bool numberShown = false;
+  bool sparkPlayed = false;
+  bool criticalBurst = false;
+  int lowestBar = 100;
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
+    numberShown = numberShown || std::any_of(app->floatingTexts.begin(), app->floatingTexts.end(),
+                                             [&](const auto& t) { return t.ownerEntityId == int(slime.id); });
+    sparkPlayed = sparkPlayed || std::any_of(app->effectInstances.begin(), app->effectInstances.end(),
+                                             [&](const EffectInstance& e) {
+                                               return e.effectId == test::kHitSparkServerEffect - 1 &&
+                                                      e.ownerEntityId == int(slime.id);
+                                             });
+    criticalBurst = criticalBurst || std::any_of(app->hitBursts.begin(), app->hitBursts.end(),
+                                                 [](const HitBurst& b) { return b.critical; });
+    const auto bar = app->healthBars.find(slime.id);
+    if (bar != app->healthBars.end()) lowestBar = std::min(lowestBar, bar->second.targetPercent);
+    return lowestBar == 0;
+  }));
+  attacking = false;
+  EXPECT_TRUE(numberShown);
+  EXPECT_TRUE(sparkPlayed);
+  EXPECT_TRUE(criticalBurst);
+  EXPECT_GE(map->requestsWith(test::kAttackOpcode).size(), 3u);
+
+  // It died (the client removed it) and stood up again where it fell.
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
+    const bool removed = std::any_of(app->session->removedEntities.begin(), app->session->removedEntities.end(),
+                                     [&](const auto& r) { return r.id == slime.id; });
+    return removed && app->session->entities.count(slime.id) == 1;
+  }));
+  EXPECT_EQ(app->session->entities.at(slime.id).tileY, at.y + 1);
+}
+
+}  // namespace
+}  // namespace tavrin::core
