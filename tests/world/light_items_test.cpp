@@ -1,10 +1,14 @@
 // The light item file's statements, applied in file order.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "client/world/light_items.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/temp_dir.h"
 
 namespace tavrin::core {
 namespace {
@@ -60,6 +64,21 @@ TEST(LightItemsFile, OneLineIsAByteRangeWithoutATerminator) {
   parseLightItemsLine(weapons, shields, text + 9, text);
   EXPECT_EQ(weapons, std::vector<int>{12});
   EXPECT_TRUE(shields.empty());
+}
+
+TEST(LightItemsFile, TheDemoLanternShieldGivesLight) {
+  // The demo player wears shield look 0 (tools/demo/world.txt).
+  test::TempDir dir;
+  test::demo::writeDemoData(dir.path());
+  std::ifstream in(dir.path() / "assets" / "light_items.txt", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<int> weapons;
+  std::vector<int> shields;
+  parseLightItemsText(weapons, shields, text.str());
+  EXPECT_TRUE(weapons.empty());
+  EXPECT_EQ(shields, std::vector<int>{0});
 }
 
 TEST(LightHolePicture, ClearCentreOpaqueRimSmoothBetween) {
