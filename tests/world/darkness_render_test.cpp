@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/render/draw_geometry.h"
+#include "tests/support/pack/pack_writer.h"
 #include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
@@ -164,6 +165,37 @@ TEST_F(DarknessRender, LightFileIsReadOnceAndAMissingOneLightsNothing) {
   EXPECT_TRUE(app->lightItemsLoaded);
   EXPECT_TRUE(app->lightWeapons.empty());
   EXPECT_NEAR(viewRed(520, 336), shaded(128), 1);
+}
+
+TEST_F(DarknessRender, PackedLightFileComesBeforeTheAssetsFolder) {
+  struct Case {
+    const char* name;
+    std::string packed;  // empty: the pack holds no such entry
+    bool addEmpty;       // the pack holds it with no bytes
+    int weapon;          // the weapon look worn beside shield look 5
+    bool hole;
+  };
+  const Case cases[] = {
+      {"the packed file wins", "reset\n", false, 12, false},
+      {"the packed file lights the shield", "shield 5\n", false, 3, true},
+      {"an empty packed file falls back to the folder", "", true, 12, true},
+      {"no packed file falls back to the folder", "", false, 12, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();  // the folder's file lights weapon 12, which the player wears
+    app->session->ownAppearance.shield = 5;
+    app->session->ownAppearance.weapon = c.weapon;
+    test::PackWriter pack;
+    pack.add("other.txt", std::string("weapon 3\n"));
+    if (!c.packed.empty() || c.addEmpty) pack.add("light_items.txt", c.packed);
+    const std::filesystem::path path = dir.path() / "light.tvp";
+    pack.write(path);
+    ASSERT_TRUE(app->assets.open(path.string()));
+    drawDarkness();
+    EXPECT_NEAR(viewRed(520, 336), c.hole ? 255 : shaded(128), 1);
+  }
 }
 
 TEST_F(DarknessRender, FrameRenderShadesTheWorldPass) {
