@@ -1,4 +1,4 @@
-// The demo world at night: with the world file's light statement the map
+// The demo world at night: with the world file's night line on, the map
 // arrives dark, and the demo player's lantern shield (the generated
 // light_items.txt) keeps a clear circle around the player, read back from
 // the canvas of a client logged in through the test servers.
@@ -33,11 +33,17 @@ class DemoNight : public ::testing::Test {
     test::demo::writeDemoData(dir.path());
     std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
     std::stringstream text;
-    text << in.rdbuf() << "light " << kNightLight << "\n";  // the night line, uncommented
+    text << in.rdbuf();
+    // The night line switched on as tools/run-client --night does.
+    std::string night = text.str();
+    const std::size_t line = night.find("\n# light ");
+    ASSERT_NE(line, std::string::npos) << "tools/demo/world.txt has no night line";
+    night.erase(line + 1, 2);
     std::string error;
-    auto parsed = test::parseDemoWorldFile(text.str(), error);
+    auto parsed = test::parseDemoWorldFile(night, error);
     ASSERT_TRUE(parsed) << error;
     world = *parsed;
+    ASSERT_EQ(world.light, kNightLight);
     test::MapServerScript mapScript = test::demoWorldScript(world, (dir / "demo/world/map.txt").string());
     map = std::make_unique<test::MapServer>(mapScript, keys);
     test::LoginServerScript loginScript;
