@@ -1197,6 +1197,23 @@ class Application {
   std::uint32_t targetFlashId = 0;
   double targetFlashTime = 0.0;
 
+  // --- darkness and light items (client/world/application_darkness.cpp) -----
+  // The translucent black layer over dark maps, with a soft flickering hole
+  // around the player while a light-giving weapon or shield is worn. Drawn
+  // once per in-game frame inside the game view; `darkness` and
+  // `lightClock` (above) are its level and flicker clock.
+  void renderDarkness();
+  // Makes the 128x128 light-hole picture; tried once per run.
+  void createLightTexture();
+  // Reads `light_items.txt` (packed asset file first, then the assets
+  // folder); read once per run.
+  void loadLightItems();
+  std::unique_ptr<Texture> lightTexture;
+  bool lightTextureTried = false;
+  bool lightItemsLoaded = false;
+  std::vector<int> lightWeapons;  // weapon looks that give light
+  std::vector<int> lightShields;  // shield looks that give light
+
   // --- fonts ----------------------------------------------------------------
   std::unique_ptr<resource::Font> uiFont;
   std::unique_ptr<resource::Font> smallFont;

@@ -86,6 +86,7 @@ void Application::renderGame() {
     if (!drawLocalPlayer()) drawLocalPlayerMarker();
   }
   if (refreshPending) renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0x50000000u);
+  renderDarkness();
   SDL_RenderSetViewport(renderer->get(), nullptr);
 
   renderHud();  // the frame and everything inside it, chat included

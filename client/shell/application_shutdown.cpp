@@ -52,6 +52,7 @@ void Application::shutdown() noexcept {
   // 5. Game state holding textures. Pointers into the texture cache are
   // only forgotten; the cache destroys what they point at.
   playerMarkerTexture = nullptr;
+  lightTexture.reset();
   drawRecords.clear();
   actorPickRects.clear();
   groundItemPickRects.clear();

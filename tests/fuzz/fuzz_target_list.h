@@ -25,3 +25,4 @@ TAVRIN_FUZZ_TARGET(part_descriptions, fuzzPartDescriptions, partDescriptionsSeed
 TAVRIN_FUZZ_TARGET(monster_table, fuzzMonsterTable, monsterTableSeeds)
 TAVRIN_FUZZ_TARGET(effect_table, fuzzEffectTable, effectTableSeeds)
 TAVRIN_FUZZ_TARGET(item_table, fuzzItemTable, itemTableSeeds)
+TAVRIN_FUZZ_TARGET(light_items, fuzzLightItems, lightItemsSeeds)

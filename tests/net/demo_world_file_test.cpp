@@ -349,6 +349,27 @@ TEST(DemoWorldFile, AMalformedLookFailsNamingItsLine) {
   }
 }
 
+TEST(DemoWorldFile, TheLightStatementReplacesTheMapsLightOnce) {
+  EXPECT_FALSE(parse(kHead)->light);
+  const auto world = parse(kHead + std::string("light 6 # a night\n"));
+  ASSERT_TRUE(world);
+  EXPECT_EQ(world->light, 6);
+  EXPECT_EQ(parse(kHead + std::string("light 65535\n"))->light, 65535);
+  const std::pair<std::string, std::string> bad[] = {
+      {"light\n", "line 3: light takes one value 0..65535"},
+      {"light 65536\n", "line 3: light takes one value 0..65535"},
+      {"light -1\n", "line 3: light takes one value 0..65535"},
+      {"light 6x\n", "line 3: light takes one value 0..65535"},
+      {"light 6 7\n", "line 3: light takes one value 0..65535"},
+      {"light 6\nlight 7\n", "line 4: light given twice"},
+  };
+  for (const auto& [lines, message] : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(kHead + lines, &error)) << lines;
+    EXPECT_EQ(error, message) << lines;
+  }
+}
+
 TEST(DemoWorldFile, APlayerRidesItsMountInItsDye) {
   struct Case {
     std::string line;

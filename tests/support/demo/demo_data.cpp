@@ -191,6 +191,11 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
 
   for (const auto& [path, png] : demoUiPictures()) out.write(path, png);
   out.write("assets/textures/ghost.png", ghostPicture());
+  // The looks that light up dark maps: the demo player's shield is its
+  // lantern.
+  out.write("assets/light_items.txt",
+            std::string("# Weapon and shield looks that give light around the player on dark maps.\n"
+                        "shield 0   # the demo player's lantern shield\n"));
 
   out.write("demo/world/map.bin", makeMapGrid(static_cast<std::uint16_t>(world.width),
                                               static_cast<std::uint16_t>(world.height), world.cells));

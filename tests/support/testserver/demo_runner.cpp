@@ -58,7 +58,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& m
   script.world = map;
   script.mapId = info.mapId;
   script.mapName = info.name;
-  script.mapLight = info.light;
+  script.mapLight = world.light ? *world.light : info.light;
   script.mapWidth = info.width;
   script.mapHeight = info.height;
   script.playerX = info.startX;

@@ -119,6 +119,15 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       world.mapPath = words[1];
       continue;
     }
+    if (what == "light") {
+      if (world.light) return fail("light given twice");
+      int value = 0;
+      if (words.size() != 2 || !toInt(words[1], value) || value < 0 || value > 65535) {
+        return fail("light takes one value 0..65535");
+      }
+      world.light = value;
+      continue;
+    }
     if (what == "account") {
       if (words.size() != 3) return fail("account takes a name and a password");
       world.accounts.emplace_back(words[1], words[2]);

@@ -23,6 +23,10 @@
 //            N x 32 + dye + 1)
 //   look    [LOOK]...                (once: the look of the own character,
 //            whoever enters)
+//   light   N                        (once: the map's light value in the map
+//            information, 0..65535, in place of the one in the map
+//            description; 0 is broad daylight, 1..10 the darkest nights,
+//            and from 11 on the dark thins out until 232 and above)
 // LOOK is one of these keys, each at most once on a line, with the value the
 // appear packet carries; a key left out keeps the test players' default
 // (gender 1, bodyCode 2, face 3, hair 4, skinTone 1, no dyes, nothing worn
@@ -115,6 +119,7 @@ struct DemoWorldFile {
   std::vector<std::pair<std::string, std::string>> accounts;
   std::vector<DemoActor> actors;
   WorldPlayer ownLook;  // the look statement; its id, cell and name are unused
+  std::optional<int> light;  // the light statement
   WindowWorld windows;
 };
 
