@@ -266,6 +266,72 @@ TEST_F(InventoryTabTest, AHiddenPageTakesNoClicks) {
   EXPECT_TRUE(map->requestsWith(kUseOpcode).empty());
 }
 
+TEST_F(InventoryTabTest, ScrollbarThumbTrackWheelAndEdgeScroll) {
+  app->inventoryExpanded = true;  // 52 entries, 27 shown: 25 to scroll
+  draw();
+  const SDL_Rect track = app->inventoryTrackRect;
+  const SDL_Rect thumb = app->inventoryThumbRect;
+  ASSERT_GT(track.h, thumb.h);
+  EXPECT_EQ(track.y, 187);
+  EXPECT_EQ(thumb.y, 187);
+  const int travel = track.h - thumb.h;
+  // Dragging the thumb by half its travel scrolls half of 25.
+  app->handleEvent(test::mouseDownEvent(thumb.x + 5, thumb.y + 5));
+  EXPECT_TRUE(app->inventoryThumbDragging);
+  app->handleEvent(test::mouseMotionEvent(thumb.x + 5, thumb.y + 5 + travel / 2));
+  EXPECT_EQ(app->inventoryScroll, (travel / 2) * 25 / travel);
+  app->handleEvent(test::mouseMotionEvent(thumb.x + 5, 700));
+  EXPECT_EQ(app->inventoryScroll, 25);
+  app->handleEvent(test::mouseUpEvent(thumb.x + 5, 700));
+  EXPECT_FALSE(app->inventoryThumbDragging);
+  draw();
+  EXPECT_EQ(app->inventoryThumbRect.y + app->inventoryThumbRect.h, track.y + track.h);
+  EXPECT_EQ(app->inventorySlotRects.back().slot, 52);
+
+  // A press on the track above the thumb moves 5 up.
+  app->handleEvent(test::mouseDownEvent(track.x + 5, track.y + 2));
+  EXPECT_EQ(app->inventoryScroll, 20);
+  // The wheel near the track scrolls by its steps.
+  app->handleEvent(test::mouseMotionEvent(track.x - 100, 300));
+  app->handleEvent(test::mouseWheelEvent(2));
+  EXPECT_EQ(app->inventoryScroll, 18);
+
+  // A dragged item held at the bottom edge scrolls at once, then every
+  // 0.07 s; away from the edges the pacing starts again.
+  app->inventoryScroll = 0;
+  draw();
+  app->pressedItemSlot = 2;
+  app->itemDragMoved = true;
+  const SDL_Rect area = app->inventorySlotArea;
+  app->mouseY = area.y + area.h - 2;
+  app->updateInventoryEdgeScroll(0.0);
+  EXPECT_EQ(app->inventoryScroll, 1);
+  app->updateInventoryEdgeScroll(0.05);
+  EXPECT_EQ(app->inventoryScroll, 1);
+  app->updateInventoryEdgeScroll(0.03);
+  EXPECT_EQ(app->inventoryScroll, 2);
+  app->mouseY = area.y + area.h / 2;
+  app->updateInventoryEdgeScroll(0.01);
+  EXPECT_EQ(app->inventoryEdgeScrollTimer, 0.0);
+  app->mouseY = area.y + 1;
+  for (int i = 0; i < 4; ++i) app->updateInventoryEdgeScroll(0.1);
+  EXPECT_EQ(app->inventoryScroll, 0);  // never below the first slot
+}
+
+TEST_F(InventoryTabTest, EscapeOnTheChatLineClosesOnlyThePopup) {
+  draw();
+  const SlotHitRect sword = *cellOf(5);
+  app->handleEvent(test::mouseDownEvent(centreX(sword), centreY(sword), SDL_BUTTON_RIGHT));
+  ASSERT_TRUE(app->itemInfo.shown);
+  app->startChatInput(0, true);
+  ASSERT_TRUE(app->textEntryActive);
+  app->handleEvent(test::keyDownEvent(SDL_SCANCODE_ESCAPE));
+  EXPECT_FALSE(app->itemInfo.shown);
+  EXPECT_TRUE(app->textEntryActive);
+  app->handleEvent(test::keyDownEvent(SDL_SCANCODE_ESCAPE));
+  EXPECT_FALSE(app->textEntryActive);
+}
+
 TEST_F(InventoryTabTest, ViewButtonsSwitchTheView) {
   draw();
   app->inventoryScroll = 3;

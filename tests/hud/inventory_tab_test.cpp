@@ -165,5 +165,25 @@ TEST(ItemInfoRows, BuiltInOrderFromTheMetadata) {
   }
 }
 
+TEST(ItemInfoBox, BesideThePointerAndInsideTheCanvas) {
+  struct Case {
+    int mouseX, mouseY, boxW, boxH;
+    int x, y;
+  };
+  const Case cases[] = {
+      {100, 100, 200, 50, 114, 114},     // right of and below the pointer
+      {1200, 100, 200, 50, 958, 114},    // near the right edge: on the left
+      {100, 690, 200, 50, 114, 602},     // near the bottom: above
+      {1200, 690, 200, 50, 958, 602},
+      {20, 20, 1300, 700, 6, 6},         // too big either way: 6 from the edge
+      {1250, 300, 1240, 50, 6, 314},
+  };
+  for (const Case& c : cases) {
+    const BoxCorner corner = placeItemInfoBox(c.mouseX, c.mouseY, c.boxW, c.boxH);
+    EXPECT_EQ(corner.x, c.x) << c.mouseX << "," << c.mouseY;
+    EXPECT_EQ(corner.y, c.y) << c.mouseX << "," << c.mouseY;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin
