@@ -15,6 +15,8 @@
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/client/inventory_art.h"
+#include "tests/support/legacy/item_art_writer.h"
+#include "tests/support/legacy/item_table_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
@@ -55,6 +57,13 @@ class InventoryTabTest : public ::testing::Test {
     test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
     std::filesystem::create_directories(dir / "assets/data");
     std::ofstream(dir / "assets/data/bint0.dat", std::ios::binary) << test::inventoryPageArchive();
+    // Item icon 0: 40 x 20 of one colour.
+    test::ItemArtSpec icons;
+    icons.icons = std::vector<test::EpfFrameSpec>{
+        test::epfFrame(0, 0, 40, 20, std::vector<std::uint8_t>(40 * 20, 20))};
+    icons.palettes = std::vector<test::PaletteSpec>{test::rampPalette(7)};
+    icons.table = test::makeItemTable({{0, 0, 0, 0, 0}});
+    test::writeItemArt((dir / "assets/data").string(), icons);
 
     StartupHooks hooks;
     hooks.netTiming = test::fastNetTiming();
@@ -162,6 +171,38 @@ TEST_F(InventoryTabTest, ListAndGridShowTheirSlotsOverTheirArt) {
   draw();
   EXPECT_EQ(app->inventoryScroll, 37);
   EXPECT_EQ(app->inventorySlotRects.back().slot, 52);
+}
+
+TEST_F(InventoryTabTest, IconsAreFittedAndCentredInTheirCells) {
+  app->session->inventory[1].icon = 0;  // slot 5
+  struct Case {
+    bool grid;
+    int size;  // the icon's larger side after fitting: 40 x 20 becomes size x size / 2
+  };
+  for (const Case c : {Case{true, 35}, Case{false, 21}}) {
+    SCOPED_TRACE(c.grid ? "grid" : "list");
+    app->inventoryGridView = c.grid;
+    app->renderer->clear();
+    draw();
+    const SlotHitRect cell = *cellOf(5);
+    const int cx = c.grid ? cell.x + 24 : 1085;
+    const int cy = c.grid ? cell.y + 23 : cell.y + cell.h / 2;
+    const int w = c.size;
+    const int h = c.size * 20 / 40;
+    const SDL_Color art = pixel(cell.x + 1, cell.y + cell.h - 2);
+    const auto lit = [&](int x, int y) {
+      const SDL_Color p = pixel(x, y);
+      return p.r != art.r || p.g != art.g || p.b != art.b;
+    };
+    const int left = cx - w / 2;
+    const int top = cy - h / 2;
+    EXPECT_TRUE(lit(left + w - 1, cy));
+    EXPECT_FALSE(lit(left + w, cy));
+    EXPECT_TRUE(lit(cx, top));
+    EXPECT_FALSE(lit(cx, top - 1));
+    EXPECT_TRUE(lit(cx, top + h - 1));
+    EXPECT_FALSE(lit(cx, top + h));
+  }
 }
 
 TEST_F(InventoryTabTest, PressDragAndReleaseSendWhatTheySay) {
