@@ -307,6 +307,30 @@ TEST_F(InventoryTabTest, AHiddenPageTakesNoClicks) {
   EXPECT_TRUE(map->requestsWith(kUseOpcode).empty());
 }
 
+TEST_F(InventoryTabTest, PopupBoxIsDrawnBesideThePointer) {
+  struct Case {
+    int mouseX;
+    int inside;   // a column the box covers
+    int outside;  // a column between the box and the pointer
+  };
+  // Right of the pointer from mouse x + 14; near the right edge it ends 14
+  // left of the pointer.
+  for (const Case c : {Case{100, 116, 110}, Case{1250, 1234, 1240}}) {
+    app->openItemInfo("Iron Sword", "", 0, false, c.mouseX, 100);
+    ASSERT_TRUE(app->itemInfo.shown);
+    EXPECT_EQ(app->itemInfo.title, "Iron Sword");
+    app->renderer->fillRect(0, 0, 1280, 720, 0xffffffffu);
+    app->renderItemTooltip();
+    EXPECT_LT(pixel(c.inside, 116).r, 128) << c.mouseX;
+    EXPECT_EQ(pixel(c.outside, 116).r, 255) << c.mouseX;
+    EXPECT_EQ(pixel(c.inside, 111).r, 255) << c.mouseX;  // the box starts 14 below the pointer
+  }
+  // No key: nothing opens.
+  app->itemInfo.shown = false;
+  app->openItemInfo("", "Nameless", 0, false, 10, 10);
+  EXPECT_FALSE(app->itemInfo.shown);
+}
+
 TEST_F(InventoryTabTest, ScrollbarThumbTrackWheelAndEdgeScroll) {
   app->inventoryExpanded = true;  // 52 entries, 27 shown: 25 to scroll
   draw();
