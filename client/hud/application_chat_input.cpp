@@ -292,6 +292,11 @@ bool Application::handleChatKey(const SDL_Event& event) {
       return true;
     }
     case SDL_SCANCODE_ESCAPE:
+      // An open item popup takes the Escape; the line stays open.
+      if (itemInfo.shown) {
+        itemInfo.shown = false;
+        return true;
+      }
       closeChatLine();
       return true;
     default:

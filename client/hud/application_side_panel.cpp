@@ -58,6 +58,12 @@ void Application::renderSidePanelTabs() {
 
 void Application::renderSidePanel() {
   if (!renderer) return;
+  if (sidePanelTab != 1) {
+    inventoryViewButtons.fill(SDL_Rect{0, 0, 0, 0});
+    inventoryTrackRect = inventoryThumbRect = SDL_Rect{0, 0, 0, 0};
+    inventoryThumbDragging = false;
+    inventorySlotRects.clear();
+  }
   if (sidePanelTab != 3) {
     groupToggleRect = groupTrackRect = groupThumbRect = SDL_Rect{0, 0, 0, 0};
     groupThumbDragging = false;
@@ -74,6 +80,8 @@ void Application::renderSidePanel() {
       if (userLookArtFailed) renderPanelTextPage();
       break;
     case 1:
+      // Art found missing while drawing shows the text page at once.
+      if (!inventoryArtFailed) renderInventoryTab();
       if (inventoryArtFailed) renderPanelTextPage();
       break;
     case 2:
@@ -153,6 +161,21 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
   const int x = event.button.x;
   const int y = event.button.y;
+  if (sidePanelTab == 1) {
+    // The items page's view buttons: list, grid, a third without effect,
+    // expand.
+    for (std::size_t i = 0; i < inventoryViewButtons.size(); ++i) {
+      if (!pointInRect(inventoryViewButtons[i], x, y)) continue;
+      playSound(408);
+      if (i == 0 || i == 1) {
+        inventoryGridView = i == 1;
+        inventoryScroll = 0;
+      } else if (i == 3) {
+        inventoryExpanded = !inventoryExpanded;
+      }
+      return true;
+    }
+  }
   if (!pointInRect(tabStripRect, x, y)) return false;
   const int row = std::clamp((y - tabStripRect.y) * 6 / tabStripRect.h, 0, 5);
   if (row == 4) return true;
@@ -161,7 +184,11 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
   return true;
 }
 
-bool Application::handleSidePanelMouse(const SDL_Event& event) { return handleGroupTabMouse(event); }
+bool Application::handleSidePanelMouse(const SDL_Event& event) {
+  if (handleSidePanelRightClick(event)) return true;
+  if (handleGroupTabMouse(event)) return true;
+  return handleInventoryMouse(event);
+}
 
 void Application::releaseSidePanelTextures() {
   panelTextTextures.clear();

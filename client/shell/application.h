@@ -26,6 +26,7 @@
 #include "client/assets/map_file.h"
 #include "client/assets/tile_set.h"
 #include "client/assets/tile_tables.h"
+#include "client/hud/inventory_tab.h"
 #include "client/hud/side_panel.h"
 #include "client/hud/targeting.h"
 #include "client/hud/text_caret.h"
@@ -1049,7 +1050,7 @@ class Application {
   SDL_Rect tabStripRect{0, 0, 0, 0};
   SDL_Rect panelPageRect{0, 0, 0, 0};
   bool userLookArtFailed = true;   // the user look page is not drawn yet: its text page stands in
-  bool inventoryArtFailed = true;  // likewise the inventory page
+  bool inventoryArtFailed = false;
   bool spellsArtFailed = true;     // likewise the spells page
   bool groupArtFailed = true;  // the group art page is not drawn yet: its text page stands in
   bool optionsArtFailed = false;
@@ -1089,6 +1090,46 @@ class Application {
   Texture* optionsCheckOnArt = nullptr;
   Texture* optionsThumbOnArt = nullptr;
   Texture* optionsThumbOffArt = nullptr;
+
+  // --- inventory page and item information popup ----------------------------
+  // The items page of the side panel (tab 1): slots in a list or a grid of
+  // three, dragged to reorder or onto the game view to drop, double-clicked
+  // to use; a right click opens the item information popup.
+  void loadInventoryTabArt();
+  void renderInventoryTab();
+  // The dragged item's icon and name at the pointer, over every window.
+  void renderDraggedItem();
+  // Any press closes the item popup; a right click on a slot opens it.
+  bool handleSidePanelRightClick(const SDL_Event& event);
+  // Slot press, drag and release, scrollbar and wheel of the items page.
+  bool handleInventoryMouse(const SDL_Event& event);
+  // Scrolls while a dragged item is held at the edge of the slot area.
+  void updateInventoryEdgeScroll(double dt);
+  // `text` cut with "..." to `width` logical pixels in the page font.
+  std::string cutTextToWidth(const std::string& text, int width);
+  void drawPanelText(const std::string& text, int x, int y);
+  void drawInventoryTabIcon(const net::InventoryItem* item, int cx, int cy, int size);
+  // Opens the popup for the item whose metadata is found under lookupName.
+  void openItemInfo(const std::string& lookupName, const std::string& title, std::uint32_t durability,
+                    bool showCurrent, int x, int y);
+  void renderItemTooltip();
+
+  bool inventoryGridView = false;
+  int inventoryVisibleSlots = 13;
+  std::array<SDL_Rect, 4> inventoryViewButtons{};  // list, grid, third, expand
+  SDL_Rect inventorySlotArea{0, 0, 0, 0};
+  std::vector<SlotHitRect> inventorySlotRects;
+  SDL_Rect inventoryTrackRect{0, 0, 0, 0};
+  SDL_Rect inventoryThumbRect{0, 0, 0, 0};
+  bool inventoryThumbDragging = false;
+  int inventoryThumbDragY = 0;
+  int inventoryThumbDragScroll = 0;
+  int pressedItemSlot = 0;  // 0 none
+  bool itemDragMoved = false;
+  double inventoryEdgeScrollTimer = 0.0;
+  Texture* inventoryListArt = nullptr;  // "iteminv_list"
+  Texture* inventoryGridArt = nullptr;  // "iteminv_grid"
+  ItemInfoState itemInfo;
 
   // --- minimap panel and full map ---------------------------------------------
   // The panel in the top-left corner of the game view and the full map

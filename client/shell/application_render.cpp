@@ -100,6 +100,8 @@ void Application::renderGame() {
   renderLinkDialog();
   if (throwConfirm.open) renderThrowConfirm();
   renderNoticeBox();
+  renderItemTooltip();
+  renderDraggedItem();  // over every window
 
   drawAnimatedCursor();
 

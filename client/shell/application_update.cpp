@@ -89,6 +89,7 @@ void Application::updateInGame(double dt) {
   // (Held hotkeys run here once macros exist.)
   updateTargetArrowRepeat(dt);
   updateTargeting(dt);
+  updateInventoryEdgeScroll(dt);
   // (The other player's look window and the group tab refresh run here
   // once they exist.)
 

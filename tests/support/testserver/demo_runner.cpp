@@ -9,6 +9,8 @@
 
 #include "client/net/packet_frame.h"
 #include "tests/support/demo/demo_data.h"
+#include "tests/support/testserver/window_world.h"
+#include "tests/support/testserver/world_frames.h"
 
 namespace tavrin::test {
 namespace {
@@ -26,6 +28,37 @@ Bytes sayBody(std::uint32_t speaker, const std::string& text) {
   return body;
 }
 
+// Properties for the demo's items by icon, under the name the item popup
+// looks them up by (the item's text): durability (2), armour (3), damage
+// (5), healing (16), small and large damage (18, 19), might (0), class
+// (13) and level (15) required.
+std::vector<std::pair<std::string, std::vector<std::string>>> demoItemMetadata(const WindowWorld& windows) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> items;
+  const auto add = [&items](const std::string& key, int icon) {
+    if (key.empty()) return;
+    for (const auto& item : items) {
+      if (item.first == key) return;
+    }
+    std::vector<std::string> v(21);
+    switch (icon) {
+      case 30: case 31:  // swords
+        v[2] = "100", v[5] = "3", v[18] = "2-5", v[19] = "3-7", v[0] = "5", v[13] = "1", v[15] = "3";
+        break;
+      case 36: case 37: case 60: case 61: case 62:  // shields, robe, armour
+        v[2] = "80", v[3] = "2", v[13] = "0", v[15] = "1";
+        break;
+      case 5: case 6: case 7: case 12: case 45:  // potions, apple, herb
+        v[16] = "20";
+        break;
+      default: break;
+    }
+    items.emplace_back(key, std::move(v));
+  };
+  for (const net::InventoryItem& i : windows.inventory) add(i.text, i.icon);
+  for (const net::EquipmentItem& e : windows.equipment) add(e.text, e.icon);
+  return items;
+}
+
 }  // namespace
 
 MapServerScript demoWorldScript(const DemoWorldFile& world) {
@@ -41,6 +74,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
       script.entities.push_back(actor.entity);
     }
   }
+  script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(world.windows))};
   return script;
 }
 

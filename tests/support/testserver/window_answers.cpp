@@ -6,6 +6,7 @@
 
 #include "tests/support/testserver/board_frames.h"
 #include "tests/support/testserver/dialog_frames.h"
+#include "tests/support/testserver/inventory_answers.h"
 #include "tests/support/testserver/inventory_frames.h"
 #include "tests/support/testserver/status_page_frames.h"
 
@@ -155,7 +156,8 @@ bool WindowAnswers::answer(std::uint8_t opcode, const Bytes& body, const Send& s
       if (body[0] == 1 && !world_.group.empty()) send(kGroupOpcode, groupListBody(groupMembers()));
       return true;
     default:
-      return false;
+      // Items used, dropped or swapped change the inventory held here.
+      return answerInventoryRequest(opcode, body, world_.inventory, send);
   }
 }
 

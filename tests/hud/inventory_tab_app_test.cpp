@@ -1,0 +1,466 @@
+// The items page in a started client against the local map server: the
+// page's slots in both views, the press, drag and release rules and what
+// they send, the item popup's right click, the text page without art and
+// the hit areas of a hidden page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/shell/application.h"
+#include "config/build_settings.h"
+#include "tests/support/client/app_harness.h"
+#include "tests/support/client/client_install.h"
+#include "tests/support/client/inventory_art.h"
+#include "tests/support/legacy/item_art_writer.h"
+#include "tests/support/legacy/item_table_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/map_server.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr std::uint8_t kDropOpcode = 0x08;
+constexpr std::uint8_t kUseOpcode = 0x1C;
+constexpr std::uint8_t kSwapOpcode = 0x30;
+constexpr std::uint8_t kFenceOpcode = 0x38;  // the refresh request, sent after a step to wait for
+constexpr int kArrivalMs = 10000;
+
+net::InventoryItem item(int slot, const std::string& name, const std::string& text = "") {
+  net::InventoryItem i;
+  i.slot = slot;
+  i.name = name;
+  i.text = text.empty() ? name : text;
+  return i;
+}
+
+// A client in the game with the items page art, logged in to the local map
+// server; the session is not pumped, so the inventory is the test's.
+class InventoryTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::MapServerScript script;
+    script.entities.clear();
+    script.players.clear();
+    script.windows.inventory = serverInventory;
+    map = std::make_unique<test::MapServer>(script, keys);
+    test::LoginServerScript loginScript;
+    loginScript.acceptAnyLogin = true;
+    loginScript.handoffPort = map->port();
+    login = std::make_unique<test::LoginServer>(loginScript, keys);
+
+    test::writeMinimalTileData(dir.path());
+    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
+    std::filesystem::create_directories(dir / "assets/data");
+    std::ofstream(dir / "assets/data/bint0.dat", std::ios::binary) << test::inventoryPageArchive();
+    // Item icon 0: 40 x 20 of one colour.
+    test::ItemArtSpec icons;
+    icons.icons = std::vector<test::EpfFrameSpec>{
+        test::epfFrame(0, 0, 40, 20, std::vector<std::uint8_t>(40 * 20, 20))};
+    icons.palettes = std::vector<test::PaletteSpec>{test::rampPalette(7)};
+    icons.table = test::makeItemTable({{0, 0, 0, 0, 0}});
+    test::writeItemArt((dir / "assets/data").string(), icons);
+
+    StartupHooks hooks;
+    hooks.netTiming = test::fastNetTiming();
+    app = std::make_unique<Application>(hooks);
+    app->metaCacheFile = (dir / "Meta.dat").string();
+    ASSERT_EQ(app->session->login("127.0.0.1", login->port(), config::kClientVersion, "Tester", "secret").code, 0);
+    ASSERT_EQ(app->session->enterMapServer("Tester").code, 0);
+    app->screenState = kScreenInGame;
+    app->sidePanelTab = 1;
+    if (!serverInventory.empty()) return;  // the server's frames fill it
+    app->session->inventory = {item(2, "Red Potion (x5)", "Red Potion"), item(5, "Iron Sword"), item(7, "Apple"),
+                               item(30, "Robe"), item(52, "Old Map")};
+  }
+
+  void draw() { app->renderSidePanel(); }
+  const SlotHitRect* cellOf(int slot) {
+    for (const SlotHitRect& c : app->inventorySlotRects) {
+      if (c.slot == slot) return &c;
+    }
+    return nullptr;
+  }
+  std::vector<int> drawnSlots() {
+    std::vector<int> slots;
+    for (const SlotHitRect& c : app->inventorySlotRects) slots.push_back(c.slot);
+    return slots;
+  }
+  static int centreX(const SlotHitRect& c) { return c.x + c.w / 2; }
+  static int centreY(const SlotHitRect& c) { return c.y + c.h / 2; }
+  void pressSlot(int slot, Uint8 clicks = 1) {
+    const SlotHitRect* c = cellOf(slot);
+    ASSERT_NE(c, nullptr) << slot;
+    app->handleEvent(test::mouseDownEvent(centreX(*c), centreY(*c), SDL_BUTTON_LEFT, clicks));
+  }
+  // Every request of the steps before has arrived once the fence has.
+  void fence() {
+    ++fences;
+    ASSERT_TRUE(app->session->requestRefresh());
+    ASSERT_TRUE(map->waitForRequests(kFenceOpcode, fences, kArrivalMs));
+  }
+  std::vector<test::Bytes> bodies(std::uint8_t opcode) {
+    std::vector<test::Bytes> out;
+    for (const test::MapRequest& r : map->requestsWith(opcode)) out.push_back(r.body());
+    return out;
+  }
+  SDL_Color pixel(int x, int y) {
+    SDL_Color c{};
+    const SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(app->renderer->get(), &r, SDL_PIXELFORMAT_ABGR8888, &c, 4);
+    return c;
+  }
+
+  test::TempDir dir;
+  test::ScopedChdir cd{dir.path()};
+  test::TestKeyPair keys = test::TestKeyPair::generate();
+  std::unique_ptr<test::MapServer> map;
+  std::unique_ptr<test::LoginServer> login;
+  std::unique_ptr<Application> app;
+  std::size_t fences = 0;
+  std::vector<net::InventoryItem> serverInventory;  // what the map server holds for the player
+};
+
+TEST_F(InventoryTabTest, ListAndGridShowTheirSlotsOverTheirArt) {
+  // Compact list: only the occupied slots, no scrollbar, the list art.
+  app->renderer->clear();
+  draw();
+  ASSERT_FALSE(app->inventoryArtFailed);
+  EXPECT_EQ(drawnSlots(), (std::vector<int>{2, 5, 7, 30, 52}));
+  EXPECT_EQ(app->inventoryVisibleSlots, 13);
+  EXPECT_EQ(app->inventoryTrackRect.w, 0);
+  EXPECT_EQ(app->inventorySlotRects[0].x, 1068);
+  EXPECT_EQ(app->inventorySlotRects[0].y, 87);
+  EXPECT_EQ(app->inventorySlotRects[0].w, 175);
+  const SDL_Color list = pixel(1070, 300);
+  EXPECT_EQ(list.r, test::kListArtRgb[0]);
+  EXPECT_EQ(list.g, test::kListArtRgb[1]);
+
+  // Expanded list: every slot from 1, with a scrollbar.
+  app->inventoryExpanded = true;
+  draw();
+  EXPECT_EQ(app->inventoryVisibleSlots, 27);
+  ASSERT_EQ(app->inventorySlotRects.size(), 27u);
+  EXPECT_EQ(app->inventorySlotRects.front().slot, 1);
+  EXPECT_EQ(app->inventorySlotRects.back().slot, 27);
+  EXPECT_GT(app->inventoryTrackRect.h, 22);
+
+  // Compact grid scrolled by one: slots 2..16, three a row from art x 11.
+  app->inventoryExpanded = false;
+  app->inventoryGridView = true;
+  app->inventoryScroll = 1;
+  app->renderer->clear();
+  draw();
+  std::vector<int> expected;
+  for (int s = 2; s <= 16; ++s) expected.push_back(s);
+  EXPECT_EQ(drawnSlots(), expected);
+  EXPECT_EQ(app->inventorySlotRects[0].x, 1080);
+  EXPECT_EQ(app->inventorySlotRects[0].y, 92);
+  EXPECT_EQ(app->inventorySlotRects[1].x, 1135);
+  EXPECT_EQ(app->inventorySlotRects[2].x, 1190);
+  const SDL_Color grid = pixel(1070, 120);
+  EXPECT_EQ(grid.r, test::kGridArtRgb[0]);
+  EXPECT_EQ(grid.g, test::kGridArtRgb[1]);
+
+  // A scroll past the end is brought back: 52 slots, 15 shown.
+  app->inventoryScroll = 1000;
+  draw();
+  EXPECT_EQ(app->inventoryScroll, 37);
+  EXPECT_EQ(app->inventorySlotRects.back().slot, 52);
+}
+
+TEST_F(InventoryTabTest, IconsAreFittedAndCentredInTheirCells) {
+  app->session->inventory[1].icon = 0;  // slot 5
+  struct Case {
+    bool grid;
+    int size;  // the icon's larger side after fitting: 40 x 20 becomes size x size / 2
+  };
+  for (const Case c : {Case{true, 35}, Case{false, 21}}) {
+    SCOPED_TRACE(c.grid ? "grid" : "list");
+    app->inventoryGridView = c.grid;
+    app->renderer->clear();
+    draw();
+    const SlotHitRect cell = *cellOf(5);
+    const int cx = c.grid ? cell.x + 24 : 1085;
+    const int cy = c.grid ? cell.y + 23 : cell.y + cell.h / 2;
+    const int w = c.size;
+    const int h = c.size * 20 / 40;
+    const SDL_Color art = pixel(cell.x + 1, cell.y + cell.h - 2);
+    const auto lit = [&](int x, int y) {
+      const SDL_Color p = pixel(x, y);
+      return p.r != art.r || p.g != art.g || p.b != art.b;
+    };
+    const int left = cx - w / 2;
+    const int top = cy - h / 2;
+    EXPECT_TRUE(lit(left + w - 1, cy));
+    EXPECT_FALSE(lit(left + w, cy));
+    EXPECT_TRUE(lit(cx, top));
+    EXPECT_FALSE(lit(cx, top - 1));
+    EXPECT_TRUE(lit(cx, top + h - 1));
+    EXPECT_FALSE(lit(cx, top + h));
+  }
+}
+
+TEST_F(InventoryTabTest, PressDragAndReleaseSendWhatTheySay) {
+  app->inventoryGridView = true;
+  draw();
+  const SlotHitRect to = *cellOf(5);
+  struct Case {
+    const char* what;
+    int releaseX;
+    int releaseY;
+    bool move;
+    std::size_t swaps;  // totals after the step
+    std::size_t drops;
+  };
+  const Case cases[] = {
+      {"onto another slot", centreX(to), centreY(to), true, 1, 0},
+      {"onto its own slot", centreX(*cellOf(2)), centreY(*cellOf(2)), true, 1, 0},
+      {"onto the HUD frame", 1062, 400, true, 1, 0},
+      {"onto the game view", 500, 300, true, 1, 1},
+      {"without moving", centreX(to), centreY(to), false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app->lastDroppedSlot = -1;
+    pressSlot(2);
+    EXPECT_EQ(app->pressedItemSlot, 2);
+    if (c.move) app->handleEvent(test::mouseMotionEvent(c.releaseX, c.releaseY));
+    app->handleEvent(test::mouseUpEvent(c.releaseX, c.releaseY));
+    EXPECT_EQ(app->pressedItemSlot, 0);
+    EXPECT_FALSE(app->itemDragMoved);
+    fence();
+    EXPECT_EQ(map->requestsWith(kSwapOpcode).size(), c.swaps);
+    EXPECT_EQ(map->requestsWith(kDropOpcode).size(), c.drops);
+    EXPECT_EQ(app->lastDroppedSlot, c.drops && c.releaseX == 500 ? 2 : -1);
+  }
+  EXPECT_EQ(bodies(kSwapOpcode).front(), (test::Bytes{0, 2, 5}));
+
+  // A double click uses the item; on an empty slot it sends nothing.
+  pressSlot(3, 2);
+  pressSlot(7, 2);
+  EXPECT_EQ(app->pressedItemSlot, 0);
+  fence();
+  EXPECT_EQ(bodies(kUseOpcode), (std::vector<test::Bytes>{{7}}));
+}
+
+TEST_F(InventoryTabTest, RightClickOpensThePopupAndTheNextPressClosesIt) {
+  draw();
+  const SlotHitRect sword = *cellOf(5);
+  app->session->inventory[1].extraB = 37;  // current durability, flag byte 0
+  app->handleEvent(test::mouseDownEvent(centreX(sword), centreY(sword), SDL_BUTTON_RIGHT));
+  ASSERT_TRUE(app->itemInfo.shown);
+  EXPECT_EQ(app->itemInfo.lookupName, "Iron Sword");
+  EXPECT_EQ(app->itemInfo.durability, 37u);
+  EXPECT_TRUE(app->itemInfo.showCurrent);
+  EXPECT_EQ(app->itemInfo.mouseX, centreX(sword));
+  app->renderItemTooltip();  // no metadata: the title and "no item data"
+
+  // The next press only closes it, on another slot too.
+  const SlotHitRect apple = *cellOf(7);
+  app->handleEvent(test::mouseDownEvent(centreX(apple), centreY(apple), SDL_BUTTON_RIGHT));
+  EXPECT_FALSE(app->itemInfo.shown);
+  EXPECT_EQ(app->pressedItemSlot, 0);
+  app->handleEvent(test::mouseDownEvent(centreX(apple), centreY(apple), SDL_BUTTON_RIGHT));
+  ASSERT_TRUE(app->itemInfo.shown);
+  EXPECT_EQ(app->itemInfo.lookupName, "Apple");
+  EXPECT_FALSE(app->itemInfo.showCurrent);
+}
+
+TEST_F(InventoryTabTest, SlotsOutsideTheInventoryChangeNothing) {
+  // The server named slots the inventory does not have: nothing draws them
+  // and no request names them.
+  app->session->inventory = {item(0, "Zero"), item(60, "Sixty"), item(-3, "Minus"), item(4, "Four")};
+  app->inventoryExpanded = true;
+  draw();
+  for (const SlotHitRect& c : app->inventorySlotRects) {
+    EXPECT_GE(c.slot, 1);
+    EXPECT_LE(c.slot, 52);
+  }
+  app->session->statusValues.inventorySize = 3;
+  app->inventoryGridView = true;
+  draw();
+  EXPECT_EQ(drawnSlots(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(cellOf(4), nullptr);
+  app->inventorySlotRects.push_back({500, 300, 40, 40, 60});  // a cell naming slot 60
+  app->handleEvent(test::mouseDownEvent(510, 310, SDL_BUTTON_LEFT, 2));
+  app->handleEvent(test::mouseDownEvent(510, 310, SDL_BUTTON_RIGHT));
+  EXPECT_FALSE(app->itemInfo.shown);
+  fence();
+  EXPECT_TRUE(map->requestsWith(kUseOpcode).empty());
+}
+
+TEST_F(InventoryTabTest, AHiddenPageTakesNoClicks) {
+  draw();
+  const SlotHitRect sword = *cellOf(5);
+  app->sidePanelTab = 2;
+  draw();
+  EXPECT_TRUE(app->inventorySlotRects.empty());
+  EXPECT_EQ(app->inventoryViewButtons[1].w, 0);
+  app->sidePanelTab = 1;  // shown again, but not yet drawn
+  app->handleEvent(test::mouseDownEvent(centreX(sword), centreY(sword), SDL_BUTTON_LEFT, 2));
+  fence();
+  EXPECT_TRUE(map->requestsWith(kUseOpcode).empty());
+}
+
+TEST_F(InventoryTabTest, PopupBoxIsDrawnBesideThePointer) {
+  struct Case {
+    int mouseX;
+    int inside;   // a column the box covers
+    int outside;  // a column between the box and the pointer
+  };
+  // Right of the pointer from mouse x + 14; near the right edge it ends 14
+  // left of the pointer.
+  for (const Case c : {Case{100, 116, 110}, Case{1250, 1234, 1240}}) {
+    app->openItemInfo("Iron Sword", "", 0, false, c.mouseX, 100);
+    ASSERT_TRUE(app->itemInfo.shown);
+    EXPECT_EQ(app->itemInfo.title, "Iron Sword");
+    app->renderer->fillRect(0, 0, 1280, 720, 0xffffffffu);
+    app->renderItemTooltip();
+    EXPECT_LT(pixel(c.inside, 116).r, 128) << c.mouseX;
+    EXPECT_EQ(pixel(c.outside, 116).r, 255) << c.mouseX;
+    EXPECT_EQ(pixel(c.inside, 111).r, 255) << c.mouseX;  // the box starts 14 below the pointer
+  }
+  // No key: nothing opens.
+  app->itemInfo.shown = false;
+  app->openItemInfo("", "Nameless", 0, false, 10, 10);
+  EXPECT_FALSE(app->itemInfo.shown);
+}
+
+TEST_F(InventoryTabTest, ScrollbarThumbTrackWheelAndEdgeScroll) {
+  app->inventoryExpanded = true;  // 52 entries, 27 shown: 25 to scroll
+  draw();
+  const SDL_Rect track = app->inventoryTrackRect;
+  const SDL_Rect thumb = app->inventoryThumbRect;
+  ASSERT_GT(track.h, thumb.h);
+  EXPECT_EQ(track.y, 187);
+  EXPECT_EQ(thumb.y, 187);
+  const int travel = track.h - thumb.h;
+  // Dragging the thumb by half its travel scrolls half of 25.
+  app->handleEvent(test::mouseDownEvent(thumb.x + 5, thumb.y + 5));
+  EXPECT_TRUE(app->inventoryThumbDragging);
+  app->handleEvent(test::mouseMotionEvent(thumb.x + 5, thumb.y + 5 + travel / 2));
+  EXPECT_EQ(app->inventoryScroll, (travel / 2) * 25 / travel);
+  app->handleEvent(test::mouseMotionEvent(thumb.x + 5, 700));
+  EXPECT_EQ(app->inventoryScroll, 25);
+  app->handleEvent(test::mouseUpEvent(thumb.x + 5, 700));
+  EXPECT_FALSE(app->inventoryThumbDragging);
+  draw();
+  EXPECT_EQ(app->inventoryThumbRect.y + app->inventoryThumbRect.h, track.y + track.h);
+  EXPECT_EQ(app->inventorySlotRects.back().slot, 52);
+
+  // A press on the track above the thumb moves 5 up.
+  app->handleEvent(test::mouseDownEvent(track.x + 5, track.y + 2));
+  EXPECT_EQ(app->inventoryScroll, 20);
+  // The wheel near the track scrolls by its steps.
+  app->handleEvent(test::mouseMotionEvent(track.x - 100, 300));
+  app->handleEvent(test::mouseWheelEvent(2));
+  EXPECT_EQ(app->inventoryScroll, 18);
+
+  // A dragged item held at the bottom edge scrolls at once, then every
+  // 0.07 s; away from the edges the pacing starts again.
+  app->inventoryScroll = 0;
+  draw();
+  app->pressedItemSlot = 2;
+  app->itemDragMoved = true;
+  const SDL_Rect area = app->inventorySlotArea;
+  app->mouseY = area.y + area.h - 2;
+  app->updateInventoryEdgeScroll(0.0);
+  EXPECT_EQ(app->inventoryScroll, 1);
+  app->updateInventoryEdgeScroll(0.05);
+  EXPECT_EQ(app->inventoryScroll, 1);
+  app->updateInventoryEdgeScroll(0.03);
+  EXPECT_EQ(app->inventoryScroll, 2);
+  app->mouseY = area.y + area.h / 2;
+  app->updateInventoryEdgeScroll(0.01);
+  EXPECT_EQ(app->inventoryEdgeScrollTimer, 0.0);
+  app->mouseY = area.y + 1;
+  for (int i = 0; i < 4; ++i) app->updateInventoryEdgeScroll(0.1);
+  EXPECT_EQ(app->inventoryScroll, 0);  // never below the first slot
+}
+
+TEST_F(InventoryTabTest, EscapeOnTheChatLineClosesOnlyThePopup) {
+  draw();
+  const SlotHitRect sword = *cellOf(5);
+  app->handleEvent(test::mouseDownEvent(centreX(sword), centreY(sword), SDL_BUTTON_RIGHT));
+  ASSERT_TRUE(app->itemInfo.shown);
+  app->startChatInput(0, true);
+  ASSERT_TRUE(app->textEntryActive);
+  app->handleEvent(test::keyDownEvent(SDL_SCANCODE_ESCAPE));
+  EXPECT_FALSE(app->itemInfo.shown);
+  EXPECT_TRUE(app->textEntryActive);
+  app->handleEvent(test::keyDownEvent(SDL_SCANCODE_ESCAPE));
+  EXPECT_FALSE(app->textEntryActive);
+}
+
+TEST_F(InventoryTabTest, ViewButtonsSwitchTheView) {
+  draw();
+  app->inventoryScroll = 3;
+  app->handleEvent(test::mouseDownEvent(1250, 120));  // grid
+  EXPECT_TRUE(app->inventoryGridView);
+  EXPECT_EQ(app->inventoryScroll, 0);
+  app->handleEvent(test::mouseDownEvent(1250, 170));  // expand
+  EXPECT_TRUE(app->inventoryExpanded);
+  app->handleEvent(test::mouseDownEvent(1250, 100));  // list
+  EXPECT_FALSE(app->inventoryGridView);
+  EXPECT_TRUE(app->inventoryExpanded);
+}
+
+// The map server holds the inventory and answers the requests by changing it.
+class InventoryFlowTest : public InventoryTabTest {
+ protected:
+  void SetUp() override {
+    serverInventory = {item(1, "Apple"), item(4, "Robe")};
+    InventoryTabTest::SetUp();
+  }
+  bool holds(int slot, const std::string& name) {
+    const net::InventoryItem* i = findInventoryItem(app->session->inventory, slot);
+    return name.empty() ? i == nullptr : i != nullptr && i->name == name;
+  }
+};
+
+TEST_F(InventoryFlowTest, ADraggedItemMovesWhenTheServerAnswers) {
+  app->inventoryGridView = true;
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return holds(1, "Apple") && holds(4, "Robe"); }));
+  // Apple from slot 1 onto the empty slot 3: the client sends the swap and
+  // moves nothing itself; the server's answer moves it.
+  pressSlot(1);
+  const SlotHitRect target = *cellOf(3);
+  app->handleEvent(test::mouseMotionEvent(centreX(target), centreY(target)));
+  app->handleEvent(test::mouseUpEvent(centreX(target), centreY(target)));
+  EXPECT_TRUE(holds(1, "Apple"));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return holds(3, "Apple") && holds(1, ""); }));
+  EXPECT_TRUE(holds(4, "Robe"));
+
+  // Dropped onto the game view: the server takes it away.
+  pressSlot(4);
+  app->handleEvent(test::mouseMotionEvent(400, 300));
+  app->handleEvent(test::mouseUpEvent(400, 300));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return holds(4, ""); }));
+  EXPECT_TRUE(holds(3, "Apple"));
+}
+
+TEST(InventoryTextPage, ShownWhenTheArtIsMissing) {
+  test::AppHarness harness;
+  Application& app = harness.start();
+  app.screenState = kScreenInGame;
+  if (!app.session) app.session = std::make_unique<net::GameSession>();
+  net::InventoryItem potion;
+  potion.slot = 3;
+  potion.name = "Potion";
+  app.session->inventory.push_back(potion);
+  app.sidePanelTab = 1;
+  app.renderSidePanel();
+  EXPECT_TRUE(app.inventoryArtFailed);
+  ASSERT_EQ(app.panelTextLines.size(), 2u);
+  EXPECT_EQ(app.panelTextLines[0].text, "Items  1");
+  EXPECT_EQ(app.panelTextLines[1].text, "c  Potion");
+  EXPECT_TRUE(app.inventorySlotRects.empty());
+}
+
+}  // namespace
+}  // namespace tavrin::core

@@ -1,0 +1,75 @@
+#include "tests/support/testserver/inventory_answers.h"
+
+#include <algorithm>
+
+#include "tests/support/testserver/inventory_frames.h"
+
+namespace tavrin::test {
+namespace {
+
+bool validSlot(int slot) { return slot >= 1 && slot <= 52; }
+
+std::vector<net::InventoryItem>::iterator findSlot(std::vector<net::InventoryItem>& inventory, int slot) {
+  return std::find_if(inventory.begin(), inventory.end(), [slot](const net::InventoryItem& i) { return i.slot == slot; });
+}
+
+// Sends what `slot` holds now.
+void sendSlot(std::vector<net::InventoryItem>& inventory, int slot,
+              const std::function<bool(std::uint8_t, const net::Bytes&)>& send) {
+  const auto it = findSlot(inventory, slot);
+  if (it == inventory.end()) {
+    send(kInventoryClearOpcode, inventoryClearBody(static_cast<std::uint8_t>(slot)));
+  } else {
+    send(kInventorySlotOpcode, inventorySlotBody(*it));
+  }
+}
+
+// Takes `amount` from the stack in `slot` (all of it when it holds no more).
+void takeFrom(std::vector<net::InventoryItem>& inventory, int slot, std::uint32_t amount) {
+  const auto it = findSlot(inventory, slot);
+  if (it == inventory.end()) return;
+  if (it->count > amount) {
+    it->count -= amount;
+  } else {
+    inventory.erase(it);
+  }
+}
+
+}  // namespace
+
+bool answerInventoryRequest(std::uint8_t opcode, const net::Bytes& body, std::vector<net::InventoryItem>& inventory,
+                            const std::function<bool(std::uint8_t, const net::Bytes&)>& send) {
+  switch (opcode) {
+    case kUseItemOpcode: {
+      if (body.size() != 1 || !validSlot(body[0]) || findSlot(inventory, body[0]) == inventory.end()) return true;
+      takeFrom(inventory, body[0], 1);
+      sendSlot(inventory, body[0], send);
+      return true;
+    }
+    case kDropItemOpcode: {
+      if (body.size() != 2 || !validSlot(body[0]) || findSlot(inventory, body[0]) == inventory.end()) return true;
+      const auto it = findSlot(inventory, body[0]);
+      takeFrom(inventory, body[0], body[1] != 0 ? it->count : 1);
+      sendSlot(inventory, body[0], send);
+      return true;
+    }
+    case kSwapItemsOpcode: {
+      if (body.size() != 3 || body[0] != 0 || !validSlot(body[1]) || !validSlot(body[2]) || body[1] == body[2]) {
+        return true;
+      }
+      const int a = body[1];
+      const int b = body[2];
+      const auto first = findSlot(inventory, a);
+      const auto second = findSlot(inventory, b);
+      if (first != inventory.end()) first->slot = b;
+      if (second != inventory.end()) second->slot = a;
+      sendSlot(inventory, a, send);
+      sendSlot(inventory, b, send);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace tavrin::test

@@ -1,0 +1,27 @@
+// The test map server's answers to the inventory requests: an item used or
+// dropped, two slots swapped. The inventory held for the player changes and
+// the client is sent the slots that changed (0x0F for a slot that holds an
+// item, 0x10 for one that was emptied).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "client/net/packet_frame.h"
+#include "client/net/session_records.h"
+
+namespace tavrin::test {
+
+inline constexpr std::uint8_t kDropItemOpcode = 0x08;
+inline constexpr std::uint8_t kUseItemOpcode = 0x1C;
+inline constexpr std::uint8_t kSwapItemsOpcode = 0x30;
+
+// Use {slot}: one of the stack is used up. Drop {slot, all}: the whole
+// stack with `all`, else one. Swap {0, a, b}: the two slots trade places.
+// False when the opcode is none of these; a body that does not read as the
+// client sends it, or names a slot outside 1..52, changes nothing.
+bool answerInventoryRequest(std::uint8_t opcode, const net::Bytes& body, std::vector<net::InventoryItem>& inventory,
+                            const std::function<bool(std::uint8_t, const net::Bytes&)>& send);
+
+}  // namespace tavrin::test
