@@ -62,6 +62,13 @@ void Application::renderSidePanel() {
     groupToggleRect = groupTrackRect = groupThumbRect = SDL_Rect{0, 0, 0, 0};
     groupThumbDragging = false;
   }
+  if (sidePanelTab != 2) {
+    spellSlotRects.clear();
+    spellsToggleRect = spellsTrackRect = spellsThumbRect = spellSlotArea = SDL_Rect{0, 0, 0, 0};
+    spellsThumbDragging = false;
+    pressedSpellSlot = 0;
+    spellDragMoved = false;
+  }
   if (sidePanelTab != 5) {
     optionRowRects.fill(SDL_Rect{0, 0, 0, 0});
     musicSliderRect = soundSliderRect = optionsTrackRect = optionsThumbRect = SDL_Rect{0, 0, 0, 0};
@@ -77,7 +84,12 @@ void Application::renderSidePanel() {
       if (inventoryArtFailed) renderPanelTextPage();
       break;
     case 2:
-      if (spellsArtFailed) renderPanelTextPage();
+      loadSpellsTabArt();
+      if (spellsArtFailed) {
+        renderPanelTextPage();
+      } else {
+        renderSpellsTab();
+      }
       break;
     case 3:
       if (groupArtFailed) {
@@ -161,7 +173,10 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
   return true;
 }
 
-bool Application::handleSidePanelMouse(const SDL_Event& event) { return handleGroupTabMouse(event); }
+bool Application::handleSidePanelMouse(const SDL_Event& event) {
+  if (handleSpellsTabMouse(event)) return true;
+  return handleGroupTabMouse(event);
+}
 
 void Application::releaseSidePanelTextures() {
   panelTextTextures.clear();
