@@ -92,6 +92,7 @@ void Application::renderSidePanel() {
       }
       break;
     case 3:
+      loadGroupTabArt();
       if (groupArtFailed) {
         renderPanelTextPage();
       } else {

@@ -25,6 +25,7 @@
 #include "client/assets/map_file.h"
 #include "client/assets/tile_set.h"
 #include "client/assets/tile_tables.h"
+#include "client/hud/group_rows.h"
 #include "client/hud/side_panel.h"
 #include "client/hud/spell_list.h"
 #include "client/hud/targeting.h"
@@ -1050,6 +1051,20 @@ class Application {
   double castFlashAge = 0.0;
   Texture* spellsArt = nullptr;  // "spellinv", owned by the texture cache
 
+  // --- group page of the side panel ------------------------------------------
+  // Member rows with a head portrait, the name and the vita and mana gauges.
+  void loadGroupTabArt();
+  // One gauge of the member row `row`: frame percent x 36 / 100 of `frames`
+  // stretched over the gauge at art x `artX`, and the percentage on it.
+  void drawGroupGauge(const std::array<Texture*, 37>& frames, int percent, int artX, const SDL_Rect& row);
+  void drawGroupPortrait(const net::GroupMember& member, const SDL_Rect& box);
+  Texture* groupPanelArt = nullptr;       // "grouppanel"
+  Texture* groupRowArt = nullptr;         // "grouprow"
+  Texture* groupButtonDownArt = nullptr;  // "groupbtndn"
+  Texture* groupButtonUpArt = nullptr;    // "groupbtnup"
+  std::array<Texture*, 37> groupVitaGauge{};  // "gauger" + frame
+  std::array<Texture*, 37> groupManaGauge{};  // "gaugeb" + frame
+
   // --- in-game keyboard commands, side panel and its group and options tabs --
   // The in-game key chain after the modal boxes; true when a link took the key.
   bool handleInGameKey(const SDL_Event& event);
@@ -1082,7 +1097,7 @@ class Application {
   bool userLookArtFailed = true;   // the user look page is not drawn yet: its text page stands in
   bool inventoryArtFailed = true;  // likewise the inventory page
   bool spellsArtFailed = false;    // the spells art could not be made: its text page stands in
-  bool groupArtFailed = true;  // the group art page is not drawn yet: its text page stands in
+  bool groupArtFailed = false;  // the group art could not be made: its text page stands in
   bool optionsArtFailed = false;
   std::vector<PanelTextLine> panelTextLines;
   std::vector<std::optional<Texture>> panelTextTextures;
