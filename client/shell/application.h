@@ -1051,6 +1051,19 @@ class Application {
   double castFlashAge = 0.0;
   Texture* spellsArt = nullptr;  // "spellinv", owned by the texture cache
 
+  // The effects list in `pane`: dark or light text, two columns when they
+  // fit, and a knob on `knobTrack` (an empty one keeps an inner scrollbar).
+  void renderEffectsList(const SDL_Rect& pane, bool darkText, bool twoColumns, const SDL_Rect& knobTrack);
+  std::vector<EffectLine> effectLines;
+  std::vector<std::optional<Texture>> effectLineTextures;
+  bool effectLinesDarkText = false;
+  int effectsScroll = 0;
+  int effectsTotalRows = 0;
+  int effectsVisibleRows = 0;
+  SDL_Rect effectsPaneRect{0, 0, 0, 0};
+  SDL_Rect effectsTrackRect{0, 0, 0, 0};
+  SDL_Rect effectsThumbRect{0, 0, 0, 0};
+
   // --- group page of the side panel ------------------------------------------
   // Member rows with a head portrait, the name and the vita and mana gauges.
   void loadGroupTabArt();

@@ -3,6 +3,7 @@
 // the page art, a click that casts and flashes, a drag that only swaps over
 // another row, the edge scroll of a drag, and the text page standing in
 // when the art cannot be made.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -313,6 +314,107 @@ TEST_F(SpellsTabApp, MissingArtShowsTheTextPage) {
   EXPECT_EQ(app().spellsArt, nullptr);
   EXPECT_TRUE(app().spellSlotRects.empty());
   EXPECT_FALSE(app().panelTextTextures.empty());
+}
+
+}  // namespace
+}  // namespace tavrin::core
+
+namespace tavrin::core {
+namespace {
+
+class EffectsListApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    harness.start();
+    app().screenState = kScreenInGame;
+    if (!app().session) app().session = std::make_unique<net::GameSession>();
+    app().session->spells = {spell(3, "Haste")};
+    const Clock::time_point now = app().session->now();
+    app().session->timedEffects = {spellEffect(3, 30, now), namedEffect("Poison", 10, now),
+                                   namedEffect("Curse", 40, now)};
+  }
+  Application& app() { return harness.app(); }
+
+  Uint32 pixelAt(int x, int y) {
+    Uint32 p = 0;
+    const SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(app().renderer->get(), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+    return p;
+  }
+  bool marked(std::size_t i) {
+    if (i >= app().effectLineTextures.size() || !app().effectLineTextures[i]) return false;
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetTextureColorMod(app().effectLineTextures[i]->get(), &r, &g, &b);
+    return r == 1 && g == 2 && b == 3;
+  }
+
+  test::AppHarness harness;
+};
+
+TEST_F(EffectsListApp, OneColumnHasASeparatorRowAndAWidePaneTwoColumns) {
+  app().renderer->clear();
+  // The message pane: one column, the separator row between the groups.
+  const SDL_Rect pane{1078, 371, 170, 150};
+  app().renderEffectsList(pane, true, false, SDL_Rect{1261, 371, 6, 150});
+  ASSERT_EQ(app().effectLines.size(), 3u);
+  EXPECT_EQ(app().effectLines[2].text, "Haste (30s)");
+  EXPECT_EQ(app().effectsTotalRows, 4);
+  EXPECT_EQ(app().effectsTrackRect.w, 0);  // everything fits: no knob
+  const int rowHeight = std::max(10, TTF_FontLineSkip((app().uiFontScaled ? app().uiFontScaled : app().uiFont)->get()) /
+                                         std::max(1, app().uiScale));
+  EXPECT_NE(pixelAt(pane.x + 20, pane.y + 2 * rowHeight + rowHeight / 2) & 0xffffffu, 0u);
+  EXPECT_EQ(pixelAt(pane.x + 20, pane.y + 2 * rowHeight + rowHeight / 2 + 1) & 0xffffffu, 0u);
+
+  // A chat log part 200 or more wide: two columns, as many rows as the
+  // longer group.
+  app().renderEffectsList(SDL_Rect{600, 500, 400, 150}, false, true, SDL_Rect{0, 0, 0, 0});
+  EXPECT_EQ(app().effectsTotalRows, 2);
+  // Narrower: one column again.
+  app().renderEffectsList(SDL_Rect{600, 500, 150, 150}, false, true, SDL_Rect{0, 0, 0, 0});
+  EXPECT_EQ(app().effectsTotalRows, 4);
+}
+
+TEST_F(EffectsListApp, LinesAreRenderedAgainOnlyWhenTheyOrTheSchemeChange) {
+  const SDL_Rect pane{1078, 371, 170, 150};
+  const SDL_Rect knob{1261, 371, 6, 150};
+  const auto markAll = [this] {
+    for (auto& t : app().effectLineTextures) {
+      if (t) SDL_SetTextureColorMod(t->get(), 1, 2, 3);
+    }
+  };
+  app().renderEffectsList(pane, true, false, knob);
+  markAll();
+  app().renderEffectsList(pane, true, false, knob);
+  EXPECT_TRUE(marked(0) && marked(1) && marked(2));
+  // Another scheme: made again.
+  app().renderEffectsList(pane, false, false, knob);
+  EXPECT_FALSE(marked(0));
+  markAll();
+  // A remaining time changes: made again.
+  app().session->timedEffects[1].startedAt -= std::chrono::seconds(2);
+  app().renderEffectsList(pane, false, false, knob);
+  EXPECT_EQ(app().effectLines[0].text, "Poison (8s)");
+  EXPECT_FALSE(marked(0));
+}
+
+TEST_F(EffectsListApp, ManyLinesGiveTheKnobOrTheInnerScrollbar) {
+  for (int i = 0; i < 30; ++i) {
+    app().session->timedEffects.push_back(namedEffect("E" + std::to_string(i), 100, app().session->now()));
+  }
+  app().effectsScroll = 1000;
+  app().renderEffectsList(SDL_Rect{1078, 371, 170, 60}, true, false, SDL_Rect{1261, 371, 6, 60});
+  // The scroll is kept to the last full page.
+  EXPECT_EQ(app().effectsScroll, app().effectsTotalRows - app().effectsVisibleRows);
+  EXPECT_EQ(app().effectsTotalRows, 33 + 1);
+  EXPECT_EQ(app().effectsTrackRect.x, 1261);
+  EXPECT_GT(app().effectsThumbRect.h, 0);
+  // Without a knob track a wide pane keeps an inner scrollbar at its right.
+  app().renderEffectsList(SDL_Rect{600, 500, 150, 60}, false, false, SDL_Rect{0, 0, 0, 0});
+  EXPECT_EQ(app().effectsTrackRect.x, 600 + 150 - 7);
+  EXPECT_GT(app().effectsThumbRect.h, 0);
+  // A narrow one never does.
+  app().renderEffectsList(SDL_Rect{600, 500, 30, 60}, false, false, SDL_Rect{0, 0, 0, 0});
+  EXPECT_EQ(app().effectsTrackRect.w, 0);
 }
 
 }  // namespace
