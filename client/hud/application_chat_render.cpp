@@ -144,6 +144,7 @@ void Application::renderChatLog() {
     if (i < chatOutlineTextures.size() && chatOutlineTextures[i]) drawTextTexture(*chatOutlineTextures[i], 15, y + 3);
     if (chatLineTextures[i]) drawTextTexture(*chatLineTextures[i], 16, y + 4);
   }
+  if (split) renderEffectsList(SDL_Rect{end + 4, top + 13, 1048 - end, panel.h - 17}, false, true, kNoRect);
 }
 
 void Application::renderChatChannelSelector() {
@@ -218,6 +219,7 @@ void Application::renderMessagePane() {
     effectsDividerRect = kNoRect;
   } else {
     const int m = std::min(std::max(static_cast<int>(std::trunc(effectsPaneFraction * 207)), 18), 180);
+    renderEffectsList(SDL_Rect{1078, 371, 170, m}, true, false, SDL_Rect{1261, 371, 6, m});
     BlendScope blend(renderer->get());
     renderer->fillRect(1078, m + 375, 170, 1, rgba(120, 84, 40, 150));
     effectsDividerRect = SDL_Rect{1146, m + 371, 34, 9};

@@ -78,6 +78,7 @@ void Application::renderHud() {
   renderMessagePane();
   renderChatChannelSelector();
   renderChatInput();
+  renderSpellTooltip();
 }
 
 void Application::renderHudFrame() {

@@ -68,6 +68,13 @@ void Application::renderSidePanel() {
     groupToggleRect = groupTrackRect = groupThumbRect = SDL_Rect{0, 0, 0, 0};
     groupThumbDragging = false;
   }
+  if (sidePanelTab != 2) {
+    spellSlotRects.clear();
+    spellsToggleRect = spellsTrackRect = spellsThumbRect = spellSlotArea = SDL_Rect{0, 0, 0, 0};
+    spellsThumbDragging = false;
+    pressedSpellSlot = 0;
+    spellDragMoved = false;
+  }
   if (sidePanelTab != 5) {
     optionRowRects.fill(SDL_Rect{0, 0, 0, 0});
     musicSliderRect = soundSliderRect = optionsTrackRect = optionsThumbRect = SDL_Rect{0, 0, 0, 0};
@@ -85,9 +92,15 @@ void Application::renderSidePanel() {
       if (inventoryArtFailed) renderPanelTextPage();
       break;
     case 2:
-      if (spellsArtFailed) renderPanelTextPage();
+      loadSpellsTabArt();
+      if (spellsArtFailed) {
+        renderPanelTextPage();
+      } else {
+        renderSpellsTab();
+      }
       break;
     case 3:
+      loadGroupTabArt();
       if (groupArtFailed) {
         renderPanelTextPage();
       } else {
@@ -186,6 +199,7 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
 
 bool Application::handleSidePanelMouse(const SDL_Event& event) {
   if (handleSidePanelRightClick(event)) return true;
+  if (handleSpellsTabMouse(event)) return true;
   if (handleGroupTabMouse(event)) return true;
   return handleInventoryMouse(event);
 }

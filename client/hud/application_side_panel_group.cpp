@@ -1,14 +1,215 @@
-// The group page of the side panel. Its art page is not drawn yet: the
-// group's text page stands in for it (groupArtFailed starts set).
+// The group page of the side panel: one row per member with a head
+// portrait, the name in the colour of its role and the vita and mana
+// gauges; it expands to twice the height and scrolls.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
+namespace {
 
-void Application::renderGroupTab() { renderPanelTextPage(); }
+constexpr Color kGaugeTextColour = 0xffb0e8f7u;
+constexpr Color kTrackFill = 0x96285478u;
+constexpr Color kTrackBorder = 0xc81a3a56u;
+constexpr Color kThumbFill = 0xeb76bae2u;
+constexpr Color kThumbBorder = 0xff225278u;
+
+int pageX(int artX) { return static_cast<int>(std::lround(artX * 1.078125)); }
+int pageY(int artY) { return 75 + static_cast<int>(std::lround(artY * 269.0 / 287.0)); }
+int scaledHeight(int artH) { return static_cast<int>(std::lround(artH * 269.0 / 287.0)); }
+int artHeight(bool expanded) { return expanded ? 564 : 287; }
+
+}  // namespace
+
+void Application::loadGroupTabArt() {
+  if (!renderer || !textures || groupArtFailed || groupPanelArt) return;
+  if (!ensureUiArchives(*this)) {
+    groupArtFailed = true;
+    return;
+  }
+  groupPanelArt = loadUiFrameTexture("grouppanel", "group.epf", 0, "iteminv.pal");
+  if (!groupPanelArt) {
+    groupArtFailed = true;
+    return;
+  }
+  groupRowArt = loadUiFrameTexture("grouprow", "groupcol.epf", 0);
+  groupButtonDownArt = loadUiFrameTexture("groupbtndn", "invenbut.epf", 4);
+  groupButtonUpArt = loadUiFrameTexture("groupbtnup", "invenbut.epf", 3);
+  for (int n = 0; n <= 36; ++n) {
+    try {
+      RgbaFrame frame = uiArchives->decodeFrame("bgauge.epf", n, "");
+      if (!frame.valid || frame.width < 1 || frame.height < 1 || frame.pixels.empty()) continue;
+      groupManaGauge[static_cast<std::size_t>(n)] =
+          &textures->create("gaugeb" + std::to_string(n), frame.width, frame.height, frame.pixels);
+      recolourGaugeRed(frame.pixels);
+      groupVitaGauge[static_cast<std::size_t>(n)] =
+          &textures->create("gauger" + std::to_string(n), frame.width, frame.height, frame.pixels);
+    } catch (const std::exception&) {
+      // That frame's gauge stays empty; its percentage is still written.
+    }
+  }
+}
+
+void Application::drawGroupGauge(const std::array<Texture*, 37>& frames, int percent, int artX, const SDL_Rect& row) {
+  const int frame = groupGaugeFrame(percent);
+  const SDL_Rect place{row.x + pageX(artX), row.y + 22, std::max(6, pageX(artX + 44) - pageX(artX)), 12};
+  if (Texture* art = frames[static_cast<std::size_t>(frame)]) {
+    const SDL_Rect src{0, 0, 43, 11};
+    renderer->copy(*art, &src, &place);
+  }
+  drawTextInRect(std::to_string(percent) + "%", place, kGaugeTextColour, 1, true, true);
+}
+
+void Application::drawGroupPortrait(const net::GroupMember& member, const SDL_Rect& box) {
+  if (!characterParts) return;
+  Appearance look;
+  look.gender = 0;
+  look.bodyCode = 0;
+  look.face = member.face;
+  look.hair = member.hair;
+  look.hairDye = member.hairDye;
+  look.helmet = member.helmet;
+  look.helmetDye = member.helmetDye;
+  look.faceDec = member.faceDeco;
+  look.faceDecDye = member.faceDecoDye;
+  look.faceDec2 = member.faceDeco2;
+  look.faceDec2Dye = member.faceDeco2Dye;
+  look.hairDec = member.hairDeco;
+  look.hairDecDye = member.hairDecoDye;
+  ActorSprite* sprite = compositeForAppearance(toPaperdollParts(look), 2, 0, 0, -1, -1, -1);
+  if (!sprite || !sprite->texture) return;
+  const SDL_Rect crop =
+      groupPortraitCrop(sprite->texture->width(), sprite->texture->height(), sprite->anchorX, sprite->anchorY);
+  if (crop.w < 1 || crop.h < 1) return;
+  const double k = std::min(static_cast<double>(box.h) / crop.h, static_cast<double>(box.w) / crop.w);
+  const int w = std::max(1, static_cast<int>(std::lround(crop.w * k)));
+  const int h = std::max(1, static_cast<int>(std::lround(crop.h * k)));
+  const SDL_Rect dst{box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
+  SDL_Rect previous{0, 0, 0, 0};
+  const bool clipped = SDL_RenderIsClipEnabled(renderer->get()) == SDL_TRUE;
+  SDL_RenderGetClipRect(renderer->get(), &previous);
+  renderer->setClip(box);
+  renderer->copy(*sprite->texture, &crop, &dst);
+  if (clipped) {
+    renderer->setClip(previous);
+  } else {
+    renderer->resetClip();
+  }
+}
+
+void Application::renderGroupTab() {
+  groupToggleRect = SDL_Rect{0, 0, 0, 0};
+  loadGroupTabArt();
+  if (!renderer || !session || !groupPanelArt || !preferredUiFont()) return;
+  const int a = artHeight(groupExpanded);
+  const int members = static_cast<int>(session->groupMembers.size());
+  groupVisibleRows = std::max(1, (a - 22) / 42);
+  groupScroll = std::clamp(groupScroll, 0, std::max(0, members - groupVisibleRows));
+
+  // The page: header, middle strip pieces, footer.
+  const SDL_Rect headerSrc{0, 0, 192, 60};
+  const SDL_Rect headerDst{1068, 75, 207, 56};
+  renderer->copy(*groupPanelArt, &headerSrc, &headerDst);
+  for (int o = 60; o < a - 12; o += 100) {
+    const int p = std::min(100, a - o - 12);
+    const SDL_Rect src{0, 75, 192, p};
+    const SDL_Rect dst{1068, pageY(o), 207, std::max(1, pageY(o + p) - pageY(o))};
+    renderer->copy(*groupPanelArt, &src, &dst);
+  }
+  const SDL_Rect footerSrc{0, 275, 192, 12};
+  const SDL_Rect footerDst{1068, pageY(a - 12), 207, pageY(a) - pageY(a - 12)};
+  renderer->copy(*groupPanelArt, &footerSrc, &footerDst);
+  panelPageRect = SDL_Rect{1068, 75, 207, scaledHeight(a)};
+
+  groupToggleRect = SDL_Rect{1248, 107, 19, 17};
+  if (Texture* button = groupExpanded ? groupButtonUpArt : groupButtonDownArt) {
+    const SDL_Rect src{0, 0, 18, 18};
+    renderer->copy(*button, &src, &groupToggleRect);
+  }
+
+  // The member rows, marked members first.
+  const std::vector<std::size_t> order = groupRowOrder(session->groupMembers);
+  const int listEnd = pageY(a - 12);
+  for (int r = 0; r < groupVisibleRows && r + groupScroll < members; ++r) {
+    const int top = pageY(42 * r + 10);
+    const SDL_Rect row{1077, top, 167, std::max(1, pageY(42 * r + 50) - top)};
+    if (row.y + row.h > listEnd) break;
+    const net::GroupMember& member = session->groupMembers[order[static_cast<std::size_t>(r + groupScroll)]];
+    if (groupRowArt) {
+      const SDL_Rect src{0, 0, 155, 40};
+      renderer->copy(*groupRowArt, &src, &row);
+    }
+    drawGroupPortrait(member, SDL_Rect{row.x + 5, row.y + 2, 45, std::max(4, row.h - 4)});
+    drawTextInRect(member.name, SDL_Rect{row.x + 63, row.y + 2, 100, 15},
+                   groupNameColour(member, session->ownEntityId), 0, true, true);
+    drawGroupGauge(groupVitaGauge, groupGaugePercent(member.vita, member.maxVita), 61, row);
+    drawGroupGauge(groupManaGauge, groupGaugePercent(member.mana, member.maxMana), 108, row);
+  }
+
+  // The scrollbar.
+  groupTrackRect = groupThumbRect = SDL_Rect{0, 0, 0, 0};
+  const int maximum = std::max(0, members - groupVisibleRows);
+  const int trackHeight = scaledHeight(a - 16) - 52;
+  if (maximum <= 0 || trackHeight <= 22) return;
+  const SDL_Rect track{1250, 127, 13, trackHeight};
+  int thumbH = track.h * groupVisibleRows / std::max(1, members);
+  thumbH = thumbH > track.h ? track.h : std::max(17, thumbH);
+  const SDL_Rect thumb{track.x, track.y + std::max(0, track.h - thumbH) * groupScroll / std::max(1, maximum), track.w,
+                       thumbH};
+  SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
+  drawRoundedBox(track, 4, kTrackFill, kTrackBorder);
+  drawRoundedBox(thumb, 4, kThumbFill, kThumbBorder);
+  groupTrackRect = track;
+  groupThumbRect = thumb;
+}
 
 bool Application::handleGroupTabMouse(const SDL_Event& event) {
-  (void)event;
-  if (sidePanelTab != 3) groupThumbDragging = false;
+  if (sidePanelTab != 3) {
+    groupThumbDragging = false;
+    return false;
+  }
+  if (!session) return false;
+  const int visible = std::max(1, groupVisibleRows);
+  const int maximum = std::max(0, static_cast<int>(session->groupMembers.size()) - visible);
+  if (event.type == SDL_MOUSEMOTION) {
+    if (!groupThumbDragging) return false;
+    const int travel = std::max(1, groupTrackRect.h - groupThumbRect.h);
+    groupScroll = std::clamp(groupDragStartScroll + (event.motion.y - groupDragStartY) * maximum / travel, 0, maximum);
+    return true;
+  }
+  if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+    if (!groupThumbDragging) return false;
+    groupThumbDragging = false;
+    return true;
+  }
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+    const int x = event.button.x;
+    const int y = event.button.y;
+    if (pointInRect(groupToggleRect, x, y)) {
+      groupExpanded = !groupExpanded;
+      playSound(408);
+      return true;
+    }
+    if (pointInRect(groupThumbRect, x, y)) {
+      groupThumbDragging = true;
+      groupDragStartY = y;
+      groupDragStartScroll = groupScroll;
+      return true;
+    }
+    if (pointInRect(groupTrackRect, x, y)) {
+      groupScroll = std::clamp(groupScroll + (y < groupThumbRect.y ? -visible : visible), 0, maximum);
+      return true;
+    }
+    return false;
+  }
+  if (event.type == SDL_MOUSEWHEEL && maximum >= 1 && pointInRect(panelPageRect, mouseX, mouseY)) {
+    groupScroll = std::clamp(groupScroll - event.wheel.y, 0, maximum);
+    return true;
+  }
   return false;
 }
 

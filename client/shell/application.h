@@ -27,7 +27,9 @@
 #include "client/assets/tile_set.h"
 #include "client/assets/tile_tables.h"
 #include "client/hud/inventory_tab.h"
+#include "client/hud/group_rows.h"
 #include "client/hud/side_panel.h"
+#include "client/hud/spell_list.h"
 #include "client/hud/targeting.h"
 #include "client/hud/text_caret.h"
 #include "client/net/game_session.h"
@@ -1020,6 +1022,67 @@ class Application {
   int messageDragStartY = 0;
   int messageDragStartScroll = 0;
 
+  // --- spells page of the side panel and the active effects ----------------
+  // The spell list of tab 2: a click casts, a drag onto another row swaps
+  // the two slots; the dragged spell's name follows the pointer.
+  void loadSpellsTabArt();
+  void renderSpellsTab();
+  bool handleSpellsTabMouse(const SDL_Event& event);
+  void renderSpellTooltip();
+  // Cast flash and the edge scroll of a drag (per frame).
+  void updateSpellsTab(double dt);
+  // The spell in slot `slot`; null without a session or for slot 0 or below.
+  const net::SpellSlot* findSpellBySlot(int slot) const;
+  // The running timed effects at the steady clock's now.
+  std::vector<EffectLine> timedEffectLines() const;
+  struct SpellRowHit {
+    SDL_Rect rect{0, 0, 0, 0};
+    int slot = 0;
+  };
+  int spellsVisibleRows = 13;
+  int spellListCount = 0;
+  SDL_Rect spellsTrackRect{0, 0, 0, 0};
+  SDL_Rect spellsThumbRect{0, 0, 0, 0};
+  SDL_Rect spellsToggleRect{0, 0, 0, 0};
+  bool spellsThumbDragging = false;
+  int spellsThumbDragY = 0;
+  int spellsThumbDragScroll = 0;
+  std::vector<SpellRowHit> spellSlotRects;
+  SDL_Rect spellSlotArea{0, 0, 0, 0};
+  int pressedSpellSlot = 0;
+  bool spellDragMoved = false;
+  double spellEdgeScrollTimer = 0.0;
+  int castFlashSlot = 0;
+  double castFlashAge = 0.0;
+  Texture* spellsArt = nullptr;  // "spellinv", owned by the texture cache
+
+  // The effects list in `pane`: dark or light text, two columns when they
+  // fit, and a knob on `knobTrack` (an empty one keeps an inner scrollbar).
+  void renderEffectsList(const SDL_Rect& pane, bool darkText, bool twoColumns, const SDL_Rect& knobTrack);
+  std::vector<EffectLine> effectLines;
+  std::vector<std::optional<Texture>> effectLineTextures;
+  bool effectLinesDarkText = false;
+  int effectsScroll = 0;
+  int effectsTotalRows = 0;
+  int effectsVisibleRows = 0;
+  SDL_Rect effectsPaneRect{0, 0, 0, 0};
+  SDL_Rect effectsTrackRect{0, 0, 0, 0};
+  SDL_Rect effectsThumbRect{0, 0, 0, 0};
+
+  // --- group page of the side panel ------------------------------------------
+  // Member rows with a head portrait, the name and the vita and mana gauges.
+  void loadGroupTabArt();
+  // One gauge of the member row `row`: frame percent x 36 / 100 of `frames`
+  // stretched over the gauge at art x `artX`, and the percentage on it.
+  void drawGroupGauge(const std::array<Texture*, 37>& frames, int percent, int artX, const SDL_Rect& row);
+  void drawGroupPortrait(const net::GroupMember& member, const SDL_Rect& box);
+  Texture* groupPanelArt = nullptr;       // "grouppanel"
+  Texture* groupRowArt = nullptr;         // "grouprow"
+  Texture* groupButtonDownArt = nullptr;  // "groupbtndn"
+  Texture* groupButtonUpArt = nullptr;    // "groupbtnup"
+  std::array<Texture*, 37> groupVitaGauge{};  // "gauger" + frame
+  std::array<Texture*, 37> groupManaGauge{};  // "gaugeb" + frame
+
   // --- in-game keyboard commands, side panel and its group and options tabs --
   // The in-game key chain after the modal boxes; true when a link took the key.
   bool handleInGameKey(const SDL_Event& event);
@@ -1050,9 +1113,9 @@ class Application {
   SDL_Rect tabStripRect{0, 0, 0, 0};
   SDL_Rect panelPageRect{0, 0, 0, 0};
   bool userLookArtFailed = true;   // the user look page is not drawn yet: its text page stands in
-  bool inventoryArtFailed = false;
-  bool spellsArtFailed = true;     // likewise the spells page
-  bool groupArtFailed = true;  // the group art page is not drawn yet: its text page stands in
+  bool inventoryArtFailed = false;  // the items art could not be made: its text page stands in
+  bool spellsArtFailed = false;     // the spells art could not be made: its text page stands in
+  bool groupArtFailed = false;      // the group art could not be made: its text page stands in
   bool optionsArtFailed = false;
   std::vector<PanelTextLine> panelTextLines;
   std::vector<std::optional<Texture>> panelTextTextures;

@@ -63,6 +63,7 @@ void Application::updateInGame(double dt) {
   // window, world map, paper popup, exchange and cutscenes follow it once
   // they exist), then the timer plate.
   updateThrowPrompt();
+  updateSpellsTab(dt);
   updateHudTimer(dt);
 
   lightClock += dt;

@@ -602,5 +602,32 @@ TEST_F(TargetingTest, TheRingsAroundTheTargetPulseInTheStateColours) {
   EXPECT_EQ(pixel(x - 2, y - 2), rgba(0, 0, 0));
 }
 
+// The spells page sends what its rows ask: a click casts the spell at once,
+// a drag onto another row swaps the two slots.
+TEST_F(TargetingTest, SpellsPageCastsByAClickAndSwapsByADrag) {
+  addSpell(3, 5, "Heal", "");
+  addSpell(5, 5, "Bolt", "");
+  ASSERT_TRUE(app->textures);
+  app->spellsArt = &app->textures->create("spellinv", 192, 287, std::vector<std::uint8_t>(192 * 287 * 4, 255));
+  app->spellsArtFailed = false;
+  app->sidePanelTab = 2;
+  app->renderSidePanel();
+  SDL_Rect row3{}, row5{};
+  for (const auto& hit : app->spellSlotRects) (hit.slot == 3 ? row3 : row5) = hit.rect;
+  ASSERT_GT(row3.h, 0);
+  ASSERT_GT(row5.h, 0);
+
+  app->handleEvent(test::mouseDownEvent(row5.x + 40, row5.y + row5.h / 2));
+  app->handleEvent(test::mouseUpEvent(row5.x + 40, row5.y + row5.h / 2));
+  EXPECT_EQ(app->castFlashSlot, 5);
+  EXPECT_EQ(bodies(kCastOpcode, 1), (std::vector<test::Bytes>{{5}}));
+
+  app->handleEvent(test::mouseDownEvent(row3.x + 40, row3.y + row3.h / 2));
+  app->handleEvent(test::mouseMotionEvent(row5.x + 40, row5.y + row5.h / 2));
+  app->handleEvent(test::mouseUpEvent(row5.x + 40, row5.y + row5.h / 2));
+  EXPECT_EQ(bodies(0x30, 1), (std::vector<test::Bytes>{{1, 3, 5}}));
+  EXPECT_EQ(map->requestsWith(kCastOpcode).size(), 1u);  // the drag cast nothing
+}
+
 }  // namespace
 }  // namespace tavrin::core

@@ -1,0 +1,120 @@
+// The list of running timed effects, drawn into a pane its caller chooses:
+// plain effects first, then those of the player's spells in bold, in one
+// column with a separator or in two columns side by side.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "client/render/draw_geometry.h"
+#include "client/shell/application.h"
+
+namespace tavrin::core {
+namespace {
+
+struct EffectColours {
+  Color effect, spell, separator, track, thumb;
+};
+
+// Light text for the chat log, dark text for the message pane.
+constexpr EffectColours kLightScheme{0xffd4e4eau, 0xff7a96ffu, 0x9682a0b4u, 0x96141a1eu, 0xdca5c3d2u};
+constexpr EffectColours kDarkScheme{0xff12283eu, 0xff081069u, 0xaa285478u, 0x96285478u, 0xdc1c3e5cu};
+
+bool sameLines(const std::vector<EffectLine>& a, const std::vector<EffectLine>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].text != b[i].text || a[i].fromSpell != b[i].fromSpell) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Application::renderEffectsList(const SDL_Rect& pane, bool darkText, bool twoColumns, const SDL_Rect& knobTrack) {
+  const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
+  if (!renderer || pane.w < 9 || pane.h < 5 || !font || !font->get()) return;
+  TTF_Font* ttf = font->get();
+  const EffectColours& colours = darkText ? kDarkScheme : kLightScheme;
+
+  std::vector<EffectLine> lines = timedEffectLines();
+  if (!sameLines(lines, effectLines) || darkText != effectLinesDarkText || effectLineTextures.size() != lines.size()) {
+    effectLineTextures.clear();
+    const int style = TTF_GetFontStyle(ttf);
+    for (const EffectLine& line : lines) {
+      TTF_SetFontStyle(ttf, line.fromSpell ? (style | TTF_STYLE_BOLD) : style);
+      try {
+        effectLineTextures.emplace_back(
+            renderer->renderText(*font, line.text, line.fromSpell ? colours.spell : colours.effect));
+      } catch (const std::exception&) {
+        effectLineTextures.emplace_back();  // this line stays empty
+      }
+    }
+    TTF_SetFontStyle(ttf, style);
+    effectLines = std::move(lines);
+    effectLinesDarkText = darkText;
+  }
+
+  const int rowHeight = std::max(10, TTF_FontLineSkip(ttf) / std::max(1, uiScale));
+  const int e = static_cast<int>(std::count_if(effectLines.begin(), effectLines.end(),
+                                               [](const EffectLine& l) { return l.fromSpell; }));
+  const int m = static_cast<int>(effectLines.size()) - e;
+  const bool hasKnob = knobTrack.w > 0 && knobTrack.h > 0;
+  const bool innerAllowed = !hasKnob && pane.w >= 34;
+  const int usable = innerAllowed ? pane.w - 9 : pane.w;
+  const bool columns = twoColumns && e > 0 && usable >= 200;
+  const bool separator = !columns && m > 0 && e > 0;
+  const int rows = columns ? std::max(m, e) : m + e + (separator ? 1 : 0);
+  effectsTotalRows = rows;
+  const int visible = std::max(1, pane.h / rowHeight);
+  const int maximum = std::max(0, rows - visible);
+  effectsScroll = std::clamp(effectsScroll, 0, maximum);
+  effectsVisibleRows = std::min(std::max(1, rows), visible);
+  effectsTrackRect = effectsThumbRect = SDL_Rect{0, 0, 0, 0};
+  effectsPaneRect = pane;
+
+  const bool innerBar = innerAllowed && rows > visible;
+  const int textWidth = innerBar ? pane.w - 9 : pane.w;
+  const int columnWidth = (textWidth - 8) / 2;
+  const int rightX = columnWidth > 0 ? pane.x + columnWidth + 8 : pane.x;
+  const auto drawLine = [this](std::size_t index, int x, int y) {
+    if (index < effectLineTextures.size() && effectLineTextures[index]) drawTextTexture(*effectLineTextures[index], x, y);
+  };
+  for (int i = 0; (i + 1) * rowHeight <= pane.h && i < visible; ++i) {
+    const int j = i + effectsScroll;
+    if (j >= rows) break;
+    const int y = pane.y + i * rowHeight;
+    if (columns) {
+      if (j < m) drawLine(static_cast<std::size_t>(j), pane.x, y);
+      if (j < e) drawLine(static_cast<std::size_t>(m + j), rightX, y);
+    } else if (separator && j == m) {
+      SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
+      renderer->fillRect(pane.x, y + rowHeight / 2, textWidth, 1, colours.separator);
+    } else {
+      drawLine(static_cast<std::size_t>(separator && j > m ? j - 1 : j), pane.x, y);
+    }
+  }
+
+  if (rows <= visible) return;
+  if (hasKnob) {
+    sliderKnobRect(knobTrack, effectsScroll, maximum, false, effectsTrackRect, effectsThumbRect);
+    if (!drawScrollbarArt(effectsTrackRect, effectsThumbRect)) {
+      SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
+      drawRoundedBox(effectsTrackRect, 2, 0x82285478u, 0xa012283cu);
+      drawRoundedBox(effectsThumbRect, 2, 0xf074bae2u, 0xdc1c3e5cu);
+    }
+    return;
+  }
+  if (!innerBar) return;
+  const SDL_Rect track{pane.x + pane.w - 7, pane.y, 7, pane.h};
+  drawScrollbar(track, rows, visible, effectsScroll, effectsTrackRect, effectsThumbRect, 1, 1);
+  if (effectsTrackRect.w > 0) return;
+  SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
+  renderer->fillRect(track.x, track.y, track.w, track.h, colours.track);
+  const int thumbH = std::max(10, track.h * visible / std::max(1, rows));
+  const SDL_Rect thumb{track.x, track.y + std::max(0, track.h - thumbH) * effectsScroll / std::max(1, maximum), track.w,
+                       thumbH};
+  renderer->fillRect(thumb.x, thumb.y, thumb.w, thumb.h, colours.thumb);
+  effectsTrackRect = track;
+  effectsThumbRect = thumb;
+}
+
+}  // namespace tavrin::core

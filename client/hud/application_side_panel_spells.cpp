@@ -1,0 +1,272 @@
+// The spells page of the side panel: the list of spell slots with their
+// letters, casting by a click, swapping by a drag, the dragged spell's name
+// at the pointer, and the lines of the running timed effects.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/render/draw_geometry.h"
+#include "client/shell/application.h"
+#include "client/windows/window_kit.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr Color kSlotLetterColour = 0xff762a22u;
+constexpr Color kSpellNameColour = 0xff101418u;
+constexpr Color kCastFlashColour = 0xffffffffu;
+constexpr Color kDragBoxColour = 0xbe060e14u;
+constexpr Color kPlainTrackFill = 0x96285478u;
+constexpr Color kPlainTrackBorder = 0xc81a3a56u;
+constexpr Color kPlainThumbFill = 0xf574bae2u;
+constexpr Color kPlainThumbBorder = 0xf5285478u;
+constexpr double kCastFlashSeconds = 0.22;
+constexpr double kEdgeScrollStep = 0.07;
+
+// Art height h onto the canvas (x 269 / 287), rounded half away from zero.
+int artToCanvasHeight(int h) { return static_cast<int>(std::lround(h * 269.0 / 287.0)); }
+
+// -1 in the top `margin` pixels of low..high, +1 in the bottom ones, else 0.
+int edgeZone(int y, int low, int high, int margin) {
+  if (high <= low) return 0;
+  if (high - low < 4 * margin) margin = (high - low) / 4;
+  if (margin < 1) return 0;
+  if (y < low + margin) return -1;
+  if (y >= high - margin) return 1;
+  return 0;
+}
+
+// Rows of the expanded page: as many 20-pixel rows as a 529-pixel page
+// holds, lowered until the page's bottom stays on it.
+int expandedSpellRows() {
+  int rows = std::clamp((529 * 287 / 269 - 27) / 20, 13, kSpellSlotCount);
+  while (rows > 13 && 75 + artToCanvasHeight(rows * 20 + 27) > 75 + 529) --rows;
+  return rows;
+}
+
+int rowHeightAt(int j) { return std::max(1, spellPageY(20 * j + 34) - spellPageY(20 * j + 14)); }
+
+}  // namespace
+
+const net::SpellSlot* Application::findSpellBySlot(int slot) const {
+  if (!session || slot <= 0) return nullptr;
+  for (const net::SpellSlot& spell : session->spells) {
+    if (spell.slot == slot) return &spell;
+  }
+  return nullptr;
+}
+
+std::vector<EffectLine> Application::timedEffectLines() const {
+  if (!session) return {};
+  return activeEffectLines(session->timedEffects, session->spells, session->now());
+}
+
+void Application::loadSpellsTabArt() {
+  if (!renderer || !textures || spellsArtFailed || spellsArt) return;
+  if (!ensureUiArchives(*this)) {
+    spellsArtFailed = true;
+    return;
+  }
+  try {
+    const RgbaFrame frame = uiArchives->decodeFrame("spellinv.epf", 0, "iteminv.pal");
+    if (!frame.valid || frame.width < 1 || frame.height < 1 || frame.pixels.empty()) {
+      spellsArtFailed = true;
+      return;
+    }
+    spellsArt = &textures->create("spellinv", frame.width, frame.height, frame.pixels);
+  } catch (const std::exception&) {
+    spellsArtFailed = true;
+  }
+}
+
+void Application::renderSpellsTab() {
+  spellSlotRects.clear();
+  loadSpellsTabArt();
+  const resource::Font* font = preferredUiFont();
+  if (!renderer || !session || !spellsArt || !font || !font->get()) return;
+  const int scale = std::max(1, uiScale);
+
+  const int rows = spellsExpanded ? expandedSpellRows() : 13;
+  spellsVisibleRows = rows;
+  spellSlotArea = SDL_Rect{1068, 88, 207, std::max(0, artToCanvasHeight(rows * 20 + 14) - 13)};
+  const std::vector<int> list = listSpellSlots(kSpellSlotCount, spellsExpanded, session->spells);
+  spellListCount = static_cast<int>(list.size());
+  spellsScroll = std::clamp(spellsScroll, 0, std::max(0, spellListCount - rows));
+
+  // The art: header, one row strip per row, footer and the button column.
+  const SDL_Rect headerSrc{0, 0, 192, 14};
+  const SDL_Rect headerDst{1068, 75, 207, 13};
+  renderer->copy(*spellsArt, &headerSrc, &headerDst);
+  const SDL_Rect rowSrc{0, 214, 192, 20};
+  for (int j = 0; j < rows; ++j) {
+    const SDL_Rect dst{1068, spellPageY(20 * j + 14), 207, rowHeightAt(j)};
+    renderer->copy(*spellsArt, &rowSrc, &dst);
+  }
+  const int footerTop = spellPageY(20 * rows + 14);
+  const SDL_Rect footerSrc{0, 274, 192, 13};
+  const SDL_Rect footerDst{1068, footerTop, 207, std::max(1, spellPageY(20 * rows + 27) - footerTop)};
+  renderer->copy(*spellsArt, &footerSrc, &footerDst);
+  const SDL_Rect buttonSrc{152, 0, 40, 56};
+  const SDL_Rect buttonDst{1232, 75, 43, 52};
+  renderer->copy(*spellsArt, &buttonSrc, &buttonDst);
+  panelPageRect = SDL_Rect{1068, 75, 207, artToCanvasHeight(20 * rows + 27)};
+  spellsToggleRect = SDL_Rect{1248, 110, 17, 14};
+
+  // The rows: letter and name.
+  const int textHeight = std::max(8, TTF_FontLineSkip(font->get()) / scale);
+  for (int j = 0; j < rows && j + spellsScroll < spellListCount; ++j) {
+    const int slot = list[static_cast<std::size_t>(j + spellsScroll)];
+    const SDL_Rect row{1068, spellPageY(20 * j + 14), 207, rowHeightAt(j)};
+    const int textY = row.y + (row.h - textHeight) / 2;
+    spellSlotRects.push_back(SpellRowHit{row, slot});
+    const std::string letter = spellSlotLetter(slot);
+    int letterW = 0;
+    int letterH = 0;
+    if (TTF_SizeUTF8(font->get(), letter.c_str(), &letterW, &letterH) != 0) letterW = 0;
+    drawText(letter, 1074 + (22 - letterW / scale) / 2, textY, kSlotLetterColour);
+    if (const net::SpellSlot* spell = findSpellBySlot(slot)) {
+      drawText(spell->name, 1105, textY, slot == castFlashSlot ? kCastFlashColour : kSpellNameColour);
+    }
+  }
+
+  // The scrollbar, when there is more to scroll and room for a track.
+  spellsTrackRect = spellsThumbRect = SDL_Rect{0, 0, 0, 0};
+  const int maxScroll = std::max(0, spellListCount - rows);
+  const int trackHeight = artToCanvasHeight(20 * rows + 10) - 52;
+  if (maxScroll <= 0 || trackHeight <= 22) return;
+  const SDL_Rect track{1248, 127, 17, trackHeight};
+  drawScrollbar(track, spellListCount, rows, spellsScroll, spellsTrackRect, spellsThumbRect, 207, 192);
+  if (spellsTrackRect.w > 0) return;
+  // No scrollbar art: the plain one.
+  SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
+  drawRoundedBox(track, 4, kPlainTrackFill, kPlainTrackBorder);
+  const int thumbH = std::min(track.h, std::max(17, track.h * rows / std::max(1, spellListCount)));
+  const SDL_Rect thumb{track.x + 1, track.y + std::max(0, track.h - thumbH) * spellsScroll / std::max(1, maxScroll),
+                       std::max(4, track.w - 2), thumbH};
+  drawRoundedBox(thumb, 4, kPlainThumbFill, kPlainThumbBorder);
+  spellsTrackRect = track;
+  spellsThumbRect = thumb;
+}
+
+bool Application::handleSpellsTabMouse(const SDL_Event& event) {
+  if (sidePanelTab != 2) {
+    spellsThumbDragging = false;
+    return false;
+  }
+  if (!session) return false;
+  const int visible = std::max(1, spellsVisibleRows);
+  const int maximum = std::max(0, spellListCount - visible);
+  const auto spellRowAt = [this](int x, int y) -> const SpellRowHit* {
+    for (const SpellRowHit& hit : spellSlotRects) {
+      if (pointInRect(hit.rect, x, y)) return &hit;
+    }
+    return nullptr;
+  };
+
+  if (event.type == SDL_MOUSEMOTION) {
+    if (spellsThumbDragging) {
+      const int travel = std::max(1, spellsTrackRect.h - spellsThumbRect.h);
+      spellsScroll = std::clamp(spellsThumbDragScroll + (event.motion.y - spellsThumbDragY) * maximum / travel, 0,
+                                maximum);
+      return true;
+    }
+    if (pressedSpellSlot != 0) spellDragMoved = true;
+    return false;
+  }
+  if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+    if (spellsThumbDragging) {
+      spellsThumbDragging = false;
+      return true;
+    }
+    if (pressedSpellSlot == 0) return false;
+    const int from = pressedSpellSlot;
+    const bool moved = spellDragMoved;
+    pressedSpellSlot = 0;
+    spellDragMoved = false;
+    if (!moved) {
+      castSpell(from);
+      castFlashSlot = from;
+      castFlashAge = 0.0;
+      return true;
+    }
+    if (const SpellRowHit* hit = spellRowAt(event.button.x, event.button.y); hit && hit->slot != from) {
+      session->swapSpells(from, hit->slot);
+    }
+    return true;
+  }
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+    const int x = event.button.x;
+    const int y = event.button.y;
+    if (pointInRect(spellsToggleRect, x, y)) {
+      spellsExpanded = !spellsExpanded;
+      playSound(408);
+      return true;
+    }
+    if (pointInRect(spellsThumbRect, x, y)) {
+      spellsThumbDragging = true;
+      spellsThumbDragY = y;
+      spellsThumbDragScroll = spellsScroll;
+      return true;
+    }
+    if (pointInRect(spellsTrackRect, x, y)) {
+      spellsScroll = std::clamp(spellsScroll + (y < spellsThumbRect.y ? -visible : visible), 0, maximum);
+      return true;
+    }
+    if (const SpellRowHit* hit = spellRowAt(x, y)) {
+      if (findSpellBySlot(hit->slot)) {
+        pressedSpellSlot = hit->slot;
+        spellDragMoved = false;
+      }
+      return true;
+    }
+    return false;
+  }
+  if (event.type == SDL_MOUSEWHEEL && maximum > 0 && pointInRect(panelPageRect, mouseX, mouseY)) {
+    spellsScroll = std::clamp(spellsScroll - event.wheel.y, 0, maximum);
+    return true;
+  }
+  return false;
+}
+
+void Application::updateSpellsTab(double dt) {
+  if (castFlashSlot != 0) {
+    castFlashAge += dt;
+    if (castFlashAge >= kCastFlashSeconds) {
+      castFlashSlot = 0;
+      castFlashAge = 0.0;
+    }
+  }
+  if (pressedSpellSlot == 0 || !spellDragMoved || spellSlotArea.h <= 0) {
+    spellEdgeScrollTimer = 0.0;
+    return;
+  }
+  const int zone = edgeZone(mouseY, spellSlotArea.y, spellSlotArea.y + spellSlotArea.h, 6);
+  if (zone == 0) {
+    spellEdgeScrollTimer = 0.0;
+    return;
+  }
+  spellEdgeScrollTimer -= dt;
+  if (spellEdgeScrollTimer > 0.0) return;
+  spellEdgeScrollTimer = kEdgeScrollStep;
+  spellsScroll = std::max(0, spellsScroll + zone);
+}
+
+void Application::renderSpellTooltip() {
+  if (!renderer || pressedSpellSlot == 0 || !spellDragMoved) return;
+  const net::SpellSlot* spell = findSpellBySlot(pressedSpellSlot);
+  const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
+  if (!spell || spell->name.empty() || !font || !font->get()) return;
+  try {
+    const Texture text = renderer->renderTextSolid(*font, spell->name, 0xffffffffu);
+    const int tw = text.width();
+    const int th = text.height();
+    SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
+    renderer->fillRect(mouseX + 9, mouseY - th / 2 - 1, tw + 6, th + 2, kDragBoxColour);
+    renderer->draw(text, mouseX + 12, mouseY - th / 2);
+  } catch (const std::exception&) {
+    // The name is left out this frame.
+  }
+}
+
+}  // namespace tavrin::core
