@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/support/demo/demo_brush.h"
 #include "tests/support/demo/demo_characters.h"
 #include "tests/support/demo/pixel_canvas.h"
 
@@ -29,14 +30,6 @@ constexpr int kLinen = 40;
 constexpr int kOwn = 48;
 }  // namespace ink
 
-struct Pt {
-  double x = 0;
-  double y = 0;
-};
-
-Pt operator+(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
-Pt operator-(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
-Pt operator*(Pt a, double k) { return {a.x * k, a.y * k}; }
 Pt lerp(Pt a, Pt b, double t) { return a + (b - a) * t; }
 Pt unitVector(double x, double y) {
   const double n = std::hypot(x, y);
@@ -224,16 +217,8 @@ Skeleton skeleton(int facing, Pose pose, int frame, bool female) {
 
 // --- drawing primitives ------------------------------------------------------
 
-int shadeOf(int ramp, double v, int x, int y) { return ramp + std::clamp(dither(v, x, y), 0, 7); }
 
-// Light from the upper left: +1 on the lit side of a round shape.
-double lightOf(double dx, double dy, double r) { return (-dx * 0.55 - dy * 0.8) / r; }
 
-void blob(PixelCanvas& c, Pt centre, double rx, double ry, int ramp, double bright) {
-  c.fillEllipse(centre.x, centre.y, rx, ry, [&](int x, int y) {
-    return shadeOf(ramp, bright + 2.2 * lightOf(x + 0.5 - centre.x, y + 0.5 - centre.y, std::max(rx, ry)), x, y);
-  });
-}
 
 // A rounded stroke of radius r from a to b; `shade` gets the pixel and its
 // offset from the stroke's axis.
@@ -269,23 +254,6 @@ void solid(PixelCanvas& c, Pt a, Pt b, double r, int index) {
   stroke(c, a, b, r, [index](int, int, double, double) { return index; });
 }
 
-// A tapering point from a base of half width `half` to its tip.
-void spike(PixelCanvas& c, Pt base, Pt tip, double half, int ramp, double bright) {
-  const Pt d = tip - base;
-  const double len2 = d.x * d.x + d.y * d.y;
-  const double len = std::sqrt(len2);
-  c.paint(static_cast<int>(std::floor(std::min(base.x, tip.x) - half - 1)),
-          static_cast<int>(std::floor(std::min(base.y, tip.y) - half - 1)),
-          static_cast<int>(std::ceil(std::max(base.x, tip.x) + half + 1)),
-          static_cast<int>(std::ceil(std::max(base.y, tip.y) + half + 1)), [&](int x, int y) {
-            const Pt p{x + 0.5 - base.x, y + 0.5 - base.y};
-            const double t = (p.x * d.x + p.y * d.y) / len2;
-            if (t < 0 || t > 1) return -1;
-            const double across = (p.x * d.y - p.y * d.x) / len;
-            if (std::abs(across) > half * (1 - t)) return -1;
-            return shadeOf(ramp, bright + 1.2 * t - across / half, x, y);
-          });
-}
 
 // Rows from y0 to y1 whose half width runs from halfTop to halfBottom around
 // centre x cx (shifted by `lean` per row toward the bottom).
@@ -699,14 +667,6 @@ PixelCanvas mirrored(const PixelCanvas& c) {
   return out;
 }
 
-// The drawn pixels of a picture, trimmed, with left and top relative to the
-// feet. Nothing when no pixel is drawn.
-std::optional<EpfFrameSpec> trimmedPicture(const PixelCanvas& c) {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  EpfFrameSpec frame;
-  if (!c.drawnBounds(x0, y0, x1, y1) || !trimmedFrame(c, x0, y0, x1, y1, 0, frame)) return std::nullopt;
-  return frame;
-}
 
 bool isWeapon(CharacterKind kind) {
   return kind == CharacterKind::Sword || kind == CharacterKind::Spear || kind == CharacterKind::Bow;

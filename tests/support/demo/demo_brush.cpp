@@ -1,0 +1,42 @@
+#include "tests/support/demo/demo_brush.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrin::test::demo {
+
+int shadeOf(int ramp, double v, int x, int y) { return ramp + std::clamp(dither(v, x, y), 0, 7); }
+
+double lightOf(double dx, double dy, double r) { return (-dx * 0.55 - dy * 0.8) / r; }
+
+void blob(PixelCanvas& c, Pt centre, double rx, double ry, int ramp, double bright) {
+  c.fillEllipse(centre.x, centre.y, rx, ry, [&](int x, int y) {
+    return shadeOf(ramp, bright + 2.2 * lightOf(x + 0.5 - centre.x, y + 0.5 - centre.y, std::max(rx, ry)), x, y);
+  });
+}
+
+void spike(PixelCanvas& c, Pt base, Pt tip, double half, int ramp, double bright) {
+  const Pt d = tip - base;
+  const double len2 = d.x * d.x + d.y * d.y;
+  const double len = std::sqrt(len2);
+  c.paint(static_cast<int>(std::floor(std::min(base.x, tip.x) - half - 1)),
+          static_cast<int>(std::floor(std::min(base.y, tip.y) - half - 1)),
+          static_cast<int>(std::ceil(std::max(base.x, tip.x) + half + 1)),
+          static_cast<int>(std::ceil(std::max(base.y, tip.y) + half + 1)), [&](int x, int y) {
+            const Pt p{x + 0.5 - base.x, y + 0.5 - base.y};
+            const double t = (p.x * d.x + p.y * d.y) / len2;
+            if (t < 0 || t > 1) return -1;
+            const double across = (p.x * d.y - p.y * d.x) / len;
+            if (std::abs(across) > half * (1 - t)) return -1;
+            return shadeOf(ramp, bright + 1.2 * t - across / half, x, y);
+          });
+}
+
+std::optional<EpfFrameSpec> trimmedPicture(const PixelCanvas& c) {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  EpfFrameSpec frame;
+  if (!c.drawnBounds(x0, y0, x1, y1) || !trimmedFrame(c, x0, y0, x1, y1, 0, frame)) return std::nullopt;
+  return frame;
+}
+
+}  // namespace tavrin::test::demo

@@ -1,0 +1,37 @@
+// The brush of the demo's figures (characters, monsters, the pony): points,
+// shaded round shapes and points lit from the upper left, and the trimmed
+// frame of a finished picture.
+#pragma once
+
+#include <optional>
+
+#include "tests/support/demo/pixel_canvas.h"
+
+namespace tavrin::test::demo {
+
+struct Pt {
+  double x = 0;
+  double y = 0;
+};
+
+inline Pt operator+(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
+inline Pt operator-(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
+inline Pt operator*(Pt a, double k) { return {a.x * k, a.y * k}; }
+
+// Entry `ramp` + 0..7 of an eight-colour ramp for brightness `v`, dithered.
+int shadeOf(int ramp, double v, int x, int y);
+
+// Light from the upper left: +1 on the lit side of a round shape.
+double lightOf(double dx, double dy, double r);
+
+// A shaded ellipse.
+void blob(PixelCanvas& c, Pt centre, double rx, double ry, int ramp, double bright);
+
+// A tapering point from a base of half width `half` to its tip.
+void spike(PixelCanvas& c, Pt base, Pt tip, double half, int ramp, double bright);
+
+// The drawn pixels of a picture, trimmed, with left and top relative to the
+// feet. Nothing when no pixel is drawn.
+std::optional<EpfFrameSpec> trimmedPicture(const PixelCanvas& c);
+
+}  // namespace tavrin::test::demo
