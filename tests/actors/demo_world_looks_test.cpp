@@ -31,13 +31,7 @@ namespace {
 constexpr std::uint32_t kWanderer = 601;
 
 test::DemoWorldFile readDemoWorld() {
-  std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto world = test::parseDemoWorldFile(text.str(), error);
-  if (!world) throw std::runtime_error("tools/demo/world.txt: " + error);
-  return *world;
+  return test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
 }
 
 // Every look value, so that a failure names the one that differs.

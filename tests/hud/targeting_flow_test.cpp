@@ -32,13 +32,7 @@ constexpr std::uint8_t kClickEntityOpcode = 0x43;
 constexpr int kArrivalMs = 10000;
 
 test::DemoWorldFile readDemoWorld() {
-  std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto world = test::parseDemoWorldFile(text.str(), error);
-  if (!world) throw std::runtime_error("tools/demo/world.txt: " + error);
-  return *world;
+  return test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
 }
 
 test::Bytes idBytes(std::uint32_t id) {

@@ -30,13 +30,7 @@ namespace tavrin::core {
 namespace {
 
 test::DemoWorldFile readDemoWorld() {
-  std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto world = test::parseDemoWorldFile(text.str(), error);
-  if (!world) throw std::runtime_error("tools/demo/world.txt: " + error);
-  return *world;
+  return test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
 }
 
 class CombatFlow : public ::testing::Test {

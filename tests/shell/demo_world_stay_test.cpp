@@ -34,13 +34,7 @@ constexpr double kStart = 5000.0;
 constexpr double kFrame = 0.1;  // seconds of simulated time per frame
 
 test::DemoWorldFile readDemoWorld() {
-  std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto world = test::parseDemoWorldFile(text.str(), error);
-  if (!world) throw std::runtime_error("tools/demo/world.txt: " + error);
-  return *world;
+  return test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
 }
 
 class DemoWorldStay : public ::testing::Test {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/support/testserver/demo_world_windows.h"
 
@@ -240,6 +242,16 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
   }
   if (!windows.finish(players, error)) return std::nullopt;
   return world;
+}
+
+DemoWorldFile readDemoWorldFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  std::optional<DemoWorldFile> world = parseDemoWorldFile(text.str(), error);
+  if (!world) throw std::runtime_error(path + ": " + error);
+  return std::move(*world);
 }
 
 }  // namespace tavrin::test

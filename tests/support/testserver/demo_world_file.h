@@ -126,4 +126,8 @@ struct DemoWorldFile {
 // Nothing, with `error` naming the line, when the text is not a world file.
 std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::string& error);
 
+// Reads and parses the world file at `path`; throws std::runtime_error
+// naming the file and the faulty line when it is not a world file.
+DemoWorldFile readDemoWorldFile(const std::string& path);
+
 }  // namespace tavrin::test
