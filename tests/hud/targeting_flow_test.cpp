@@ -16,6 +16,7 @@
 #include "client/shell/application.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/demo_world_client.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/temp_dir.h"
@@ -43,40 +44,13 @@ test::Bytes idBytes(std::uint32_t id) {
 class TargetingFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::demo::writeDemoData(dir.path());
-    world = readDemoWorld();
-    for (const test::DemoActor& a : world.actors) {
+    for (const test::DemoActor& a : servers.world.actors) {
       if (a.kind == test::DemoActor::Kind::Monster) monster = a.entity;
     }
-    test::MapServerScript script = test::demoWorldScript(world, (dir / "demo/world/map.txt").string());
-    map = std::make_unique<test::MapServer>(script, keys);
-    runner = std::make_unique<test::DemoRunner>(*map, world, script.world, false);
-    test::LoginServerScript loginScript;
-    for (const auto& [name, password] : world.accounts) loginScript.accounts[name] = password;
-    loginScript.handoffPort = map->port();
-    login = std::make_unique<test::LoginServer>(loginScript, keys);
-    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
   }
-  void TearDown() override {
-    runner.reset();
-    app.reset();
-    login.reset();
-    map.reset();
-  }
+  void TearDown() override { app.reset(); }
 
-  void enterGame() {
-    ASSERT_FALSE(world.accounts.empty());
-    const auto& [account, password] = world.accounts.front();
-    StartupHooks hooks;
-    hooks.netTiming = test::fastNetTiming();
-    app = std::make_unique<Application>(hooks);
-    app->keyHeld = [](SDL_Scancode) { return false; };  // every key is let go at once
-    const auto result = app->session->login("127.0.0.1", login->port(), config::kClientVersion, account, password);
-    ASSERT_EQ(result.code, 0) << result.message;
-    const auto entered = app->session->enterMapServer(account);
-    ASSERT_EQ(entered.code, 0) << entered.message;
-    app->screenState = kScreenInGame;
-  }
+  void enterGame() { app = servers.enterGame([](SDL_Scancode) { return false; }); }
 
   void press(SDL_Scancode key, Uint16 mod = KMOD_NONE) { app->handleEvent(test::keyDownEvent(key, mod)); }
 
@@ -109,14 +83,8 @@ class TargetingFlow : public ::testing::Test {
     return app->currentTarget() == monster.id;
   }
 
-  test::TempDir dir;
-  test::ScopedChdir cd{dir.path()};
-  test::TestKeyPair keys = test::TestKeyPair::generate();
-  test::DemoWorldFile world;
+  test::DemoWorldServers servers{readDemoWorld()};
   test::WorldEntity monster;
-  std::unique_ptr<test::MapServer> map;
-  std::unique_ptr<test::DemoRunner> runner;
-  std::unique_ptr<test::LoginServer> login;
   std::unique_ptr<Application> app;
 };
 
@@ -124,7 +92,7 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   ASSERT_NE(monster.id, 0u) << "the demo world has no monster";
   enterGame();
   // The monster takes a step first: it is targeted where it is drawn.
-  runner->tick(3.0);
+  servers.runner->tick(3.0);
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
     const auto found = app->session->entities.find(monster.id);
     return app->selfRectValid && monsterDrawn() != nullptr && found != app->session->entities.end() &&
@@ -141,11 +109,11 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   EXPECT_TRUE(app->targetScreenRect(monster.id, ring));
   press(SDL_SCANCODE_RETURN);
   EXPECT_FALSE(app->targetingOn);
-  ASSERT_TRUE(map->waitForRequests(kClickEntityOpcode, 1, kArrivalMs));
+  ASSERT_TRUE(servers.map->waitForRequests(kClickEntityOpcode, 1, kArrivalMs));
   test::Bytes click{0};
   const test::Bytes id = idBytes(monster.id);
   click.insert(click.end(), id.begin(), id.end());
-  EXPECT_EQ(map->requestsWith(kClickEntityOpcode).back().body(), click);
+  EXPECT_EQ(servers.map->requestsWith(kClickEntityOpcode).back().body(), click);
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return logged("You see " + monster.name + "."); }));
 
   // The target spell by its letter: it asks "which target" with targeting
@@ -166,8 +134,8 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   press(SDL_SCANCODE_RETURN);
   test::Bytes cast{static_cast<std::uint8_t>(mendSlot)};
   cast.insert(cast.end(), id.begin(), id.end());
-  ASSERT_TRUE(map->waitForRequests(test::kCastOpcode, 1, kArrivalMs));
-  EXPECT_EQ(map->requestsWith(test::kCastOpcode).back().body(), cast);
+  ASSERT_TRUE(servers.map->waitForRequests(test::kCastOpcode, 1, kArrivalMs));
+  EXPECT_EQ(servers.map->requestsWith(test::kCastOpcode).back().body(), cast);
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return logged("You cast " + mendName + " on " + monster.name + "."); }));
 
   // Locked on the monster, the spell goes at once and targeting stays.
@@ -177,8 +145,8 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   ASSERT_TRUE(app->targetLocked);
   press(SDL_SCANCODE_Z, KMOD_LSHIFT);
   press(static_cast<SDL_Scancode>(SDL_SCANCODE_A + mendSlot - 1));
-  ASSERT_TRUE(map->waitForRequests(test::kCastOpcode, 2, kArrivalMs));
-  EXPECT_EQ(map->requestsWith(test::kCastOpcode).back().body(), cast);
+  ASSERT_TRUE(servers.map->waitForRequests(test::kCastOpcode, 2, kArrivalMs));
+  EXPECT_EQ(servers.map->requestsWith(test::kCastOpcode).back().body(), cast);
   EXPECT_TRUE(app->targetingOn);
   EXPECT_TRUE(app->targetLocked);
   press(SDL_SCANCODE_ESCAPE);
@@ -192,8 +160,8 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   const std::string sparkName = spark->name;
   press(SDL_SCANCODE_Z, KMOD_LSHIFT);
   press(static_cast<SDL_Scancode>(SDL_SCANCODE_A + sparkSlot - 1));
-  ASSERT_TRUE(map->waitForRequests(test::kCastOpcode, 3, kArrivalMs));
-  EXPECT_EQ(map->requestsWith(test::kCastOpcode).back().body(), (test::Bytes{static_cast<std::uint8_t>(sparkSlot)}));
+  ASSERT_TRUE(servers.map->waitForRequests(test::kCastOpcode, 3, kArrivalMs));
+  EXPECT_EQ(servers.map->requestsWith(test::kCastOpcode).back().body(), (test::Bytes{static_cast<std::uint8_t>(sparkSlot)}));
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return logged("You cast " + sparkName + "."); }));
 }
 

@@ -17,6 +17,7 @@
 #include "client/shell/application.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/demo_world_client.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/temp_dir.h"
@@ -36,49 +37,18 @@ test::DemoWorldFile readDemoWorld() {
 class CombatFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::demo::writeDemoData(dir.path());
-    world = readDemoWorld();
-    for (const test::DemoActor& a : world.actors) {
+    for (const test::DemoActor& a : servers.world.actors) {
       if (a.kind == test::DemoActor::Kind::Monster && a.entity.name == "Slime") slime = a.entity;
     }
-    test::MapServerScript script = test::demoWorldScript(world, (dir / "demo/world/map.txt").string());
-    map = std::make_unique<test::MapServer>(script, keys);
-    runner = std::make_unique<test::DemoRunner>(*map, world, script.world, false);
-    test::LoginServerScript loginScript;
-    for (const auto& [name, password] : world.accounts) loginScript.accounts[name] = password;
-    loginScript.handoffPort = map->port();
-    login = std::make_unique<test::LoginServer>(loginScript, keys);
-    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
   }
-  void TearDown() override {
-    runner.reset();
-    app.reset();
-    login.reset();
-    map.reset();
-  }
+  void TearDown() override { app.reset(); }
 
   void enterGame() {
-    ASSERT_FALSE(world.accounts.empty());
-    const auto& [account, password] = world.accounts.front();
-    StartupHooks hooks;
-    hooks.netTiming = test::fastNetTiming();
-    app = std::make_unique<Application>(hooks);
-    app->keyHeld = [this](SDL_Scancode key) { return attacking && key == SDL_SCANCODE_SPACE; };
-    const auto result = app->session->login("127.0.0.1", login->port(), config::kClientVersion, account, password);
-    ASSERT_EQ(result.code, 0) << result.message;
-    const auto entered = app->session->enterMapServer(account);
-    ASSERT_EQ(entered.code, 0) << entered.message;
-    app->screenState = kScreenInGame;
+    app = servers.enterGame([this](SDL_Scancode key) { return attacking && key == SDL_SCANCODE_SPACE; });
   }
 
-  test::TempDir dir;
-  test::ScopedChdir cd{dir.path()};
-  test::TestKeyPair keys = test::TestKeyPair::generate();
-  test::DemoWorldFile world;
+  test::DemoWorldServers servers{readDemoWorld()};
   test::WorldEntity slime;
-  std::unique_ptr<test::MapServer> map;
-  std::unique_ptr<test::DemoRunner> runner;
-  std::unique_ptr<test::LoginServer> login;
   std::unique_ptr<Application> app;
   bool attacking = false;
 };
@@ -89,11 +59,11 @@ TEST_F(CombatFlow, AttackingTheSlimeShowsHitsItsHealthFallingAndItsDeath) {
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->positionKnown && app->playerTileKnown; }));
 
   // The slime comes to stand in front of the player (who faces down).
-  const test::MapServer::Cell at = map->playerCell();
-  ASSERT_TRUE(map->removeEntity(slime.id));
+  const test::MapServer::Cell at = servers.map->playerCell();
+  ASSERT_TRUE(servers.map->removeEntity(slime.id));
   slime.x = at.x;
   slime.y = at.y + 1;
-  ASSERT_TRUE(map->addEntity(slime));
+  ASSERT_TRUE(servers.map->addEntity(slime));
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
     const auto found = app->session->entities.find(slime.id);
     return found != app->session->entities.end() && found->second.tileY == at.y + 1;
@@ -124,7 +94,7 @@ TEST_F(CombatFlow, AttackingTheSlimeShowsHitsItsHealthFallingAndItsDeath) {
   EXPECT_TRUE(numberShown);
   EXPECT_TRUE(sparkPlayed);
   EXPECT_TRUE(criticalBurst);
-  EXPECT_GE(map->requestsWith(test::kAttackOpcode).size(), 3u);
+  EXPECT_GE(servers.map->requestsWith(test::kAttackOpcode).size(), 3u);
 
   // It died (the client removed it) and stood up again where it fell.
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
