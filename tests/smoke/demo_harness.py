@@ -90,11 +90,21 @@ def start_xvfb(first_display, procs, extra_env=None):
     xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     procs.append(xvfb)
-    if not wait_until(lambda: os.path.exists("/tmp/.X11-unix/X%d" % display), 30):
-        raise RuntimeError("Xvfb did not start")
     env = dict(os.environ, DISPLAY=":%d" % display, SDL_AUDIODRIVER="dummy", **(extra_env or {}))
     env.pop("SDL_VIDEODRIVER", None)
     env.pop("SDL_RENDER_DRIVER", None)
+
+    # The socket appears before the server takes connections: a client
+    # started in between finds no X display. Wait until one is answered.
+    def answers():
+        if xvfb.poll() is not None or not os.path.exists("/tmp/.X11-unix/X%d" % display):
+            return False
+        probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=20)
+        return probe.returncode == 0
+
+    if not wait_until(answers, 30):
+        raise RuntimeError("Xvfb did not start")
     return xvfb, env
 
 
