@@ -33,7 +33,7 @@ struct ItemArtSpec {
 // themselves (with more entries of their own).
 std::vector<DatFileEntry> itemArtEntries(const ItemArtSpec& spec);
 
-// Writes folder/misc.dat and folder/char.dat as the spec asks. The folder
+// Writes folder/misc.dat and folder/char.dat with the entries `spec` lists. The folder
 // must exist. Throws std::runtime_error when a file cannot be written.
 void writeItemArt(const std::string& folder, const ItemArtSpec& spec);
 
