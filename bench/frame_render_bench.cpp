@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ratio_main.h"
 #include "client/shell/application.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/temp_dir.h"
@@ -123,31 +124,10 @@ void BM_GroundAndObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_GroundAndObjects)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's CPU time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto empty = reporter.cpu.find("BM_ClearAndPresent");
-  const auto world = reporter.cpu.find("BM_GroundAndObjects");
-  if (empty != reporter.cpu.end() && world != reporter.cpu.end() && empty->second > 0) {
-    std::printf("clear+present: %.1f us CPU, ground+objects view: %.1f us CPU, ratio %.2f\n", empty->second,
-                world->second, world->second / empty->second);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return tavrin::bench::runWithRatio(argc, argv,
+                                     {"BM_ClearAndPresent", "clear+present"},
+                                     {"BM_GroundAndObjects", "ground+objects view"});
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "bench/ratio_main.h"
 #include "client/shell/application.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/demo/demo_characters.h"
@@ -136,31 +137,10 @@ void BM_FrameWith50Players(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith50Players)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's CPU time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto empty = reporter.cpu.find("BM_FrameWithoutActors");
-  const auto players = reporter.cpu.find("BM_FrameWith50Players");
-  if (empty != reporter.cpu.end() && players != reporter.cpu.end() && empty->second > 0) {
-    std::printf("frame without actors: %.1f us CPU, with 50 players: %.1f us CPU, ratio %.2f\n", empty->second,
-                players->second, players->second / empty->second);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return tavrin::bench::runWithRatio(argc, argv,
+                                     {"BM_FrameWithoutActors", "frame without actors"},
+                                     {"BM_FrameWith50Players", "with 50 players"});
 }

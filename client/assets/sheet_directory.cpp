@@ -1,8 +1,10 @@
 #include "client/assets/sheet_directory.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <vector>
 
@@ -73,6 +75,49 @@ std::vector<SpriteSheetSlot> scanNumberedSheets(const std::string& dataDir, cons
     totalFrames += frameCount;
   }
   return sheets;
+}
+
+std::uint64_t sheetSpriteBytes(const SpriteSheetSlot& slot) { return slot.loadedBytes; }
+
+std::uint64_t sheetArchiveBytes(const SpriteSheetSlot& slot) {
+  return slot.archive == nullptr ? 0 : slot.archive->mappedBytes() + slot.archive->heapBytes();
+}
+
+EpfSprite* loadSheetSprite(std::vector<SpriteSheetSlot>& sheets, std::vector<std::size_t>& lru,
+                           std::size_t sheet, std::uint64_t budget, SheetCost cost) {
+  if (sheet >= sheets.size()) return nullptr;
+  lru.erase(std::remove(lru.begin(), lru.end(), sheet), lru.end());
+  SpriteSheetSlot& slot = sheets[sheet];
+  if (slot.sprite != nullptr) {
+    lru.push_back(sheet);
+    return slot.sprite.get();
+  }
+
+  try {
+    slot.sprite.reset();
+    slot.archive = std::make_unique<DatArchive>(slot.archivePath);
+    if (!slot.archive->contains(slot.epfName)) {
+      releaseSheet(slot);
+      return nullptr;
+    }
+    const ByteSpan bytes = slot.archive->entry(slot.epfName);
+    slot.sprite = std::make_unique<EpfSprite>(bytes);
+    slot.loadedBytes = bytes.size;
+  } catch (const std::exception&) {
+    releaseSheet(slot);
+    return nullptr;
+  }
+  lru.push_back(sheet);
+
+  std::uint64_t loaded = 0;
+  for (std::size_t listed : lru) loaded += cost(sheets[listed]);
+  while (loaded > budget && lru.size() > kSheetsAlwaysKept) {
+    SpriteSheetSlot& oldest = sheets[lru.front()];
+    lru.erase(lru.begin());
+    loaded -= cost(oldest);
+    releaseSheet(oldest);
+  }
+  return slot.sprite.get();
 }
 
 }  // namespace tavrin

@@ -9,6 +9,8 @@
 // at that record's offset.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <vector>
@@ -30,5 +32,24 @@ bool readSheetDirectory(std::istream& in, std::string& spriteName, int& frameCou
 // slot's archive and sprite are loaded on first need.
 std::vector<SpriteSheetSlot> scanNumberedSheets(const std::string& dataDir, const std::string& prefix,
                                                 int& totalFrames);
+
+// Sheets whose sprites always stay loaded, whatever their size.
+inline constexpr std::size_t kSheetsAlwaysKept = 2;
+
+// What a loaded sheet counts against its owner's byte budget.
+using SheetCost = std::uint64_t (*)(const SpriteSheetSlot& slot);
+// The bytes of the loaded sprite entry.
+std::uint64_t sheetSpriteBytes(const SpriteSheetSlot& slot);
+// The bytes the open archive maps and holds.
+std::uint64_t sheetArchiveBytes(const SpriteSheetSlot& slot);
+
+// The parsed sprite of sheets[`sheet`], opened on first need and marked most
+// recently used in `lru` (least recently used first). After a load the
+// least recently used sheets are released while the loaded sheets cost more
+// than `budget` and more than kSheetsAlwaysKept are loaded. Null for an
+// index out of range or a sheet whose archive or sprite cannot be read (it
+// is tried again on the next call).
+EpfSprite* loadSheetSprite(std::vector<SpriteSheetSlot>& sheets, std::vector<std::size_t>& lru,
+                           std::size_t sheet, std::uint64_t budget, SheetCost cost);
 
 }  // namespace tavrin

@@ -9,54 +9,10 @@
 #include "client/effects/png_frame.h"
 
 namespace tavrin {
-namespace {
-
-// Sheets whose archives always stay open, whatever their size.
-constexpr std::size_t kSheetsKept = 2;
-
-std::uint64_t archiveBytes(const SpriteSheetSlot& slot) {
-  return slot.archive == nullptr ? 0 : slot.archive->mappedBytes() + slot.archive->heapBytes();
-}
-
-}  // namespace
-
 void EffectLibrary::scanEfxArchives() { sheets = scanNumberedSheets(dataDir, "efx", legacyFrameCount); }
 
 EpfSprite* EffectLibrary::efxSprite(std::size_t sheet) {
-  if (sheet >= sheets.size()) return nullptr;
-  const auto listed = std::find(sheetLru.begin(), sheetLru.end(), sheet);
-  if (listed != sheetLru.end()) sheetLru.erase(listed);
-  SpriteSheetSlot& slot = sheets[sheet];
-  if (slot.sprite != nullptr) {
-    sheetLru.push_back(sheet);
-    return slot.sprite.get();
-  }
-
-  try {
-    slot.sprite.reset();
-    slot.archive = std::make_unique<DatArchive>(slot.archivePath);
-    if (!slot.archive->contains(slot.epfName)) {
-      releaseSheet(slot);
-      return nullptr;
-    }
-    const ByteSpan bytes = slot.archive->entry(slot.epfName);
-    slot.sprite = std::make_unique<EpfSprite>(bytes);
-    slot.loadedBytes = bytes.size;
-  } catch (const std::exception&) {
-    releaseSheet(slot);
-    return nullptr;
-  }
-  sheetLru.push_back(sheet);
-
-  std::uint64_t open = 0;
-  for (std::size_t s : sheetLru) open += archiveBytes(sheets[s]);
-  while (open > sheetBudget && sheetLru.size() > kSheetsKept) {
-    SpriteSheetSlot& oldest = sheets[sheetLru.front()];
-    sheetLru.erase(sheetLru.begin());
-    open -= archiveBytes(oldest);
-    releaseSheet(oldest);
-  }
-  return slot.sprite.get();
+  return loadSheetSprite(sheets, sheetLru, sheet, sheetBudget, sheetArchiveBytes);
 }
 
 RgbaFrame EffectLibrary::decodeFrame(int frameId) {

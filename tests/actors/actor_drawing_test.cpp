@@ -71,7 +71,6 @@ class ActorDrawTest : public test::StartedAppTest {
   }
 
   // Canvas pixel of the view point (vx, vy).
-  std::uint32_t viewRgb(int vx, int vy) { return canvasRgb(vx + kGameView.x, vy + kGameView.y); }
   // View point of a tile's centre (camera at 0, 0).
   static int centre(int tile) { return tile * 48 + 24; }
 };

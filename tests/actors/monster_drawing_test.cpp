@@ -86,26 +86,13 @@ class MonsterDrawTest : public test::StartedAppTest {
 
   // A monster (kind 1) or NPC (kind 2) standing on cell (x, y), placed.
   net::SessionEntity& add(std::uint32_t id, int kind, int x, int y, int sprite, int facing = 2) {
-    net::SessionEntity& e = app->session->entities[id];
-    e.id = id;
-    e.kind = kind;
-    e.shown = true;
-    e.tileX = x;
-    e.tileY = y;
-    e.sprite = sprite;
-    e.direction = facing;
-    app->updateEntityMotion(0.0);
+    net::SessionEntity& e = standingEntity(id, kind, x, y, facing, sprite);
     e.idlePhase = 0.0;
     return e;
   }
 
-  void drawFrame(std::uint8_t grey = 0) {
-    SDL_SetRenderDrawColor(app->renderer->get(), grey, grey, grey, 255);
-    SDL_RenderClear(app->renderer->get());
-    app->renderGame();
-  }
+  void drawFrame(std::uint8_t grey = 0) { drawGameFrame(grey); }
 
-  std::uint32_t viewRgb(int vx, int vy) { return canvasRgb(vx + kGameView.x, vy + kGameView.y); }
   static double centre(int tile) { return tile * 48 + 24; }
 };
 

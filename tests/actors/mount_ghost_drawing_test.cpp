@@ -103,17 +103,7 @@ class RiderDrawTest : public test::StartedAppTest {
 
   // Another player standing on (x, y), placed, idle at its first frame.
   net::SessionEntity& addPlayer(std::uint32_t id, int x, int y, int state, int sprite, int facing = 2) {
-    net::SessionEntity& e = app->session->entities[id];
-    e.id = id;
-    e.kind = 0;
-    e.shown = true;
-    e.tileX = x;
-    e.tileY = y;
-    e.state = state;
-    e.sprite = sprite;
-    e.direction = facing;
-    e.walkSpeed = 80;
-    app->updateEntityMotion(0.0);
+    net::SessionEntity& e = standingEntity(id, 0, x, y, facing, sprite, state, 80);
     e.idlePhase = 0.01;
     return e;
   }
@@ -121,14 +111,9 @@ class RiderDrawTest : public test::StartedAppTest {
   // Two frames: the first makes the part library (the own character's
   // drawing does), the second draws the other players with it.
   void drawFrames(std::uint8_t grey = 0) {
-    for (int i = 0; i < 2; ++i) {
-      SDL_SetRenderDrawColor(app->renderer->get(), grey, grey, grey, 255);
-      SDL_RenderClear(app->renderer->get());
-      app->renderGame();
-    }
+    for (int i = 0; i < 2; ++i) drawGameFrame(grey);
   }
 
-  std::uint32_t viewRgb(int vx, int vy) { return canvasRgb(vx + kGameView.x, vy + kGameView.y); }
   static int centre(int tile) { return tile * 48 + 24; }
   static std::uint32_t bodyRgb(int frame) { return art::indexRgb(art::bodyIndex(0, frame)); }
 

@@ -52,26 +52,13 @@ class PlayerDrawTest : public test::StartedAppTest {
   // Another player standing at (kOtherTile, kOtherTile), placed, its idle
   // clock at the first idle frame.
   net::SessionEntity& addOther(int facing = 2) {
-    net::SessionEntity& e = app->session->entities[kOtherId];
-    e.id = kOtherId;
-    e.kind = 0;
-    e.shown = true;
-    e.tileX = kOtherTile;
-    e.tileY = kOtherTile;
-    e.direction = facing;
-    e.walkSpeed = 80;
-    app->updateEntityMotion(0.0);
+    net::SessionEntity& e = standingEntity(kOtherId, 0, kOtherTile, kOtherTile, facing, -1, 0, 80);
     e.idlePhase = 0.01;
     return e;
   }
 
-  void drawFrame(std::uint8_t grey = 0) {
-    SDL_SetRenderDrawColor(app->renderer->get(), grey, grey, grey, 255);
-    SDL_RenderClear(app->renderer->get());
-    app->renderGame();
-  }
+  void drawFrame(std::uint8_t grey = 0) { drawGameFrame(grey); }
 
-  std::uint32_t viewRgb(int vx, int vy) { return canvasRgb(vx + kGameView.x, vy + kGameView.y); }
   static int centre(int tile) { return tile * 48 + 24; }
   static int channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 

@@ -28,7 +28,6 @@ constexpr std::uint8_t kDropOpcode = 0x08;
 constexpr std::uint8_t kUseOpcode = 0x1C;
 constexpr std::uint8_t kSwapOpcode = 0x30;
 constexpr std::uint8_t kFenceOpcode = 0x38;  // the refresh request, sent after a step to wait for
-constexpr int kArrivalMs = 10000;
 
 net::InventoryItem item(int slot, const std::string& name, const std::string& text = "") {
   net::InventoryItem i;
@@ -101,7 +100,7 @@ class InventoryTabTest : public ::testing::Test {
   void fence() {
     ++fences;
     ASSERT_TRUE(app->session->requestRefresh());
-    ASSERT_TRUE(map->waitForRequests(kFenceOpcode, fences, kArrivalMs));
+    ASSERT_TRUE(map->waitForRequests(kFenceOpcode, fences));
   }
   std::vector<test::Bytes> bodies(std::uint8_t opcode) {
     std::vector<test::Bytes> out;

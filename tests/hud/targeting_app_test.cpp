@@ -30,7 +30,6 @@ namespace {
 constexpr std::uint8_t kClickEntityOpcode = 0x43;
 constexpr std::uint8_t kCastOpcode = 0x0F;
 constexpr std::uint32_t kOwnId = 0x1092;  // 4242
-constexpr int kArrivalMs = 10000;
 
 // The view rectangle of map cell (x, y) with the camera at the map's corner,
 // `cellsHigh` cells tall up from its bottom.
@@ -130,7 +129,7 @@ class TargetingTest : public ::testing::Test {
   }
 
   std::vector<test::Bytes> bodies(std::uint8_t opcode, std::size_t count) {
-    if (!map->waitForRequests(opcode, count, kArrivalMs)) return {};
+    if (!map->waitForRequests(opcode, count)) return {};
     std::vector<test::Bytes> out;
     for (const test::MapRequest& r : map->requestsWith(opcode)) out.push_back(r.body());
     return out;

@@ -30,7 +30,6 @@ namespace tavrin::core {
 namespace {
 
 constexpr std::uint8_t kClickEntityOpcode = 0x43;
-constexpr int kArrivalMs = 10000;
 
 test::DemoWorldFile readDemoWorld() {
   return test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
@@ -109,7 +108,7 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   EXPECT_TRUE(app->targetScreenRect(monster.id, ring));
   press(SDL_SCANCODE_RETURN);
   EXPECT_FALSE(app->targetingOn);
-  ASSERT_TRUE(servers.map->waitForRequests(kClickEntityOpcode, 1, kArrivalMs));
+  ASSERT_TRUE(servers.map->waitForRequests(kClickEntityOpcode, 1));
   test::Bytes click{0};
   const test::Bytes id = idBytes(monster.id);
   click.insert(click.end(), id.begin(), id.end());
@@ -134,7 +133,7 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   press(SDL_SCANCODE_RETURN);
   test::Bytes cast{static_cast<std::uint8_t>(mendSlot)};
   cast.insert(cast.end(), id.begin(), id.end());
-  ASSERT_TRUE(servers.map->waitForRequests(test::kCastOpcode, 1, kArrivalMs));
+  ASSERT_TRUE(servers.map->waitForRequests(test::kCastOpcode, 1));
   EXPECT_EQ(servers.map->requestsWith(test::kCastOpcode).back().body(), cast);
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return logged("You cast " + mendName + " on " + monster.name + "."); }));
 
@@ -145,7 +144,7 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   ASSERT_TRUE(app->targetLocked);
   press(SDL_SCANCODE_Z, KMOD_LSHIFT);
   press(static_cast<SDL_Scancode>(SDL_SCANCODE_A + mendSlot - 1));
-  ASSERT_TRUE(servers.map->waitForRequests(test::kCastOpcode, 2, kArrivalMs));
+  ASSERT_TRUE(servers.map->waitForRequests(test::kCastOpcode, 2));
   EXPECT_EQ(servers.map->requestsWith(test::kCastOpcode).back().body(), cast);
   EXPECT_TRUE(app->targetingOn);
   EXPECT_TRUE(app->targetLocked);
@@ -160,7 +159,7 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   const std::string sparkName = spark->name;
   press(SDL_SCANCODE_Z, KMOD_LSHIFT);
   press(static_cast<SDL_Scancode>(SDL_SCANCODE_A + sparkSlot - 1));
-  ASSERT_TRUE(servers.map->waitForRequests(test::kCastOpcode, 3, kArrivalMs));
+  ASSERT_TRUE(servers.map->waitForRequests(test::kCastOpcode, 3));
   EXPECT_EQ(servers.map->requestsWith(test::kCastOpcode).back().body(), (test::Bytes{static_cast<std::uint8_t>(sparkSlot)}));
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return logged("You cast " + sparkName + "."); }));
 }

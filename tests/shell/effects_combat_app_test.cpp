@@ -101,7 +101,6 @@ class EffectsCombatTest : public test::StartedAppTest {
     clearCanvas();
     app->renderGame();
   }
-  std::uint32_t viewRgb(int vx, int vy) { return canvasRgb(vx + kGameView.x, vy + kGameView.y); }
 };
 
 TEST_F(EffectsCombatTest, TheUpdateStepPlaysTheServersHitsEffectsAndDeaths) {

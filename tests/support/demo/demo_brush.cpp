@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavrin::test::demo {
 
@@ -37,6 +38,18 @@ std::optional<EpfFrameSpec> trimmedPicture(const PixelCanvas& c) {
   EpfFrameSpec frame;
   if (!c.drawnBounds(x0, y0, x1, y1) || !trimmedFrame(c, x0, y0, x1, y1, 0, frame)) return std::nullopt;
   return frame;
+}
+
+PixelCanvas mirroredInto(const PixelCanvas& c, PixelCanvas blank) {
+  PixelCanvas out = std::move(blank);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!c.drawnBounds(x0, y0, x1, y1)) return out;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (c.drawn(x, y)) out.set(-1 - x, y, c.at(x, y));
+    }
+  }
+  return out;
 }
 
 }  // namespace tavrin::test::demo

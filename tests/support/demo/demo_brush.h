@@ -30,6 +30,10 @@ void blob(PixelCanvas& c, Pt centre, double rx, double ry, int ramp, double brig
 // A tapering point from a base of half width `half` to its tip.
 void spike(PixelCanvas& c, Pt base, Pt tip, double half, int ramp, double bright);
 
+// `blank` with the drawn pixels of `c` mirrored about the picture's
+// vertical axis (local x becomes -1 - x).
+PixelCanvas mirroredInto(const PixelCanvas& c, PixelCanvas blank);
+
 // The drawn pixels of a picture, trimmed, with left and top relative to the
 // feet. Nothing when no pixel is drawn.
 std::optional<EpfFrameSpec> trimmedPicture(const PixelCanvas& c);

@@ -655,17 +655,7 @@ void drawShield(PixelCanvas& c, const Skeleton& s) {
 // Local coordinates of a picture: x in [-44, 44), y in [-92, 8).
 PixelCanvas characterCanvas() { return PixelCanvas(88, 100, 44, 92); }
 
-PixelCanvas mirrored(const PixelCanvas& c) {
-  PixelCanvas out = characterCanvas();
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (!c.drawnBounds(x0, y0, x1, y1)) return out;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      if (c.drawn(x, y)) out.set(-1 - x, y, c.at(x, y));
-    }
-  }
-  return out;
-}
+PixelCanvas mirrored(const PixelCanvas& c) { return mirroredInto(c, characterCanvas()); }
 
 
 bool isWeapon(CharacterKind kind) {

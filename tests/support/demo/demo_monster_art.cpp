@@ -82,17 +82,7 @@ void dot(PixelCanvas& c, Pt p, int index) {
 // Local coordinates of a picture: x in [-56, 56), y in [-84, 16).
 PixelCanvas pictureCanvas() { return PixelCanvas(112, 100, 56, 84); }
 
-PixelCanvas mirrored(const PixelCanvas& c) {
-  PixelCanvas out = pictureCanvas();
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (!c.drawnBounds(x0, y0, x1, y1)) return out;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      if (c.drawn(x, y)) out.set(-1 - x, y, c.at(x, y));
-    }
-  }
-  return out;
-}
+PixelCanvas mirrored(const PixelCanvas& c) { return mirroredInto(c, pictureCanvas()); }
 
 
 // --- the slime ---------------------------------------------------------------------

@@ -38,9 +38,37 @@ class StartedAppTest : public ::testing::Test {
   // Opaque RGB of a canvas pixel (alpha dropped).
   std::uint32_t canvasRgb(int x, int y) { return canvasPixel(x, y) & 0xFFFFFFu; }
 
+  // Opaque RGB of the pixel at (vx, vy) of the game view.
+  std::uint32_t viewRgb(int vx, int vy) { return canvasRgb(vx + core::kGameView.x, vy + core::kGameView.y); }
+
   void clearCanvas() {
     SDL_SetRenderDrawColor(app->renderer->get(), 0, 0, 0, 255);
     SDL_RenderClear(app->renderer->get());
+  }
+
+  // One game frame rendered over a canvas cleared to grey.
+  void drawGameFrame(std::uint8_t grey = 0) {
+    SDL_SetRenderDrawColor(app->renderer->get(), grey, grey, grey, 255);
+    SDL_RenderClear(app->renderer->get());
+    app->renderGame();
+  }
+
+  // An entity of the session shown on (x, y) facing `facing` with the given
+  // sprite, state and walk speed, placed by a motion step of no time.
+  net::SessionEntity& standingEntity(std::uint32_t id, int kind, int x, int y, int facing, int sprite = -1,
+                                     int state = 0, int walkSpeed = -1) {
+    net::SessionEntity& e = app->session->entities[id];
+    e.id = id;
+    e.kind = kind;
+    e.shown = true;
+    e.tileX = x;
+    e.tileY = y;
+    e.direction = facing;
+    e.sprite = sprite;
+    e.state = state;
+    e.walkSpeed = walkSpeed;
+    app->updateEntityMotion(0.0);
+    return e;
   }
 
   TempDir dir;
