@@ -7,6 +7,7 @@
 
 #include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -115,6 +116,47 @@ void Application::renderEffectsList(const SDL_Rect& pane, bool darkText, bool tw
   renderer->fillRect(thumb.x, thumb.y, thumb.w, thumb.h, colours.thumb);
   effectsTrackRect = track;
   effectsThumbRect = thumb;
+}
+
+bool Application::handleEffectsListMouse(const SDL_Event& event) {
+  EffectsListDrag& drag = effectsListDrag;
+  const int maximum = std::max(0, effectsTotalRows - effectsVisibleRows);
+  if (maximum == 0) {
+    drag.dragging = false;
+    return false;
+  }
+  switch (event.type) {
+    case SDL_MOUSEWHEEL:
+      if (!pointInRect(effectsPaneRect, mouseX, mouseY)) return false;
+      effectsScroll = std::clamp(effectsScroll - event.wheel.y, 0, maximum);
+      return true;
+    case SDL_MOUSEMOTION: {
+      if (!drag.dragging) return false;
+      const int travel = std::max(1, effectsTrackRect.h - effectsThumbRect.h);
+      effectsScroll =
+          std::clamp((event.motion.y - drag.offset - effectsTrackRect.y) * maximum / travel, 0, maximum);
+      return true;
+    }
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT || !drag.dragging) return false;
+      drag.dragging = false;
+      return true;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT) return false;
+      const int x = event.button.x;
+      const int y = event.button.y;
+      if (pointInRect(effectsThumbRect, x, y)) {
+        drag.dragging = true;
+        drag.offset = y - effectsThumbRect.y;
+        return true;
+      }
+      if (!pointInRect(effectsTrackRect, x, y)) return false;
+      const int step = std::max(1, effectsVisibleRows);
+      effectsScroll = std::clamp(effectsScroll + (y < effectsThumbRect.y ? -step : step), 0, maximum);
+      return true;
+    }
+    default: return false;
+  }
 }
 
 }  // namespace tavrin::core

@@ -30,14 +30,6 @@ constexpr int kArtGridColumnX[3] = {11, 62, 113};
 
 int artHeightY(double artH) { return static_cast<int>(std::lround(artH * 269.0 / 287.0)); }
 
-const SlotHitRect* slotCellAt(const std::vector<SlotHitRect>& cells, int x, int y) {
-  for (const SlotHitRect& c : cells) {
-    if (c.w > 0 && x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h) return &c;
-  }
-  return nullptr;
-}
-
-
 }  // namespace
 
 void Application::loadInventoryTabArt() {
@@ -231,7 +223,7 @@ bool Application::handleInventoryMouse(const SDL_Event& event) {
 
   // Slot press, drag and release.
   if (leftDown && sidePanelTab == 1 && session) {
-    if (const SlotHitRect* cell = slotCellAt(inventorySlotRects, event.button.x, event.button.y)) {
+    if (const SlotHitRect* cell = slotHitAt(inventorySlotRects, event.button.x, event.button.y)) {
       if (session->inventory.empty() || !pageSlotItem(*session, cell->slot)) return true;
       if (event.button.clicks >= 2) {
         session->useItem(cell->slot);
@@ -253,7 +245,7 @@ bool Application::handleInventoryMouse(const SDL_Event& event) {
     if (!session) return true;
     const int x = event.button.x;
     const int y = event.button.y;
-    if (const SlotHitRect* cell = slotCellAt(inventorySlotRects, x, y)) {
+    if (const SlotHitRect* cell = slotHitAt(inventorySlotRects, x, y)) {
       if (cell->slot != from) session->swapItems(from, cell->slot);
     } else if (pointInRect(kGameViewArea, x, y)) {
       session->dropItem(from, false);

@@ -16,6 +16,21 @@ constexpr Color kLabelColour = 0xffb6c9d5u;
 constexpr Color kHighlightColour = 0xff59da58u;
 constexpr Color kValueColour = 0xff3cc5cdu;
 
+// A right click on the own first status page: the close box takes it, an
+// equipment button opens the popup for the item worn there.
+bool rightClickEquipment(Application& app, int x, int y) {
+  const UserLookTabState& look = app.userLookTab;
+  if (!look.ownFirstPageShown || look.lookingAtOtherUser) return false;
+  if (slotHitAt({look.closeBox}, x, y)) return true;
+  const SlotHitRect* button = slotHitAt(look.equipmentButtons, x, y);
+  if (!button) return false;
+  const auto& worn = app.session->equipment;
+  const auto item = std::find_if(worn.begin(), worn.end(),
+                                 [code = button->slot](const net::EquipmentItem& e) { return e.code == code; });
+  if (item != worn.end()) app.openItemInfo(item->text, item->name, item->count, true, x, y);
+  return true;
+}
+
 }  // namespace
 
 bool Application::handleSidePanelRightClick(const SDL_Event& event) {
@@ -25,13 +40,12 @@ bool Application::handleSidePanelRightClick(const SDL_Event& event) {
     return true;
   }
   if (event.button.button != SDL_BUTTON_RIGHT || !session) return false;
-  if (sidePanelTab != 1) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  const auto cell = std::find_if(inventorySlotRects.begin(), inventorySlotRects.end(), [x, y](const SlotHitRect& c) {
-    return c.w > 0 && x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-  });
-  if (cell == inventorySlotRects.end()) return false;
+  if (sidePanelTab == 0) return rightClickEquipment(*this, x, y);
+  if (sidePanelTab != 1) return false;
+  const SlotHitRect* cell = slotHitAt(inventorySlotRects, x, y);
+  if (!cell) return false;
   if (const net::InventoryItem* item = pageSlotItem(*session, cell->slot)) {
     // extraA is the durability flag byte, extraB the current durability.
     openItemInfo(item->text, item->name, item->extraB, item->extraA == 0 && item->extraB != 0, x, y);

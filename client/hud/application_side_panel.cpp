@@ -81,7 +81,12 @@ void Application::renderSidePanel() {
     optionsThumbDragging = false;
     volumeDrag = -1;
   }
-  if (sidePanelTab != 0) panelPageRect = SDL_Rect{0, 0, 0, 0};
+  if (sidePanelTab != 0) {
+    userLookTab.ownFirstPageShown = false;
+    userLookTab.closeBox = SlotHitRect{};
+    userLookTab.equipmentButtons.clear();
+    panelPageRect = SDL_Rect{0, 0, 0, 0};
+  }
   switch (sidePanelTab) {
     case 0:
       if (userLookArtFailed) renderPanelTextPage();
@@ -193,11 +198,12 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
   const int row = std::clamp((y - tabStripRect.y) * 6 / tabStripRect.h, 0, 5);
   if (row == 4) return true;
   playSound(408);
-  sidePanelTab = row == sidePanelTab ? -1 : row;
+  sidePanelTab = tabStripRowClick(row, sidePanelTab, userLookTab);
   return true;
 }
 
 bool Application::handleSidePanelMouse(const SDL_Event& event) {
+  if (handleEffectsListMouse(event)) return true;
   if (handleSidePanelRightClick(event)) return true;
   if (handleSpellsTabMouse(event)) return true;
   if (handleGroupTabMouse(event)) return true;

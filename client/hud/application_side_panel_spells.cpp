@@ -27,16 +27,6 @@ constexpr double kEdgeScrollStep = 0.07;
 // Art height h onto the canvas (x 269 / 287), rounded half away from zero.
 int artToCanvasHeight(int h) { return static_cast<int>(std::lround(h * 269.0 / 287.0)); }
 
-// -1 in the top `margin` pixels of low..high, +1 in the bottom ones, else 0.
-int edgeZone(int y, int low, int high, int margin) {
-  if (high <= low) return 0;
-  if (high - low < 4 * margin) margin = (high - low) / 4;
-  if (margin < 1) return 0;
-  if (y < low + margin) return -1;
-  if (y >= high - margin) return 1;
-  return 0;
-}
-
 // Rows of the expanded page: as many 20-pixel rows as a 529-pixel page
 // holds, lowered until the page's bottom stays on it.
 int expandedSpellRows() {
@@ -119,7 +109,7 @@ void Application::renderSpellsTab() {
     const int slot = list[static_cast<std::size_t>(j + spellsScroll)];
     const SDL_Rect row{1068, spellPageY(20 * j + 14), 207, rowHeightAt(j)};
     const int textY = row.y + (row.h - textHeight) / 2;
-    spellSlotRects.push_back(SpellRowHit{row, slot});
+    spellSlotRects.push_back(SlotHitRect{row.x, row.y, row.w, row.h, slot});
     const std::string letter = spellSlotLetter(slot);
     int letterW = 0;
     int letterH = 0;
@@ -157,12 +147,6 @@ bool Application::handleSpellsTabMouse(const SDL_Event& event) {
   if (!session) return false;
   const int visible = std::max(1, spellsVisibleRows);
   const int maximum = std::max(0, spellListCount - visible);
-  const auto spellRowAt = [this](int x, int y) -> const SpellRowHit* {
-    for (const SpellRowHit& hit : spellSlotRects) {
-      if (pointInRect(hit.rect, x, y)) return &hit;
-    }
-    return nullptr;
-  };
 
   if (event.type == SDL_MOUSEMOTION) {
     if (spellsThumbDragging) {
@@ -190,7 +174,7 @@ bool Application::handleSpellsTabMouse(const SDL_Event& event) {
       castFlashAge = 0.0;
       return true;
     }
-    if (const SpellRowHit* hit = spellRowAt(event.button.x, event.button.y); hit && hit->slot != from) {
+    if (const SlotHitRect* hit = slotHitAt(spellSlotRects, event.button.x, event.button.y); hit && hit->slot != from) {
       session->swapSpells(from, hit->slot);
     }
     return true;
@@ -213,7 +197,7 @@ bool Application::handleSpellsTabMouse(const SDL_Event& event) {
       spellsScroll = std::clamp(spellsScroll + (y < spellsThumbRect.y ? -visible : visible), 0, maximum);
       return true;
     }
-    if (const SpellRowHit* hit = spellRowAt(x, y)) {
+    if (const SlotHitRect* hit = slotHitAt(spellSlotRects, x, y)) {
       if (findSpellBySlot(hit->slot)) {
         pressedSpellSlot = hit->slot;
         spellDragMoved = false;

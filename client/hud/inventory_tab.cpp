@@ -26,6 +26,13 @@ bool restAfterText(const std::string& n, const std::string& t, std::string& rest
 
 }  // namespace
 
+const SlotHitRect* slotHitAt(const std::vector<SlotHitRect>& cells, int x, int y) {
+  for (const SlotHitRect& c : cells) {
+    if (c.w > 0 && c.h > 0 && x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h) return &c;
+  }
+  return nullptr;
+}
+
 const net::InventoryItem* findInventoryItem(const std::vector<net::InventoryItem>& inventory, int slot) {
   for (const net::InventoryItem& item : inventory) {
     if (item.slot == slot) return &item;
@@ -96,6 +103,10 @@ int inventoryArtX(double artX) { return 1068 + static_cast<int>(std::lround(artX
 int inventoryArtY(double artY) { return 75 + static_cast<int>(std::lround(artY * kArtScaleY)); }
 
 int edgeZone(int y, int top, int bottom, int zone) {
+  if (bottom <= top) return 0;
+  // A span shorter than four zones gets zones of a quarter of it.
+  if (bottom - top < 4 * zone) zone = (bottom - top) / 4;
+  if (zone <= 0) return 0;
   if (y < top + zone) return -1;
   if (y >= bottom - zone) return 1;
   return 0;

@@ -14,7 +14,8 @@ struct ItemMetadataEntry;
 
 namespace tavrin {
 
-// One cell of a page's slot grid or list, in canvas pixels. Slot 1..52.
+// One cell of a page's slot grid or list (items, spells), in canvas
+// pixels. Slot 1..52.
 struct SlotHitRect {
   int x = 0;
   int y = 0;
@@ -22,6 +23,9 @@ struct SlotHitRect {
   int h = 0;
   int slot = 0;
 };
+// The first cell holding the point (x, y), half-open; a cell without width
+// or height never holds one. Null when none does.
+const SlotHitRect* slotHitAt(const std::vector<SlotHitRect>& cells, int x, int y);
 
 inline constexpr int kMaxInventorySlots = 52;
 
@@ -65,7 +69,9 @@ int inventoryRows(bool grid, bool expanded);
 int inventoryArtX(double artX);
 int inventoryArtY(double artY);
 
-// -1 within `zone` pixels of the top, +1 within it of the bottom, else 0.
+// -1 within `zone` pixels of the top, +1 within it of the bottom, else 0;
+// a span shorter than four zones has zones of a quarter of it, and an empty
+// span or one too short for a zone has none. Items and spells pages alike.
 int edgeZone(int y, int top, int bottom, int zone);
 
 // The item information popup's values.

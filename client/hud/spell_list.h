@@ -28,6 +28,12 @@ struct EffectLine {
   bool fromSpell = false;  // the effect names one of the player's spells
 };
 
+// The knob drag of the effects list.
+struct EffectsListDrag {
+  bool dragging = false;
+  int offset = 0;  // pointer y minus knob y when the drag began
+};
+
 // The effects still running at `now`, "name (Ns)" each, the effects not
 // named by a spell first; each group keeps the order of `effects`.
 std::vector<EffectLine> activeEffectLines(const std::vector<net::TimedEffect>& effects,

@@ -1035,10 +1035,6 @@ class Application {
   const net::SpellSlot* findSpellBySlot(int slot) const;
   // The running timed effects at the steady clock's now.
   std::vector<EffectLine> timedEffectLines() const;
-  struct SpellRowHit {
-    SDL_Rect rect{0, 0, 0, 0};
-    int slot = 0;
-  };
   int spellsVisibleRows = 13;
   int spellListCount = 0;
   SDL_Rect spellsTrackRect{0, 0, 0, 0};
@@ -1047,7 +1043,7 @@ class Application {
   bool spellsThumbDragging = false;
   int spellsThumbDragY = 0;
   int spellsThumbDragScroll = 0;
-  std::vector<SpellRowHit> spellSlotRects;
+  std::vector<SlotHitRect> spellSlotRects;
   SDL_Rect spellSlotArea{0, 0, 0, 0};
   int pressedSpellSlot = 0;
   bool spellDragMoved = false;
@@ -1328,6 +1324,11 @@ class Application {
   std::unique_ptr<resource::Font> textFont;
   std::unique_ptr<resource::Font> uiFontLarge;
   std::unique_ptr<resource::Font> chatFont;
+
+  // --- items: effects list mouse, the user look's part of the side panel ----
+  bool handleEffectsListMouse(const SDL_Event& event);
+  EffectsListDrag effectsListDrag;
+  UserLookTabState userLookTab;
 
  private:
   void startUp(const StartupHooks& hooks);

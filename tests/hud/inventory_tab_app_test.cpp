@@ -43,7 +43,7 @@ class InventoryTabTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::MapServerScript script;
-    script.entities.clear();
+    script.entities = serverEntities;
     script.players.clear();
     script.windows.inventory = serverInventory;
     map = std::make_unique<test::MapServer>(script, keys);
@@ -122,6 +122,7 @@ class InventoryTabTest : public ::testing::Test {
   std::unique_ptr<Application> app;
   std::size_t fences = 0;
   std::vector<net::InventoryItem> serverInventory;  // what the map server holds for the player
+  std::vector<test::WorldEntity> serverEntities;    // what lies and stands in its world
 };
 
 TEST_F(InventoryTabTest, ListAndGridShowTheirSlotsOverTheirArt) {
@@ -245,6 +246,53 @@ TEST_F(InventoryTabTest, PressDragAndReleaseSendWhatTheySay) {
   EXPECT_EQ(app->pressedItemSlot, 0);
   fence();
   EXPECT_EQ(bodies(kUseOpcode), (std::vector<test::Bytes>{{7}}));
+}
+
+TEST_F(InventoryTabTest, TheDraggedItemsIconAndNameFollowThePointer) {
+  app->session->inventory[1].icon = 0;  // slot 5: 40 x 20, drawn 22 x 11 at the pointer
+  draw();
+  const SDL_Color background{0, 0, 0, 255};
+  const auto lit = [&](int x, int y) {
+    const SDL_Color p = pixel(x, y);
+    return p.r != background.r || p.g != background.g || p.b != background.b;
+  };
+  const auto frameAt = [&](int x, int y) {
+    app->handleEvent(test::mouseMotionEvent(x, y));
+    SDL_SetRenderDrawColor(app->renderer->get(), 0, 0, 0, 255);
+    SDL_RenderClear(app->renderer->get());
+    app->renderDraggedItem();
+  };
+  // Pressed but not moved: nothing follows the pointer yet.
+  pressSlot(5);
+  app->renderer->clear();
+  SDL_SetRenderDrawColor(app->renderer->get(), 0, 0, 0, 255);
+  SDL_RenderClear(app->renderer->get());
+  app->renderDraggedItem();
+  EXPECT_FALSE(lit(app->mouseX + 15, app->mouseY));
+
+  for (const SDL_Point at : {SDL_Point{400, 300}, SDL_Point{640, 120}}) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+    frameAt(at.x, at.y);
+    ASSERT_TRUE(app->itemDragMoved);
+    // The icon: 22 x 11 from (x + 8, y - 5).
+    EXPECT_TRUE(lit(at.x + 8, at.y));
+    EXPECT_TRUE(lit(at.x + 8 + 21, at.y - 5));
+    EXPECT_TRUE(lit(at.x + 8 + 21, at.y + 5));
+    EXPECT_FALSE(lit(at.x + 7, at.y));
+    EXPECT_FALSE(lit(at.x + 15, at.y - 7));
+    EXPECT_FALSE(lit(at.x + 15, at.y + 7));
+    // The name's dark box, one pixel clear of the icon.
+    EXPECT_FALSE(lit(at.x + 8 + 22, at.y));
+    const SDL_Color box = pixel(at.x + 8 + 22 + 1, at.y);
+    EXPECT_TRUE(box.r > 0 && box.r <= 20 && box.g <= 14 && box.b <= 6) << int{box.r} << "," << int{box.g};
+  }
+  // Nothing is left where the icon was a frame before.
+  EXPECT_FALSE(lit(400 + 15, 300));
+
+  // Released: the pointer carries nothing.
+  app->handleEvent(test::mouseUpEvent(640, 120));
+  frameAt(640, 120);
+  EXPECT_FALSE(lit(640 + 15, 120));
 }
 
 TEST_F(InventoryTabTest, RightClickOpensThePopupAndTheNextPressClosesIt) {
@@ -441,6 +489,53 @@ TEST_F(InventoryFlowTest, ADraggedItemMovesWhenTheServerAnswers) {
   app->handleEvent(test::mouseUpEvent(400, 300));
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return holds(4, ""); }));
   EXPECT_TRUE(holds(3, "Apple"));
+}
+
+// Items lie on the ground around the player (who stands on (20, 15) facing
+// down); the server hands them over when the player picks them up.
+class PickUpFlowTest : public InventoryFlowTest {
+ protected:
+  void SetUp() override {
+    const auto ground = [](std::uint32_t id, int x, int y, int icon, const char* name) {
+      test::WorldEntity e;
+      e.id = id;
+      e.kind = 3;
+      e.x = x;
+      e.y = y;
+      e.sprite = icon;
+      e.name = name;
+      return e;
+    };
+    serverEntities = {ground(901, 21, 15, 0, "Pebble"), ground(902, 20, 16, 0, "Robe"),
+                      ground(903, 20, 15, 0, "Apple")};
+    InventoryFlowTest::SetUp();
+  }
+  bool onGround(std::uint32_t id) { return app->session->entities.count(id) != 0; }
+};
+
+TEST_F(PickUpFlowTest, TheItemUnderThePlayerThenTheOneAheadGoIntoTheInventory) {
+  ASSERT_TRUE(test::runGameFramesUntil(
+      *app, [&] { return holds(1, "Apple") && holds(4, "Robe") && onGround(901) && onGround(902) && onGround(903); }));
+  // Under the player: an apple of another icon than the one held, so it
+  // takes the first free slot.
+  ASSERT_TRUE(app->session->pickUp(0));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !onGround(903) && holds(2, "Apple"); }));
+  // Then the robe on the cell ahead, into the next free slot.
+  ASSERT_TRUE(app->session->pickUp(1));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !onGround(902) && holds(3, "Robe"); }));
+  EXPECT_EQ(findInventoryItem(app->session->inventory, 3)->icon, 0);
+  // Nothing left under or ahead: the pebble beside the player stays.
+  ASSERT_TRUE(app->session->pickUp(0));
+  // The client asks for refreshes of its own while it runs: wait for one
+  // more than have come, which the server reads after the pick-up.
+  const std::size_t refreshes = map->requestsWith(kFenceOpcode).size();
+  ASSERT_TRUE(app->session->requestRefresh());
+  ASSERT_TRUE(map->waitForRequests(kFenceOpcode, refreshes + 1));
+  EXPECT_TRUE(map->entity(901).has_value());
+  EXPECT_FALSE(map->entity(902).has_value());
+  EXPECT_EQ(map->requestsWith(0x07).size(), 3u);
+  EXPECT_EQ(bodies(0x07), (std::vector<test::Bytes>{{0}, {1}, {0}}));
+  EXPECT_EQ(app->session->inventory.size(), 4u);
 }
 
 TEST(InventoryTextPage, ShownWhenTheArtIsMissing) {

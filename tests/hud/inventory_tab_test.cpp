@@ -18,6 +18,28 @@ net::InventoryItem item(int slot, const std::string& name = "Thing", const std::
   return i;
 }
 
+TEST(SlotHits, HalfOpenCellsFirstMatchAndEmptyCellsNeverHit) {
+  // Items cells and spell rows share the record and the hit test.
+  const std::vector<SlotHitRect> cells{
+      {10, 10, 0, 20, 1},   // no width: never hit
+      {10, 10, 20, 20, 2},  // x 10..29, y 10..29
+      {20, 20, 20, 20, 3},  // overlaps the second; the first listed wins
+      {50, 10, 20, 0, 4},   // no height: never hit
+  };
+  struct Case {
+    int x, y, slot;  // slot 0: no cell
+  };
+  const Case cases[] = {
+      {10, 10, 2}, {29, 29, 2}, {30, 29, 3}, {29, 30, 3}, {39, 39, 3}, {40, 39, 0},
+      {9, 15, 0},  {55, 10, 0}, {25, 25, 2},
+  };
+  for (const Case& c : cases) {
+    const SlotHitRect* hit = slotHitAt(cells, c.x, c.y);
+    EXPECT_EQ(hit ? hit->slot : 0, c.slot) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(slotHitAt({}, 0, 0), nullptr);
+}
+
 TEST(InventoryNames, QualifierRemainderAndBaseName) {
   struct Case {
     const char* name;
@@ -93,6 +115,13 @@ TEST(InventoryLayout, RowsPerViewAndArtMapping) {
   EXPECT_EQ(edgeZone(106, 100, 300, 6), 0);
   EXPECT_EQ(edgeZone(293, 100, 300, 6), 0);
   EXPECT_EQ(edgeZone(294, 100, 300, 6), 1);
+  // Short spans: zones of a quarter of the span, none when that is 0.
+  EXPECT_EQ(edgeZone(101, 100, 112, 6), -1);  // 12 high: zones of 3
+  EXPECT_EQ(edgeZone(103, 100, 112, 6), 0);
+  EXPECT_EQ(edgeZone(109, 100, 112, 6), 1);
+  EXPECT_EQ(edgeZone(100, 100, 103, 6), 0);  // 3 high: no zone
+  EXPECT_EQ(edgeZone(100, 100, 100, 6), 0);
+  EXPECT_EQ(edgeZone(50, 100, 90, 6), 0);
 }
 
 TEST(ItemInfoValues, DurabilityAndSignedNumbers) {

@@ -92,5 +92,77 @@ TEST_F(SidePanelApp, OptionsScrollbarMapsThePointerOntoTheThumbTravel) {
   app().handleOptionsTabMouse(test::mouseUpEvent(1258, 106));
 }
 
+TEST_F(SidePanelApp, RightClickOnAWornItemOfTheOwnStatusPageOpensItsPopup) {
+  net::EquipmentItem robe;
+  robe.code = 2;
+  robe.name = "Cloth Robe";
+  robe.text = "robe";
+  robe.count = 40;  // the durability the popup shows
+  app().session->equipment = {robe};
+  app().sidePanelTab = 0;
+  // What the own first status page writes when it draws.
+  const auto pageDrawn = [this] {
+    app().userLookTab.ownFirstPageShown = true;
+    app().userLookTab.closeBox = SlotHitRect{1250, 80, 16, 16, 0};
+    app().userLookTab.equipmentButtons = {{1080, 120, 30, 30, 1}, {1120, 120, 30, 30, 2}};
+  };
+  pageDrawn();
+  struct Case {
+    const char* what;
+    int x, y;
+    bool used;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"the close box", 1255, 85, true, false},
+      {"an empty equipment slot", 1090, 130, true, false},
+      {"elsewhere on the page", 1200, 300, false, false},
+      {"the robe", 1130, 130, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(app().handleSidePanelRightClick(test::mouseDownEvent(c.x, c.y, SDL_BUTTON_RIGHT)), c.used);
+    EXPECT_EQ(app().itemInfo.shown, c.opens);
+  }
+  EXPECT_EQ(app().itemInfo.lookupName, "robe");
+  EXPECT_EQ(app().itemInfo.title, "Cloth Robe");
+  EXPECT_EQ(app().itemInfo.durability, 40u);
+  EXPECT_TRUE(app().itemInfo.showCurrent);
+  // The next press closes it.
+  EXPECT_TRUE(app().handleSidePanelRightClick(test::mouseDownEvent(1130, 130, SDL_BUTTON_RIGHT)));
+  EXPECT_FALSE(app().itemInfo.shown);
+
+  // Another player's look takes no equipment clicks here.
+  app().userLookTab.lookingAtOtherUser = true;
+  EXPECT_FALSE(app().handleSidePanelRightClick(test::mouseDownEvent(1130, 130, SDL_BUTTON_RIGHT)));
+  app().userLookTab.lookingAtOtherUser = false;
+
+  // Another tab shown: the page's hit areas are cleared and nothing opens.
+  app().sidePanelTab = 3;
+  app().renderSidePanel();
+  EXPECT_FALSE(app().userLookTab.ownFirstPageShown);
+  EXPECT_TRUE(app().userLookTab.equipmentButtons.empty());
+  app().sidePanelTab = 0;
+  EXPECT_FALSE(app().handleSidePanelRightClick(test::mouseDownEvent(1130, 130, SDL_BUTTON_RIGHT)));
+  EXPECT_FALSE(app().itemInfo.shown);
+}
+
+TEST_F(SidePanelApp, StripRowZeroOpensTheOwnLookOnItsFirstPage) {
+  app().tabStripRect = SDL_Rect{1048, 75, 25, 269};
+  app().sidePanelTab = 2;
+  app().userLookTab.userLookPage = 2;
+  app().userLookTab.legendScroll = 5;
+  EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1060, 80)));
+  EXPECT_EQ(app().sidePanelTab, 0);
+  EXPECT_EQ(app().userLookTab.userLookPage, 0);
+  EXPECT_EQ(app().userLookTab.legendScroll, kLegendScrollToEnd);
+  // The fifth row is swallowed and changes nothing.
+  EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1060, 75 + 269 * 4 / 6 + 2)));
+  EXPECT_EQ(app().sidePanelTab, 0);
+  // Row 0 again closes the panel.
+  EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1060, 80)));
+  EXPECT_EQ(app().sidePanelTab, -1);
+}
+
 }  // namespace
 }  // namespace tavrin::core

@@ -67,5 +67,44 @@ TEST(SidePanelGroup, GaugePercentAndFrame) {
   EXPECT_EQ(groupGaugeFrame(100), 36);
 }
 
+TEST(SidePanelTabs, StripRowsChooseTheTabAndResetTheUserLook) {
+  struct Case {
+    const char* what;
+    int row;
+    int tab;
+    bool otherLook;  // another player's look is shown
+    int newTab;
+    bool looksReset;  // own look on its first page, legend at its end
+  };
+  const Case cases[] = {
+      {"a new tab", 2, 1, false, 2, false},
+      {"the tab shown closes the panel", 2, 2, false, -1, false},
+      {"from a closed panel", 3, -1, false, 3, false},
+      {"row 4 changes nothing", 4, 1, false, 1, false},
+      {"row 4 with the panel closed", 4, -1, false, -1, false},
+      {"row 0 from another tab", 0, 5, false, 0, true},
+      {"row 0 from a closed panel", 0, -1, false, 0, true},
+      {"row 0 on the own look closes it", 0, 0, false, -1, false},
+      {"row 0 leaves another player's look", 0, 0, true, 0, true},
+      {"row 0 leaves it from another tab too", 0, 3, true, 0, true},
+      {"another row keeps another player's look", 1, 0, true, 1, false},
+  };
+  for (const Case& c : cases) {
+    UserLookTabState look;
+    look.lookingAtOtherUser = c.otherLook;
+    look.otherDescriptionDragging = c.otherLook;
+    look.otherLookPage = 2;
+    look.userLookPage = 3;
+    look.legendScroll = 7;
+    EXPECT_EQ(tabStripRowClick(c.row, c.tab, look), c.newTab) << c.what;
+    EXPECT_EQ(look.userLookPage, c.looksReset ? 0 : 3) << c.what;
+    EXPECT_EQ(look.legendScroll, c.looksReset ? kLegendScrollToEnd : 7) << c.what;
+    const bool leftOther = c.otherLook && c.row == 0;
+    EXPECT_EQ(look.lookingAtOtherUser, c.otherLook && !leftOther) << c.what;
+    EXPECT_EQ(look.otherDescriptionDragging, c.otherLook && !leftOther) << c.what;
+    EXPECT_EQ(look.otherLookPage, leftOther ? 0 : 2) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -130,7 +130,7 @@ class SpellsTabApp : public ::testing::Test {
   // Centre of the drawn row of `slot`.
   std::pair<int, int> rowCentre(int slot) {
     for (const auto& hit : app().spellSlotRects) {
-      if (hit.slot == slot) return {hit.rect.x + hit.rect.w / 2, hit.rect.y + hit.rect.h / 2};
+      if (hit.slot == slot) return {hit.x + hit.w / 2, hit.y + hit.h / 2};
     }
     ADD_FAILURE() << "slot " << slot << " is not drawn";
     return {0, 0};
@@ -166,7 +166,7 @@ TEST_F(SpellsTabApp, CompactPageListsKnownSpellsAndTheExpandedOneEverySlot) {
   draw();
   EXPECT_EQ(drawnSlots(), (std::vector<int>{3, 30}));
   EXPECT_EQ(app().spellsVisibleRows, 13);
-  EXPECT_EQ(app().spellSlotRects[0].rect.y, 88);
+  EXPECT_EQ(app().spellSlotRects[0].y, 88);
   EXPECT_EQ(app().panelPageRect.h, 269);
 
   // The expand button: 26 rows of the 52 slots, empty ones included.
@@ -216,7 +216,7 @@ TEST_F(SpellsTabApp, ClickCastsAndFlashesTheNameWhite) {
   const auto whiteIn = [this](int slot) {
     for (const auto& hit : app().spellSlotRects) {
       if (hit.slot != slot) continue;
-      SDL_Rect r{1105, hit.rect.y, 160, hit.rect.h};
+      SDL_Rect r{1105, hit.y, 160, hit.h};
       std::vector<Uint32> px(static_cast<std::size_t>(r.w * r.h));
       SDL_RenderReadPixels(app().renderer->get(), &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4);
       for (Uint32 p : px) {
@@ -415,6 +415,64 @@ TEST_F(EffectsListApp, ManyLinesGiveTheKnobOrTheInnerScrollbar) {
   // A narrow one never does.
   app().renderEffectsList(SDL_Rect{600, 500, 30, 60}, false, false, SDL_Rect{0, 0, 0, 0});
   EXPECT_EQ(app().effectsTrackRect.w, 0);
+}
+
+TEST_F(EffectsListApp, WheelTrackAndKnobDragScrollTheList) {
+  for (int i = 0; i < 30; ++i) {
+    app().session->timedEffects.push_back(namedEffect("E" + std::to_string(i), 100, app().session->now()));
+  }
+  const SDL_Rect pane{1078, 371, 170, 60};
+  const SDL_Rect knob{1261, 371, 6, 60};
+  app().renderEffectsList(pane, true, false, knob);
+  const int maximum = app().effectsTotalRows - app().effectsVisibleRows;
+  const int visible = app().effectsVisibleRows;
+  ASSERT_GT(maximum, visible);
+
+  // The wheel scrolls only over the pane.
+  app().handleEvent(test::mouseMotionEvent(pane.x + 5, pane.y + 5));
+  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseWheelEvent(-2)));
+  EXPECT_EQ(app().effectsScroll, 2);
+  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseWheelEvent(5)));
+  EXPECT_EQ(app().effectsScroll, 0);
+  app().handleEvent(test::mouseMotionEvent(pane.x - 5, pane.y + 5));
+  EXPECT_FALSE(app().handleEffectsListMouse(test::mouseWheelEvent(-1)));
+  EXPECT_EQ(app().effectsScroll, 0);
+
+  // A press on the track below the knob moves a page forward, above it back.
+  app().renderEffectsList(pane, true, false, knob);
+  const SDL_Rect thumb = app().effectsThumbRect;
+  const SDL_Rect track = app().effectsTrackRect;
+  ASSERT_GT(thumb.h, 0);
+  ASSERT_LT(thumb.y + thumb.h, track.y + track.h);
+  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseDownEvent(track.x + 1, track.y + track.h - 1)));
+  EXPECT_EQ(app().effectsScroll, visible);
+  app().renderEffectsList(pane, true, false, knob);
+  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseDownEvent(track.x + 1, track.y)));
+  EXPECT_EQ(app().effectsScroll, 0);
+
+  // The knob follows the pointer, keeping where it was grabbed; past the
+  // track's end it stops at the last row.
+  app().renderEffectsList(pane, true, false, knob);
+  const SDL_Rect start = app().effectsThumbRect;
+  const int grab = start.y + 1;
+  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseDownEvent(start.x, grab)));
+  const int travel = std::max(1, app().effectsTrackRect.h - start.h);
+  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseMotionEvent(start.x, grab + travel / 2)));
+  EXPECT_EQ(app().effectsScroll, (travel / 2) * maximum / travel);
+  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseMotionEvent(start.x, grab + 500)));
+  EXPECT_EQ(app().effectsScroll, maximum);
+  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseUpEvent(start.x, grab + 500)));
+  // Released: motion is no longer the list's.
+  EXPECT_FALSE(app().handleEffectsListMouse(test::mouseMotionEvent(start.x, grab)));
+  EXPECT_EQ(app().effectsScroll, maximum);
+
+  // Nothing to scroll: the list takes nothing and a drag ends.
+  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseDownEvent(start.x, app().effectsThumbRect.y)));
+  app().session->timedEffects.resize(1);
+  app().renderEffectsList(pane, true, false, knob);
+  EXPECT_FALSE(app().handleEffectsListMouse(test::mouseMotionEvent(start.x, grab)));
+  EXPECT_FALSE(app().effectsListDrag.dragging);
+  EXPECT_FALSE(app().handleEffectsListMouse(test::mouseWheelEvent(-1)));
 }
 
 }  // namespace

@@ -612,7 +612,7 @@ TEST_F(TargetingTest, SpellsPageCastsByAClickAndSwapsByADrag) {
   app->sidePanelTab = 2;
   app->renderSidePanel();
   SDL_Rect row3{}, row5{};
-  for (const auto& hit : app->spellSlotRects) (hit.slot == 3 ? row3 : row5) = hit.rect;
+  for (const auto& hit : app->spellSlotRects) (hit.slot == 3 ? row3 : row5) = SDL_Rect{hit.x, hit.y, hit.w, hit.h};
   ASSERT_GT(row3.h, 0);
   ASSERT_GT(row5.h, 0);
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/testserver/demo_runner.h"
 #include "tests/support/testserver/demo_world_file.h"
 #include "tests/support/testserver/demo_world_windows.h"
 
@@ -362,6 +363,36 @@ TEST(DemoWorldFile, TheLightStatementReplacesTheMapsLightOnce) {
       {"light 6x\n", "line 3: light takes one value 0..65535"},
       {"light 6 7\n", "line 3: light takes one value 0..65535"},
       {"light 6\nlight 7\n", "line 4: light given twice"},
+  };
+  for (const auto& [lines, message] : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(kHead + lines, &error)) << lines;
+    EXPECT_EQ(error, message) << lines;
+  }
+}
+
+TEST(DemoWorldFile, GroundItemsAreEntitiesOfTheGroundKindWithTheirIconAndDye) {
+  const auto world = parse(kHead + std::string("ground id=77 x=4 y=5 icon=45 colour=3 name=\"Healing Herb\"\n"));
+  ASSERT_TRUE(world);
+  ASSERT_EQ(world->actors.size(), 2u);
+  const DemoActor& herb = world->actors[1];
+  EXPECT_EQ(herb.kind, DemoActor::Kind::Ground);
+  EXPECT_EQ(herb.entity.kind, 3);
+  EXPECT_EQ(herb.entity.id, 77u);
+  EXPECT_EQ(herb.entity.x, 4);
+  EXPECT_EQ(herb.entity.y, 5);
+  EXPECT_EQ(herb.entity.sprite, 45);
+  EXPECT_EQ(herb.entity.dye, 3);
+  EXPECT_EQ(herb.entity.name, "Healing Herb");
+  EXPECT_EQ(demoWorldScript(*world).entities.back().kind, 3);
+
+  const std::pair<std::string, std::string> bad[] = {
+      {"ground id=7 x=1 y=1 name=Herb\n", "line 3: ground needs an icon and a name"},
+      {"ground id=7 x=1 y=1 icon=4\n", "line 3: ground needs an icon and a name"},
+      {"ground id=7 x=1 y=1 icon=16384 name=Herb\n", "line 3: bad value for 'icon'"},
+      {"ground id=7 x=1 y=1 icon=4 colour=256 name=Herb\n", "line 3: bad value for 'colour'"},
+      {"ground id=7 x=1 y=1 sprite=4 name=Herb\n", "line 3: bad value for 'sprite'"},
+      {"npc id=7 x=1 y=1 icon=4\n", "line 3: bad value for 'icon'"},
   };
   for (const auto& [lines, message] : bad) {
     std::string error;

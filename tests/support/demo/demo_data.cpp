@@ -11,6 +11,7 @@
 #include "tests/support/demo/demo_ghost.h"
 #include "tests/support/demo/demo_effects.h"
 #include "tests/support/demo/demo_items.h"
+#include "tests/support/demo/demo_panel_art.h"
 #include "tests/support/demo/demo_monsters.h"
 #include "tests/support/demo/demo_palette.h"
 #include "tests/support/demo/demo_sounds.h"
@@ -209,6 +210,8 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   info.startX = world.startX;
   info.startY = world.startY;
   out.write("demo/world/map.txt", formatDemoWorldInfo(info));
+  // The side panel's tab strip and its items, spells and group pages.
+  out.write(std::string("assets/data/") + kPanelArtArchive, makeDatArchive(demoPanelArtEntries()));
 
   summary.files = out.files();
   summary.groundTiles = ground.count();

@@ -133,6 +133,7 @@ bool DemoRunner::open(int x, int y, size_t self) const {
   const MapCell& cell = map_->at(x, y);
   if (cell.passability != 0) return false;
   for (size_t i = 0; i < live_.size(); ++i) {
+    if (world_.actors[i].kind == DemoActor::Kind::Ground) continue;  // walked over
     if (i != self && live_[i].x == x && live_[i].y == y) return false;
   }
   return true;

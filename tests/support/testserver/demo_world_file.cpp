@@ -165,12 +165,16 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       actor.entity.kind = 1;
     } else if (what == "player") {
       actor.kind = DemoActor::Kind::Player;
+    } else if (what == "ground") {
+      actor.kind = DemoActor::Kind::Ground;
+      actor.entity.kind = 3;
     } else {
       return fail("unknown statement '" + what + "'");
     }
     bool haveId = false;
     bool haveX = false;
     bool haveY = false;
+    bool haveIcon = false;
     std::string talk;
     std::set<std::string> lookSeen;
     int mount = -1;
@@ -199,8 +203,13 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       } else if (key == "y" && isInt && n >= 0 && n < 65536) {
         actor.entity.y = actor.player.y = n;
         haveY = true;
-      } else if (key == "sprite" && isInt && n >= 0 && n < 65536) {
+      } else if (key == "sprite" && actor.kind != DemoActor::Kind::Ground && isInt && n >= 0 && n < 65536) {
         actor.entity.sprite = n;
+      } else if (key == "icon" && actor.kind == DemoActor::Kind::Ground && isInt && n >= 0 && n < 0x4000) {
+        actor.entity.sprite = n;
+        haveIcon = true;
+      } else if (key == "colour" && actor.kind == DemoActor::Kind::Ground && isInt && n >= 0 && n < 256) {
+        actor.entity.dye = n;
       } else if (key == "direction" && isInt && n >= 0 && n <= 3) {
         actor.entity.direction = actor.player.direction = n;
       } else if (key == "name") {
@@ -224,6 +233,9 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       }
     }
     if (!haveId || !haveX || !haveY) return fail(what + " needs id, x and y");
+    if (actor.kind == DemoActor::Kind::Ground && (!haveIcon || actor.entity.name.empty())) {
+      return fail("ground needs an icon and a name");
+    }
     if (mountDye >= 0 && mount < 0) return fail("mountDye needs a mount");
     if (mount >= 0) {
       actor.player.state = kRidingState;

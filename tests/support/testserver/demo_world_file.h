@@ -21,6 +21,9 @@
 //            [mount=N [mountDye=N]]   (riding mount N, 0..2046, in dye
 //            0..31: the appear packet's state 3 with the form
 //            N x 32 + dye + 1)
+//   ground  id=N x=N y=N icon=N name="..." [colour=N]
+//            (an item lying on the ground: the item icon and its dye; the
+//            player picks it up from its cell or the cell faced)
 //   look    [LOOK]...                (once: the look of the own character,
 //            whoever enters)
 //   light   N                        (once: the map's light value in the map
@@ -104,7 +107,7 @@
 namespace tavrin::test {
 
 struct DemoActor {
-  enum class Kind { Npc, Monster, Player };
+  enum class Kind { Npc, Monster, Player, Ground };
   Kind kind = Kind::Npc;
   WorldEntity entity;  // npc and monster
   WorldPlayer player;  // player

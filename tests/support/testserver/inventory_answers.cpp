@@ -72,4 +72,27 @@ bool answerInventoryRequest(std::uint8_t opcode, const net::Bytes& body, std::ve
   }
 }
 
+bool addPickedUpItem(const net::InventoryItem& item, int slotCount, std::vector<net::InventoryItem>& inventory,
+                     const std::function<bool(std::uint8_t, const net::Bytes&)>& send) {
+  const int slots = slotCount >= 1 && slotCount <= 52 ? slotCount : 52;
+  const auto stack = std::find_if(inventory.begin(), inventory.end(), [&](const net::InventoryItem& i) {
+    return i.name == item.name && i.icon == item.icon && validSlot(i.slot) && i.slot <= slots;
+  });
+  if (stack != inventory.end()) {
+    stack->count += std::max<std::uint32_t>(1, item.count);
+    sendSlot(inventory, stack->slot, send);
+    return true;
+  }
+  for (int slot = 1; slot <= slots; ++slot) {
+    if (findSlot(inventory, slot) != inventory.end()) continue;
+    net::InventoryItem added = item;
+    added.slot = slot;
+    added.count = std::max<std::uint32_t>(1, item.count);
+    inventory.push_back(added);
+    sendSlot(inventory, slot, send);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace tavrin::test

@@ -11,6 +11,7 @@
 #include "client/net/server_identity.h"
 #include "tests/support/eventually.h"
 #include "tests/support/testserver/combat_answers.h"
+#include "tests/support/testserver/inventory_answers.h"
 #include "tests/support/testserver/spell_answers.h"
 
 namespace tavrin::test {
@@ -319,6 +320,26 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       net::appendU32(echo, script.playerId);
       echo.push_back(static_cast<std::uint8_t>(body[0] & 3));
       sendLocked(0x11, echo);
+      return;
+    }
+    case kPickUpOpcode: {
+      // The mode byte; the item under the player is taken first, else the
+      // one on the cell the player faces.
+      if (body.size() != 1) return;
+      const Cell ahead{player_.x + (playerFacing_ == 1 ? 1 : playerFacing_ == 3 ? -1 : 0),
+                       player_.y + (playerFacing_ == 2 ? 1 : playerFacing_ == 0 ? -1 : 0)};
+      for (const Cell cell : {player_, ahead}) {
+        const auto ground = std::find_if(world_.begin(), world_.end(), [&](const WorldEntity& e) {
+          return e.kind == 3 && e.x == cell.x && e.y == cell.y;
+        });
+        if (ground == world_.end()) continue;
+        const auto send = [this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); };
+        if (!windows_.takeGroundItem(*ground, send)) return;
+        const std::uint32_t id = ground->id;
+        world_.erase(ground);
+        sendLocked(0x0E, entityRemovalBody(id));
+        return;
+      }
       return;
     }
     case 0x38: {

@@ -161,6 +161,17 @@ bool WindowAnswers::answer(std::uint8_t opcode, const Bytes& body, const Send& s
   }
 }
 
+bool WindowAnswers::takeGroundItem(const WorldEntity& ground, const Send& send) {
+  net::InventoryItem item;
+  item.icon = ground.sprite;
+  item.colour = ground.dye;
+  item.name = ground.name;
+  item.text = ground.name;
+  item.count = 1;
+  const int slots = world_.status ? world_.status->inventorySize : 0;
+  return addPickedUpItem(item, slots, world_.inventory, send);
+}
+
 void WindowAnswers::sendStep(const TalkStep* step, const Send& send) {
   open_ = step;
   if (step == nullptr) return;

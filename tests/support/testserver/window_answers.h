@@ -51,6 +51,9 @@ class WindowAnswers {
   // them. A request that does not read as the client sends it is dropped.
   bool answer(std::uint8_t opcode, const Bytes& body, const Send& send);
 
+  // The ground item `ground` goes into the player's inventory (its icon is
+  // the entity's sprite, its dye the entity's); false when there is no room.
+  bool takeGroundItem(const WorldEntity& ground, const Send& send);
   void setToday(Today today) { today_ = std::move(today); }
   // A click on `id` opens a talk; the player's spells.
   bool hasTalk(std::uint32_t id) const { return world_.talks.count(id) != 0; }

@@ -1,0 +1,157 @@
+// The side panel over the demo installation's interface art: with the whole
+// archive every page and the tab strip draw their art; with one sprite left
+// out only that page falls back to its text page.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/client/app_harness.h"
+#include "tests/support/demo/demo_panel_art.h"
+#include "tests/support/legacy/dat_writer.h"
+
+namespace tavrin::core {
+namespace {
+
+struct Pixel {
+  Uint8 r = 0, g = 0, b = 0;
+};
+
+// A started client in the game with the demo's panel archive less the
+// sprite `leftOut`, and a player with an item, a spell and a group.
+class SidePanelArtTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    std::vector<test::DatFileEntry> entries;
+    for (test::DatFileEntry& e : test::demo::demoPanelArtEntries()) {
+      if (e.name != GetParam()) entries.push_back(std::move(e));
+    }
+    const std::vector<std::uint8_t> bytes = test::makeDatArchive(entries);
+    harness.writeFile(std::string("assets/data/") + test::demo::kPanelArtArchive,
+                      std::string(bytes.begin(), bytes.end()));
+    harness.start();
+    app().screenState = kScreenInGame;
+    if (!app().session) app().session = std::make_unique<net::GameSession>();
+    net::InventoryItem apple;
+    apple.slot = 1;
+    apple.name = "Apple";
+    app().session->inventory = {apple};
+    net::SpellSlot mend;
+    mend.slot = 1;
+    mend.name = "Mend";
+    app().session->spells = {mend};
+    net::GroupMember self;
+    self.id = 1;
+    self.name = "Me";
+    self.maxVita = 100;
+    self.vita = 50;
+    app().session->groupMembers = {self};
+  }
+  Application& app() { return harness.app(); }
+  Pixel pixel(int x, int y) {
+    Uint32 p = 0;
+    const SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(app().renderer->get(), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+    return {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p)};
+  }
+  // The page on tab `tab` as the player sees it.
+  void show(int tab) {
+    app().sidePanelTab = tab;
+    SDL_SetRenderDrawColor(app().renderer->get(), 0, 0, 0, 255);
+    SDL_RenderClear(app().renderer->get());
+    app().renderSidePanelTabs();
+    app().renderSidePanel();
+  }
+  bool leftOut(const char* sprite) const { return GetParam() == sprite; }
+
+  test::AppHarness harness;
+};
+
+TEST_P(SidePanelArtTest, PagesDrawTheirArtAndOnlyAPageWithoutArtShowsItsTextPage) {
+  struct Page {
+    int tab;
+    const char* sprite;
+    const char* textTitle;  // the first line of its text page
+  };
+  const Page pages[] = {{1, "iteminv.epf", "Items  1"}, {2, "spellinv.epf", "Spells  1"}, {3, "group.epf", "Group"}};
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.sprite);
+    show(page.tab);
+    show(page.tab);  // a failure found while drawing shows from the next frame
+    const bool art = !leftOut(page.sprite);
+    switch (page.tab) {
+      case 1:
+        EXPECT_EQ(app().inventoryArtFailed, !art);
+        EXPECT_EQ(app().inventorySlotRects.empty(), !art);
+        break;
+      case 2:
+        EXPECT_EQ(app().spellsArtFailed, !art);
+        EXPECT_EQ(app().spellSlotRects.empty(), !art);
+        break;
+      default:
+        EXPECT_EQ(app().groupArtFailed, !art);
+        EXPECT_EQ(app().groupToggleRect.w > 0, art);
+        break;
+    }
+    if (art) {
+      // The page's wooden header band, not the black canvas.
+      const Pixel header = pixel(1100, 78);
+      EXPECT_GT(header.r, header.b + 40) << int{header.r} << "," << int{header.g} << "," << int{header.b};
+    } else {
+      ASSERT_FALSE(app().panelTextLines.empty());
+      EXPECT_EQ(app().panelTextLines[0].text, page.textTitle);
+    }
+  }
+
+  // The tab strip: the lit tab is lighter than the same row unlit.
+  const bool strip = !leftOut("tabs.epf");
+  show(1);
+  EXPECT_EQ(app().tabStripArtFailed, !strip);
+  EXPECT_EQ(app().tabStripRect.w > 0, strip);
+  if (!strip) return;
+  const int itemsRow = 75 + 269 * 3 / 12;  // the middle of row 1
+  const Pixel lit = pixel(1050, itemsRow);
+  show(2);
+  const Pixel unlit = pixel(1050, itemsRow);
+  EXPECT_GT(lit.r + lit.g + lit.b, unlit.r + unlit.g + unlit.b + 150);
+}
+
+// The whole archive only.
+class SidePanelGaugeArtTest : public SidePanelArtTest {};
+
+TEST_P(SidePanelGaugeArtTest, GroupGaugesAreRedAndBlueFramesOfTheSameSteps) {
+  show(3);
+  ASSERT_FALSE(app().groupArtFailed);
+  for (int n : {0, 18, 36}) {
+    EXPECT_NE(app().groupManaGauge[static_cast<std::size_t>(n)], nullptr) << n;
+    EXPECT_NE(app().groupVitaGauge[static_cast<std::size_t>(n)], nullptr) << n;
+  }
+  // Vita 50 of 100: the red gauge half filled. Its fill left of the middle
+  // is red, its right end is the empty well.
+  const int gaugeX = 1077 + 66;
+  int top = 0;
+  for (int y = 90; y < 200 && top == 0; ++y) {
+    const Pixel p = pixel(gaugeX + 8, y);
+    if (p.r > 120 && p.r > p.b + 40 && p.g < 140) top = y;
+  }
+  ASSERT_GT(top, 0) << "no red gauge fill found";
+  const Pixel fill = pixel(gaugeX + 8, top + 3);
+  EXPECT_GT(fill.r, fill.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoArchive, SidePanelArtTest,
+                         ::testing::Values("", "iteminv.epf", "spellinv.epf", "group.epf", "tabs.epf"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param.empty() ? "whole" : "without_" + info.param;
+                           for (char& c : name) {
+                             if (c == '.') c = '_';
+                           }
+                           return name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(DemoArchive, SidePanelGaugeArtTest, ::testing::Values(""),
+                         [](const ::testing::TestParamInfo<std::string>&) { return std::string("whole"); });
+
+}  // namespace
+}  // namespace tavrin::core
