@@ -29,7 +29,7 @@ TEST(DemoWorldFile, ReadsEveryWindowStatementIntoTheWindowWorld) {
       "npc id=9 x=2 y=3 name=Clerk talk=hello   # the click opens 'hello'\n"
       "status level=7 vita=10 maxVita=20 mana=3 maxMana=4 exp=500 expPercent=9 gold=77 nation=2 totem=1 "
       "might=5 will=6 grace=8 ac=-12 inventory=30\n"
-      "item slot=4 icon=16383 colour=3 name=\"Red Apple\" text=\"A crisp apple.\" count=6\n"
+      "item slot=4 icon=16383 colour=3 name=\"Red Apple\" text=\"A crisp apple.\" count=6 durability=4294967295\n"
       "item slot=52 icon=0 name=Pebble\n"
       "equip code=23 icon=8 name=Ring\n"
       "spell slot=3 cast=5 name=Spark text=\"A small bolt\\nof light\"\n"
@@ -88,6 +88,9 @@ TEST(DemoWorldFile, ReadsEveryWindowStatementIntoTheWindowWorld) {
   EXPECT_EQ(w.inventory[0].text, "A crisp apple.");
   EXPECT_EQ(w.inventory[0].count, 6u);
   EXPECT_EQ(w.inventory[1].count, 1u) << "a count left out is one";
+  EXPECT_EQ(w.inventory[0].extraB, 4294967295u) << "the current durability";
+  EXPECT_EQ(w.inventory[0].extraA, 0) << "its flag byte: shown";
+  EXPECT_EQ(w.inventory[1].extraB, 0u);
   ASSERT_EQ(w.equipment.size(), 1u);
   EXPECT_EQ(w.equipment[0].code, 23);
   ASSERT_EQ(w.spells.size(), 1u);

@@ -4,6 +4,7 @@
 // name nothing the server keeps are answered with the result that says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "tests/support/testserver/board_frames.h"
 #include "tests/support/testserver/demo_runner.h"
 #include "tests/support/testserver/demo_world_file.h"
+#include "tests/support/testserver/inventory_frames.h"
 #include "tests/support/testserver/window_answers.h"
 
 namespace tavrin::test {
@@ -200,6 +202,28 @@ TEST_F(WindowAnswersTest, AnUnknownRankingGetsTheFirstAndTheBoardsOutliveTheConn
   ASSERT_EQ(answers.boards()[1].posts.size(), 4u);
   EXPECT_EQ(answers.boards()[1].posts.back().subject, "Kept");
   EXPECT_EQ(answers.boards()[1].posts.back().author, "Hero");
+}
+
+TEST_F(WindowAnswersTest, EntrySendsTheDurabilityFieldsOnlyOfItemsThatHaveThem) {
+  Frames sent;
+  answers.sendEntry([&](std::uint8_t opcode, const Bytes& body) {
+    sent.push_back({opcode, body});
+    return true;
+  });
+  std::size_t items = 0;
+  for (const net::InventoryItem& item : script.windows.inventory) {
+    const bool extras = item.extraB != 0;
+    const Frame expected{kInventorySlotOpcode, inventorySlotBody(item, extras)};
+    EXPECT_NE(std::find(sent.begin(), sent.end(), expected), sent.end()) << item.name;
+    items += extras ? 1 : 0;
+  }
+  // The demo's wooden sword is worn down: the popup shows it.
+  EXPECT_EQ(items, 1u);
+  const auto sword = std::find_if(script.windows.inventory.begin(), script.windows.inventory.end(),
+                                  [](const net::InventoryItem& i) { return i.name == "Wooden Sword"; });
+  ASSERT_NE(sword, script.windows.inventory.end());
+  EXPECT_EQ(sword->extraB, 73u);
+  EXPECT_EQ(sword->extraA, 0);
 }
 
 }  // namespace

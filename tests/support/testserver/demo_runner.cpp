@@ -74,7 +74,16 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
       script.entities.push_back(actor.entity);
     }
   }
-  script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(world.windows))};
+  // The items on the ground have properties too, under their names.
+  WindowWorld withGround = world.windows;
+  for (const DemoActor& actor : world.actors) {
+    if (actor.kind != DemoActor::Kind::Ground) continue;
+    net::InventoryItem item;
+    item.icon = actor.entity.sprite;
+    item.text = actor.entity.name;
+    withGround.inventory.push_back(item);
+  }
+  script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(withGround))};
   return script;
 }
 

@@ -57,6 +57,8 @@
 //            gold=N nation=N totem=N might=N will=N grace=N ac=N
 //            inventory=N             (once; ac -128..127, inventory 0..52)
 //   item    slot=N icon=N name="..." [colour=N] [text="..."] [count=N]
+//            [durability=N]          (the current durability; the item
+//            popup shows it beside the maximum)
 //   equip   code=N icon=N name="..." [colour=N] [text="..."] [count=N]
 //            (code: one of the 14 equipment slot codes)
 //   spell   slot=N cast=N name="..." [text="..."]

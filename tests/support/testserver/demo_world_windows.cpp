@@ -200,6 +200,7 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
     net::InventoryItem item;
     item.slot = f.integer("slot", 1, 52, 0, true);
     readItem(f, item);
+    item.extraB = f.u32("durability", 0);  // the flag byte stays 0: shown
     for (const net::InventoryItem& other : world_.inventory) {
       if (other.slot == item.slot) f.fail("item slot " + std::to_string(item.slot) + " given twice");
     }

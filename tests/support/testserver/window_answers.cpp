@@ -93,7 +93,11 @@ void WindowAnswers::sendEntry(const Send& send) const {
     send(kStatusOpcode, statusBody(kStatusHasBlocks | kStatusStatsBlock | kStatusGaugesBlock | kStatusWealthBlock,
                                    *world_.status));
   }
-  for (const net::InventoryItem& item : world_.inventory) send(kInventorySlotOpcode, inventorySlotBody(item, false));
+  for (const net::InventoryItem& item : world_.inventory) {
+    // The durability fields go out only for an item that has them.
+    const bool extras = item.extraA != 0 || item.extraB != 0 || item.extraC != 0;
+    send(kInventorySlotOpcode, inventorySlotBody(item, extras));
+  }
   for (const net::EquipmentItem& item : world_.equipment) send(kEquipmentSlotOpcode, equipmentSlotBody(item));
   for (const net::SpellSlot& spell : world_.spells) send(kSpellSlotOpcode, spellSlotBody(spell));
   for (const net::TimedEffect& effect : world_.effects) {
