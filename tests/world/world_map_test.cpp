@@ -422,6 +422,31 @@ TEST_F(WorldMapWindow, TheCharacterWalksAcrossThePictureAndTheWindowClosesOnArri
   EXPECT_EQ(app->worldMap.art, nullptr);
 }
 
+TEST_F(WorldMapWindow, ExtremeRecordsOpenAndTravelWithoutHarm) {
+  // Positions at the far end of their fields, a map id beyond the request's
+  // 16 bits: the window opens, steps, scrolls, draws, and the refused travel
+  // closes it all the same.
+  net::WorldMapInfo far{"lake", 255, {{0, 0, "", 8, 0, 0},
+                                      {65535, 65535, std::string(64, 'n'), 4294967295u, 65535, 65535},
+                                      {65535, 0, "Edge", 70000, 1, 1}}};
+  arrive(far);
+  app->session->connected = true;  // no connection behind it: nothing can go out
+  app->updateWorldMap(0.0);
+  ASSERT_TRUE(app->worldMap.open);
+  for (int i = 0; i < 4; ++i) key(SDL_SCANCODE_DOWN);
+  drawGameFrame();
+  app->handleEvent(test::mouseMotionEvent(1057, 675));
+  drawGameFrame();
+  app->startWorldMapTravel(1);
+  ASSERT_EQ(app->worldMap.travelTarget, 1);
+  EXPECT_DOUBLE_EQ(app->worldMap.travelDuration, 2.75);
+  app->updateWorldMap(1.0);
+  drawGameFrame();
+  app->updateWorldMap(2.0);
+  EXPECT_FALSE(app->worldMap.open);
+  app->session->connected = false;
+}
+
 TEST_F(WorldMapWindow, TheWindowHoldsTheArrowsAndTheGameHotkeys) {
   arrive(sampleMap());
   app->updateWorldMap(0.0);
