@@ -49,6 +49,7 @@
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
 #include "client/world/minimap_panel.h"
+#include "client/world/world_map.h"
 #include "client/assets/ui_archive_set.h"
 #include "client/actors/actor_records.h"
 #include "client/actors/appearance.h"
@@ -1329,6 +1330,19 @@ class Application {
   bool handleEffectsListMouse(const SDL_Event& event);
   EffectsListDrag effectsListDrag;
   UserLookTabState userLookTab;
+  // --- world map window (client/world/application_world_map.cpp) ------------
+  void openWorldMap();
+  void closeWorldMap();
+  // Opens the window from a new record of the session, then walks a travel.
+  void updateWorldMap(double dt);
+  bool handleWorldMapMouse(const SDL_Event& event);
+  // Esc, the arrows and Return while the window is open; true when taken.
+  bool handleWorldMapKey(const SDL_Event& event);
+  void stepWorldMapSelection(int step);
+  void startWorldMapTravel(int index);
+  void renderWorldMap();
+  void releaseWorldMapTextures();
+  WorldMapState worldMap;
 
  private:
   void startUp(const StartupHooks& hooks);

@@ -125,6 +125,8 @@ void Application::handleEvent(const SDL_Event& event) {
 bool Application::handleGameKey(const SDL_Event& event) { return handleInGameKey(event); }
 
 bool Application::handleGameMouse(const SDL_Event& event) {
+  // The world map over the game view; a release goes on to the others.
+  if (handleWorldMapMouse(event) && event.type != SDL_MOUSEBUTTONUP) return true;
   if (handleFullMapAndMinimapMouse(event)) return true;
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
   if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;

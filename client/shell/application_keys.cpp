@@ -64,12 +64,13 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
   // The mailbox's focus ring, compose fields and delete confirmation come
   // first once the mailbox exists.
 
-  // Escape closes the link dialog (the world map after it, once it exists).
+  // Escape closes the link dialog, else the world map.
   if (escape && linkDialog.open) {
     linkDialog.open = false;
     playSound(408);
     return true;
   }
+  if (handleWorldMapKey(event)) return true;
   if (escape && fullMapOpen) {
     closeFullMap();
     return true;
@@ -101,7 +102,9 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
   // Escape for the mailbox, its list keys and Shift+M come here once it
   // exists.
 
-  // Game hotkeys: no modifier, not repeated, with a connected session.
+  // Game hotkeys: no modifier, not repeated, with a connected session, and
+  // not over the world map.
+  if (worldMap.open) return false;
   const bool connected = session && session->connected;
   if (k.code == SDL_SCANCODE_M && k.noModifier() && !k.repeated && connected) {
     toggleFullMap();

@@ -48,7 +48,7 @@ bool Application::isKeyHeld(SDL_Scancode key) const {
 }
 
 bool Application::movementLockout() const {
-  if (logoutConfirmOpen || noticeBoxOpen || throwConfirm.open) return true;
+  if (logoutConfirmOpen || noticeBoxOpen || throwConfirm.open || worldMap.open) return true;
   // The arrows choose the target while it is not locked.
   if (targetingOn && !targetLocked) return true;
   if (pendingSpellId != 0 && pendingSpellType == 1) return true;

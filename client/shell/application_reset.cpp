@@ -37,6 +37,10 @@ void Application::resetSession() {
   throwConfirm.noRect = SDL_Rect{0, 0, 0, 0};
   if (session) throwConfirm.seenCounter = session->throwPromptCounter;
 
+  // World map; a record received before the reset does not open it.
+  closeWorldMap();
+  if (session) worldMap.seenCounter = session->worldMapCounter;
+
   currentMapId = -1;
   if (session) session->entities.clear();
 

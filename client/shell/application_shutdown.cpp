@@ -63,6 +63,8 @@ void Application::shutdown() noexcept {
   loginBackgroundTexture = nullptr;
   loginButtonTexture = nullptr;
   dialogBoxTexture = nullptr;
+  releaseWorldMapTextures();
+  worldMap.symbols = {};
   cursorFrames.clear();
   cursorFramesReady = false;
   mapFile.reset();

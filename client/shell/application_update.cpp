@@ -135,7 +135,9 @@ void Application::updateInGame(double dt) {
   }
 
   updateEntityMotion(dt);
-  // (World map travel runs here once it exists.)
+  // The world map: a new record opens it, a travel walks on and ends in
+  // the travel request.
+  updateWorldMap(dt);
   // Hits, effects, bursts, dust and health bars, deaths and sounds, then
   // the floating numbers.
   takeHitNotices();
@@ -160,8 +162,8 @@ void Application::takeServerEvents(double dt) {
   // while sounds are held after a view refresh: those are dropped, not
   // delayed.
   takeDeathEvents(dt);
-  if (!session) return;
   if (soundHoldSeconds > 0.0) soundHoldSeconds -= dt;
+  if (!session) return;
   if (soundHoldSeconds <= 0.0) {
     for (const net::SoundEvent& sound : session->soundEvents) playSound(sound.soundId);
   }

@@ -104,7 +104,8 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
       "assets/ui/splash.png",     "assets/ui/login_background.png", "assets/ui/button.png",
       "assets/ui/dialog_box.png", "assets/textures/ghost.png", "assets/light_items.txt",
       "demo/world/map.bin",       "demo/world/map.txt",
-      "assets/data/bint1.dat"};
+      "assets/data/bint1.dat",    "assets/data/wm.dat",       "assets/data/bint2.dat",
+      "demo/world/harbour.bin",   "demo/world/harbour.txt"};
   expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_EQ(summary().files, expected);
 

@@ -514,3 +514,71 @@ TEST(DemoWorldFile, TheDemoWorldOfTheClientReadsWithATalkThroughEveryKindOfWindo
 
 }  // namespace
 }  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+TEST(DemoWorldFileTravel, ReadsTheWorldMapItsPlacesAndTheSignposts) {
+  std::string error;
+  const auto world = parse(std::string(kHead) +
+                               "worldmap name=lake\n"
+                               "place name=\"Lakeside Village\" x=230 y=270 map=map.txt\n"
+                               "place name=Harbour x=0 y=65535 map=harbour.txt\n"
+                               "signpost id=4294967295 x=26 y=14\n"
+                               "signpost id=9 x=1 y=2 name=\"Old Sign\" map=harbour.txt\n",
+                           &error);
+  ASSERT_TRUE(world) << error;
+  const DemoTravel& t = world->travel;
+  EXPECT_EQ(t.worldMapName, "lake");
+  ASSERT_EQ(t.places.size(), 2u);
+  EXPECT_EQ(t.places[0].name, "Lakeside Village");
+  EXPECT_EQ(t.places[0].x, 230);
+  EXPECT_EQ(t.places[0].y, 270);
+  EXPECT_EQ(t.places[0].map, "map.txt");
+  EXPECT_EQ(t.places[1].y, 65535);
+  ASSERT_EQ(t.signposts.size(), 2u);
+  EXPECT_EQ(t.signposts[0].entity.id, 4294967295u);
+  EXPECT_EQ(t.signposts[0].entity.kind, 2);
+  EXPECT_EQ(t.signposts[0].entity.name, "Signpost");
+  EXPECT_EQ(t.signposts[0].map, "");
+  EXPECT_EQ(t.signposts[1].entity.name, "Old Sign");
+  EXPECT_EQ(t.signposts[1].entity.x, 1);
+  EXPECT_EQ(t.signposts[1].map, "harbour.txt");
+  // The world's signposts are no characters of its own.
+  for (const DemoActor& actor : world->actors) EXPECT_NE(actor.entity.id, 9u);
+}
+
+TEST(DemoWorldFileTravel, AMalformedTravelStatementFails) {
+  struct Case {
+    std::string lines;  // after the head (lines 1 and 2)
+    std::string error;
+  };
+  const std::string place = "place name=A x=1 y=1 map=a.txt\n";
+  const Case cases[] = {
+      {"worldmap\n", "line 3: worldmap needs a name"},
+      {"worldmap name=\"" + std::string(33, 'w') + "\"\n", "line 3: bad value for 'name'"},
+      {"worldmap name=a\nworldmap name=b\n", "line 4: worldmap given twice"},
+      {"worldmap name=a picture=b\n", "line 3: bad value for 'picture'"},
+      {"place name=A x=1 y=1\n", "line 3: place needs name, x, y and map"},
+      {"place name=A x=65536 y=1 map=a.txt\n", "line 3: bad value for 'x'"},
+      {"place name=A x=1 y=-1 map=a.txt\n", "line 3: bad value for 'y'"},
+      {"place name=\"" + std::string(65, 'p') + "\" x=1 y=1 map=a.txt\n", "line 3: bad value for 'name'"},
+      {"signpost id=0 x=1 y=1\n", "line 3: bad value for 'id'"},
+      {"signpost id=4294967296 x=1 y=1\n", "line 3: bad value for 'id'"},
+      {"signpost id=5 x=1\n", "line 3: signpost needs id, x and y"},
+      {"signpost id=5 x=1 y=1 oops\n", "line 3: expected key=value, got 'oops'"},
+      {place, "places and signposts need a worldmap"},
+      {"signpost id=5 x=1 y=1\n", "places and signposts need a worldmap"},
+      {"worldmap name=a\n", "the worldmap has no place"},
+      {"worldmap name=a\n" + place + "signpost id=5 x=1 y=1 map=b.txt\n",
+       "signpost 5 stands on 'b.txt', no place's map"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse(kHead + c.lines, &error)) << c.lines;
+    EXPECT_EQ(error, c.error) << c.lines;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::test

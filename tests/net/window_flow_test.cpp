@@ -430,9 +430,11 @@ TEST_F(WindowFlow, AServerWithoutAWindowWorldSendsAndAnswersNothingOfIt) {
   ASSERT_TRUE(session.requestBoardList());
   ASSERT_TRUE(session.clickEntity(static_cast<std::int32_t>(kMerchant)));
   // The server answers a refresh after those: once its entities (every
-  // character of the demo world) are back, everything before has been
-  // answered.
-  const std::size_t characters = demoWorld().actors.size();
+  // character of the demo world and the signposts of its map) are back,
+  // everything before has been answered.
+  const test::DemoWorldFile world = demoWorld();
+  std::size_t characters = world.actors.size();
+  for (const test::DemoSignpost& sign : world.travel.signposts) characters += sign.map.empty() ? 1 : 0;
   ASSERT_TRUE(pumpUntil([&] { return session.entities.size() == characters; }));
   session.entities.clear();
   ASSERT_TRUE(session.requestRefresh());

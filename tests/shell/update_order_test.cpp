@@ -66,6 +66,12 @@ TEST_F(UpdateOrder, AWindowTheServerOpensHoldsTheArrowsInTheFrameItArrives) {
          ++s.throwPromptCounter;
        },
        [](Application& a) { return a.throwConfirm.open; }},
+      {"world map",
+       [](net::GameSession& s) {
+         s.worldMap = {"lake", 0, {{10, 10, "Here", 7, 5, 5}, {90, 10, "There", 8, 1, 1}}};
+         ++s.worldMapCounter;
+       },
+       [](Application& a) { return a.worldMap.open; }},
   };
   // The arrow goes down in the frame in which the window arrives.
   const auto pressDownWith = [this](const std::function<void(net::GameSession&)>& arrive) {
@@ -81,10 +87,49 @@ TEST_F(UpdateOrder, AWindowTheServerOpensHoldsTheArrowsInTheFrameItArrives) {
     EXPECT_FALSE(app->playerMoving) << c.what;
     app->noticeBoxOpen = false;
     app->throwConfirm.open = false;
+    app->closeWorldMap();
   }
   // Nothing arriving: the arrow walks.
   pressDownWith([](net::GameSession&) {});
   EXPECT_TRUE(app->playerMoving);
+}
+
+TEST_F(UpdateOrder, TwoRecordsBetweenFramesOpenTheirWindowOnceWithTheSecond) {
+  struct Case {
+    const char* what;
+    std::function<void(net::GameSession&, int)> arrive;  // the n-th record (1, 2)
+    std::function<bool(Application&)> showsSecond;
+  };
+  const Case cases[] = {
+      {"throw prompt",
+       [](net::GameSession& s, int n) {
+         s.throwPromptValue = 10 + n;
+         ++s.throwPromptCounter;
+       },
+       [](Application& a) { return a.throwConfirm.open && a.throwConfirm.slot == 12; }},
+      {"link dialog",
+       [](net::GameSession& s, int n) {
+         s.webLink.url = "https://example.org/" + std::to_string(n);
+         s.webLink.valid = true;
+         ++s.webLinkCounter;
+       },
+       [](Application& a) { return a.linkDialog.open && a.linkDialog.url == "https://example.org/2"; }},
+      {"world map",
+       [](net::GameSession& s, int n) {
+         s.worldMap = {"lake", static_cast<std::uint8_t>(n), {{10, 10, "Here", 7, 5, 5}}};
+         ++s.worldMapCounter;
+       },
+       [](Application& a) { return a.worldMap.open && a.worldMap.info.value == 2; }},
+  };
+  for (const Case& c : cases) {
+    c.arrive(*app->session, 1);
+    c.arrive(*app->session, 2);
+    app->update(kFrame);
+    EXPECT_TRUE(c.showsSecond(*app)) << c.what;
+  }
+  EXPECT_EQ(app->throwConfirm.seenCounter, 2);
+  EXPECT_EQ(app->linkDialog.seenCounter, 2);
+  EXPECT_EQ(app->worldMap.seenCounter, 2);
 }
 
 TEST_F(UpdateOrder, TheLinkDialogTakesWhatTheLastFrameBroughtBeforeThePump) {
@@ -119,6 +164,13 @@ TEST_F(UpdateOrder, ServerSoundsAreDroppedWhileHeldAndPlayAgainAfterTheHold) {
   EXPECT_LE(app->soundHoldSeconds, 0.0);
   EXPECT_EQ(app->soundCache.count(407), 1u);
   EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+TEST_F(UpdateOrder, TheSoundHoldRunsOutAlsoWithoutASession) {
+  app->soundHoldSeconds = 1.2;
+  app->session.reset();
+  app->update(0.5);
+  EXPECT_NEAR(app->soundHoldSeconds, 0.7, 1e-12);
 }
 
 TEST_F(UpdateOrder, ViewRefreshHoldsSoundsOnlyForItsTime) {

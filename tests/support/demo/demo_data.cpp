@@ -15,6 +15,7 @@
 #include "tests/support/demo/demo_monsters.h"
 #include "tests/support/demo/demo_palette.h"
 #include "tests/support/demo/demo_sounds.h"
+#include "tests/support/demo/demo_world_map.h"
 #include "tests/support/legacy/byte_builder.h"
 #include "tests/support/legacy/dat_writer.h"
 #include "tests/support/legacy/palette_writer.h"
@@ -134,6 +135,8 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   DemoDataSummary summary;
   summary.world = buildDemoWorld(ground, objects);
   const DemoWorld& world = summary.world;
+  // The harbour's tiles go into the same banks, after the village's.
+  const DemoWorld harbour = buildHarbourWorld(ground, objects);
 
   Output out(root);
   out.write("assets/data/tile.dat", makeDatArchive({
@@ -212,6 +215,23 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   out.write("demo/world/map.txt", formatDemoWorldInfo(info));
   // The side panel's tab strip and its items, spells and group pages.
   out.write(std::string("assets/data/") + kPanelArtArchive, makeDatArchive(demoPanelArtEntries()));
+
+  // The world map: its picture, the destination symbols, and the harbour it
+  // leads to.
+  out.write("assets/data/wm.dat", makeDatArchive(demoWorldMapEntries()));
+  out.write("assets/data/bint2.dat", makeDatArchive(demoWorldMapSymbolEntries()));
+  out.write("demo/world/harbour.bin", makeMapGrid(static_cast<std::uint16_t>(harbour.width),
+                                                  static_cast<std::uint16_t>(harbour.height), harbour.cells));
+  DemoWorldInfo harbourInfo;
+  harbourInfo.mapId = harbour.mapId;
+  harbourInfo.name = harbour.name;
+  harbourInfo.width = harbour.width;
+  harbourInfo.height = harbour.height;
+  harbourInfo.light = harbour.light;
+  harbourInfo.grid = "harbour.bin";
+  harbourInfo.startX = harbour.startX;
+  harbourInfo.startY = harbour.startY;
+  out.write("demo/world/harbour.txt", formatDemoWorldInfo(harbourInfo));
 
   summary.files = out.files();
   summary.groundTiles = ground.count();

@@ -34,6 +34,11 @@
 //                             per cell u16 BE ground, passability, object)
 //   demo/world/map.txt        the map's id, name, size, light and the
 //                             player's start cell (see DemoWorldInfo)
+//   assets/data/wm.dat        lake.epf, lake.pal: the world map picture
+//   assets/data/bint2.dat     WMSYMBOL.epf, SORVAT.PAL: the world map's
+//                             destination symbols (see demo_world_map.h)
+//   demo/world/harbour.bin    the harbour the world map leads to (map id 8),
+//   demo/world/harbour.txt    as map.bin and map.txt
 // More tile archives (tile1.dat ...) follow when a set passes 2000 tiles.
 #pragma once
 

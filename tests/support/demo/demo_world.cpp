@@ -35,6 +35,35 @@ class Builder {
     finish(ground, objects);
   }
 
+  // The harbour: a strip of meadow and a forest edge above a sandy shore,
+  // a road down to a pier, one house and a signpost by the road.
+  void buildHarbour(TileBank& ground, ObjectBank& objects) {
+    groundTile(ground, Ground::Grass, 0);
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        const int shore = 12 + static_cast<int>(hash32(x, 3, 2101) % 2);
+        if (y < 2 + static_cast<int>(hash32(x, 1, 2101) % 2)) terrain(x, y) = Ground::Forest;
+        if (y >= shore + 2) {
+          terrain(x, y) = Ground::Water;
+        } else if (y >= shore) {
+          terrain(x, y) = Ground::Sand;
+        }
+      }
+    }
+    setGround(12, 0, 13, 13, Ground::Dirt);   // the road from the forest
+    setGround(12, 14, 13, H - 3, Ground::Sand);  // the pier
+    setGround(4, 8, 22, 9, Ground::Dirt);     // the shore road
+    for (int c = 0; c < kHouseColumns; ++c) {
+      put(5 + c, 7, {Thing::House, 1, c});
+      for (int r = 0; r < kHouseDepth; ++r) blocked_[at(5 + c, 7 - r)] = true;
+    }
+    reserve(4, 7 - kHouseDepth, 5 + kHouseColumns, 8);
+    put(14, 7, {Thing::Signpost});
+    reserve(w_.startX - 2, w_.startY - 2, w_.startX + 2, w_.startY + 2);
+    scatter();
+    finish(ground, objects);
+  }
+
  private:
   std::size_t at(int x, int y) const { return static_cast<std::size_t>(y * W + x); }
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < W && y < H; }
@@ -143,7 +172,11 @@ class Builder {
 
     // The square and everything near the start stays open.
     reserve(w_.startX - 2, w_.startY - 2, w_.startX + 2, w_.startY + 2);
+    scatter();
+  }
 
+  // Trees, bushes, stones, flowers and reeds on the cells nothing claimed.
+  void scatter() {
     for (int y = 0; y < H; ++y) {
       for (int x = 0; x < W; ++x) {
         if (reserved_[at(x, y)] || objects_[at(x, y)]) continue;
@@ -327,6 +360,18 @@ class Builder {
 DemoWorld buildDemoWorld(TileBank& ground, ObjectBank& objects) {
   DemoWorld world;
   Builder(world).build(ground, objects);
+  return world;
+}
+
+DemoWorld buildHarbourWorld(TileBank& ground, ObjectBank& objects) {
+  DemoWorld world;
+  world.mapId = 8;
+  world.name = "Tavrin Harbour";
+  world.width = 26;
+  world.height = 20;
+  world.startX = 13;
+  world.startY = 10;
+  Builder(world).buildHarbour(ground, objects);
   return world;
 }
 

@@ -31,5 +31,8 @@ struct DemoWorld {
 inline constexpr std::uint16_t kBlocked = 1;
 
 DemoWorld buildDemoWorld(TileBank& ground, ObjectBank& objects);
+// The second map, where the world map's travel leads: a small harbour
+// (map id 8), its tiles and objects drawn into the same banks.
+DemoWorld buildHarbourWorld(TileBank& ground, ObjectBank& objects);
 
 }  // namespace tavrin::test::demo

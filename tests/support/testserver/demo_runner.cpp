@@ -59,6 +59,42 @@ std::vector<std::pair<std::string, std::vector<std::string>>> demoItemMetadata(c
   return items;
 }
 
+// A map description and the grid it names; throws naming the file.
+std::pair<demo::DemoWorldInfo, std::shared_ptr<MapFile>> readDemoMap(const std::string& mapInfoPath) {
+  const demo::DemoWorldInfo info = demo::readDemoWorldInfo(mapInfoPath);
+  const std::filesystem::path grid = std::filesystem::path(mapInfoPath).parent_path() / info.grid;
+  std::ifstream in(grid, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the map grid " + grid.string());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto map = std::make_shared<MapFile>(bytes);
+  if (map->width != info.width || map->height != info.height) {
+    throw std::runtime_error("the map grid's size differs from " + mapInfoPath);
+  }
+  return {info, map};
+}
+
+// The world map and the maps its places lead to; the places' map
+// descriptions lie beside the world's own.
+void addTravel(const DemoWorldFile& world, const std::string& mapInfoPath, MapServerScript& script) {
+  const DemoTravel& travel = world.travel;
+  if (travel.worldMapName.empty()) return;
+  net::WorldMapInfo worldMap;
+  worldMap.name = travel.worldMapName;
+  const std::filesystem::path folder = std::filesystem::path(mapInfoPath).parent_path();
+  for (const DemoPlace& place : travel.places) {
+    const auto [info, map] = readDemoMap((folder / place.map).string());
+    worldMap.destinations.push_back(
+        {place.x, place.y, place.name, static_cast<std::uint32_t>(info.mapId), info.startX, info.startY});
+    if (info.mapId == script.mapId) continue;
+    TravelMap away{info.mapId, info.name, info.light, map, {}};
+    for (const DemoSignpost& sign : travel.signposts) {
+      if (sign.map == place.map) away.entities.push_back(sign.entity);
+    }
+    script.travelMaps.push_back(std::move(away));
+  }
+  script.worldMap = worldMap;
+}
+
 }  // namespace
 
 MapServerScript demoWorldScript(const DemoWorldFile& world) {
@@ -83,20 +119,18 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
     item.text = actor.entity.name;
     withGround.inventory.push_back(item);
   }
+  // Signposts of the own map stand among its characters; all offer the
+  // world map.
+  for (const DemoSignpost& sign : world.travel.signposts) {
+    if (sign.map.empty()) script.entities.push_back(sign.entity);
+    script.worldMapSigns.push_back(sign.entity.id);
+  }
   script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(withGround))};
   return script;
 }
 
 MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& mapInfoPath) {
-  const demo::DemoWorldInfo info = demo::readDemoWorldInfo(mapInfoPath);
-  const std::filesystem::path grid = std::filesystem::path(mapInfoPath).parent_path() / info.grid;
-  std::ifstream in(grid, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the map grid " + grid.string());
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto map = std::make_shared<MapFile>(bytes);
-  if (map->width != info.width || map->height != info.height) {
-    throw std::runtime_error("the map grid's size differs from " + mapInfoPath);
-  }
+  const auto [info, map] = readDemoMap(mapInfoPath);
   MapServerScript script = demoWorldScript(world);
   script.world = map;
   script.mapId = info.mapId;
@@ -106,6 +140,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& m
   script.mapHeight = info.height;
   script.playerX = info.startX;
   script.playerY = info.startY;
+  addTravel(world, mapInfoPath, script);
   return script;
 }
 
@@ -149,7 +184,8 @@ bool DemoRunner::open(int x, int y, size_t self) const {
 }
 
 void DemoRunner::tick(double dt) {
-  if (!server_.clientConnected()) return;
+  // The world's characters live on the server's own map.
+  if (!server_.clientConnected() || server_.currentMapId() != server_.homeMapId()) return;
   // A new entry starts everyone from where the server lists them.
   if (server_.connections() != connectionsSeen_) {
     connectionsSeen_ = server_.connections();

@@ -153,6 +153,9 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       continue;
     }
     std::string why;
+    const TravelStatement travel = readTravelStatement(words, world.travel, why);
+    if (travel == TravelStatement::Failed) return fail(why);
+    if (travel == TravelStatement::Read) continue;
     const WindowStatement window = windows.read(words, number, why);
     if (window == WindowStatement::Failed) return fail(why);
     if (window == WindowStatement::Read) continue;
@@ -253,6 +256,7 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
     if (actor.kind == DemoActor::Kind::Player) players.push_back(actor.player.id);
   }
   if (!windows.finish(players, error)) return std::nullopt;
+  if (!finishTravel(world.travel, error)) return std::nullopt;
   return world;
 }
 

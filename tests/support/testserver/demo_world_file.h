@@ -95,6 +95,16 @@
 //            [tag="..."] [number1=N] [number2=N] [number3=N] [number4=N]
 //            [flag1=1]               (once: the answer to the status request)
 //   legend  icon=N [colour=N] text="..."     (a legend mark of the page)
+// Travel (demo_world_travel.h):
+//   worldmap name=KEY                (once: the world map's picture key in
+//            wm.dat, 1..32 bytes)
+//   place   name="..." x=N y=N map=FILE   (a destination: its point on the
+//            picture and the map description it leads to, looked up in
+//            the folder of the world's own map description; the traveller
+//            arrives on that map's start cell)
+//   signpost id=N x=N y=N [name="..."] [map=FILE]   (a click on it sends
+//            the world map; it stands on the world's own map, or on the
+//            map of the place whose map is FILE)
 #pragma once
 
 #include <cstdint>
@@ -103,6 +113,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/testserver/demo_world_travel.h"
 #include "tests/support/testserver/window_world.h"
 #include "tests/support/testserver/world_frames.h"
 
@@ -126,6 +137,7 @@ struct DemoWorldFile {
   WorldPlayer ownLook;  // the look statement; its id, cell and name are unused
   std::optional<int> light;  // the light statement
   WindowWorld windows;
+  DemoTravel travel;
 };
 
 // Nothing, with `error` naming the line, when the text is not a world file.

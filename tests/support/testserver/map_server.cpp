@@ -10,6 +10,7 @@
 #include "client/net/packet_cipher.h"
 #include "client/net/server_identity.h"
 #include "tests/support/eventually.h"
+#include "tests/support/testserver/board_frames.h"
 #include "tests/support/testserver/combat_answers.h"
 #include "tests/support/testserver/inventory_answers.h"
 #include "tests/support/testserver/spell_answers.h"
@@ -345,9 +346,14 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
     case 0x38: {
       // A refresh: the view again, its entities and the other players.
       if (!world_.empty()) sendLocked(0x07, entityListBody(world_));
-      for (const WorldPlayer& player : script.players) sendLocked(0x33, appearBody(player));
+      if (mapId_ == script.mapId) {
+        for (const WorldPlayer& player : script.players) sendLocked(0x33, appearBody(player));
+      }
       return;
     }
+    case 0x3F:
+      travel(body, script);
+      return;
     case 0x8A: {
       std::vector<std::pair<std::uint32_t, std::string>> names;
       for (const WorldEntity& e : world_) {
@@ -389,6 +395,11 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       if (body.size() == 5 && body[0] == 0) {
         const std::uint32_t id = (std::uint32_t{body[1]} << 24) | (std::uint32_t{body[2]} << 16) |
                                  (std::uint32_t{body[3]} << 8) | body[4];
+        if (script.worldMap && std::find(script.worldMapSigns.begin(), script.worldMapSigns.end(), id) !=
+                                   script.worldMapSigns.end()) {
+          sendLocked(0x2E, worldMapBody(*script.worldMap));
+          return;
+        }
         if (!windows_.hasTalk(id)) {
           for (const ServerFrame& f : answerClick(id, script.playerId, nameOfLocked(script))) {
             sendLocked(f.opcode, f.body);
@@ -447,6 +458,8 @@ void MapServer::serve(ServerConnection& connection) {
     }
     stripsMatched_ = stripsResent_ = 0;
     player_ = Cell{script.playerX, script.playerY};
+    mapId_ = script.mapId;
+    homeMap_ = map_;
     stepsAccepted_ = stepsRefused_ = 0;
     windows_.begin(script.windows, script.playerId, name, script.players, script.ownLook);
   }
@@ -465,19 +478,7 @@ void MapServer::serve(ServerConnection& connection) {
 
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (script.sendOwnId) sendLocked(0x05, ownIdBody(script.playerId));
-    if (script.sendMapInfo) {
-      sendLocked(0x15, mapInfoBody(script.mapId, map_->width, map_->height, script.mapName, script.mapLight));
-    }
-    if (script.sendPosition) sendLocked(0x04, positionBody(script.playerX, script.playerY));
-    WorldPlayer own = script.ownLook;
-    own.id = script.playerId;
-    own.x = script.playerX;
-    own.y = script.playerY;
-    own.name = name;
-    sendLocked(0x33, appearBody(own));
-    if (!world_.empty()) sendLocked(0x07, entityListBody(world_));
-    for (const WorldPlayer& player : script.players) sendLocked(0x33, appearBody(player));
+    sendMapFrames(script, true);
     windows_.sendEntry([this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); });
     for (const auto& [opcode, body] : script.extraEntryFrames) sendLocked(opcode, body);
     if (script.sendReady) sendLocked(0x1E, {});
@@ -554,6 +555,62 @@ void MapServer::stepPlayer(const Bytes& body, const MapServerScript& script) {
     sendLocked(0x04, positionBody(player_.x, player_.y));
   }
   changed_.notify_all();
+}
+
+void MapServer::sendMapFrames(const MapServerScript& script, bool entry) {
+  const bool home = mapId_ == script.mapId;
+  const TravelMap* away = nullptr;
+  for (const TravelMap& m : script.travelMaps) {
+    if (!home && m.mapId == mapId_) away = &m;
+  }
+  if (entry && script.sendOwnId) sendLocked(0x05, ownIdBody(script.playerId));
+  if (!entry || script.sendMapInfo) {
+    sendLocked(0x15, mapInfoBody(mapId_, map_->width, map_->height, away ? away->name : script.mapName,
+                                 away ? away->light : script.mapLight));
+  }
+  if (!entry || script.sendPosition) sendLocked(0x04, positionBody(player_.x, player_.y));
+  WorldPlayer own = script.ownLook;
+  own.id = script.playerId;
+  own.x = player_.x;
+  own.y = player_.y;
+  own.name = characterName_;
+  sendLocked(0x33, appearBody(own));
+  if (!world_.empty()) sendLocked(0x07, entityListBody(world_));
+  if (home) {
+    for (const WorldPlayer& player : script.players) sendLocked(0x33, appearBody(player));
+  }
+}
+
+void MapServer::travel(const Bytes& body, const MapServerScript& script) {
+  if (body.size() < 6) return;
+  const int mapId = (body[0] << 8) | body[1];
+  const Cell to{(body[2] << 8) | body[3], (body[4] << 8) | body[5]};
+  // The own map's entities keep where they went while the player was away.
+  if (mapId == script.mapId) {
+    map_ = homeMap_;
+    if (mapId_ != script.mapId) world_ = homeEntities_;
+  } else {
+    const auto m = std::find_if(script.travelMaps.begin(), script.travelMaps.end(),
+                                [mapId](const TravelMap& t) { return t.mapId == mapId && t.world; });
+    if (m == script.travelMaps.end()) return;
+    if (mapId_ == script.mapId) homeEntities_ = world_;
+    map_ = m->world;
+    world_ = m->entities;
+  }
+  mapId_ = mapId;
+  player_ = to;
+  sendMapFrames(script, false);
+  changed_.notify_all();
+}
+
+int MapServer::homeMapId() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return active_.mapId;
+}
+
+int MapServer::currentMapId() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return mapId_;
 }
 
 MapServer::Cell MapServer::playerCell() const {

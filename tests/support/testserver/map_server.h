@@ -32,6 +32,16 @@
 
 namespace tavrin::test {
 
+// A map a travel request may lead to: what its map information says, its
+// cells and the entities on it.
+struct TravelMap {
+  int mapId = 0;
+  std::string name;
+  int light = 0;
+  std::shared_ptr<const MapFile> world;
+  std::vector<WorldEntity> entities;
+};
+
 struct MapServerScript {
   std::uint32_t playerId = 4242;
   int playerX = 20;
@@ -67,6 +77,15 @@ struct MapServerScript {
   WindowWorld windows;
   // Frames (opcode, body) sent after the entry frames.
   std::vector<std::pair<std::uint8_t, Bytes>> extraEntryFrames;
+  // Travel: a click on one of `worldMapSigns` (entity ids, on any map) is
+  // answered with the world map (0x2E) when there is one; a travel request
+  // (0x3F) to a map of `travelMaps`, or to the server's own map id, puts
+  // the player on that map at the requested cell: its map information,
+  // position, the own look, its entities (and on the own map the other
+  // players). A request for any other map is ignored.
+  std::optional<net::WorldMapInfo> worldMap;
+  std::vector<std::uint32_t> worldMapSigns;
+  std::vector<TravelMap> travelMaps;
 
   // Item metadata: the blobs the server holds, announced in lists of at most
   // `metadataPageSize` names. The first list answers the client's request
@@ -171,6 +190,9 @@ class MapServer {
     bool operator==(const Cell&) const = default;
   };
   Cell playerCell() const;
+  // The map the player stands on: the script's own until a travel.
+  int currentMapId() const;
+  int homeMapId() const;
   int stepsAccepted() const;
   int stepsRefused() const;
   void stop() { server_.stop(); }
@@ -190,6 +212,11 @@ class MapServer {
   Bytes regionBody(int x, int y, int w, int h) const;
   // The walk request's step from the cell the player leaves.
   void stepPlayer(const Bytes& body, const MapServerScript& script);
+  // A travel request (0x3F): the player moves to the map and cell it names.
+  void travel(const Bytes& body, const MapServerScript& script);
+  // The entry frames of the map the player stands on, from the map
+  // information to the players; `entry` adds the own id before them.
+  void sendMapFrames(const MapServerScript& script, bool entry);
 
   TestKeyPair keys_;
   TestKeyPair otherKeys_;
@@ -205,6 +232,9 @@ class MapServer {
   int stripsMatched_ = 0;
   int stripsResent_ = 0;
   Cell player_;
+  int mapId_ = 0;  // the map the player stands on
+  std::shared_ptr<const MapFile> homeMap_;
+  std::vector<WorldEntity> homeEntities_;  // the own map's, while the player is away
   int playerFacing_ = 2;  // the last turn or step
   CombatState combat_;
   int stepsAccepted_ = 0;
