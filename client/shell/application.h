@@ -45,6 +45,7 @@
 #include "client/shell/settings_store.h"
 #include "client/shell/ui_options.h"
 #include "client/world/camera.h"
+#include "client/world/cutscene_player.h"
 #include "client/windows/confirmations.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
@@ -1328,6 +1329,13 @@ class Application {
   std::unique_ptr<resource::Font> textFont;
   std::unique_ptr<resource::Font> uiFontLarge;
   std::unique_ptr<resource::Font> chatFont;
+
+  // --- cutscene player (client/world/application_cutscene.cpp) -------------
+  bool loadCutscene(int id);
+  void updateCutscene(double dt);
+  bool handleCutsceneEvent(const SDL_Event& event);
+  void renderCutscene();
+  CutscenePlayer cutscenePlayer;
 
  private:
   void startUp(const StartupHooks& hooks);

@@ -102,6 +102,7 @@ void Application::renderGame() {
   renderNoticeBox();
   renderItemTooltip();
   renderDraggedItem();  // over every window
+  renderCutscene();
 
   drawAnimatedCursor();
 
