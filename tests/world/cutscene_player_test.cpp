@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/client/log_capture.h"
+#include "tests/support/demo/demo_cutscene.h"
 #include "tests/support/legacy/effect_writer.h"
 #include "tests/support/pack/pack_writer.h"
 #include "tests/support/world/app_fixture.h"
@@ -349,6 +350,28 @@ TEST_F(CutsceneDrawing, AFullHdStillFitsAFullSizeBox) {
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1279, 719}, std::pair{640, 360}}) {
     EXPECT_EQ(canvasRgb(x, y), 0x0000FFu) << x << "," << y;
   }
+}
+
+TEST_F(CutsceneDrawing, TheDemoCutsceneShowsItsThreeStillsInTurn) {
+  for (const auto& [path, bytes] : test::demo::demoCutsceneFiles()) writeFile(path, bytes);
+  request(1);
+  ASSERT_TRUE(player().playing);
+  const Cutscene& c = player().cutscene;
+  ASSERT_EQ(c.shots.size(), 3u);
+  EXPECT_DOUBLE_EQ(c.skipAfter, 1.5);
+  EXPECT_EQ(player().widths, (std::vector<int>{640, 640, 640}));
+  // A 16:9 still fills the full-size box. Mid-shot, away from cut flashes,
+  // each shot shows its own picture.
+  std::vector<std::uint32_t> seen;
+  for (const CutsceneSpan& span : c.shotTimeline()) {
+    drawAt((span.start + span.end) / 2);
+    EXPECT_EQ(player().fittedHeights.back(), 720);
+    seen.push_back(canvasRgb(640, 100));
+    EXPECT_NE(seen.back(), 0x646464u);
+    EXPECT_NE(seen.back(), 0x000000u);
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_NE(seen[1], seen[2]);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/support/demo/demo_characters.h"
 #include "tests/support/demo/demo_ghost.h"
+#include "tests/support/demo/demo_cutscene.h"
 #include "tests/support/demo/demo_effects.h"
 #include "tests/support/demo/demo_items.h"
 #include "tests/support/demo/demo_monsters.h"
@@ -209,6 +210,8 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   info.startX = world.startX;
   info.startY = world.startY;
   out.write("demo/world/map.txt", formatDemoWorldInfo(info));
+
+  for (const auto& [path, bytes] : demoCutsceneFiles()) out.write(path, bytes);
 
   summary.files = out.files();
   summary.groundTiles = ground.count();

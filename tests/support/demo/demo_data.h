@@ -34,6 +34,8 @@
 //                             per cell u16 BE ground, passability, object)
 //   demo/world/map.txt        the map's id, name, size, light and the
 //                             player's start cell (see DemoWorldInfo)
+//   assets/cutscenes/1/       01.png, 02.png, 03.png and scene.txt: the
+//                             cutscene of the village (see demo_cutscene.h)
 // More tile archives (tile1.dat ...) follow when a set passes 2000 tiles.
 #pragma once
 

@@ -75,6 +75,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
     }
   }
   script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(world.windows))};
+  script.sceneAreas = world.scenes;
   return script;
 }
 

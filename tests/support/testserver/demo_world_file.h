@@ -90,6 +90,11 @@
 //            [tag="..."] [number1=N] [number2=N] [number3=N] [number4=N]
 //            [flag1=1]               (once: the answer to the status request)
 //   legend  icon=N [colour=N] text="..."     (a legend mark of the page)
+// Cutscenes:
+//   scene   id=N x=N y=N w=N h=N [skippable=0|1] [opacity=N] [size=N]
+//            (the first step into the w x h cells from (x, y) in a server
+//            run plays cutscene N, 1..255; opacity 1..100 and size 10..100
+//            percent, both 100 unless given; skippable unless 0)
 #pragma once
 
 #include <cstdint>
@@ -120,6 +125,7 @@ struct DemoWorldFile {
   std::vector<DemoActor> actors;
   WorldPlayer ownLook;  // the look statement; its id, cell and name are unused
   std::optional<int> light;  // the light statement
+  std::vector<SceneArea> scenes;  // the scene statements
   WindowWorld windows;
 };
 
