@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,15 @@ TEST_F(CutsceneFlow, EnteringTheVillagePlaysItsCutscene) {
   // Escape once skipping is allowed: the clock jumps to the out flash and
   // the cutscene ends within its flash and fade.
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return player.time >= player.cutscene.skipAfter; }));
+  // The game frame shows the first still over everything: the top of its
+  // dawn sky, dark blue going orange, at the top of the canvas.
+  app->renderGame();
+  SDL_Rect at{640, 20, 1, 1};
+  std::uint8_t px[4] = {};
+  ASSERT_EQ(SDL_RenderReadPixels(app->renderer->get(), &at, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
+  EXPECT_NEAR(px[0], 53, 12);
+  EXPECT_NEAR(px[1], 67, 12);
+  EXPECT_NEAR(px[2], 127, 12);
   SDL_Event escape{};
   escape.type = SDL_KEYDOWN;
   escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
