@@ -45,6 +45,7 @@
 #include "client/shell/settings_store.h"
 #include "client/shell/ui_options.h"
 #include "client/world/camera.h"
+#include "client/world/cutscene_player.h"
 #include "client/windows/confirmations.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
@@ -1343,6 +1344,12 @@ class Application {
   void renderWorldMap();
   void releaseWorldMapTextures();
   WorldMapState worldMap;
+  // --- cutscene player (client/world/application_cutscene.cpp) -------------
+  bool loadCutscene(int id);
+  void updateCutscene(double dt);
+  bool handleCutsceneEvent(const SDL_Event& event);
+  void renderCutscene();
+  CutscenePlayer cutscenePlayer;
 
  private:
   void startUp(const StartupHooks& hooks);

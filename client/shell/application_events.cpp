@@ -31,6 +31,9 @@ void Application::handleEvents() {
 }
 
 void Application::handleEvent(const SDL_Event& event) {
+  // A playing cutscene sees every event first; it never takes quit or
+  // window events.
+  if (screenState == kScreenInGame && handleCutsceneEvent(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       running = false;

@@ -49,6 +49,7 @@ bool Application::isKeyHeld(SDL_Scancode key) const {
 
 bool Application::movementLockout() const {
   if (logoutConfirmOpen || noticeBoxOpen || throwConfirm.open || worldMap.open) return true;
+  if (cutsceneCoversScreen(cutscenePlayer)) return true;
   // The arrows choose the target while it is not locked.
   if (targetingOn && !targetLocked) return true;
   if (pendingSpellId != 0 && pendingSpellType == 1) return true;
@@ -250,7 +251,7 @@ void Application::updatePlayerMovement(double dt) {
 
   // 15. The attack.
   const bool canAct = connected && !logoutConfirmOpen && !noticeBoxOpen && !throwConfirm.open && !textEntryActive &&
-                      !walkingLocked;
+                      !walkingLocked && !cutsceneCoversScreen(cutscenePlayer);
   const bool attackWanted = canAct && (held(SDL_SCANCODE_SPACE) || attackHeld);
   lastSentActionAge += dt;
   if (session && session->ownActionCounter != ownActionSeen) {

@@ -103,6 +103,7 @@ void Application::renderGame() {
   renderNoticeBox();
   renderItemTooltip();
   renderDraggedItem();  // over every window
+  renderCutscene();
 
   drawAnimatedCursor();
 

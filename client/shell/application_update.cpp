@@ -60,10 +60,11 @@ void Application::updateInGame(double dt) {
   }
 
   // Server-driven windows: the throw confirmation (the NPC dialog, merchant
-  // window, world map, paper popup, exchange and cutscenes follow it once
-  // they exist), then the timer plate.
+  // window, world map, paper popup and exchange follow it once they exist),
+  // the cutscene's start and clock, then the timer plate.
   updateThrowPrompt();
   updateSpellsTab(dt);
+  updateCutscene(dt);
   updateHudTimer(dt);
 
   lightClock += dt;

@@ -107,6 +107,9 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
       "assets/data/bint1.dat",    "assets/data/wm.dat",       "assets/data/bint2.dat",
       "demo/world/harbour.bin",   "demo/world/harbour.txt"};
   expected.insert(expected.end(), rest.begin(), rest.end());
+  for (const char* name : {"01.png", "02.png", "03.png", "scene.txt"}) {
+    expected.push_back("assets/cutscenes/1/" + std::string(name));
+  }
   EXPECT_EQ(summary().files, expected);
 
   TempDir again;
@@ -397,7 +400,10 @@ TEST_F(DemoDataTest, InterfacePicturesDecodeAtTheirSizes) {
                   {"assets/ui/login_background.png", 1280, 720},
                   {"assets/ui/button.png", 300, 54},
                   {"assets/ui/dialog_box.png", 308, 156},
-                  {"assets/textures/ghost.png", 40, 82}};
+                  {"assets/textures/ghost.png", 40, 82},
+                  {"assets/cutscenes/1/01.png", 640, 360},
+                  {"assets/cutscenes/1/02.png", 640, 360},
+                  {"assets/cutscenes/1/03.png", 640, 360}};
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.path);
     SDL_Surface* s = IMG_Load((root() / p.path).string().c_str());

@@ -404,6 +404,47 @@ TEST(DemoWorldFile, GroundItemsAreEntitiesOfTheGroundKindWithTheirIconAndDye) {
   }
 }
 
+TEST(DemoWorldFile, SceneStatementsNameTheirAreaAndHowTheCutsceneShows) {
+  const auto world = parse(kHead + std::string("scene id=1 x=12 y=20 w=17 h=8\n"
+                                                "scene id=255 x=0 y=0 w=1 h=1 skippable=0 opacity=1 size=10\n"));
+  ASSERT_TRUE(world);
+  ASSERT_EQ(world->scenes.size(), 2u);
+  const SceneArea& a = world->scenes[0];
+  EXPECT_EQ(a.sceneId, 1);
+  EXPECT_TRUE(a.skippable);
+  EXPECT_EQ(a.opacity, 100);
+  EXPECT_EQ(a.size, 100);
+  EXPECT_TRUE(a.contains(12, 20));
+  EXPECT_TRUE(a.contains(28, 27));
+  EXPECT_FALSE(a.contains(29, 27));
+  EXPECT_FALSE(a.contains(12, 19));
+  const SceneArea& b = world->scenes[1];
+  EXPECT_EQ(b.sceneId, 255);
+  EXPECT_FALSE(b.skippable);
+  EXPECT_EQ(b.opacity, 1);
+  EXPECT_EQ(b.size, 10);
+  EXPECT_EQ(cutsceneBody(b), (Bytes{255, 0, 0, 0, 1, 10}));
+
+  const std::pair<std::string, std::string> bad[] = {
+      {"scene x=1 y=1 w=1 h=1\n", "line 3: scene needs id, x, y, w and h"},
+      {"scene id=0 x=1 y=1 w=1 h=1\n", "line 3: bad value for 'id'"},
+      {"scene id=256 x=1 y=1 w=1 h=1\n", "line 3: bad value for 'id'"},
+      {"scene id=1 x=1 y=1 w=0 h=1\n", "line 3: bad value for 'w'"},
+      {"scene id=1 x=1 y=1 w=1 h=1 size=9\n", "line 3: bad value for 'size'"},
+      {"scene id=1 x=1 y=1 w=1 h=1 opacity=0\n", "line 3: bad value for 'opacity'"},
+      {"scene id=1 x=1 y=1 w=1 h=1 skippable=2\n", "line 3: bad value for 'skippable'"},
+      {"scene id=1 x=1 y=1 w=1 h=1 id=2\n", "line 3: 'id' given twice"},
+      {"scene id=1 x=1 y=1 w=1 h=1 colour=2\n", "line 3: scene takes no 'colour'"},
+      {"scene id=1 x=1 y=1 w=1 h\n", "line 3: scene takes key=number, got 'h'"},
+      {"scene id=1 x=a y=1 w=1 h=1\n", "line 3: scene takes key=number, got 'x=a'"},
+  };
+  for (const auto& [lines, message] : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(kHead + lines, &error)) << lines;
+    EXPECT_EQ(error, message) << lines;
+  }
+}
+
 TEST(DemoWorldFile, APlayerRidesItsMountInItsDye) {
   struct Case {
     std::string line;

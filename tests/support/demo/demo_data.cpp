@@ -9,6 +9,7 @@
 
 #include "tests/support/demo/demo_characters.h"
 #include "tests/support/demo/demo_ghost.h"
+#include "tests/support/demo/demo_cutscene.h"
 #include "tests/support/demo/demo_effects.h"
 #include "tests/support/demo/demo_items.h"
 #include "tests/support/demo/demo_panel_art.h"
@@ -232,6 +233,8 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   harbourInfo.startX = harbour.startX;
   harbourInfo.startY = harbour.startY;
   out.write("demo/world/harbour.txt", formatDemoWorldInfo(harbourInfo));
+
+  for (const auto& [path, bytes] : demoCutsceneFiles()) out.write(path, bytes);
 
   summary.files = out.files();
   summary.groundTiles = ground.count();

@@ -39,6 +39,8 @@
 //                             destination symbols (see demo_world_map.h)
 //   demo/world/harbour.bin    the harbour the world map leads to (map id 8),
 //   demo/world/harbour.txt    as map.bin and map.txt
+//   assets/cutscenes/1/       01.png, 02.png, 03.png and scene.txt: the
+//                             cutscene of the village (see demo_cutscene.h)
 // More tile archives (tile1.dat ...) follow when a set passes 2000 tiles.
 #pragma once
 

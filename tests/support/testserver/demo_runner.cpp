@@ -126,6 +126,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
     script.worldMapSigns.push_back(sign.entity.id);
   }
   script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(withGround))};
+  script.sceneAreas = world.scenes;
   return script;
 }
 

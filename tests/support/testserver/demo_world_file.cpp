@@ -130,6 +130,44 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       world.light = value;
       continue;
     }
+    if (what == "scene") {
+      SceneArea area;
+      std::set<std::string> seen;
+      for (size_t i = 1; i < words.size(); ++i) {
+        const auto eq = words[i].find('=');
+        int n = 0;
+        if (eq == std::string::npos || !toInt(words[i].substr(eq + 1), n)) {
+          return fail("scene takes key=number, got '" + words[i] + "'");
+        }
+        const std::string key = words[i].substr(0, eq);
+        if (!seen.insert(key).second) return fail("'" + key + "' given twice");
+        const struct {
+          const char* key;
+          int lo, hi;
+          int* field;
+        } fields[] = {{"id", 1, 255, &area.sceneId}, {"x", 0, 65535, &area.x},       {"y", 0, 65535, &area.y},
+                      {"w", 1, 65535, &area.w},      {"h", 1, 65535, &area.h},       {"opacity", 1, 100, &area.opacity},
+                      {"size", 10, 100, &area.size}};
+        bool known = false;
+        for (const auto& f : fields) {
+          if (key != f.key) continue;
+          if (n < f.lo || n > f.hi) return fail("bad value for '" + key + "'");
+          *f.field = n;
+          known = true;
+        }
+        if (key == "skippable") {
+          if (n != 0 && n != 1) return fail("bad value for 'skippable'");
+          area.skippable = n == 1;
+          known = true;
+        }
+        if (!known) return fail("scene takes no '" + key + "'");
+      }
+      for (const char* needed : {"id", "x", "y", "w", "h"}) {
+        if (!seen.count(needed)) return fail("scene needs id, x, y, w and h");
+      }
+      world.scenes.push_back(area);
+      continue;
+    }
     if (what == "account") {
       if (words.size() != 3) return fail("account takes a name and a password");
       world.accounts.emplace_back(words[1], words[2]);

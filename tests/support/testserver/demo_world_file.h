@@ -105,6 +105,11 @@
 //   signpost id=N x=N y=N [name="..."] [map=FILE]   (a click on it sends
 //            the world map; it stands on the world's own map, or on the
 //            map of the place whose map is FILE)
+// Cutscenes:
+//   scene   id=N x=N y=N w=N h=N [skippable=0|1] [opacity=N] [size=N]
+//            (the first step into the w x h cells from (x, y) in a server
+//            run plays cutscene N, 1..255; opacity 1..100 and size 10..100
+//            percent, both 100 unless given; skippable unless 0)
 #pragma once
 
 #include <cstdint>
@@ -136,6 +141,7 @@ struct DemoWorldFile {
   std::vector<DemoActor> actors;
   WorldPlayer ownLook;  // the look statement; its id, cell and name are unused
   std::optional<int> light;  // the light statement
+  std::vector<SceneArea> scenes;  // the scene statements
   WindowWorld windows;
   DemoTravel travel;
 };

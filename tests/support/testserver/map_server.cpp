@@ -548,6 +548,13 @@ void MapServer::stepPlayer(const Bytes& body, const MapServerScript& script) {
     if (p.x == to.x && p.y == to.y) free = false;
   }
   if (free) {
+    scenesPlayed_.resize(script.sceneAreas.size(), false);
+    for (std::size_t i = 0; i < script.sceneAreas.size(); ++i) {
+      const SceneArea& area = script.sceneAreas[i];
+      if (scenesPlayed_[i] || !area.contains(to.x, to.y) || area.contains(player_.x, player_.y)) continue;
+      scenesPlayed_[i] = true;
+      sendLocked(0x8C, cutsceneBody(area));
+    }
     player_ = to;
     ++stepsAccepted_;
   } else {

@@ -108,6 +108,9 @@ struct MapServerScript {
   MetadataPace metadataPace = MetadataPace::ClientFrames;
   int metadataQuietFrames = 2;
   int metadataQuietMs = 40;
+
+  // Areas whose first entry in a server run plays a cutscene.
+  std::vector<SceneArea> sceneAreas;
 };
 
 // One frame the map server read, unscrambled.
@@ -239,6 +242,7 @@ class MapServer {
   CombatState combat_;
   int stepsAccepted_ = 0;
   int stepsRefused_ = 0;
+  std::vector<bool> scenesPlayed_;  // per scene area: its cutscene was sent
   std::string characterName_;
   std::string keyTable_;
   ServerConnection* client_ = nullptr;

@@ -165,6 +165,11 @@ Bytes metadataBlobBody(const std::string& name, std::uint32_t crc, const Bytes& 
   return body;
 }
 
+Bytes cutsceneBody(const SceneArea& area) {
+  return {static_cast<std::uint8_t>(area.sceneId), static_cast<std::uint8_t>(area.skippable ? 1 : 0), 0, 0,
+          static_cast<std::uint8_t>(area.opacity), static_cast<std::uint8_t>(area.size)};
+}
+
 Bytes clientBoundFrame(const std::string* keyTable, std::uint8_t opcode, const Bytes& body,
                        std::uint8_t sequence, std::uint8_t c, std::uint16_t d) {
   if (net::receivesWithStaticKey(opcode)) {

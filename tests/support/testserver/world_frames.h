@@ -75,6 +75,22 @@ struct WorldPlayer {
   int shoesDye = 0;
 };
 
+// An area of the map whose first entry plays a cutscene: the player steps
+// from outside the w x h cells from (x, y) onto one of them. Opacity and
+// size are the request's percentages (1..100 and 10..100).
+struct SceneArea {
+  int sceneId = 1;
+  int x = 0;
+  int y = 0;
+  int w = 1;
+  int h = 1;
+  bool skippable = true;
+  int opacity = 100;
+  int size = 100;
+
+  bool contains(int cx, int cy) const { return cx >= x && cy >= y && cx - x < w && cy - y < h; }
+};
+
 // The wire kind of the entity list for a client kind (5, 12 or 2).
 int wireKind(int kind);
 
@@ -91,6 +107,9 @@ Bytes appearBody(const WorldPlayer& player);
 Bytes namesBody(const std::vector<std::pair<std::uint32_t, std::string>>& names);
 Bytes metadataListBody(const std::vector<std::pair<std::string, std::uint32_t>>& names);
 Bytes metadataBlobBody(const std::string& name, std::uint32_t crc, const Bytes& compressed);
+// A cutscene request (0x8C): id, skippable flag, a 16-bit value (0), opacity
+// and size.
+Bytes cutsceneBody(const SceneArea& area);
 
 // A whole server frame as it reaches the client: under the static key for
 // the static opcodes, under a derived key (salt from c, d) when a key table

@@ -1,0 +1,74 @@
+// The village cutscene of the demo: the client, logged in with the demo
+// installation to the test servers running tools/demo/world.txt, walks
+// south from the square into the village; the map server sends cutscene 1
+// on the first step in, the client plays it full screen from the demo's
+// stills, and Escape skips to its ending once allowed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "client/shell/application.h"
+#include "tests/support/client/app_harness.h"
+#include "tests/support/client/demo_world_client.h"
+#include "tests/support/testserver/demo_world_file.h"
+#include "tests/support/testserver/map_server.h"
+
+namespace tavrin::core {
+namespace {
+
+class CutsceneFlow : public ::testing::Test {
+ protected:
+  void TearDown() override { app.reset(); }
+
+  test::DemoWorldServers servers{test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt")};
+  std::unique_ptr<Application> app;
+  SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+};
+
+TEST_F(CutsceneFlow, EnteringTheVillagePlaysItsCutscene) {
+  ASSERT_EQ(servers.world.scenes.size(), 1u);
+  const test::SceneArea village = servers.world.scenes[0];
+  app = servers.enterGame([this](SDL_Scancode key) { return key == held; });
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->positionKnown && app->playerTileKnown; }));
+  const test::MapServer::Cell start = servers.map->playerCell();
+  ASSERT_FALSE(village.contains(start.x, start.y));
+
+  held = SDL_SCANCODE_DOWN;
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->cutscenePlayer.playing; }));
+  held = SDL_SCANCODE_UNKNOWN;
+  const test::MapServer::Cell in = servers.map->playerCell();
+  EXPECT_TRUE(village.contains(in.x, in.y));
+  const CutscenePlayer& player = app->cutscenePlayer;
+  EXPECT_EQ(player.loadedId, 1);
+  EXPECT_EQ(player.textures.size(), 3u);
+  EXPECT_EQ(player.size, 100);
+  EXPECT_EQ(player.opacity, 100);
+  EXPECT_TRUE(app->movementLockout());
+
+  // Escape once skipping is allowed: the clock jumps to the out flash and
+  // the cutscene ends within its flash and fade.
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return player.time >= player.cutscene.skipAfter; }));
+  // The game frame shows the first still over everything: the top of its
+  // dawn sky, dark blue going orange, at the top of the canvas.
+  app->renderGame();
+  SDL_Rect at{640, 20, 1, 1};
+  std::uint8_t px[4] = {};
+  ASSERT_EQ(SDL_RenderReadPixels(app->renderer->get(), &at, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
+  EXPECT_NEAR(px[0], 53, 12);
+  EXPECT_NEAR(px[1], 67, 12);
+  EXPECT_NEAR(px[2], 127, 12);
+  SDL_Event escape{};
+  escape.type = SDL_KEYDOWN;
+  escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  app->handleEvent(escape);
+  const Cutscene& c = player.cutscene;
+  EXPECT_GE(player.time, c.totalDuration() - c.fadeOut - c.outFlash);
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !player.playing; }));
+}
+
+}  // namespace
+}  // namespace tavrin::core
