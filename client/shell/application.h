@@ -22,6 +22,7 @@
 #include "client/assets/epf_sprite.h"
 #include "client/assets/item_table.h"
 #include "client/assets/pal_file.h"
+#include "client/audio/music_player.h"
 #include "client/audio/sound_effects.h"
 #include "client/assets/map_file.h"
 #include "client/assets/tile_set.h"
@@ -1328,6 +1329,10 @@ class Application {
   std::unique_ptr<resource::Font> textFont;
   std::unique_ptr<resource::Font> uiFontLarge;
   std::unique_ptr<resource::Font> chatFont;
+
+  // --- music (client/audio/application_music.cpp) ---------------------------
+  void updateMusic();  // once per in-game frame, before the world pass
+  MusicState music;
 
  private:
   void startUp(const StartupHooks& hooks);

@@ -12,6 +12,7 @@
 #include "tests/support/demo/demo_effects.h"
 #include "tests/support/demo/demo_items.h"
 #include "tests/support/demo/demo_monsters.h"
+#include "tests/support/demo/demo_music.h"
 #include "tests/support/demo/demo_palette.h"
 #include "tests/support/demo/demo_sounds.h"
 #include "tests/support/legacy/byte_builder.h"
@@ -209,6 +210,10 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   info.startX = world.startX;
   info.startY = world.startY;
   out.write("demo/world/map.txt", formatDemoWorldInfo(info));
+
+  // Music: the login theme, and the lake tunes with the map's playlist.
+  out.write("assets/audio/login_theme.ogg", loginTheme());
+  out.write("assets/data/mus000.dat", demoMusicArchive());
 
   summary.files = out.files();
   summary.groundTiles = ground.count();

@@ -75,6 +75,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
     }
   }
   script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(world.windows))};
+  if (world.music) script.extraEntryFrames.emplace_back(0x19, musicBody(*world.music));
   return script;
 }
 
