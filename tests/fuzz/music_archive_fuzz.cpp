@@ -14,8 +14,9 @@ namespace tavrin::fuzz {
 int fuzzMusicArchive(const std::uint8_t* data, std::size_t size) {
   writeFuzzInput(data, size, "mus000.dat");
   MusicPlayer player(fuzzScratchFolder());
-  // Every other archive of the scratch folder is missing.
-  const std::vector<std::uint8_t> none = player.readArchiveEntry("no such entry");
+  // No name in a record is longer than 13 bytes; every other archive of
+  // the scratch folder is missing.
+  const std::vector<std::uint8_t> none = player.readArchiveEntry("00000000000001.mp3");
   fuzzCheck(none.empty(), "a missing entry gave bytes");
   MusicArchive& archive = player.archives[0];
   fuzzCheck(archive.indexed, "the first archive was not indexed by a lookup");
