@@ -22,6 +22,7 @@
 #include "client/assets/epf_sprite.h"
 #include "client/assets/item_table.h"
 #include "client/assets/pal_file.h"
+#include "client/audio/music_player.h"
 #include "client/audio/sound_effects.h"
 #include "client/assets/map_file.h"
 #include "client/assets/tile_set.h"
@@ -1350,6 +1351,9 @@ class Application {
   bool handleCutsceneEvent(const SDL_Event& event);
   void renderCutscene();
   CutscenePlayer cutscenePlayer;
+  // --- music (client/audio/application_music.cpp) ---------------------------
+  void updateMusic();  // once per in-game frame, before the world pass
+  MusicState music;
 
  private:
   void startUp(const StartupHooks& hooks);

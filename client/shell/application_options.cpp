@@ -41,9 +41,10 @@ void Application::saveUiOptions() {
 
 void Application::applyVolumes() {
   if (!audioReady) return;
-  const int music = options[kOptionMusic] ? musicVolume * 128 / 100 : 0;
+  const int musicLevel = options[kOptionMusic] ? musicVolume * 128 / 100 : 0;
   const int sound = options[kOptionSound] ? soundVolume * 128 / 100 : 0;
-  Mix_VolumeMusic(music);
+  Mix_VolumeMusic(musicLevel);
+  if (music.player) music.player->setVolume(musicLevel);
   Mix_Volume(-1, sound);
 }
 

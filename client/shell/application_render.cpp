@@ -78,6 +78,7 @@ void Application::renderSplash() {
 }
 
 void Application::renderGame() {
+  updateMusic();
   SDL_RenderSetViewport(renderer->get(), &kGameView);
   renderWorld();
   if (session && session->screenBlackout) {

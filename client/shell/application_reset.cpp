@@ -47,6 +47,7 @@ void Application::resetSession() {
   refreshWanted = false;
   mapChanged = false;  // also when the save above failed: the map is gone
   mapAutosaveTimer = 0.0;
+  if (music.player) music.player->stop();
 }
 
 }  // namespace tavrin::core

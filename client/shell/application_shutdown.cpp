@@ -141,6 +141,7 @@ void Application::shutdown() noexcept {
 }
 
 void Application::releaseAudio() {
+  music.player.reset();  // unhooks itself from the mixer
   if (loginMusic) {
     Mix_HaltMusic();
     Mix_FreeMusic(loginMusic);

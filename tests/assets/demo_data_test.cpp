@@ -110,6 +110,8 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
   for (const char* name : {"01.png", "02.png", "03.png", "scene.txt"}) {
     expected.push_back("assets/cutscenes/1/" + std::string(name));
   }
+  expected.push_back("assets/audio/login_theme.ogg");
+  expected.push_back("assets/data/mus000.dat");
   EXPECT_EQ(summary().files, expected);
 
   TempDir again;

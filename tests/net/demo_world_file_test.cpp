@@ -445,6 +445,32 @@ TEST(DemoWorldFile, SceneStatementsNameTheirAreaAndHowTheCutsceneShows) {
   }
 }
 
+TEST(DemoWorldFile, TheMusicStatementAsksForMusicOnEntry) {
+  EXPECT_FALSE(parse(kHead)->music);
+  EXPECT_TRUE(demoWorldScript(*parse(kHead)).extraEntryFrames.empty());
+  const auto world = parse(kHead + std::string("music 10 # the lake\n"));
+  ASSERT_TRUE(world);
+  EXPECT_EQ(world->music, 10);
+  const auto frames = demoWorldScript(*world).extraEntryFrames;
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].first, 0x19);
+  EXPECT_EQ(frames[0].second, musicBody(10));
+  EXPECT_EQ(parse(kHead + std::string("music 65535\n"))->music, 65535);
+  const std::pair<std::string, std::string> bad[] = {
+      {"music\n", "line 3: music takes one number 1..65535"},
+      {"music 0\n", "line 3: music takes one number 1..65535"},
+      {"music 65536\n", "line 3: music takes one number 1..65535"},
+      {"music ten\n", "line 3: music takes one number 1..65535"},
+      {"music 1 2\n", "line 3: music takes one number 1..65535"},
+      {"music 1\nmusic 2\n", "line 4: music given twice"},
+  };
+  for (const auto& [lines, message] : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(kHead + lines, &error)) << lines;
+    EXPECT_EQ(error, message) << lines;
+  }
+}
+
 TEST(DemoWorldFile, APlayerRidesItsMountInItsDye) {
   struct Case {
     std::string line;

@@ -433,6 +433,10 @@ TEST_F(DispatchTest, NamesHitsSoundsTimersShakeAndCutscenes) {
   feed(0x19, {1, 0, 0x00, 0x2A, 0});  // music sub-type 1
   EXPECT_TRUE(session.musicChanged);
   EXPECT_EQ(session.musicId, 42);
+  session.musicChanged = false;
+  feed(0x19, test::musicBody(300));  // the test server's music request
+  EXPECT_TRUE(session.musicChanged);
+  EXPECT_EQ(session.musicId, 300);
   feed(0x19, {3, 0, 0x01, 0x98});  // sound 408
   feed(0x19, {3, 0, 0x00, 0x00});  // sound 0 dropped
   ASSERT_EQ(session.soundEvents.size(), 1u);

@@ -14,6 +14,7 @@
 #include "tests/support/demo/demo_items.h"
 #include "tests/support/demo/demo_panel_art.h"
 #include "tests/support/demo/demo_monsters.h"
+#include "tests/support/demo/demo_music.h"
 #include "tests/support/demo/demo_palette.h"
 #include "tests/support/demo/demo_sounds.h"
 #include "tests/support/demo/demo_world_map.h"
@@ -235,6 +236,10 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   out.write("demo/world/harbour.txt", formatDemoWorldInfo(harbourInfo));
 
   for (const auto& [path, bytes] : demoCutsceneFiles()) out.write(path, bytes);
+
+  // Music: the login theme, and the lake tunes with the map's playlist.
+  out.write("assets/audio/login_theme.ogg", loginTheme());
+  out.write("assets/data/mus000.dat", demoMusicArchive());
 
   summary.files = out.files();
   summary.groundTiles = ground.count();

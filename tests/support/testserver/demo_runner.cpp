@@ -127,6 +127,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
   }
   script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(withGround))};
   script.sceneAreas = world.scenes;
+  if (world.music) script.extraEntryFrames.emplace_back(0x19, musicBody(*world.music));
   return script;
 }
 

@@ -168,6 +168,15 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       world.scenes.push_back(area);
       continue;
     }
+    if (what == "music") {
+      if (world.music) return fail("music given twice");
+      int value = 0;
+      if (words.size() != 2 || !toInt(words[1], value) || value < 1 || value > 65535) {
+        return fail("music takes one number 1..65535");
+      }
+      world.music = value;
+      continue;
+    }
     if (what == "account") {
       if (words.size() != 3) return fail("account takes a name and a password");
       world.accounts.emplace_back(words[1], words[2]);

@@ -30,6 +30,9 @@
 //            information, 0..65535, in place of the one in the map
 //            description; 0 is broad daylight, 1..10 the darkest nights,
 //            and from 11 on the dark thins out until 232 and above)
+//   music   N                        (once: the music number, 1..65535, the
+//            server asks the client to play on entry: a track or a playlist
+//            of the music archives)
 // LOOK is one of these keys, each at most once on a line, with the value the
 // appear packet carries; a key left out keeps the test players' default
 // (gender 1, bodyCode 2, face 3, hair 4, skinTone 1, no dyes, nothing worn
@@ -142,6 +145,7 @@ struct DemoWorldFile {
   WorldPlayer ownLook;  // the look statement; its id, cell and name are unused
   std::optional<int> light;  // the light statement
   std::vector<SceneArea> scenes;  // the scene statements
+  std::optional<int> music;  // the music statement
   WindowWorld windows;
   DemoTravel travel;
 };

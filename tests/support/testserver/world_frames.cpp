@@ -27,6 +27,13 @@ Bytes positionBody(int x, int y) {
   return body;
 }
 
+Bytes musicBody(int number) {
+  Bytes body = {1, 0};
+  net::appendU16(body, static_cast<std::uint16_t>(number));
+  body.push_back(0);
+  return body;
+}
+
 Bytes mapInfoBody(int mapId, int width, int height, const std::string& name, int light) {
   Bytes body;
   net::appendU16(body, static_cast<std::uint16_t>(mapId));

@@ -97,6 +97,8 @@ int wireKind(int kind);
 Bytes ownIdBody(std::uint32_t id);
 Bytes positionBody(int x, int y);
 Bytes mapInfoBody(int mapId, int width, int height, const std::string& name, int light);
+// The sound frame's music request (0x19, kind 1): play music `number`.
+Bytes musicBody(int number);
 // A region answer (0x06): the w x h cells from (x, y), each ground,
 // passability and object as `cellAt` gives them.
 Bytes regionBody(int x, int y, int w, int h, const std::function<MapCell(int, int)>& cellAt);
