@@ -27,6 +27,10 @@
 //            information, 0..65535, in place of the one in the map
 //            description; 0 is broad daylight, 1..10 the darkest nights,
 //            and from 11 on the dark thins out until 232 and above)
+//   dark    x0=N y0=N x1=N y1=N light=N   (the cells x0..x1 by y0..y1
+//            take the map light N while the player stands in them: a
+//            cellar, a cave, a gloomy ruin; the first area holding a cell
+//            wins; light 0..65535 as above)
 // LOOK is one of these keys, each at most once on a line, with the value the
 // appear packet carries; a key left out keeps the test players' default
 // (gender 1, bodyCode 2, face 3, hair 4, skinTone 1, no dyes, nothing worn
@@ -120,6 +124,7 @@ struct DemoWorldFile {
   std::vector<DemoActor> actors;
   WorldPlayer ownLook;  // the look statement; its id, cell and name are unused
   std::optional<int> light;  // the light statement
+  std::vector<DarkArea> darkAreas;  // the dark statements, in file order
   WindowWorld windows;
 };
 

@@ -446,7 +446,8 @@ void MapServer::serve(ServerConnection& connection) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (script.sendOwnId) sendLocked(0x05, ownIdBody(script.playerId));
     if (script.sendMapInfo) {
-      sendLocked(0x15, mapInfoBody(script.mapId, map_->width, map_->height, script.mapName, script.mapLight));
+      sendLocked(0x15, mapInfoBody(script.mapId, map_->width, map_->height, script.mapName,
+                                   lightAt(script.darkAreas, script.mapLight, script.playerX, script.playerY)));
     }
     if (script.sendPosition) sendLocked(0x04, positionBody(script.playerX, script.playerY));
     WorldPlayer own = script.ownLook;
@@ -526,8 +527,15 @@ void MapServer::stepPlayer(const Bytes& body, const MapServerScript& script) {
     if (p.x == to.x && p.y == to.y) free = false;
   }
   if (free) {
+    const int lightBefore = lightAt(script.darkAreas, script.mapLight, player_.x, player_.y);
     player_ = to;
     ++stepsAccepted_;
+    const int light = lightAt(script.darkAreas, script.mapLight, to.x, to.y);
+    if (light != lightBefore) {
+      sendLocked(0x15, mapInfoBody(script.mapId, map_->width, map_->height, script.mapName, light));
+      if (!world_.empty()) sendLocked(0x07, entityListBody(world_));
+      for (const WorldPlayer& player : script.players) sendLocked(0x33, appearBody(player));
+    }
   } else {
     ++stepsRefused_;
     sendLocked(0x04, positionBody(player_.x, player_.y));
