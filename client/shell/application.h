@@ -49,6 +49,7 @@
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
 #include "client/world/minimap_panel.h"
+#include "client/world/see_through.h"
 #include "client/assets/ui_archive_set.h"
 #include "client/actors/actor_records.h"
 #include "client/actors/appearance.h"
@@ -1328,6 +1329,10 @@ class Application {
   std::unique_ptr<resource::Font> textFont;
   std::unique_ptr<resource::Font> uiFontLarge;
   std::unique_ptr<resource::Font> chatFont;
+
+  // --- see-through strips (client/world/application_see_through.cpp) -------
+  std::vector<SeeThroughStrip> seeThroughStrips;  // reused for every slice
+  void drawObjectSlice(const DrawRecord& r);
 
  private:
   void startUp(const StartupHooks& hooks);
