@@ -303,6 +303,34 @@ TEST_F(DemoDataTest, EveryOpenCellCanBeReachedFromTheStart) {
   EXPECT_GT(fenceCrossingsRefused, 0) << "the fence stops steps across it";
 }
 
+TEST_F(DemoDataTest, ThePlayerCanWalkBehindEveryHouseUnderItsRoof) {
+  const auto& world = summary().world;
+  int houses = 0;
+  for (int y = 0; y < map.height; ++y) {
+    for (int x = 0; x < map.width; ++x) {
+      const auto& key = world.objects[cellIndex(x, y)];
+      if (!key || key->thing != Thing::House || key->part != 0) continue;
+      ++houses;
+      const int behind = y - test::demo::kHouseDepth;
+      ASSERT_GE(behind, 0);
+      for (int c = 0; c < test::demo::kHouseColumns; ++c) {
+        SCOPED_TRACE(testing::Message() << "house at " << x << "," << y << " column " << c);
+        // The row behind the walls is open ground...
+        EXPECT_TRUE(map.at(x + c, behind).walkable);
+        EXPECT_EQ(map.at(x + c, behind).object, 0);
+        // ... and the house's picture reaches over it: a player standing
+        // there is drawn under the roof.
+        const int object = map.at(x + c, y).object;
+        ASSERT_GT(object, 0);
+        const std::vector<int>& column = objects->tiles[static_cast<std::size_t>(object)];
+        EXPECT_GT(std::count_if(column.begin(), column.end(), [](int tile) { return tile != 0; }),
+                  test::demo::kHouseDepth);
+      }
+    }
+  }
+  EXPECT_EQ(houses, 4);
+}
+
 TEST_F(DemoDataTest, WorldFileDescribesTheMapGrid) {
   const std::filesystem::path folder = root() / "demo" / "world";
   const auto info = test::demo::readDemoWorldInfo(folder / "map.txt");
