@@ -311,14 +311,16 @@ TEST_F(DemoDataTest, ThePlayerCanWalkBehindEveryHouseUnderItsRoof) {
       const auto& key = world.objects[cellIndex(x, y)];
       if (!key || key->thing != Thing::House || key->part != 0) continue;
       ++houses;
-      const int behind = y - test::demo::kHouseDepth;
-      ASSERT_GE(behind, 0);
+      ASSERT_GE(y - test::demo::kHouseDepth, 0);
       for (int c = 0; c < test::demo::kHouseColumns; ++c) {
         SCOPED_TRACE(testing::Message() << "house at " << x << "," << y << " column " << c);
-        // The row behind the walls is open ground...
-        EXPECT_TRUE(map.at(x + c, behind).walkable);
-        EXPECT_EQ(map.at(x + c, behind).object, 0);
-        // ... and the house's picture reaches over it: a player standing
+        // The front wall blocks; the rows behind it are open ground...
+        EXPECT_FALSE(map.at(x + c, y).walkable);
+        for (int behind = y - test::demo::kHouseDepth; behind < y; ++behind) {
+          EXPECT_TRUE(map.at(x + c, behind).walkable) << "row " << behind;
+          EXPECT_EQ(map.at(x + c, behind).object, 0) << "row " << behind;
+        }
+        // ... and the house's picture reaches over them: a player standing
         // there is drawn under the roof.
         const int object = map.at(x + c, y).object;
         ASSERT_GT(object, 0);
