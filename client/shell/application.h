@@ -52,6 +52,7 @@
 #include "client/world/map_scene.h"
 #include "client/world/minimap_panel.h"
 #include "client/world/world_map.h"
+#include "client/world/see_through.h"
 #include "client/assets/ui_archive_set.h"
 #include "client/actors/actor_records.h"
 #include "client/actors/appearance.h"
@@ -1354,6 +1355,9 @@ class Application {
   // --- music (client/audio/application_music.cpp) ---------------------------
   void updateMusic();  // once per in-game frame, before the world pass
   MusicState music;
+  // --- see-through strips (client/world/application_see_through.cpp) -------
+  std::vector<SeeThroughStrip> seeThroughStrips;  // reused for every slice
+  void drawObjectSlice(const DrawRecord& r);
 
  private:
   void startUp(const StartupHooks& hooks);

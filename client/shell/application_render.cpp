@@ -203,11 +203,7 @@ void Application::renderWorld() {
   }
   for (const DrawRecord& r : drawRecords) {
     if (r.object) {
-      if (options[kOptionSeeThrough]) {
-        renderer->drawWithAlpha(*r.texture, r.x, r.y, 130);
-      } else {
-        renderer->draw(*r.texture, r.x, r.y);
-      }
+      drawObjectSlice(r);
     } else if (r.localPlayer) {
       if (!drawLocalPlayer()) drawLocalPlayerMarker();
     } else if (r.mobEffect) {

@@ -65,7 +65,7 @@ TEST_F(DemoMonstersTest, EveryLookStandsWalksAndAttacksInTheFourFacings) {
     SCOPED_TRACE(traceOf(look));
     const int m = test::demo::monsterNumber(look);
     EXPECT_EQ(mobs->animationCount(m), 17);
-    EXPECT_EQ(mobs->frameCount(m, 0), 0);
+    EXPECT_EQ(mobs->frameCount(m, 0), test::demo::diesOnScreen(look) ? test::demo::kDeathFrames : 0);
     for (const PoseRow& row : kPoses) {
       for (int facing = 0; facing < 4; ++facing) {
         SCOPED_TRACE(testing::Message() << "animation " << row.base + facing);
@@ -90,11 +90,58 @@ TEST_F(DemoMonstersTest, EveryLookStandsWalksAndAttacksInTheFourFacings) {
         }
       }
     }
-    for (int action = 1; action <= 8; ++action) EXPECT_EQ(mobs->animationForAction(m, action, 1), 14);
+    // Every action plays the attack, but the one-off (action 5) plays
+    // animation 0 where the look has one.
+    for (int action = 1; action <= 8; ++action) {
+      const int expected = action == 5 && test::demo::diesOnScreen(look) ? 0 : 14;
+      EXPECT_EQ(mobs->animationForAction(m, action, 1), expected) << "action " << action;
+    }
   }
   // The numbers between the looks are empty records.
   for (int m : {0, 1, 13, 39}) EXPECT_EQ(mobs->animationCount(m), 0) << m;
   EXPECT_EQ(mobs->animationCount(42), 0);
+}
+
+// Opaque pixels of a frame.
+std::size_t inkOf(const SpriteFrame& f) {
+  std::size_t n = 0;
+  for (std::size_t i = 3; i < f.pixels.size(); i += 4) n += f.pixels[i] != 0 ? 1 : 0;
+  return n;
+}
+
+TEST_F(DemoMonstersTest, TheMonstersSinkToTheGroundAndFadeWhenTheyDie) {
+  for (MonsterLook look : test::demo::monsterLooks()) {
+    SCOPED_TRACE(traceOf(look));
+    const int m = test::demo::monsterNumber(look);
+    if (!test::demo::diesOnScreen(look)) {
+      EXPECT_EQ(mobs->frameCount(m, 0), 0);
+      continue;
+    }
+    ASSERT_EQ(mobs->frameCount(m, 0), test::demo::kDeathFrames);
+    EXPECT_NEAR(mobs->animationSeconds(m, 0), 0.09 * test::demo::kDeathFrames, 1e-9);
+    // It starts as the standing front picture, whole.
+    const SpriteFrame standing = mobs->renderFrame(m, 3, 0, 0);
+    const SpriteFrame first = mobs->renderFrame(m, 0, 0, 0);
+    ASSERT_TRUE(first.valid);
+    EXPECT_EQ(first.height, standing.height);
+    EXPECT_EQ(inkOf(first), inkOf(standing));
+    SpriteFrame previous = first;
+    for (int frame = 1; frame < test::demo::kDeathFrames; ++frame) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame);
+      const SpriteFrame f = mobs->renderFrame(m, 0, frame, 0);
+      ASSERT_TRUE(f.valid);
+      // Lower, thinner, and still on the feet.
+      EXPECT_LT(f.height, previous.height);
+      EXPECT_LT(inkOf(f), inkOf(previous));
+      EXPECT_LE(f.height - f.top, 3);
+      EXPECT_GE(f.height - f.top, look == MonsterLook::Slime ? -6 : -1);
+      previous = f;
+    }
+    // The last frame is a faint heap: under a third of the standing height
+    // and under a fifth of its pixels.
+    EXPECT_LT(previous.height * 3, standing.height);
+    EXPECT_LT(inkOf(previous) * 5, inkOf(standing));
+  }
 }
 
 TEST_F(DemoMonstersTest, TheLeftFacingMirrorsTheRightOne) {

@@ -310,6 +310,36 @@ TEST_F(DemoDataTest, EveryOpenCellCanBeReachedFromTheStart) {
   EXPECT_GT(fenceCrossingsRefused, 0) << "the fence stops steps across it";
 }
 
+TEST_F(DemoDataTest, ThePlayerCanWalkBehindEveryHouseUnderItsRoof) {
+  const auto& world = summary().world;
+  int houses = 0;
+  for (int y = 0; y < map.height; ++y) {
+    for (int x = 0; x < map.width; ++x) {
+      const auto& key = world.objects[cellIndex(x, y)];
+      if (!key || key->thing != Thing::House || key->part != 0) continue;
+      ++houses;
+      ASSERT_GE(y - test::demo::kHouseDepth, 0);
+      for (int c = 0; c < test::demo::kHouseColumns; ++c) {
+        SCOPED_TRACE(testing::Message() << "house at " << x << "," << y << " column " << c);
+        // The front wall blocks; the rows behind it are open ground...
+        EXPECT_FALSE(map.at(x + c, y).walkable);
+        for (int behind = y - test::demo::kHouseDepth; behind < y; ++behind) {
+          EXPECT_TRUE(map.at(x + c, behind).walkable) << "row " << behind;
+          EXPECT_EQ(map.at(x + c, behind).object, 0) << "row " << behind;
+        }
+        // ... and the house's picture reaches over them: a player standing
+        // there is drawn under the roof.
+        const int object = map.at(x + c, y).object;
+        ASSERT_GT(object, 0);
+        const std::vector<int>& column = objects->tiles[static_cast<std::size_t>(object)];
+        EXPECT_GT(std::count_if(column.begin(), column.end(), [](int tile) { return tile != 0; }),
+                  test::demo::kHouseDepth);
+      }
+    }
+  }
+  EXPECT_EQ(houses, 4);
+}
+
 TEST_F(DemoDataTest, WorldFileDescribesTheMapGrid) {
   const std::filesystem::path folder = root() / "demo" / "world";
   const auto info = test::demo::readDemoWorldInfo(folder / "map.txt");

@@ -3,6 +3,7 @@
 // demo world of tools/run-client itself.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -471,6 +472,38 @@ TEST(DemoWorldFile, TheMusicStatementAsksForMusicOnEntry) {
   }
 }
 
+TEST(DemoWorldFile, DarkAreasAreReadInOrderAndTheFirstHoldingACellGivesItsLight) {
+  const auto world = parse(kHead + std::string("dark x0=7 y0=32 x1=14 y1=39 light=8\n"
+                                               "dark light=3 y1=40 x1=20 y0=30 x0=5  # wider, under the first\n"));
+  ASSERT_TRUE(world);
+  ASSERT_EQ(world->darkAreas.size(), 2u);
+  const DarkArea& a = world->darkAreas[0];
+  EXPECT_EQ((std::array{a.x0, a.y0, a.x1, a.y1, a.light}), (std::array{7, 32, 14, 39, 8}));
+  const struct {
+    int x, y, light;
+  } cells[] = {{7, 32, 8}, {14, 39, 8}, {6, 32, 3}, {15, 39, 3}, {20, 40, 3}, {21, 40, 5}, {10, 29, 5}, {4, 35, 5}};
+  for (const auto& c : cells) {
+    EXPECT_EQ(lightAt(world->darkAreas, 5, c.x, c.y), c.light) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(lightAt({}, 5, 7, 32), 5);
+
+  const std::pair<std::string, std::string> bad[] = {
+      {"dark x0=1 y0=1 x1=2 y1=2\n", "line 3: dark needs x0, y0, x1, y1 and light"},
+      {"dark x0=1 y0=1 x1=2 y1=2 light=65536\n", "line 3: bad value for 'light'"},
+      {"dark x0=-1 y0=1 x1=2 y1=2 light=1\n", "line 3: bad value for 'x0'"},
+      {"dark x0=1 y0=1 x1=2 y1=2 light=1 depth=3\n", "line 3: bad value for 'depth'"},
+      {"dark x0=1 x0=1 y0=1 x1=2 y1=2 light=1\n", "line 3: 'x0' given twice"},
+      {"dark x0=3 y0=1 x1=2 y1=2 light=1\n", "line 3: dark area ends before it starts"},
+      {"dark x0=1 y0=3 x1=2 y1=2 light=1\n", "line 3: dark area ends before it starts"},
+      {"dark x0 y0=1 x1=2 y1=2 light=1\n", "line 3: expected key=value, got 'x0'"},
+  };
+  for (const auto& [lines, message] : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(kHead + lines, &error)) << lines;
+    EXPECT_EQ(error, message) << lines;
+  }
+}
+
 TEST(DemoWorldFile, APlayerRidesItsMountInItsDye) {
   struct Case {
     std::string line;
@@ -577,6 +610,12 @@ TEST(DemoWorldFile, TheDemoWorldOfTheClientReadsWithATalkThroughEveryKindOfWindo
     for (const TalkStep::Option& o : step->options) todo.push_back(o.next);
   }
   EXPECT_EQ(kinds.size(), 6u) << "a kind of window the merchant never opens";
+
+  // The old ruin's inside is dark, its walls and the lane to its gate are not.
+  ASSERT_FALSE(world->darkAreas.empty());
+  const int light = world->light.value_or(0);
+  EXPECT_EQ(lightAt(world->darkAreas, light, 10, 35), 8);
+  EXPECT_EQ(lightAt(world->darkAreas, light, 16, 35), light);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // attack key beside the demo slime; the map server answers every swing with
 // a hit and the hit spark, a critical hit every third swing, and the
 // slime's death and respawn once its health runs out. The client shows the
-// numbers, the bursts, the falling health bar and the spark's effect.
+// numbers, the bursts, the falling health bar, the spark's effect and the
+// slime's death animation.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -20,6 +21,7 @@
 #include "tests/support/client/demo_world_client.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_monsters.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/combat_answers.h"
 #include "tests/support/testserver/demo_runner.h"
@@ -96,13 +98,26 @@ TEST_F(CombatFlow, AttackingTheSlimeShowsHitsItsHealthFallingAndItsDeath) {
   EXPECT_TRUE(criticalBurst);
   EXPECT_GE(servers.map->requestsWith(test::kAttackOpcode).size(), 3u);
 
-  // It died (the client removed it) and stood up again where it fell.
+  // It died (the client removed it and played its death animation where it
+  // fell) and stood up again there.
+  int deathFrames = 0;
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
+    for (const MobEffect& e : app->mobEffects) {
+      if (e.monster == slime.sprite && e.x == at.x * 48 + 24 && e.y == (at.y + 1) * 48 + 24) {
+        deathFrames = std::max(deathFrames, e.frame + 1);
+      }
+    }
     const bool removed = std::any_of(app->session->removedEntities.begin(), app->session->removedEntities.end(),
                                      [&](const auto& r) { return r.id == slime.id; });
-    return removed && app->session->entities.count(slime.id) == 1;
+    return removed && app->session->entities.count(slime.id) == 1 && deathFrames > 0;
   }));
   EXPECT_EQ(app->session->entities.at(slime.id).tileY, at.y + 1);
+  // The animation runs through its frames and ends.
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
+    for (const MobEffect& e : app->mobEffects) deathFrames = std::max(deathFrames, e.frame + 1);
+    return app->mobEffects.empty();
+  }));
+  EXPECT_EQ(deathFrames, test::demo::kDeathFrames);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
@@ -140,6 +141,53 @@ TEST_F(WalkingFlow, AHeldArrowWalksAndTheServerFollowsEveryStep) {
   // The camera is centred on the player (the map is wider than the view).
   EXPECT_EQ(app->camera->x(), std::clamp(centre(20) - app->camera->viewWidth() / 2, 0, 40 * 48 - 1048));
   EXPECT_EQ(app->camera->y(), std::clamp(centre(12) - app->camera->viewHeight() / 2, 0, 30 * 48 - 669));
+}
+
+// The same meadow with a dark cellar two cells north of the player.
+class DarkAreaWalk : public WalkingFlow {
+ protected:
+  DarkAreaWalk() {
+    map.updateScript([](test::MapServerScript& s) { s.darkAreas = {test::DarkArea{19, 11, 21, 13, 8}}; });
+  }
+};
+
+TEST_F(DarkAreaWalk, WalkingIntoADarkAreaDarkensTheViewAndWalkingOutLightsItAgain) {
+  EXPECT_EQ(app->darkness, 0.0);
+  const MapFile* loaded = app->mapFile.get();
+  const int mapChanges = app->session->mapChangeCounter;
+  const auto walkTo = [&](SDL_Scancode key, int y) {
+    held = {key};
+    return runFrames([&] {
+      if (app->playerTileY == y) held.clear();
+      return app->playerTileY == y && settled();
+    });
+  };
+  // One step short of it nothing changes.
+  ASSERT_TRUE(walkTo(SDL_SCANCODE_UP, 14));
+  ASSERT_TRUE(map.waitForRequests(0x06, 1));
+  ASSERT_TRUE(runFrames([&] { return map.playerCell() == test::MapServer::Cell{20, 14}; }));
+  EXPECT_EQ(app->session->mapChangeCounter, mapChanges);
+
+  // In it the map's light turns to the cellar's, and the darkness eases
+  // up to it; the map stays loaded and the entities come back.
+  ASSERT_TRUE(walkTo(SDL_SCANCODE_UP, 13));
+  ASSERT_TRUE(runFrames([&] {
+    return app->session->mapLight == 8 && app->darkness == fadeAlpha(8) && app->session->entities.count(501) == 1;
+  }));
+  EXPECT_EQ(app->session->mapChangeCounter, mapChanges + 1);
+  EXPECT_EQ(app->session->mapId, 7);
+  EXPECT_EQ(app->mapFile.get(), loaded);
+  // Deeper in, the light is the same: nothing is sent again.
+  ASSERT_TRUE(walkTo(SDL_SCANCODE_UP, 12));
+  ASSERT_TRUE(runFrames([&] { return map.playerCell() == test::MapServer::Cell{20, 12}; }));
+  for (int i = 0; i < 10; ++i) app->update(1.0 / 60.0);
+  EXPECT_EQ(app->session->mapChangeCounter, mapChanges + 1);
+
+  // Out again, the daylight returns.
+  ASSERT_TRUE(walkTo(SDL_SCANCODE_DOWN, 14));
+  ASSERT_TRUE(runFrames([&] { return app->session->mapLight == 0 && app->darkness == 0.0; }));
+  EXPECT_EQ(app->session->mapChangeCounter, mapChanges + 2);
+  EXPECT_EQ(map.stepsRefused(), 0);
 }
 
 TEST_F(WalkingFlow, ARightClickWalksAroundTheRatAndShowsThePath) {

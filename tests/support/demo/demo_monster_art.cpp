@@ -512,6 +512,38 @@ std::optional<EpfFrameSpec> monsterPicture(MonsterLook look, MonsterPose pose, i
   return trimmedPicture(facing == 3 ? mirrored(c) : c);
 }
 
+std::optional<EpfFrameSpec> deathPicture(MonsterLook look, int frame) {
+  if (!diesOnScreen(look) || frame < 0 || frame >= kDeathFrames) return std::nullopt;
+  PixelCanvas standing = pictureCanvas();
+  const View front = View::Front;
+  switch (look) {
+    case MonsterLook::Slime:
+      drawSlime(standing, front, MonsterPose::Stand, 0);
+      break;
+    case MonsterLook::Wolf:
+      drawWolf(standing, front, MonsterPose::Stand, 0);
+      break;
+    default:
+      drawSkeleton(standing, rig(front, MonsterPose::Stand, 0), MonsterPose::Stand);
+      break;
+  }
+  // The body sinks onto its feet, spreads a little and thins out: each
+  // frame is lower and wider, and an ordered dither leaves fewer of its
+  // pixels, so the last frame is a faint heap on the ground.
+  const double t = static_cast<double>(frame) / kDeathFrames;
+  const double squash = 1.0 - 0.8 * t * (kDeathFrames / (kDeathFrames - 1.0));
+  const double spread = 1.0 + 0.5 * t;
+  const double kept = 1.0 - t;
+  PixelCanvas out = pictureCanvas();
+  out.paint(-56, -84, 56, 16, [&](int x, int y) {
+    const int sx = static_cast<int>(std::floor((x + 0.5) / spread));
+    const int sy = static_cast<int>(std::floor((y + 0.5) / squash));
+    if (!standing.drawn(sx, sy) || dither(kept, x, y) < 1) return -1;
+    return static_cast<int>(standing.at(sx, sy));
+  });
+  return trimmedPicture(out);
+}
+
 std::optional<EpfFrameSpec> mountPicture(MonsterPose pose, int facing, int frame) {
   if (pose == MonsterPose::Attack || facing < 0 || facing > 3 || frame < 0) return std::nullopt;
   if (frame >= (pose == MonsterPose::Walk ? kMonsterWalkFrames : 1)) return std::nullopt;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint16_t kStandMs = 450;
 constexpr std::uint16_t kWalkMs = 120;
+constexpr std::uint16_t kDeathMs = 90;
 constexpr std::array<std::uint16_t, kMonsterAttackFrames> kAttackMs = {110, 110, 220};
 // Animations 0..16: the one-off, standing, walking, two empty rows, attacking.
 constexpr std::size_t kMonsterAnimations = 17;
@@ -125,6 +126,10 @@ int monsterNumber(MonsterLook look) {
   return -1;
 }
 
+bool diesOnScreen(MonsterLook look) {
+  return look == MonsterLook::Slime || look == MonsterLook::Wolf || look == MonsterLook::Skeleton;
+}
+
 int poseFrames(MonsterPose pose) {
   switch (pose) {
     case MonsterPose::Stand:
@@ -165,6 +170,12 @@ MonsterDataSpec demoMonsterData() {
                                                                : kAttackMs[static_cast<std::size_t>(frame)];
           animation.push_back({store.add(*picture, static_cast<std::size_t>(m.baseFrame)), ms});
         }
+      }
+    }
+    auto& death = m.animations[static_cast<std::size_t>(kDeathAnimation)];
+    for (int frame = 0; frame < kDeathFrames; ++frame) {
+      if (const std::optional<EpfFrameSpec> picture = deathPicture(look, frame)) {
+        death.push_back({store.add(*picture, static_cast<std::size_t>(m.baseFrame)), kDeathMs});
       }
     }
     data.monsters[static_cast<std::size_t>(monsterNumber(look))] = std::move(m);

@@ -11,7 +11,10 @@
 //    1  standing  2 frames of 450 ms
 //    5  walking   4 frames of 120 ms
 //   13  attacking 3 frames of 110, 110 and 220 ms (every action code plays it)
-// Animation 0 (the one-off) and the rest are empty.
+// The wolf, the skeleton and the slime also have animation 0, the one-off
+// that plays where a monster died: kDeathFrames frames of 90 ms of the front
+// picture sinking to the ground and thinning out. The NPC looks have none;
+// the rest of the animations are empty.
 //
 // Monster palettes (monster.pal), palette p for the look of number p in the
 // order below; in every palette: 1 outline, 2..6 eyes, mouth and glow, 7
@@ -56,6 +59,9 @@ inline constexpr int kStandFrames = 2;
 inline constexpr int kMonsterWalkFrames = 4;
 inline constexpr int kMonsterAttackFrames = 3;
 
+inline constexpr int kDeathAnimation = 0;
+inline constexpr int kDeathFrames = 6;
+
 // All five looks, in palette order.
 const std::vector<MonsterLook>& monsterLooks();
 int monsterNumber(MonsterLook look);
@@ -66,6 +72,11 @@ int poseFrames(MonsterPose pose);
 // for a facing outside 0..3 or a frame past the pose's.
 std::optional<EpfFrameSpec> monsterPicture(MonsterLook look, MonsterPose pose, int facing, int frame);
 std::optional<EpfFrameSpec> mountPicture(MonsterPose pose, int facing, int frame);
+// Whether the look is a monster that dies on screen (animation 0).
+bool diesOnScreen(MonsterLook look);
+// Frame `frame` of the death animation; nothing for a look without one or a
+// frame outside 0 .. kDeathFrames - 1.
+std::optional<EpfFrameSpec> deathPicture(MonsterLook look, int frame);
 
 // The whole archive: the monster table, palettes and one sheet, and the
 // mount entries. Deterministic.

@@ -28,7 +28,8 @@ struct ObjectKey {
 };
 
 inline constexpr int kHouseColumns = 4;
-// Rows of cells a house covers, its base row included.
+// Rows of cells a house's picture covers, its base row included; only the
+// base row (the front wall) is blocked.
 inline constexpr int kHouseDepth = 3;
 // Column of the door, by house variant.
 int houseDoorColumn(int variant);

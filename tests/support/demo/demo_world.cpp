@@ -139,7 +139,9 @@ class Builder {
     for (const House& h : kHouses) {
       for (int c = 0; c < kHouseColumns; ++c) {
         put(h.x0 + c, h.y0, {Thing::House, h.variant, c});
-        for (int r = 0; r < kHouseDepth; ++r) blocked_[at(h.x0 + c, h.y0 - r)] = true;
+        // Only the front wall blocks, as a tree's trunk does: the rows
+        // behind it lie under the roof, and the player walks there.
+        blocked_[at(h.x0 + c, h.y0)] = true;
       }
       reserve(h.x0 - 1, h.y0 - kHouseDepth, h.x0 + kHouseColumns, h.y0 + 1);
     }

@@ -138,6 +138,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world, const std::string& m
   script.mapId = info.mapId;
   script.mapName = info.name;
   script.mapLight = world.light ? *world.light : info.light;
+  script.darkAreas = world.darkAreas;
   script.mapWidth = info.width;
   script.mapHeight = info.height;
   script.playerX = info.startX;

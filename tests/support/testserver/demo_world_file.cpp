@@ -177,6 +177,31 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       world.music = value;
       continue;
     }
+    if (what == "dark") {
+      DarkArea area;
+      std::set<std::string> seen;
+      const std::pair<const char*, int*> keys[] = {
+          {"x0", &area.x0}, {"y0", &area.y0}, {"x1", &area.x1}, {"y1", &area.y1}, {"light", &area.light}};
+      for (size_t i = 1; i < words.size(); ++i) {
+        const auto eq = words[i].find('=');
+        if (eq == std::string::npos) return fail("expected key=value, got '" + words[i] + "'");
+        const std::string key = words[i].substr(0, eq);
+        int* field = nullptr;
+        for (const auto& [name, target] : keys) {
+          if (key == name) field = target;
+        }
+        int n = 0;
+        if (field == nullptr || !toInt(words[i].substr(eq + 1), n) || n < 0 || n > 65535) {
+          return fail("bad value for '" + key + "'");
+        }
+        if (!seen.insert(key).second) return fail("'" + key + "' given twice");
+        *field = n;
+      }
+      if (seen.size() != std::size(keys)) return fail("dark needs x0, y0, x1, y1 and light");
+      if (area.x1 < area.x0 || area.y1 < area.y0) return fail("dark area ends before it starts");
+      world.darkAreas.push_back(area);
+      continue;
+    }
     if (what == "account") {
       if (words.size() != 3) return fail("account takes a name and a password");
       world.accounts.emplace_back(words[1], words[2]);

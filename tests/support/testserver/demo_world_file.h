@@ -33,6 +33,10 @@
 //   music   N                        (once: the music number, 1..65535, the
 //            server asks the client to play on entry: a track or a playlist
 //            of the music archives)
+//   dark    x0=N y0=N x1=N y1=N light=N   (the cells x0..x1 by y0..y1
+//            take the map light N while the player stands in them: a
+//            cellar, a cave, a gloomy ruin; the first area holding a cell
+//            wins; light 0..65535 as above)
 // LOOK is one of these keys, each at most once on a line, with the value the
 // appear packet carries; a key left out keeps the test players' default
 // (gender 1, bodyCode 2, face 3, hair 4, skinTone 1, no dyes, nothing worn
@@ -146,6 +150,7 @@ struct DemoWorldFile {
   std::optional<int> light;  // the light statement
   std::vector<SceneArea> scenes;  // the scene statements
   std::optional<int> music;  // the music statement
+  std::vector<DarkArea> darkAreas;  // the dark statements, in file order
   WindowWorld windows;
   DemoTravel travel;
 };

@@ -548,15 +548,24 @@ void MapServer::stepPlayer(const Bytes& body, const MapServerScript& script) {
     if (p.x == to.x && p.y == to.y) free = false;
   }
   if (free) {
+    // Scenes and dark areas lie on the own map; the harbour has none.
+    const bool home = mapId_ == script.mapId;
     scenesPlayed_.resize(script.sceneAreas.size(), false);
-    for (std::size_t i = 0; i < script.sceneAreas.size(); ++i) {
+    for (std::size_t i = 0; home && i < script.sceneAreas.size(); ++i) {
       const SceneArea& area = script.sceneAreas[i];
       if (scenesPlayed_[i] || !area.contains(to.x, to.y) || area.contains(player_.x, player_.y)) continue;
       scenesPlayed_[i] = true;
       sendLocked(0x8C, cutsceneBody(area));
     }
+    const int lightBefore = lightAt(script.darkAreas, script.mapLight, player_.x, player_.y);
     player_ = to;
     ++stepsAccepted_;
+    const int light = lightAt(script.darkAreas, script.mapLight, to.x, to.y);
+    if (home && light != lightBefore) {
+      sendLocked(0x15, mapInfoBody(script.mapId, map_->width, map_->height, script.mapName, light));
+      if (!world_.empty()) sendLocked(0x07, entityListBody(world_));
+      for (const WorldPlayer& player : script.players) sendLocked(0x33, appearBody(player));
+    }
   } else {
     ++stepsRefused_;
     sendLocked(0x04, positionBody(player_.x, player_.y));
@@ -573,7 +582,7 @@ void MapServer::sendMapFrames(const MapServerScript& script, bool entry) {
   if (entry && script.sendOwnId) sendLocked(0x05, ownIdBody(script.playerId));
   if (!entry || script.sendMapInfo) {
     sendLocked(0x15, mapInfoBody(mapId_, map_->width, map_->height, away ? away->name : script.mapName,
-                                 away ? away->light : script.mapLight));
+                                 away ? away->light : lightAt(script.darkAreas, script.mapLight, player_.x, player_.y)));
   }
   if (!entry || script.sendPosition) sendLocked(0x04, positionBody(player_.x, player_.y));
   WorldPlayer own = script.ownLook;

@@ -51,6 +51,10 @@ struct MapServerScript {
   int mapHeight = 40;
   std::string mapName = "Tavrin Meadow";
   int mapLight = 0;
+  // Areas under a light of their own. A step between cells of different
+  // light sends the map information again (same map, the new cell's
+  // light), and with it the entities and players the client drops on it.
+  std::vector<DarkArea> darkAreas;
   // The map the server holds; its size replaces mapWidth/mapHeight. Without
   // one the ground is tile 1 + (x + y) % 4 with nothing on it.
   std::shared_ptr<const MapFile> world;

@@ -212,4 +212,11 @@ MetadataBlobFixture makeMetadataBlob(
   return blob;
 }
 
+int lightAt(const std::vector<DarkArea>& areas, int mapLight, int x, int y) {
+  for (const DarkArea& a : areas) {
+    if (a.contains(x, y)) return a.light;
+  }
+  return mapLight;
+}
+
 }  // namespace tavrin::test

@@ -29,6 +29,21 @@ struct WorldEntity {
   std::string name;
 };
 
+// A stretch of the map under a light of its own (a cellar, a ruin's
+// gloom): the cells x0..x1 by y0..y1, both ends included, and the map light
+// value sent while the player stands in it.
+struct DarkArea {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = -1;
+  int y1 = -1;
+  int light = 0;
+  bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The light of cell (x, y): that of the first area holding it, else `mapLight`.
+int lightAt(const std::vector<DarkArea>& areas, int mapLight, int x, int y);
+
 // A player as the appear packet (0x33) describes it, in its current layout.
 // Look values are the wire values: a u16 code of 0xFFFF is none; `face` is
 // 200 + the face part; `bodyCode` 10000 + n is coat n; weapon codes 10000,
