@@ -42,6 +42,7 @@
 #include "client/render/texture_trim.h"
 #include "client/render/window.h"
 #include "client/shell/frame_timer.h"
+#include "client/shell/memory_stats.h"
 #include "client/shell/settings_store.h"
 #include "client/shell/ui_options.h"
 #include "client/world/camera.h"
@@ -1328,6 +1329,12 @@ class Application {
   std::unique_ptr<resource::Font> textFont;
   std::unique_ptr<resource::Font> uiFontLarge;
   std::unique_ptr<resource::Font> chatFont;
+
+  // --- memory diagnostics overlay (F12; its figures and the drawing) ---------
+  MemoryStats memoryStats;
+  double memoryStatsTimer = 0.0;
+  void refreshMemoryStats();
+  void renderMemoryOverlay();
 
  private:
   void startUp(const StartupHooks& hooks);

@@ -94,6 +94,7 @@ void Application::renderGame() {
   renderCameraHint();
   renderTimerOverlay();
   renderFullMap();
+  renderMemoryOverlay();
 
   // Windows over the game, later drawn on top.
   if (logoutConfirmOpen) renderLogoutConfirm();
