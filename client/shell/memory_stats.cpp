@@ -277,7 +277,7 @@ std::string memoryOverlayLabel(const OverlayRow& row) {
 }
 
 std::string memoryOverlaySizeText(const OverlayRow& row) {
-  if (row.level == 0 && row.bytes == 0) return {};
+  if (row.level <= 0 && row.bytes == 0) return {};
   char text[64];
   std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(row.bytes) / 1048576.0);
   return text;

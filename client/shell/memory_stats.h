@@ -105,7 +105,7 @@ SDL_Point memoryOverlayRowPosition(const OverlayLayout& layout, std::size_t inde
 Color memoryOverlayRowColour(int level);
 std::string memoryOverlayLabel(const OverlayRow& row);
 
-// "%.1f MB", or empty for a level-0 row of 0 bytes.
+// "%.1f MB", or empty for a heading (level 0 or below) of 0 bytes.
 std::string memoryOverlaySizeText(const OverlayRow& row);
 
 }  // namespace tavrin
