@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/demo_world_client.h"
+#include "tests/support/testserver/demo_world_file.h"
 
 namespace tavrin::core {
 namespace {
@@ -146,6 +148,24 @@ TEST_F(MemoryOverlayTest, PanelBorderAndRowsAreDrawn) {
   // The third row ("Character parts") is a main row, 4 pixels lower.
   EXPECT_GT(countColour(pixels, {16, 18 + 2 * h, 150, h}, 0xecd8ceu), 10);
   EXPECT_EQ(countColour(pixels, {16, 18 + 2 * h, 150, h}, heading), 0);
+}
+
+// The demo world grants the level: F12 in the demo shows live figures of the
+// entered game (its map, textures and archives).
+TEST(MemoryOverlayDemo, TheDemoServerLetsF12OpenTheOverlay) {
+  test::DemoWorldServers servers{test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt")};
+  ASSERT_EQ(servers.world.diagnostics, 1);
+  std::unique_ptr<Application> app = servers.enterGame([](SDL_Scancode) { return false; });
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->diagnosticsLevel == 1; }));
+  app->handleEvent(keyDownEvent(SDL_SCANCODE_F12));
+  ASSERT_TRUE(app->memoryOverlayOpen);
+  EXPECT_GT(app->memoryStats.textureCount, 0u);
+  EXPECT_GT(app->memoryStats.mapAndCaches, 0u);
+  const std::uint64_t seen = app->memoryStats.workingSetBytes;
+  EXPECT_GT(seen, 0u);
+  app->handleEvent(keyDownEvent(SDL_SCANCODE_H));
+  EXPECT_EQ(app->memoryStats.heap.heapsWalked, 1u);
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->memoryOverlayOpen; }));
 }
 
 }  // namespace

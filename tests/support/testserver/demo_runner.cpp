@@ -75,6 +75,9 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
     }
   }
   script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(world.windows))};
+  if (world.diagnostics) {
+    script.extraEntryFrames.push_back({0x8D, {static_cast<std::uint8_t>(*world.diagnostics)}});
+  }
   return script;
 }
 

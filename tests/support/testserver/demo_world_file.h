@@ -27,6 +27,8 @@
 //            information, 0..65535, in place of the one in the map
 //            description; 0 is broad daylight, 1..10 the darkest nights,
 //            and from 11 on the dark thins out until 232 and above)
+//   diagnostics N                    (once: the diagnostics level, 0..255,
+//            sent after entry; 1 or more lets F12 open the memory overlay)
 // LOOK is one of these keys, each at most once on a line, with the value the
 // appear packet carries; a key left out keeps the test players' default
 // (gender 1, bodyCode 2, face 3, hair 4, skinTone 1, no dyes, nothing worn
@@ -120,6 +122,7 @@ struct DemoWorldFile {
   std::vector<DemoActor> actors;
   WorldPlayer ownLook;  // the look statement; its id, cell and name are unused
   std::optional<int> light;  // the light statement
+  std::optional<int> diagnostics;  // the diagnostics statement
   WindowWorld windows;
 };
 
