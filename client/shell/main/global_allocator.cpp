@@ -56,7 +56,21 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 
 void operator delete(void* p) noexcept { release(p); }
 void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
+// The sized forms get the size the block was asked for: a small one was
+// never recorded and goes straight back to free.
+void operator delete(void* p, std::size_t size) noexcept {
+  if (size < tavrin::kLargeAllocationBytes) {
+    std::free(p);
+  } else {
+    release(p);
+  }
+}
+void operator delete[](void* p, std::size_t size) noexcept {
+  if (size < tavrin::kLargeAllocationBytes) {
+    std::free(p);
+  } else {
+    release(p);
+  }
+}
 void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
