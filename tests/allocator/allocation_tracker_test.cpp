@@ -82,6 +82,20 @@ TEST(AllocationTracker, ArrayAndNothrowFormsAreTrackedAndNullIsIgnored) {
   EXPECT_EQ(allocationSnapshot().liveBlocks, before.liveBlocks);
 }
 
+TEST(AllocationTracker, SizedReleasesForgetLargeBlocksAndFreeSmallOnes) {
+  const AllocationSnapshot before = allocationSnapshot();
+  void* large = ::operator new(6000);
+  void* largeArray = ::operator new[](4096);
+  void* small = ::operator new(4095);
+  EXPECT_EQ(allocationSnapshot().liveBlocks - before.liveBlocks, 2u);
+  ::operator delete(large, 6000);
+  ::operator delete[](largeArray, 4096);
+  ::operator delete(small, 4095);
+  const AllocationSnapshot after = allocationSnapshot();
+  EXPECT_EQ(after.liveBlocks, before.liveBlocks);
+  EXPECT_EQ(after.liveBytes, before.liveBytes);
+}
+
 TEST(AllocationTracker, OneCallSiteGathersItsBlocks) {
   // Sizes no other live site holds, so the entries can be found by bytes.
   const AllocationSnapshot before = allocationSnapshot();
