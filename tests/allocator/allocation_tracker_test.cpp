@@ -7,11 +7,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "client/shell/allocation_tracker.h"
+#include "platform/memory_probe.h"
+
+// In the sanitizer build a request the heap cannot serve makes malloc
+// return null (as the plain C heap does) instead of ending the program.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace tavrin {
 namespace {
@@ -96,6 +102,24 @@ TEST(AllocationTracker, SizedReleasesForgetLargeBlocksAndFreeSmallOnes) {
   EXPECT_EQ(after.liveBytes, before.liveBytes);
 }
 
+TEST(AllocationTracker, AFailedAllocationThrowsOrGivesNullAndRecordsNothing) {
+  const std::size_t tooMuch = std::size_t{1} << 62;
+  const AllocationSnapshot before = allocationSnapshot();
+  try {
+    void* p = ::operator new(tooMuch);
+    ::operator delete(p);
+    ADD_FAILURE() << "an allocation of 2^62 bytes succeeded";
+  } catch (const std::bad_alloc& e) {
+    EXPECT_STREQ(e.what(), "bad allocation");
+  }
+  void* none = ::operator new(tooMuch, std::nothrow);
+  EXPECT_EQ(none, nullptr);
+  ::operator delete(none, std::nothrow);
+  const AllocationSnapshot after = allocationSnapshot();
+  EXPECT_EQ(after.liveBlocks, before.liveBlocks);
+  EXPECT_EQ(after.notTracked, before.notTracked);
+}
+
 TEST(AllocationTracker, OneCallSiteGathersItsBlocks) {
   // Sizes no other live site holds, so the entries can be found by bytes.
   const AllocationSnapshot before = allocationSnapshot();
@@ -103,6 +127,13 @@ TEST(AllocationTracker, OneCallSiteGathersItsBlocks) {
   void* b = allocateAt<2>(3 * 1048576 + 4096);
   const AllocationSnapshot during = allocationSnapshot();
   EXPECT_EQ(siteBlocks(during, 2 * (3 * 1048576 + 4096)), 2u);
+  // The site is the caller's code: an address in this program.
+  for (std::uint64_t i = 0; i < during.topCount; ++i) {
+    if (during.top[i].bytes != 2 * (3 * 1048576 + 4096)) continue;
+    char where[64];
+    platform::addressText(during.top[i].address, where, sizeof where);
+    EXPECT_EQ(std::string(where).rfind("+0x", 0), 0u) << where;
+  }
   EXPECT_EQ(during.liveSites, before.liveSites + 1);
   ::operator delete(a);
   ::operator delete(b);

@@ -16,6 +16,11 @@
 
 namespace {
 
+// What a failed allocation throws.
+struct BadAllocation : std::bad_alloc {
+  const char* what() const noexcept override { return "bad allocation"; }
+};
+
 [[gnu::always_inline]] inline void* allocate(std::size_t size, void* site) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p != nullptr && size >= tavrin::kLargeAllocationBytes) {
@@ -36,13 +41,13 @@ namespace {
 
 void* operator new(std::size_t size) {
   void* p = allocate(size, __builtin_return_address(0));
-  if (p == nullptr) throw std::bad_alloc();
+  if (p == nullptr) throw BadAllocation();
   return p;
 }
 
 void* operator new[](std::size_t size) {
   void* p = allocate(size, __builtin_return_address(0));
-  if (p == nullptr) throw std::bad_alloc();
+  if (p == nullptr) throw BadAllocation();
   return p;
 }
 
