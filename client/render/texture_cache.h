@@ -51,6 +51,9 @@ class TextureCache {
   // Destroys the texture; false when there is none.
   bool remove(const std::string& name);
 
+  // Number of cached textures.
+  std::size_t count() const { return entries_.size(); }
+
   // Sum of width x height x 4 over all entries.
   std::uint64_t totalBytes() const;
 

@@ -43,6 +43,7 @@
 #include "client/render/texture_trim.h"
 #include "client/render/window.h"
 #include "client/shell/frame_timer.h"
+#include "client/shell/memory_stats.h"
 #include "client/shell/settings_store.h"
 #include "client/shell/ui_options.h"
 #include "client/world/camera.h"
@@ -1358,6 +1359,11 @@ class Application {
   // --- see-through strips (client/world/application_see_through.cpp) -------
   std::vector<SeeThroughStrip> seeThroughStrips;  // reused for every slice
   void drawObjectSlice(const DrawRecord& r);
+  // --- memory diagnostics overlay (F12; its figures and the drawing) ---------
+  MemoryStats memoryStats;
+  double memoryStatsTimer = 0.0;
+  void refreshMemoryStats();
+  void renderMemoryOverlay();
 
  private:
   void startUp(const StartupHooks& hooks);

@@ -79,12 +79,20 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
   if (k.code == SDL_SCANCODE_F12 && k.noModifier()) {
     if (session && session->diagnosticsLevel >= 1) {
       memoryOverlayOpen = !memoryOverlayOpen;
+      if (memoryOverlayOpen) refreshMemoryStats();
       playSound(408);
     }
     return true;
   }
-  // The overlay's heap walk (H) and the macro window (F11) come here once
-  // they exist.
+  // The overlay's heap walk; the windows that would keep H for themselves
+  // (mail, boards, user list, ranking, macros, NPC dialog, shop, paper,
+  // exchange, item creation) stop it here once they exist.
+  if (k.code == SDL_SCANCODE_H && k.noModifier() && !k.repeated && memoryOverlayOpen) {
+    memoryStats.heap = platform::heapWalkSummary();
+    playSound(408);
+    return true;
+  }
+  // The macro window (F11) comes here once it exists.
   if (k.code == SDL_SCANCODE_F10 && k.noModifier()) {
     if (sidePanelTab != 5) {
       sidePanelTab = 5;

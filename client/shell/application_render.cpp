@@ -96,6 +96,7 @@ void Application::renderGame() {
   renderTimerOverlay();
   renderFullMap();
   renderWorldMap();
+  renderMemoryOverlay();
 
   // Windows over the game, later drawn on top.
   if (logoutConfirmOpen) renderLogoutConfirm();

@@ -51,7 +51,14 @@ void Application::updateInGame(double dt) {
 
   // The link dialog shows what the previous frame received, before the pump.
   updateLinkDialog();
-  // (The memory statistics of the overlay are refreshed here once they exist.)
+  // The overlay's figures, twice a second while it is open.
+  if (memoryOverlayOpen) {
+    memoryStatsTimer += dt;
+    if (memoryStatsTimer >= 0.5 || memoryStats.workingSetBytes == 0) {
+      memoryStatsTimer = 0.0;
+      refreshMemoryStats();
+    }
+  }
 
   // The pump: a lost connection ends this frame's update.
   if (session && (session->pollLoginConnection() || session->pumpNetwork())) {

@@ -1,6 +1,5 @@
 // The map scene: ground textures and object slices per cell, built whole at
 // a map change and kept current by streaming the rows the server changes.
-#include <malloc.h>
 
 #include <chrono>
 #include <exception>
@@ -8,6 +7,7 @@
 
 #include "client/shell/application.h"
 #include "client/world/map_cache_file.h"
+#include "platform/memory_probe.h"
 
 namespace tavrin::core {
 namespace {
@@ -151,7 +151,7 @@ void Application::buildMapScene() {
   if (camera) camera->centerOn(static_cast<int>(playerPixelX), static_cast<int>(playerPixelY));
   cameraDetached = false;
   // A build frees the previous map's large vectors; hand them back.
-  malloc_trim(0);
+  platform::releaseFreeHeap();
 }
 
 void Application::streamMapScene(int x, int y, int w, int h) {

@@ -504,6 +504,24 @@ TEST(DemoWorldFile, DarkAreasAreReadInOrderAndTheFirstHoldingACellGivesItsLight)
   }
 }
 
+TEST(DemoWorldFile, TheDiagnosticsStatementGrantsALevelOnce) {
+  EXPECT_FALSE(parse(kHead)->diagnostics);
+  EXPECT_EQ(parse(kHead + std::string("diagnostics 1\n"))->diagnostics, 1);
+  EXPECT_EQ(parse(kHead + std::string("diagnostics 255\n"))->diagnostics, 255);
+  const std::pair<std::string, std::string> bad[] = {
+      {"diagnostics\n", "line 3: diagnostics takes one value 0..255"},
+      {"diagnostics 256\n", "line 3: diagnostics takes one value 0..255"},
+      {"diagnostics -1\n", "line 3: diagnostics takes one value 0..255"},
+      {"diagnostics 1 2\n", "line 3: diagnostics takes one value 0..255"},
+      {"diagnostics 1\ndiagnostics 1\n", "line 4: diagnostics given twice"},
+  };
+  for (const auto& [lines, message] : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(kHead + lines, &error)) << lines;
+    EXPECT_EQ(error, message) << lines;
+  }
+}
+
 TEST(DemoWorldFile, APlayerRidesItsMountInItsDye) {
   struct Case {
     std::string line;

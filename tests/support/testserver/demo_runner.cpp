@@ -128,6 +128,9 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
   script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(withGround))};
   script.sceneAreas = world.scenes;
   if (world.music) script.extraEntryFrames.emplace_back(0x19, musicBody(*world.music));
+  if (world.diagnostics) {
+    script.extraEntryFrames.push_back({0x8D, {static_cast<std::uint8_t>(*world.diagnostics)}});
+  }
   return script;
 }
 

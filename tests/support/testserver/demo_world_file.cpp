@@ -202,6 +202,15 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       world.darkAreas.push_back(area);
       continue;
     }
+    if (what == "diagnostics") {
+      if (world.diagnostics) return fail("diagnostics given twice");
+      int value = 0;
+      if (words.size() != 2 || !toInt(words[1], value) || value < 0 || value > 255) {
+        return fail("diagnostics takes one value 0..255");
+      }
+      world.diagnostics = value;
+      continue;
+    }
     if (what == "account") {
       if (words.size() != 3) return fail("account takes a name and a password");
       world.accounts.emplace_back(words[1], words[2]);

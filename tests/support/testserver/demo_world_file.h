@@ -37,6 +37,8 @@
 //            take the map light N while the player stands in them: a
 //            cellar, a cave, a gloomy ruin; the first area holding a cell
 //            wins; light 0..65535 as above)
+//   diagnostics N                    (once: the diagnostics level, 0..255,
+//            sent after entry; 1 or more lets F12 open the memory overlay)
 // LOOK is one of these keys, each at most once on a line, with the value the
 // appear packet carries; a key left out keeps the test players' default
 // (gender 1, bodyCode 2, face 3, hair 4, skinTone 1, no dyes, nothing worn
@@ -151,6 +153,7 @@ struct DemoWorldFile {
   std::vector<SceneArea> scenes;  // the scene statements
   std::optional<int> music;  // the music statement
   std::vector<DarkArea> darkAreas;  // the dark statements, in file order
+  std::optional<int> diagnostics;  // the diagnostics statement
   WindowWorld windows;
   DemoTravel travel;
 };
