@@ -37,6 +37,10 @@ void Application::resetSession() {
   throwConfirm.noRect = SDL_Rect{0, 0, 0, 0};
   if (session) throwConfirm.seenCounter = session->throwPromptCounter;
 
+  // The NPC dialog, the merchant window and the paper popup close; records
+  // received before the reset do not open them.
+  resetNpcWindows();
+
   currentMapId = -1;
   if (session) session->entities.clear();
 

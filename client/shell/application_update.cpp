@@ -59,10 +59,11 @@ void Application::updateInGame(double dt) {
     return;
   }
 
-  // Server-driven windows: the throw confirmation (the NPC dialog, merchant
-  // window, world map, paper popup, exchange and cutscenes follow it once
-  // they exist), then the timer plate.
+  // Server-driven windows: the throw confirmation, the NPC dialog, the
+  // merchant window and the paper popup (the world map, exchange and
+  // cutscenes follow them once they exist), then the timer plate.
   updateThrowPrompt();
+  updateNpcWindows();
   updateSpellsTab(dt);
   updateHudTimer(dt);
 
