@@ -54,8 +54,10 @@ class WindowAnswers {
   bool answer(std::uint8_t opcode, const Bytes& body, const Send& send);
 
   void setToday(Today today) { today_ = std::move(today); }
-  // A click on `id` opens a talk; the player's spells.
-  bool hasTalk(std::uint32_t id) const { return world_.talks.count(id) != 0; }
+  // A click on `id` opens a talk or shows a paper; the player's spells.
+  bool hasTalk(std::uint32_t id) const {
+    return world_.talks.count(id) != 0 || world_.paperHolders.count(id) != 0;
+  }
   const std::vector<net::SpellSlot>& spells() const { return world_.spells; }
   // The step of the open talk, empty when none is open.
   std::string openStep() const { return open_ != nullptr ? open_->name : std::string(); }
