@@ -55,6 +55,12 @@ bool sameName(const std::string& a, const std::string& b) {
          });
 }
 
+// A sell step buys the items its goods name, or any item when it names none.
+bool buysItem(const TalkStep& step, const net::InventoryItem& item) {
+  return step.goods.empty() || std::any_of(step.goods.begin(), step.goods.end(),
+                                           [&](const net::MenuEntry& e) { return e.name == item.name; });
+}
+
 std::pair<int, int> systemToday() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -225,9 +231,7 @@ void WindowAnswers::sendStep(const TalkStep* step, const Send& send) {
         m.entries = step->goods;
       } else {
         for (const net::InventoryItem& item : world_.inventory) {
-          const bool bought = step->goods.empty() || std::any_of(step->goods.begin(), step->goods.end(),
-                                                                 [&](const net::MenuEntry& e) { return e.name == item.name; });
-          if (!bought) continue;
+          if (!buysItem(*step, item)) continue;
           net::MenuEntry entry;
           entry.slot = static_cast<std::uint8_t>(item.slot);
           m.entries.push_back(entry);
@@ -294,8 +298,9 @@ void WindowAnswers::answerMenu(const MenuAnswer& a, const Send& send) {
       if (e.name == a.name) chosenGoods_ = e;
     }
   } else if (a.form == MenuAnswer::Form::Slot && step.kind == TalkStep::Kind::Sell &&
-             std::any_of(world_.inventory.begin(), world_.inventory.end(),
-                         [&](const net::InventoryItem& i) { return i.slot == a.slot; })) {
+             std::any_of(world_.inventory.begin(), world_.inventory.end(), [&](const net::InventoryItem& i) {
+               return i.slot == a.slot && buysItem(step, i);
+             })) {
     answer_ = itemNameInSlot(a.slot);
     sellOne(step, a.slot, send);
   } else {
