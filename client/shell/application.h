@@ -49,6 +49,9 @@
 #include "client/world/camera.h"
 #include "client/world/cutscene_player.h"
 #include "client/windows/confirmations.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
 #include "client/world/minimap_panel.h"
@@ -1364,6 +1367,29 @@ class Application {
   double memoryStatsTimer = 0.0;
   void refreshMemoryStats();
   void renderMemoryOverlay();
+  // --- NPC dialog, merchant window, paper popup (client/windows/) --------
+  void updateNpcWindows();  // opens them on new records
+  void resetNpcWindows();   // session reset: closed, counter copies taken
+  void renderNpcDialog();
+  void renderShop();
+  void renderPaperPopup();
+  bool handlePaperKey(const SDL_Event& event);
+  bool handleShopKey(const SDL_Event& event);
+  bool handleNpcDialogKey(const SDL_Event& event);
+  bool handlePaperMouse(const SDL_Event& event);
+  bool handleShopMouse(const SDL_Event& event);
+  bool handleNpcDialogMouse(const SDL_Event& event);
+  // Typed text for the editable paper or the dialog's entry line; false
+  // when neither takes it.
+  bool takeNpcWindowText(const std::string& text);
+  void answerNpcDialog(std::uint8_t code);
+  void answerShop(bool confirm);
+  ShopRow shopRow(int index) const;
+  void closePaperPopup();
+  NpcDialogState npcDialog;
+  ShopState shop;
+  PaperPopupState paperPopup;
+  NpcWindowArt npcArt;
 
  private:
   void startUp(const StartupHooks& hooks);

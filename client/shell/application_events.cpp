@@ -68,6 +68,7 @@ void Application::handleEvent(const SDL_Event& event) {
         suppressNextText = false;
         return;
       }
+      if (takeNpcWindowText(event.text.text)) return;
       if (textEntryActive) {
         std::string text = event.text.text;
         if (textEntryPromptKind == 4) {
@@ -130,6 +131,15 @@ bool Application::handleGameKey(const SDL_Event& event) { return handleInGameKey
 bool Application::handleGameMouse(const SDL_Event& event) {
   // The world map over the game view; a release goes on to the others.
   if (handleWorldMapMouse(event) && event.type != SDL_MOUSEBUTTONUP) return true;
+  // The paper popup, the merchant and the NPC dialog; each sees every
+  // release so that it can end its own drags.
+  if (event.type == SDL_MOUSEBUTTONUP) {
+    handlePaperMouse(event);
+    handleShopMouse(event);
+    handleNpcDialogMouse(event);
+  } else if (handlePaperMouse(event) || handleShopMouse(event) || handleNpcDialogMouse(event)) {
+    return true;
+  }
   if (handleFullMapAndMinimapMouse(event)) return true;
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
   if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;

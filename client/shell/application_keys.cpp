@@ -30,9 +30,12 @@ KeyInfo keyInfo(const SDL_Event& event) {
 
 bool Application::handleInGameKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
-  // The notice box and the logout and throw confirmations have had the key
-  // (handleModalWindowKey); the key handlers of the shop, NPC dialog,
-  // exchange and item creation windows come here once those windows exist.
+  // The notice box, the logout and throw confirmations and the paper popup
+  // have had the key (handleModalWindowKey); the merchant window and the NPC
+  // dialog take every key while open (the exchange and item creation
+  // windows come after them once they exist).
+  if (handleShopKey(event)) return true;
+  if (handleNpcDialogKey(event)) return true;
 
   // While the chat line or a prompt takes text, the window and game hotkeys
   // are skipped, Escape included: the key goes on to the side panel paging

@@ -50,6 +50,7 @@ bool Application::isKeyHeld(SDL_Scancode key) const {
 bool Application::movementLockout() const {
   if (logoutConfirmOpen || noticeBoxOpen || throwConfirm.open || worldMap.open) return true;
   if (cutsceneCoversScreen(cutscenePlayer)) return true;
+  if (npcDialog.open || shop.open || paperPopup.open) return true;
   // The arrows choose the target while it is not locked.
   if (targetingOn && !targetLocked) return true;
   if (pendingSpellId != 0 && pendingSpellType == 1) return true;
@@ -250,8 +251,9 @@ void Application::updatePlayerMovement(double dt) {
   if (attackCooldown > 0.0) attackCooldown -= dt;
 
   // 15. The attack.
-  const bool canAct = connected && !logoutConfirmOpen && !noticeBoxOpen && !throwConfirm.open && !textEntryActive &&
-                      !walkingLocked && !cutsceneCoversScreen(cutscenePlayer);
+  const bool canAct = connected && !logoutConfirmOpen && !noticeBoxOpen && !throwConfirm.open && !npcDialog.open &&
+                      !shop.open && !paperPopup.open && !textEntryActive && !walkingLocked &&
+                      !cutsceneCoversScreen(cutscenePlayer);
   const bool attackWanted = canAct && (held(SDL_SCANCODE_SPACE) || attackHeld);
   lastSentActionAge += dt;
   if (session && session->ownActionCounter != ownActionSeen) {

@@ -101,6 +101,9 @@ void Application::renderGame() {
   // Windows over the game, later drawn on top.
   if (logoutConfirmOpen) renderLogoutConfirm();
   renderLinkDialog();
+  renderNpcDialog();
+  renderShop();
+  renderPaperPopup();
   if (throwConfirm.open) renderThrowConfirm();
   renderNoticeBox();
   renderItemTooltip();

@@ -40,6 +40,9 @@ void Application::resetSession() {
   // World map; a record received before the reset does not open it.
   closeWorldMap();
   if (session) worldMap.seenCounter = session->worldMapCounter;
+  // The NPC dialog, the merchant window and the paper popup close; records
+  // received before the reset do not open them.
+  resetNpcWindows();
 
   currentMapId = -1;
   if (session) session->entities.clear();

@@ -66,10 +66,11 @@ void Application::updateInGame(double dt) {
     return;
   }
 
-  // Server-driven windows: the throw confirmation (the NPC dialog, merchant
-  // window, world map, paper popup and exchange follow it once they exist),
-  // the cutscene's start and clock, then the timer plate.
+  // Server-driven windows: the throw confirmation, the NPC dialog, the
+  // merchant window and the paper popup (the exchange follows them once it
+  // exists), the cutscene's start and clock, then the timer plate.
   updateThrowPrompt();
+  updateNpcWindows();
   updateSpellsTab(dt);
   updateCutscene(dt);
   updateHudTimer(dt);

@@ -87,9 +87,9 @@ void Application::updateThrowPrompt() {
 }
 
 // The modal boxes take every key while they are shown: the notice box, then
-// the logout and the throw confirmations. (The paper popup joins them when
-// it exists.) The link dialog's Escape belongs to the window keys of the
-// in-game chain, after the text entry.
+// the logout and the throw confirmations, then the paper popup. The link
+// dialog's Escape belongs to the window keys of the in-game chain, after the
+// text entry.
 bool Application::handleModalWindowKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
@@ -111,7 +111,7 @@ bool Application::handleModalWindowKey(const SDL_Event& event) {
     }
     return true;
   }
-  return false;
+  return handlePaperKey(event);
 }
 
 bool Application::handleModalWindowMouse(const SDL_Event& event) {

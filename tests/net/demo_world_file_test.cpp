@@ -178,6 +178,37 @@ TEST(DemoWorldFile, ReadsEveryWindowStatementIntoTheWindowWorld) {
   EXPECT_EQ(w.statusPage->legend[0].text, "Chased a rat");
 }
 
+TEST(DemoWorldFile, PapersAndTradingStatements) {
+  const auto world = parse(std::string(kHead) +
+                           "npc id=31 x=1 y=1 paper=notice\n"
+                           "npc id=32 x=2 y=1 paper=blank\n"
+                           "paper name=notice slot=1 columns=30 rows=16 text=\"<b>Notice</b>\\nRead me\"\n"
+                           "paper name=blank slot=51 columns=24 rows=12 write=1\n"
+                           "step name=wares kind=goods text=x next=count\n"
+                           "goods step=wares name=Potion price=25 icon=5\n"
+                           "step name=count kind=amount text=y buys=1 poor=poor next=done\n"
+                           "step name=poor kind=say text=z\n"
+                           "step name=done kind=say text=z\n"
+                           "step name=loot kind=sell text=w\n"
+                           "goods step=loot name=Bone price=3\n");
+  ASSERT_TRUE(world);
+  const WindowWorld& w = world->windows;
+  ASSERT_EQ(w.papers.size(), 2u);
+  EXPECT_EQ(w.papers[0].paper.mode, 1);
+  EXPECT_EQ(w.papers[0].paper.slot, 1);
+  EXPECT_EQ(w.papers[0].paper.columns, 30);
+  EXPECT_EQ(w.papers[0].paper.text, "<b>Notice</b>\nRead me");
+  EXPECT_EQ(w.papers[1].paper.mode, 2);
+  EXPECT_EQ(w.papers[1].paper.slot, 51);
+  EXPECT_TRUE(w.papers[1].paper.text.empty());
+  EXPECT_EQ(w.paperHolders.at(31), "notice");
+  EXPECT_EQ(w.paperHolders.at(32), "blank");
+  EXPECT_TRUE(w.step("count")->buys);
+  EXPECT_EQ(w.step("count")->poor, "poor");
+  ASSERT_EQ(w.step("loot")->goods.size(), 1u);
+  EXPECT_EQ(w.step("loot")->goods[0].value, 3u);
+}
+
 TEST(DemoWorldFile, AWorldWithoutWindowStatementsHasAnEmptyWindowWorld) {
   const auto world = parse(kHead);
   ASSERT_TRUE(world);
@@ -241,6 +272,17 @@ TEST(DemoWorldFile, AMalformedWindowStatementFailsNamingItsLine) {
       {"step name=w kind=goods text=x\ngoods step=w name=\"" + name255 + "\" price=1\n",
        "line 4: bad value for 'name'"},
       {"step name=w kind=goods text=x\ngoods step=w name=A\n", "line 4: goods needs price"},
+      {"step name=a kind=say text=x buys=1\n", "line 3: step takes no 'buys'"},
+      {"step name=a kind=amount text=x poor=b\n", "line 3: no step 'b'"},
+      {"step name=a kind=ask text=x\ngoods step=a name=A price=1\n",
+       "line 4: goods needs a step 'a' of its kind above it"},
+      {"paper name=p slot=52 columns=1 rows=1\n", "line 3: bad value for 'slot'"},
+      {"paper name=p slot=1 columns=1 rows=1 text=\"" + std::string(300, 't') + "\"\n",
+       "line 3: bad value for 'text'"},
+      {"paper name=p slot=1 columns=1 rows=1\npaper name=p slot=2 columns=1 rows=1\n",
+       "line 4: paper 'p' given twice"},
+      {"npc id=9 x=1 y=1 paper=nowhere\n", "line 3: no paper 'nowhere'"},
+      {"monster id=9 x=1 y=1 paper=p\n", "line 3: bad value for 'paper'"},
       {"board id=0 name=Mail\n", "line 3: bad value for 'id'"},
       {"board id=1 name=A\nboard id=1 name=B\n", "line 4: board 1 given twice"},
       {boards, "line 258: too many boards"},

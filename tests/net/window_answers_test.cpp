@@ -228,3 +228,93 @@ TEST_F(WindowAnswersTest, EntrySendsTheDurabilityFieldsOnlyOfItemsThatHaveThem) 
 
 }  // namespace
 }  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+constexpr std::uint32_t kHerbalist = 3221225475u;
+constexpr std::uint32_t kCrier = 3221225476u;
+constexpr std::uint32_t kScribe = 3221225477u;
+
+Frame herbs(std::uint8_t kind, std::uint8_t button, std::uint8_t choice = 0) {
+  return dialogAnswer(kind, button, choice, kHerbalist);
+}
+Frame paperText(std::uint8_t id, const std::string& text) { return {kPaperTextOpcode, net::buildPaperText(id, text)}; }
+
+const net::InventoryItem* holding(const WindowAnswers& a, const std::string& name) {
+  for (const net::InventoryItem& i : a.inventory()) {
+    if (i.name == name) return &i;
+  }
+  return nullptr;
+}
+
+TEST_F(WindowAnswersTest, AmountsThatGoldDoesNotCoverOrThatAreNoNumberBuyNothing) {
+  ASSERT_TRUE(answers.status());
+  const int gold = answers.status()->gold;
+  const Frames toCount = {clickOn(kHerbalist), herbs(2, 2, 1), goods("Green Potion")};
+  struct Case {
+    std::string amount;
+    bool bought;
+  };
+  const Case cases[] = {{"0", false}, {"x1", false}, {"", false}, {"1000", false}, {std::to_string(gold / 45 + 1), false},
+                        {"3", true}};
+  for (const Case& c : cases) {
+    Frames requests = toCount;
+    requests.push_back(prompt("Amount:", c.amount));
+    const Frames sent = ask(requests);
+    ASSERT_FALSE(sent.empty());
+    const bool inventoryFrame = std::any_of(sent.begin(), sent.end(), [](const Frame& f) { return f.opcode == 0x0F; });
+    EXPECT_EQ(inventoryFrame, c.bought) << c.amount;
+    EXPECT_EQ(answers.openStep(), c.bought ? "herbs.sold" : "herbs.poor") << c.amount;
+  }
+  ASSERT_NE(holding(answers, "Green Potion"), nullptr);
+  EXPECT_EQ(holding(answers, "Green Potion")->count, 3u);
+  EXPECT_EQ(answers.status()->gold, gold - 135);
+}
+
+TEST_F(WindowAnswersTest, SellingTakesOneItemAtTheCharactersPriceAndOffersOnlyWhatSheBuys) {
+  const int gold = answers.status()->gold;
+  const Frames toLoot = {clickOn(kHerbalist), herbs(2, 2, 2)};
+  const Frames menu = ask(toLoot);
+  ASSERT_FALSE(menu.empty());
+  EXPECT_EQ(answers.openStep(), "herbs.loot");
+  // Only what she buys is offered.
+  const Frame& offer = menu.back();
+  EXPECT_EQ(offer.opcode, 0x2F);
+  // An item she does not buy is not hers to take: the answer is dropped.
+  const net::InventoryItem* apple = holding(answers, "Red Apple");
+  ASSERT_NE(apple, nullptr);
+  const std::uint32_t apples = apple->count;
+  EXPECT_TRUE(ask({slot(static_cast<std::uint8_t>(apple->slot))}).empty());
+  EXPECT_EQ(answers.openStep(), "herbs.loot");
+  EXPECT_EQ(holding(answers, "Red Apple")->count, apples);
+  // The chain mail, a single piece, goes for its price and leaves the slot.
+  const net::InventoryItem* mail = holding(answers, "Torn Chain Mail");
+  ASSERT_NE(mail, nullptr);
+  const std::uint8_t mailSlot = static_cast<std::uint8_t>(mail->slot);
+  const Frames sold = ask({slot(mailSlot)});
+  EXPECT_NE(std::find(sold.begin(), sold.end(), Frame{kInventoryClearOpcode, inventoryClearBody(mailSlot)}),
+            sold.end());
+  EXPECT_EQ(holding(answers, "Torn Chain Mail"), nullptr);
+  EXPECT_EQ(answers.status()->gold, gold + 40);
+  EXPECT_EQ(answers.openStep(), "herbs.bought");
+}
+
+TEST_F(WindowAnswersTest, PapersAreShownAndOnlyTheEditableOneKeepsWhatIsWritten) {
+  const Frames notice = ask({clickOn(kCrier)});
+  ASSERT_EQ(notice.size(), 1u);
+  EXPECT_EQ(notice[0].opcode, kReadOnlyPaperOpcode);
+  const Frames blank = ask({clickOn(kScribe)});
+  ASSERT_EQ(blank.size(), 1u);
+  EXPECT_EQ(blank[0].opcode, kEditablePaperOpcode);
+  ask({paperText(2, "Written."), paperText(1, "Defaced!"), paperText(7, "Nowhere")});
+  ASSERT_EQ(answers.papers().size(), 2u);
+  EXPECT_EQ(answers.papers()[1].paper.text, "Written.");
+  EXPECT_EQ(answers.papers()[0].paper.text.find("Defaced"), std::string::npos);
+  // Kept across the next login.
+  answers.begin(script.windows, 4242, "Hero", script.players);
+  EXPECT_EQ(answers.papers()[1].paper.text, "Written.");
+}
+
+}  // namespace
+}  // namespace tavrin::test

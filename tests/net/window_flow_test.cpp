@@ -110,8 +110,9 @@ class WindowFlow : public ::testing::Test {
 TEST_F(WindowFlow, AfterEntryThePlayersStatusBelongingsEffectsAndGroupArrive) {
   enter();
   ASSERT_TRUE(pumpUntil([&] {
-    return session.statusValid && session.inventory.size() == 4 && session.equipment.size() == 2 &&
-           session.spells.size() == 3 && session.timedEffects.size() == 2 && session.groupMembers.size() == 2;
+    return session.statusValid && session.inventory.size() == demoWorld().windows.inventory.size() &&
+           session.equipment.size() == 2 && session.spells.size() == 3 && session.timedEffects.size() == 2 &&
+           session.groupMembers.size() == 2;
   }));
   const StatusValues& v = session.statusValues;
   EXPECT_EQ(v.level, 12);
@@ -245,7 +246,7 @@ TEST_F(WindowFlow, TheMerchantOffersThePlayersSlotsAndIgnoresAnswersToOtherDialo
   const DialogMenu& sell = nextMenu();
   EXPECT_EQ(session.dialogCounter, dialogsSeen) << "the stray answer opened a dialog";
   EXPECT_EQ(sell.kind, 4);
-  ASSERT_EQ(sell.entries.size(), 4u);
+  ASSERT_EQ(sell.entries.size(), demoWorld().windows.inventory.size());  // he buys anything
   EXPECT_EQ(sell.entries[3].slot, 5);
   const auto chosen = menuAnswer([&] { return session.selectDialogOption(5); });
   ASSERT_TRUE(chosen);

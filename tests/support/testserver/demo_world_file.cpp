@@ -260,6 +260,7 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
     bool haveY = false;
     bool haveIcon = false;
     std::string talk;
+    std::string paper;
     std::set<std::string> lookSeen;
     int mount = -1;
     int mountDye = -1;
@@ -306,6 +307,8 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       } else if (key == "sayEvery" && toSeconds(value, actor.sayEvery)) {
       } else if (key == "talk" && actor.kind == DemoActor::Kind::Npc && !value.empty() && talk.empty()) {
         talk = value;
+      } else if (key == "paper" && actor.kind == DemoActor::Kind::Npc && !value.empty() && paper.empty()) {
+        paper = value;
       } else if (key == "mount" && actor.kind == DemoActor::Kind::Player && isInt && n >= 0 &&
                  n <= kLastMount && mount < 0) {
         mount = n;
@@ -326,6 +329,7 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
       actor.player.form = mount * kMountDyes + std::max(mountDye, 0) + 1;
     }
     if (!talk.empty()) windows.talk(actor.entity.id, talk, number);
+    if (!paper.empty()) windows.holdPaper(actor.entity.id, paper, number);
     world.actors.push_back(actor);
   }
   if (world.mapPath.empty()) {

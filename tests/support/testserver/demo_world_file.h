@@ -13,7 +13,8 @@
 //                                    server's working folder
 //   account NAME PASSWORD
 //   npc     id=N x=N y=N [sprite=N] [direction=N] [name="..."] [talk=STEP]
-//            (a click on it opens its talk at STEP)
+//            [paper=NAME]
+//            (a click on it opens its talk at STEP, or shows the paper)
 //   monster id=N x=N y=N [sprite=N] [direction=N] [name="..."]
 //            [walk=SECONDS] [radius=CELLS]
 //   player  id=N x=N y=N [direction=N] [name="..."] [walk=SECONDS]
@@ -85,8 +86,18 @@
 //            tag and the longest answer; ask: the text the box starts with;
 //            goods and sell: the menu's text, next follows the choice)
 //   option  step=STEP text="..." next=STEP    (an option of a choose step)
+//            [buys=1] [poor=STEP]
+//            (amount: with buys=1 the amount buys the goods chosen just
+//            before, taking their price from the gold and putting them in
+//            the inventory; poor follows when the gold is short)
 //   goods   step=STEP name="..." price=N [icon=N] [colour=N] [text="..."]
-//            (an entry of a goods step; a sell step offers the inventory)
+//            (an entry of a goods step; in a sell step what the character
+//            buys: the inventory items of those names, one at a time, for
+//            the price; a sell step without goods offers every item for 1)
+//   paper   name=NAME slot=N columns=N rows=N [write=1] [text="..."]
+//            (a paper a character holds: slot 0..51, text up to 299 bytes
+//            with \n; write=1 lets the player write on it, and the server
+//            keeps what was written while it runs)
 // Boards and mail, kept by the server while it runs (posts and letters get
 // the ids 1, 2, ... in file order; texts may hold \n):
 //   board   id=N name="..." [write=0|1]      (id 1..65535; 0 is the mailbox)

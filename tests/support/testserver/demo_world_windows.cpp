@@ -19,6 +19,8 @@ constexpr std::size_t kByteCounted = 255;
 constexpr std::size_t kLongText = 4000;
 // The longest user list the client takes.
 constexpr std::size_t kMaxUsers = 4096;
+// The longest paper text the client keeps.
+constexpr std::size_t kPaperText = 299;
 
 // The key=value words of one statement. Each getter takes its key out; a
 // key given twice, a value out of range or a key no getter took is the
@@ -165,10 +167,10 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
     if (!name.empty()) steps_.push_back({line, name});
     return name;
   };
-  const auto stepAbove = [&](TalkStep::Kind kind) -> TalkStep* {
+  const auto stepAbove = [&](TalkStep::Kind kind, TalkStep::Kind orKind) -> TalkStep* {
     const std::string name = f.text("step", kByteCounted, true);
     for (TalkStep& s : world_.steps) {
-      if (s.name == name && s.kind == kind) return &s;
+      if (s.name == name && (s.kind == kind || s.kind == orKind)) return &s;
     }
     if (!name.empty()) f.fail(what + " needs a step '" + name + "' of its kind above it");
     return nullptr;
@@ -259,16 +261,20 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
       step.maxLength = f.integer("max", 0, 255);
     }
     if (step.kind == TalkStep::Kind::Ask) step.defaultText = f.text("default", kByteCounted);
+    if (step.kind == TalkStep::Kind::Amount) {
+      step.buys = f.flag("buys");
+      step.poor = stepNamed("poor", false);
+    }
     world_.steps.push_back(step);
   } else if (what == "option") {
-    TalkStep* step = stepAbove(TalkStep::Kind::Choose);
+    TalkStep* step = stepAbove(TalkStep::Kind::Choose, TalkStep::Kind::Choose);
     TalkStep::Option option;
     option.text = f.text("text", kByteCounted, true, false, 1);
     option.next = stepNamed("next", true);
     if (step != nullptr && step->options.size() >= 255) f.fail("too many options");
     if (step != nullptr) step->options.push_back(option);
   } else if (what == "goods") {
-    TalkStep* step = stepAbove(TalkStep::Kind::Goods);
+    TalkStep* step = stepAbove(TalkStep::Kind::Goods, TalkStep::Kind::Sell);
     net::MenuEntry entry;
     // The answer names the goods in at most 254 bytes.
     entry.name = f.text("name", 254, true, false, 1);
@@ -277,6 +283,18 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
     entry.colour = static_cast<std::uint8_t>(f.integer("colour", 0, 255));
     entry.text = f.text("text", kByteCounted);
     if (step != nullptr) step->goods.push_back(entry);
+  } else if (what == "paper") {
+    DemoPaper paper;
+    paper.name = f.text("name", kByteCounted, true, false, 1);
+    paper.paper.slot = static_cast<std::uint8_t>(f.integer("slot", 0, 51, 0, true));
+    paper.paper.columns = static_cast<std::uint8_t>(f.integer("columns", 0, 255, 0, true));
+    paper.paper.rows = static_cast<std::uint8_t>(f.integer("rows", 0, 255, 0, true));
+    paper.paper.mode = f.flag("write") ? 2 : 1;
+    paper.paper.text = f.text("text", kPaperText, false, true);
+    for (const DemoPaper& other : world_.papers) {
+      if (other.name == paper.name) f.fail("paper '" + paper.name + "' given twice");
+    }
+    world_.papers.push_back(paper);
   } else if (what == "board") {
     DemoBoard board;
     board.id = f.integer("id", 1, 65535, 0, true);
@@ -384,7 +402,20 @@ void WindowStatementReader::talk(std::uint32_t id, const std::string& step, int 
   steps_.push_back({line, step});
 }
 
+void WindowStatementReader::holdPaper(std::uint32_t id, const std::string& name, int line) {
+  world_.paperHolders[id] = name;
+  papers_.push_back({line, name});
+}
+
 bool WindowStatementReader::finish(const std::vector<std::uint32_t>& playerIds, std::string& error) {
+  for (const Reference& ref : papers_) {
+    const bool found = std::any_of(world_.papers.begin(), world_.papers.end(),
+                                   [&](const DemoPaper& p) { return p.name == ref.step; });
+    if (!found) {
+      error = "line " + std::to_string(ref.line) + ": no paper '" + ref.step + "'";
+      return false;
+    }
+  }
   for (const Reference& ref : steps_) {
     if (world_.step(ref.step) == nullptr) {
       error = "line " + std::to_string(ref.line) + ": no step '" + ref.step + "'";

@@ -21,6 +21,8 @@ class WindowStatementReader {
   WindowStatement read(const std::vector<std::string>& words, int line, std::string& error);
   // The character `id` opens its talk with `step` (an npc's talk=).
   void talk(std::uint32_t id, const std::string& step, int line);
+  // The character `id` holds the paper `name` (an npc's paper=).
+  void holdPaper(std::uint32_t id, const std::string& name, int line);
   // After the last line: every step named exists and every group member
   // and ranking row names someone. `error` starts with the line at fault.
   bool finish(const std::vector<std::uint32_t>& playerIds, std::string& error);
@@ -33,6 +35,7 @@ class WindowStatementReader {
 
   WindowWorld& world_;
   std::vector<Reference> steps_;
+  std::vector<Reference> papers_;  // `step` holds the paper's name
   std::vector<std::pair<int, std::uint32_t>> members_;
 };
 

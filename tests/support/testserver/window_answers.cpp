@@ -1,6 +1,8 @@
 #include "tests/support/testserver/window_answers.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <cctype>
 #include <ctime>
 
@@ -53,6 +55,12 @@ bool sameName(const std::string& a, const std::string& b) {
          });
 }
 
+// A sell step buys the items its goods name, or any item when it names none.
+bool buysItem(const TalkStep& step, const net::InventoryItem& item) {
+  return step.goods.empty() || std::any_of(step.goods.begin(), step.goods.end(),
+                                           [&](const net::MenuEntry& e) { return e.name == item.name; });
+}
+
 std::pair<int, int> systemToday() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -81,10 +89,12 @@ void WindowAnswers::begin(const WindowWorld& world, std::uint32_t playerId, cons
     kept_ = true;
     boards_ = world.boards;
     mail_ = world.mail;
+    papers_ = world.papers;
   }
   talker_ = 0;
   open_ = nullptr;
   answer_.clear();
+  chosenGoods_.reset();
   listed_.clear();
 }
 
@@ -117,6 +127,18 @@ bool WindowAnswers::answer(std::uint8_t opcode, const Bytes& body, const Send& s
       if (body.size() != 5 || body[0] != 0) return true;
       const std::uint32_t id = (std::uint32_t{body[1]} << 24) | (std::uint32_t{body[2]} << 16) |
                                (std::uint32_t{body[3]} << 8) | body[4];
+      const auto holder = world_.paperHolders.find(id);
+      if (holder != world_.paperHolders.end()) {
+        for (const DemoPaper& p : papers_) {
+          if (p.name != holder->second) continue;
+          if (p.paper.mode == 2) {
+            send(kEditablePaperOpcode, editablePaperBody(p.paper));
+          } else {
+            send(kReadOnlyPaperOpcode, readOnlyPaperBody(p.paper));
+          }
+        }
+        return true;
+      }
       const auto talk = world_.talks.find(id);
       if (talk == world_.talks.end()) return true;
       talker_ = id;
@@ -129,6 +151,14 @@ bool WindowAnswers::answer(std::uint8_t opcode, const Bytes& body, const Send& s
       return true;
     case kMenuAnswerOpcode:
       if (const auto a = readMenuAnswer(body)) answerMenu(*a, send);
+      return true;
+    case kPaperTextOpcode:
+      // What the player wrote stays on the paper of that slot.
+      if (const auto a = readPaperText(body)) {
+        for (DemoPaper& p : papers_) {
+          if (p.paper.mode == 2 && p.paper.slot == a->paperId) p.paper.text = a->text;
+        }
+      }
       return true;
     case kBoardRequestOpcode:
       // A world without boards and letters has no post office.
@@ -216,6 +246,7 @@ void WindowAnswers::sendStep(const TalkStep* step, const Send& send) {
         m.entries = step->goods;
       } else {
         for (const net::InventoryItem& item : world_.inventory) {
+          if (!buysItem(*step, item)) continue;
           net::MenuEntry entry;
           entry.slot = static_cast<std::uint8_t>(item.slot);
           m.entries.push_back(entry);
@@ -265,18 +296,92 @@ void WindowAnswers::answerMenu(const MenuAnswer& a, const Send& send) {
   }
   if (a.form == MenuAnswer::Form::Prompt && step.kind == TalkStep::Kind::Amount && a.tag == step.tag) {
     answer_ = a.input;
+    if (step.buys) {
+      int count = 0;
+      const auto r = std::from_chars(a.input.data(), a.input.data() + a.input.size(), count);
+      const bool number = r.ec == std::errc() && r.ptr == a.input.data() + a.input.size() && count >= 1;
+      if (!number || !buyChosenGoods(count, send)) {
+        moveOn(step.poor, send);
+        return;
+      }
+    }
   } else if (a.form == MenuAnswer::Form::Goods && step.kind == TalkStep::Kind::Goods &&
              std::any_of(step.goods.begin(), step.goods.end(),
                          [&](const net::MenuEntry& e) { return e.name == a.name; })) {
     answer_ = a.name;
+    for (const net::MenuEntry& e : step.goods) {
+      if (e.name == a.name) chosenGoods_ = e;
+    }
   } else if (a.form == MenuAnswer::Form::Slot && step.kind == TalkStep::Kind::Sell &&
-             std::any_of(world_.inventory.begin(), world_.inventory.end(),
-                         [&](const net::InventoryItem& i) { return i.slot == a.slot; })) {
+             std::any_of(world_.inventory.begin(), world_.inventory.end(), [&](const net::InventoryItem& i) {
+               return i.slot == a.slot && buysItem(step, i);
+             })) {
     answer_ = itemNameInSlot(a.slot);
+    sellOne(step, a.slot, send);
   } else {
     return;
   }
   moveOn(step.next, send);
+}
+
+bool WindowAnswers::buyChosenGoods(int count, const Send& send) {
+  if (!chosenGoods_ || !world_.status || count > 999) return false;
+  const net::MenuEntry& goods = *chosenGoods_;
+  const std::int64_t cost = std::int64_t{goods.value} * count;
+  if (cost > world_.status->gold) return false;
+  auto stack = std::find_if(world_.inventory.begin(), world_.inventory.end(),
+                            [&](const net::InventoryItem& i) { return i.name == goods.name; });
+  if (stack == world_.inventory.end()) {
+    const int capacity = world_.status->inventorySize >= 1 ? world_.status->inventorySize : 52;
+    int slot = 0;
+    for (int s = 1; s <= capacity && slot == 0; ++s) {
+      if (std::none_of(world_.inventory.begin(), world_.inventory.end(),
+                       [s](const net::InventoryItem& i) { return i.slot == s; })) {
+        slot = s;
+      }
+    }
+    if (slot == 0) return false;
+    net::InventoryItem item;
+    item.slot = slot;
+    item.icon = goods.icon;
+    item.colour = goods.colour;
+    item.name = goods.name;
+    item.text = goods.text;
+    item.count = 0;
+    world_.inventory.push_back(item);
+    stack = world_.inventory.end() - 1;
+  }
+  stack->count += static_cast<std::uint32_t>(count);
+  world_.status->gold -= static_cast<int>(cost);
+  send(kInventorySlotOpcode, inventorySlotBody(*stack, false));
+  sendGold(send);
+  return true;
+}
+
+void WindowAnswers::sellOne(const TalkStep& step, int slot, const Send& send) {
+  const auto item = std::find_if(world_.inventory.begin(), world_.inventory.end(),
+                                 [slot](const net::InventoryItem& i) { return i.slot == slot; });
+  if (item == world_.inventory.end()) return;
+  std::uint32_t price = step.goods.empty() ? 1 : 0;
+  for (const net::MenuEntry& e : step.goods) {
+    if (e.name == item->name) price = e.value;
+  }
+  if (item->count > 1) {
+    item->count -= 1;
+    send(kInventorySlotOpcode, inventorySlotBody(*item, false));
+  } else {
+    world_.inventory.erase(item);
+    send(kInventoryClearOpcode, inventoryClearBody(static_cast<std::uint8_t>(slot)));
+  }
+  if (world_.status) {
+    world_.status->gold = static_cast<int>(std::min<std::int64_t>(std::int64_t{world_.status->gold} + price,
+                                                                  std::numeric_limits<int>::max()));
+    sendGold(send);
+  }
+}
+
+void WindowAnswers::sendGold(const Send& send) const {
+  if (world_.status) send(kStatusOpcode, statusBody(kStatusHasBlocks | kStatusWealthBlock, *world_.status));
 }
 
 void WindowAnswers::answerBoard(const BoardRequest& r, const Send& send) {

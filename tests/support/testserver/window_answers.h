@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ inline constexpr std::uint8_t kBoardRequestOpcode = 0x3B;
 inline constexpr std::uint8_t kUserListRequestOpcode = 0x18;
 inline constexpr std::uint8_t kRankingRequestOpcode = 0x7D;
 inline constexpr std::uint8_t kStatusPageRequestOpcode = 0x2D;
+inline constexpr std::uint8_t kPaperTextOpcode = 0x23;
 
 // Posts and letters per list page: the windows ask for the next page once
 // a list holds 20.
@@ -55,13 +57,19 @@ class WindowAnswers {
   // the entity's sprite, its dye the entity's); false when there is no room.
   bool takeGroundItem(const WorldEntity& ground, const Send& send);
   void setToday(Today today) { today_ = std::move(today); }
-  // A click on `id` opens a talk; the player's spells.
-  bool hasTalk(std::uint32_t id) const { return world_.talks.count(id) != 0; }
+  // A click on `id` opens a talk or shows a paper; the player's spells.
+  bool hasTalk(std::uint32_t id) const {
+    return world_.talks.count(id) != 0 || world_.paperHolders.count(id) != 0;
+  }
   const std::vector<net::SpellSlot>& spells() const { return world_.spells; }
   // The step of the open talk, empty when none is open.
   std::string openStep() const { return open_ != nullptr ? open_->name : std::string(); }
   const std::vector<DemoBoard>& boards() const { return boards_; }
   const std::vector<BoardPost>& mail() const { return mail_; }
+  // The papers as written so far; the player's inventory and status now.
+  const std::vector<DemoPaper>& papers() const { return papers_; }
+  const std::vector<net::InventoryItem>& inventory() const { return world_.inventory; }
+  const std::optional<net::StatusValues>& status() const { return world_.status; }
 
  private:
   void sendStep(const TalkStep* step, const Send& send);
@@ -78,6 +86,12 @@ class WindowAnswers {
   std::vector<BoardPost>* postsOf(bool mail, int boardId);
   const BoardPost* findPost(bool mail, int boardId, int postId);
   std::string itemNameInSlot(int slot) const;
+  // A purchase of `count` of the goods chosen last; false when the gold or
+  // the inventory's room does not suffice.
+  bool buyChosenGoods(int count, const Send& send);
+  // One item of `slot` sold to the character of `step`.
+  void sellOne(const TalkStep& step, int slot, const Send& send);
+  void sendGold(const Send& send) const;
   // Someone a letter can go to: the player, a player of the world or a
   // user online.
   bool knownName(const std::string& name) const;
@@ -90,12 +104,14 @@ class WindowAnswers {
   bool kept_ = false;
   std::vector<DemoBoard> boards_;
   std::vector<BoardPost> mail_;
+  std::vector<DemoPaper> papers_;
   Today today_;
 
   // The open talk: whose it is, at which step, and the last answer.
   std::uint32_t talker_ = 0;
   const TalkStep* open_ = nullptr;
   std::string answer_;
+  std::optional<net::MenuEntry> chosenGoods_;
   // Posts of each board (0: the mailbox) already sent in the list's pages.
   std::map<int, std::size_t> listed_;
 };

@@ -41,10 +41,21 @@ struct TalkStep {
   std::string next;                  // every kind but Choose
   std::string back;                  // Say: the previous button
   std::vector<Option> options;       // Choose
-  std::vector<net::MenuEntry> goods;  // Goods
+  std::vector<net::MenuEntry> goods;  // Goods; Sell: what the character buys, at what price
   std::string tag;                   // Amount, Ask: the reply tag
   int maxLength = 0;                 // Amount, Ask
   std::string defaultText;           // Ask
+  // Amount: the amount buys the goods just chosen; `poor` follows when the
+  // player's gold does not cover them.
+  bool buys = false;
+  std::string poor;
+};
+
+// A paper a character holds: shown when the player clicks the character,
+// editable when `paper.mode` is 2; what the player writes on it is kept.
+struct DemoPaper {
+  std::string name;
+  net::PaperText paper;
 };
 
 struct BoardPost {
@@ -93,6 +104,9 @@ struct WindowWorld {
   // The first step of each talking character, by entity id.
   std::map<std::uint32_t, std::string> talks;
   std::vector<TalkStep> steps;
+  std::vector<DemoPaper> papers;
+  // The paper each character holds, by entity id.
+  std::map<std::uint32_t, std::string> paperHolders;
   std::vector<DemoBoard> boards;
   std::vector<BoardPost> mail;  // the player's letters, oldest first
   std::vector<UserSeat> users;
