@@ -81,9 +81,14 @@ void Application::renderSidePanel() {
     optionsThumbDragging = false;
     volumeDrag = -1;
   }
-  if (sidePanelTab != 0) panelPageRect = SDL_Rect{0, 0, 0, 0};
+  if (sidePanelTab != 0) {
+    panelPageRect = SDL_Rect{0, 0, 0, 0};
+    clearUserLookRects();
+  }
   switch (sidePanelTab) {
     case 0:
+      // Art found missing while drawing shows the text page at once.
+      if (!userLookArtFailed) renderUserLook();
       if (userLookArtFailed) renderPanelTextPage();
       break;
     case 1:
@@ -192,16 +197,20 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
   if (!pointInRect(tabStripRect, x, y)) return false;
   const int row = std::clamp((y - tabStripRect.y) * 6 / tabStripRect.h, 0, 5);
   if (row == 4) return true;
+  if (row == 0) leaveOtherLook(userLook);
   playSound(408);
   sidePanelTab = row == sidePanelTab ? -1 : row;
   return true;
 }
 
 bool Application::handleSidePanelMouse(const SDL_Event& event) {
+  if (handleLegendScrollMouse(*this, event)) return true;
   if (handleSidePanelRightClick(event)) return true;
   if (handleSpellsTabMouse(event)) return true;
   if (handleGroupTabMouse(event)) return true;
-  return handleInventoryMouse(event);
+  if (handleInventoryMouse(event)) return true;
+  if (handleUserLookTargetMouse(*this, event)) return true;
+  return handleUserLookMouse(event);
 }
 
 void Application::releaseSidePanelTextures() {

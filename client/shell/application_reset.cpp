@@ -37,6 +37,12 @@ void Application::resetSession() {
   throwConfirm.noRect = SDL_Rect{0, 0, 0, 0};
   if (session) throwConfirm.seenCounter = session->throwPromptCounter;
 
+  // Another player's look is left; a profile that came before the reset
+  // does not open it again.
+  leaveOtherLook(userLook);
+  userLook.otherDescScroll = 0;
+  if (session) userLook.otherProfileSeen = session->otherProfileCounter;
+
   currentMapId = -1;
   if (session) session->entities.clear();
 

@@ -161,6 +161,7 @@ void Application::takeServerEvents(double dt) {
   // delayed.
   takeDeathEvents(dt);
   if (!session) return;
+  takeOtherProfile();
   if (soundHoldSeconds > 0.0) soundHoldSeconds -= dt;
   if (soundHoldSeconds <= 0.0) {
     for (const net::SoundEvent& sound : session->soundEvents) playSound(sound.soundId);

@@ -1,6 +1,7 @@
 #include "tests/support/demo/demo_data.h"
 
 #include "tests/support/demo/demo_ui_art.h"
+#include "tests/support/demo/demo_status_art.h"
 
 #include <fstream>
 #include <map>
@@ -209,6 +210,8 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   info.startX = world.startX;
   info.startY = world.startY;
   out.write("demo/world/map.txt", formatDemoWorldInfo(info));
+  // The status windows' interface art (see demo_status_art.h).
+  out.write("assets/data/bint2.dat", makeDatArchive(demoStatusArtEntries()));
 
   summary.files = out.files();
   summary.groundTiles = ground.count();

@@ -34,6 +34,9 @@
 //                             per cell u16 BE ground, passability, object)
 //   demo/world/map.txt        the map's id, name, size, light and the
 //                             player's start cell (see DemoWorldInfo)
+//   assets/data/bint2.dat     the status windows' interface art: userlook.epf,
+//                             statbuts.epf, invenbut.epf, USERLIST.epf,
+//                             butt001.epf and their palettes (see demo_status_art.h)
 // More tile archives (tile1.dat ...) follow when a set passes 2000 tiles.
 #pragma once
 
