@@ -162,7 +162,16 @@ void Application::renderUserList() {
     SDL_Rect& track = w.trackRects[static_cast<std::size_t>(c)];
     SDL_Rect& thumb = w.thumbRects[static_cast<std::size_t>(c)];
     if (size > w.visibleRows) {
-      drawScrollbar(SDL_Rect{x + o + 106, y + 90, 13, 244}, size, w.visibleRows, first, track, thumb, 1, 1);
+      const SDL_Rect place{x + o + 106, y + 90, 13, 244};
+      drawScrollbar(place, size, w.visibleRows, first, track, thumb, 1, 1);
+      if (track.w <= 0) {
+        // Without scrollbar art: a plain track and thumb that work the same.
+        track = place;
+        const int h = scrollThumbHeight(place.h, w.visibleRows, size, 16);
+        thumb = SDL_Rect{place.x, place.y + (place.h - h) * first / std::max(1, size - w.visibleRows), place.w, h};
+        drawRoundedBox(track, 3, kPlainInnerFill, kPlainInnerBorder);
+        drawRoundedBox(thumb, 3, kPlainButtonFill, kPlainButtonBorder);
+      }
     } else {
       track = thumb = SDL_Rect{0, 0, 0, 0};
     }

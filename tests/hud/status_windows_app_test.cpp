@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/demo/demo_status_art.h"
@@ -223,8 +224,8 @@ net::UserProfile sampleProfile() {
   p.line1 = "Lakeside";
   p.entityId = 601;
   std::string paragraph;
-  for (int i = 0; i < 30; ++i) paragraph += "word" + std::to_string(i) + " ";
-  p.profileText = paragraph + "\n" + paragraph + "\n" + paragraph;
+  for (int i = 0; i < 11; ++i) paragraph += "word" + std::to_string(i) + " ";
+  p.profileText = paragraph + "\n" + paragraph + "\n" + paragraph;  // within one length byte
   p.legend = shortEntries(3);
   p.equipment.push_back({7, 0, 2, "Coat", "", 1});
   return p;
@@ -397,6 +398,18 @@ TEST_F(StatusWindowsApp, UserListColumnsScrollAndTabsSortAndTheMarkedBoxRebuildT
   EXPECT_EQ(w.scroll[0], 1);
   for (int i = 0; i < 20; ++i) app().handleUserListMouse(test::mouseWheelEvent(-1));
   EXPECT_EQ(w.scroll[0], 11);
+
+  // Its thumb dragged to the top and back to the bottom.
+  draw();
+  const SDL_Rect thumb = w.thumbRects[0];
+  EXPECT_TRUE(app().handleUserListMouse(test::mouseDownEvent(thumb.x + 2, thumb.y + 2)));
+  EXPECT_EQ(w.thumbColumn, 0);
+  EXPECT_TRUE(app().handleUserListMouse(test::mouseMotionEvent(thumb.x, 0)));
+  EXPECT_EQ(w.scroll[0], 0);
+  EXPECT_TRUE(app().handleUserListMouse(test::mouseMotionEvent(thumb.x, 719)));
+  EXPECT_EQ(w.scroll[0], 11);
+  app().handleUserListMouse(test::mouseUpEvent(thumb.x, 719));
+  EXPECT_EQ(w.thumbColumn, -1);
 
   // The next tab (Kugnae): nation 1 only, every column back at its top.
   draw();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
