@@ -91,7 +91,7 @@ PixelCanvas statsPage() {
 PixelCanvas legendPage() {
   PixelCanvas c(192, 287);
   panelBase(c);
-  box(c, 8, 8, 160, 22, kBorder, kBand);
+  box(c, 8, 6, 160, 16, kBorder, kBand);
   // The middle bands: lined paper, one rule per 12 rows.
   c.fillRect(4, 38, 188, 266, kDesc);
   for (int y = 49; y < 266; y += 12) c.fillRect(8, y, 170, y + 1, kRule);

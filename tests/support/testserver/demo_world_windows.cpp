@@ -383,7 +383,7 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
     p.line1 = f.text("line1", kByteCounted);
     p.line2 = f.text("line2", kByteCounted);
     p.line3 = f.text("line3", kByteCounted);
-    p.profileText = f.text("text", kByteCounted);
+    p.profileText = f.text("text", kByteCounted, false, true);
     p.flagA = f.flag("invite");
     p.flagB = f.flag("exchange");
     members_.emplace_back(line, id);
