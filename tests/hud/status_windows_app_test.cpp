@@ -285,6 +285,16 @@ TEST_F(StatusWindowsApp, AnotherPlayersProfileOpensTheLookAndItsDescriptionScrol
   EXPECT_EQ(app().statusSubPage, 0);
   draw();
   EXPECT_GT(look.equipSlotRects[3].w, 0);
+
+  // A session reset leaves the view and does not bring back a profile that
+  // came before it.
+  ++session().otherProfileCounter;
+  app().takeOtherProfile();
+  ASSERT_TRUE(look.lookingAtOtherUser);
+  app().resetSession();
+  EXPECT_FALSE(look.lookingAtOtherUser);
+  app().takeOtherProfile();
+  EXPECT_FALSE(look.lookingAtOtherUser);
 }
 
 net::RankingList rankingPage(int category, int rows) {

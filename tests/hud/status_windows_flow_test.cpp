@@ -65,6 +65,10 @@ TEST_F(StatusWindowsFlow, EachStatusWindowOpensAndWorksAgainstTheTestServer) {
   ASSERT_TRUE(clickRect(app->userLook.equipSlotRects[3]));
   ASSERT_TRUE(servers.map->waitForRequests(kTakeOffOpcode, 1));
   EXPECT_EQ(servers.map->requestsWith(kTakeOffOpcode).back().body(), (test::Bytes{1}));
+  // An empty slot still asks for its code (the necklace's).
+  ASSERT_TRUE(clickRect(app->userLook.equipSlotRects[12]));
+  ASSERT_TRUE(servers.map->waitForRequests(kTakeOffOpcode, 2));
+  EXPECT_EQ(servers.map->requestsWith(kTakeOffOpcode).back().body(), (test::Bytes{6}));
   ASSERT_TRUE(clickRect(closeBoxRect(app->userLook.equipSlotRects[1])));
   ASSERT_TRUE(servers.map->waitForRequests(kServerOptionOpcode, 1));
   EXPECT_EQ(servers.map->requestsWith(kServerOptionOpcode).back().body(), (test::Bytes{0, 14}));
