@@ -286,6 +286,14 @@ TEST_F(StatusWindowsApp, AnotherPlayersProfileOpensTheLookAndItsDescriptionScrol
   draw();
   EXPECT_GT(look.equipSlotRects[3].w, 0);
 
+  // A press on row 0 of the tab strip leaves the view.
+  ++session().otherProfileCounter;
+  app().takeOtherProfile();
+  ASSERT_TRUE(look.lookingAtOtherUser);
+  app().tabStripRect = SDL_Rect{1048, 75, 25, 269};
+  EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1050, 80)));
+  EXPECT_FALSE(look.lookingAtOtherUser);
+
   // A session reset leaves the view and does not bring back a profile that
   // came before it.
   ++session().otherProfileCounter;
@@ -441,9 +449,16 @@ TEST_F(StatusWindowsApp, UserListColumnsScrollAndTabsSortAndTheMarkedBoxRebuildT
   pressUserListButton(app(), 1);
   pressUserListButton(app(), 1);
   EXPECT_EQ(w.tab, 2);
+  // While it is open the game hotkeys (M, the full map) are not taken.
+  session().connected = true;
+  app().handleEvent(test::keyDownEvent(SDL_SCANCODE_M));
+  EXPECT_FALSE(app().fullMapOpen);
   // Ctrl+W closes it and opens it again.
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_W, KMOD_LCTRL));
   EXPECT_FALSE(w.open);
+  app().handleEvent(test::keyDownEvent(SDL_SCANCODE_M));
+  EXPECT_TRUE(app().fullMapOpen);
+  app().fullMapOpen = false;
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_W, KMOD_LCTRL));
   EXPECT_TRUE(w.open);
   EXPECT_TRUE(w.loading);
