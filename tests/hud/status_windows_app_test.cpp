@@ -13,6 +13,7 @@
 #include "tests/support/client/app_harness.h"
 #include "tests/support/demo/demo_status_art.h"
 #include "tests/support/legacy/dat_writer.h"
+#include "tests/support/legacy/sprite_writer.h"
 #include "tests/support/testserver/board_frames.h"
 #include "tests/support/testserver/status_page_frames.h"
 #include "tests/support/testserver/world_frames.h"
@@ -131,6 +132,26 @@ TEST_F(StatusWindowsApp, StatsLabelsAreRenderedOnceAndAgainOnlyWhenTheirTextChan
   // Both arrows on the stats page.
   EXPECT_GT(app().userLook.prevRect.w, 0);
   EXPECT_GT(app().userLook.nextRect.w, 0);
+}
+
+TEST_F(StatusWindowsApp, AStatsLabelWiderThanItsBoxIsShrunkIntoIt) {
+  session().statusPage.valid = true;
+  session().statusPage.line1 = std::string(60, 'W');
+  app().statusSubPage = 1;
+  draw();
+  ASSERT_TRUE(app().userLook.statLabels[0].main);
+  ASSERT_GT(app().userLook.statLabels[0].width, 200);
+  // Field 0 spans art x 48..172, rows 10..27: its text colour shows inside
+  // the box and never right of it.
+  const SDL_Rect box = userLookArtRect(48, 10, 124, 17);
+  int inside = 0;
+  int beyond = 0;
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    for (int x = box.x; x < box.x + box.w; ++x) inside += pixel(x, y) == Rgb{224, 224, 230};
+    for (int x = box.x + box.w + 2; x < 1275; ++x) beyond += pixel(x, y) == Rgb{224, 224, 230};
+  }
+  EXPECT_GT(inside, 10);
+  EXPECT_EQ(beyond, 0);
 }
 
 TEST_F(StatusWindowsApp, PageArrowsAndTheSKeyMoveThroughThePages) {
@@ -521,6 +542,36 @@ TEST_F(StatusWindowsApp, FramesThatDoNotDecodeLeaveEveryWindowAsItWas) {
   feed(0x36, overstated);
   draw();
   EXPECT_EQ(shown(app()), before);
+}
+
+TEST(StatusWindowsWithoutArt, PagesWithoutTheirArtShowTheEquipmentPageAndKeepTheirIndex) {
+  // The panel's art with only its profile and equipment frames.
+  std::vector<test::DatFileEntry> entries = test::demo::demoStatusArtEntries();
+  const std::vector<std::uint8_t> plain(192 * 287, 1);
+  for (test::DatFileEntry& e : entries) {
+    if (e.name != "userlook.epf") continue;
+    e.data = test::makeEpfSprite({test::epfFrame(0, 0, 192, 287, plain), test::epfFrame(0, 0, 192, 287, plain),
+                                  test::EpfFrameSpec{}, test::EpfFrameSpec{}});
+  }
+  const std::vector<std::uint8_t> bytes = test::makeDatArchive(entries);
+  test::AppHarness harness;
+  harness.writeFile("assets/data/bint0.dat", std::string(bytes.begin(), bytes.end()));
+  Application& app = harness.start();
+  app.screenState = kScreenInGame;
+  if (!app.session) app.session = std::make_unique<net::GameSession>();
+  app.sidePanelTab = 0;
+  app.statusSubPage = 1;
+  app.renderSidePanel();
+  ASSERT_NE(app.userLook.art.equip, nullptr);
+  EXPECT_EQ(app.userLook.art.stats, nullptr);
+  EXPECT_GT(app.userLook.equipSlotRects[0].w, 0);  // the equipment page stands in
+  EXPECT_EQ(app.statusSubPage, 1);
+  // Its next arrow moves on from page 1.
+  const SDL_Rect next = app.userLook.nextRect;
+  EXPECT_TRUE(app.handleSidePanelMouse(test::mouseDownEvent(next.x + 2, next.y + 2)));
+  EXPECT_EQ(app.statusSubPage, 2);
+  app.renderSidePanel();
+  EXPECT_GT(app.userLook.equipSlotRects[0].w, 0);
 }
 
 TEST(StatusWindowsWithoutArt, UserListStandsOnThePlainPlateAndTheTextPageStandsInForTheLook) {
