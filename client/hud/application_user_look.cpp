@@ -58,7 +58,9 @@ void loadUserLookArt(Application& app) {
   }
   std::vector<RgbaFrame> frames;
   frames.reserve(kUserLookArtFrames);
-  for (const UserLookArtFrame& f : kUserLookArtTable) frames.push_back(app.uiArchives->decodeFrame(f.sprite, f.frame, f.palette));
+  for (const UserLookArtFrame& f : kUserLookArtTable) {
+    frames.push_back(app.uiArchives->decodeFrame(f.sprite, f.frame, f.palette));
+  }
   if (!frames[0].valid || frames[0].width < 1 || frames[0].height < 1) {
     app.userLookArtFailed = true;
     return;

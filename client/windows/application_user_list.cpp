@@ -42,7 +42,9 @@ void drawUserListCheckBox(Application& app, int x, int y, bool checked) {
   if (checked) app.renderer->fillRect(x + 4, y + 4, 3, 3, kBoxMark);
 }
 
-int columnSize(const UserListWindowState& w, int c) { return static_cast<int>(w.columns[static_cast<std::size_t>(c)].size()); }
+int columnSize(const UserListWindowState& w, int c) {
+  return static_cast<int>(w.columns[static_cast<std::size_t>(c)].size());
+}
 
 void clampScroll(UserListWindowState& w, int c) {
   int& s = w.scroll[static_cast<std::size_t>(c)];

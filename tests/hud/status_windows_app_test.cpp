@@ -338,7 +338,9 @@ net::RankingList rankingPage(int category, int rows) {
   }
   list.trailerA = category;
   list.total = 123;
-  for (int i = 0; i < rows; ++i) list.rows.push_back({i + 1, static_cast<std::uint32_t>(1000 - i), "N" + std::to_string(i)});
+  for (int i = 0; i < rows; ++i) {
+    list.rows.push_back({i + 1, static_cast<std::uint32_t>(1000 - i), "N" + std::to_string(i)});
+  }
   return list;
 }
 

@@ -106,7 +106,8 @@ enum Button { kEdge = 1, kFaceOff, kFaceOn, kGlyph, kFaceLight };
 PixelCanvas statButton(int glyph, bool lit) {
   PixelCanvas c(26, 26);
   c.fillEllipse(12.5, 12.5, 12.5, 12.5, [](int, int) { return kEdge; });
-  c.fillEllipse(12.5, 12.5, 11.0, 11.0, [lit](int x, int y) { return x + y < 20 ? kFaceLight : (lit ? kFaceOn : kFaceOff); });
+  c.fillEllipse(12.5, 12.5, 11.0, 11.0,
+                [lit](int x, int y) { return x + y < 20 ? kFaceLight : (lit ? kFaceOn : kFaceOff); });
   if (glyph == 0) {  // trade: two arrows
     c.line(7, 9, 18, 9, kGlyph);
     c.line(15, 6, 18, 9, kGlyph);
