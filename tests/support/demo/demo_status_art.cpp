@@ -174,7 +174,6 @@ PixelCanvas userListFrame() {
   c.fillRect(3, 3, 704, 42, kListBand);
   c.fillRect(3, 42, 704, 43, kListLight);
   for (int o : {17, 152, 287, 423, 558}) {
-    box(c, o - 2, 60, 116, 20, kListEdge, kListBand);  // the class heading
     box(c, o - 2, 88, 124, 248, kListEdge, kListWell);
     box(c, o, 338, 112, 24, kListEdge, kListBand);  // the count
   }
