@@ -78,6 +78,8 @@ void Application::renderHud() {
   renderMessagePane();
   renderChatChannelSelector();
   renderChatInput();
+  renderUserList();
+  renderRanking();
   renderSpellTooltip();
 }
 

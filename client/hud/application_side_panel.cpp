@@ -86,9 +86,12 @@ void Application::renderSidePanel() {
     userLookTab.closeBox = SlotHitRect{};
     userLookTab.equipmentButtons.clear();
     panelPageRect = SDL_Rect{0, 0, 0, 0};
+    clearUserLookRects();
   }
   switch (sidePanelTab) {
     case 0:
+      // Art found missing while drawing shows the text page at once.
+      if (!userLookArtFailed) renderUserLook();
       if (userLookArtFailed) renderPanelTextPage();
       break;
     case 1:
@@ -197,6 +200,7 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
   if (!pointInRect(tabStripRect, x, y)) return false;
   const int row = std::clamp((y - tabStripRect.y) * 6 / tabStripRect.h, 0, 5);
   if (row == 4) return true;
+  if (row == 0) leaveOtherLook(userLook);
   playSound(408);
   sidePanelTab = tabStripRowClick(row, sidePanelTab, userLookTab);
   return true;
@@ -204,10 +208,13 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
 
 bool Application::handleSidePanelMouse(const SDL_Event& event) {
   if (handleEffectsListMouse(event)) return true;
+  if (handleLegendScrollMouse(*this, event)) return true;
   if (handleSidePanelRightClick(event)) return true;
   if (handleSpellsTabMouse(event)) return true;
   if (handleGroupTabMouse(event)) return true;
-  return handleInventoryMouse(event);
+  if (handleInventoryMouse(event)) return true;
+  if (handleUserLookTargetMouse(*this, event)) return true;
+  return handleUserLookMouse(event);
 }
 
 void Application::releaseSidePanelTextures() {

@@ -58,3 +58,11 @@ int textPrefixWidth(const resource::Font* font, const std::string& text, std::ui
 int fieldScrollX(const resource::Font* font, const std::string& text, std::uint64_t caret, int viewWidth);
 
 }  // namespace tavrin
+
+namespace tavrin {
+
+// The small square in the top-right corner of `box`: side w / 4 (7 when
+// that is 7 or less), inset max(1, w / 26) from the top and right edges.
+SDL_Rect closeBoxRect(const SDL_Rect& box);
+
+}  // namespace tavrin

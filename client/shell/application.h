@@ -32,6 +32,7 @@
 #include "client/hud/side_panel.h"
 #include "client/hud/spell_list.h"
 #include "client/hud/targeting.h"
+#include "client/hud/user_look.h"
 #include "client/hud/text_caret.h"
 #include "client/net/game_session.h"
 #include "client/net/metadata_sync.h"
@@ -52,6 +53,7 @@
 #include "client/windows/npc_dialog.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
+#include "client/windows/status_windows.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
 #include "client/world/minimap_panel.h"
@@ -1116,7 +1118,7 @@ class Application {
   bool tabStripArtFailed = false;
   SDL_Rect tabStripRect{0, 0, 0, 0};
   SDL_Rect panelPageRect{0, 0, 0, 0};
-  bool userLookArtFailed = true;   // the user look page is not drawn yet: its text page stands in
+  bool userLookArtFailed = false;  // the user look art could not be made: its text page stands in
   bool inventoryArtFailed = false;  // the items art could not be made: its text page stands in
   bool spellsArtFailed = false;     // the spells art could not be made: its text page stands in
   bool groupArtFailed = false;      // the group art could not be made: its text page stands in
@@ -1390,6 +1392,22 @@ class Application {
   ShopState shop;
   PaperPopupState paperPopup;
   NpcWindowArt npcArt;
+  // --- status windows: user look of tab 0, ranking, user list (hud/application_user_look*.cpp, windows/) ---
+  void renderUserLook();
+  bool handleUserLookMouse(const SDL_Event& event);
+  void clearUserLookRects();
+  void takeOtherProfile();  // the update step: a new profile opens the other player's look
+  void openRanking();
+  void renderRanking();
+  bool handleRankingMouse(const SDL_Event& event);
+  bool handleRankingKey(const SDL_Event& event);
+  void openUserList();
+  void renderUserList();
+  bool handleUserListMouse(const SDL_Event& event);
+  bool handleUserListKey(const SDL_Event& event);  // Ctrl+W, and the open window's keys
+  UserLookState userLook;
+  RankingWindowState rankingWindow;
+  UserListWindowState userListWindow;
 
  private:
   void startUp(const StartupHooks& hooks);

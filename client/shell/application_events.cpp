@@ -141,6 +141,7 @@ bool Application::handleGameMouse(const SDL_Event& event) {
     return true;
   }
   if (handleFullMapAndMinimapMouse(event)) return true;
+  if (handleRankingMouse(event) || handleUserListMouse(event)) return true;
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
   if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
   if (handleChatMouse(event)) return true;

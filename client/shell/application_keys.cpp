@@ -78,7 +78,8 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     closeFullMap();
     return true;
   }
-  // The macro window's and the ranking's keys come here once they exist.
+  // The macro window's keys come here once it exists.
+  if (handleRankingKey(event)) return true;
   if (k.code == SDL_SCANCODE_F12 && k.noModifier()) {
     if (session && session->diagnosticsLevel >= 1) {
       memoryOverlayOpen = !memoryOverlayOpen;
@@ -103,8 +104,9 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     }
     return true;
   }
-  // The user list's and the boards' keys, and their hotkeys (Ctrl+W, B),
-  // come here once they exist.
+  // The user list's keys and Ctrl+W; the boards' keys and B come here once
+  // they exist.
+  if (handleUserListKey(event)) return true;
   if (escape && hudMenuOpen) {
     hudMenuOpen = false;
     playSound(408);
@@ -116,6 +118,8 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
   // Game hotkeys: no modifier, not repeated, with a connected session, and
   // not over the world map.
   if (worldMap.open) return false;
+  // no list window open.
+  if (userListWindow.open || rankingWindow.open) return false;
   const bool connected = session && session->connected;
   if (k.code == SDL_SCANCODE_M && k.noModifier() && !k.repeated && connected) {
     toggleFullMap();
@@ -212,6 +216,14 @@ bool Application::handlePanelKey(const SDL_Event& event) {
     return true;
   }
   if (k.code == SDL_SCANCODE_S && !k.shift) {
+    if (userLook.lookingAtOtherUser) {
+      leaveOtherLook(userLook);
+      sidePanelTab = 0;
+      statusSubPage = 0;
+      statusScroll = kScrollToEnd;
+      playSound(408);
+      return true;
+    }
     if (sidePanelTab != 0) {
       sidePanelTab = 0;
       statusSubPage = 0;
@@ -268,7 +280,8 @@ bool Application::handleGameActionKey(const SDL_Event& event) {
       }
       return true;
     case SDL_SCANCODE_N:
-      if (k.noModifier() && !k.repeated && textEntryPromptKind == 0 && !textEntryActive) {
+      if (k.noModifier() && !k.repeated && textEntryPromptKind == 0 && !textEntryActive && !userListWindow.open &&
+          !rankingWindow.open) {
         options[kOptionPlayerNames] = !options[kOptionPlayerNames];
         playUiSound(kUiSoundClick);
       }

@@ -43,6 +43,11 @@ void Application::resetSession() {
   // The NPC dialog, the merchant window and the paper popup close; records
   // received before the reset do not open them.
   resetNpcWindows();
+  // Another player's look is left; a profile that came before the reset
+  // does not open it again.
+  leaveOtherLook(userLook);
+  userLook.otherDescScroll = 0;
+  if (session) userLook.otherProfileSeen = session->otherProfileCounter;
 
   currentMapId = -1;
   if (session) session->entities.clear();

@@ -100,8 +100,8 @@ void Application::updateInGame(double dt) {
   updateTargetArrowRepeat(dt);
   updateTargeting(dt);
   updateInventoryEdgeScroll(dt);
-  // (The other player's look window and the group tab refresh run here
-  // once they exist.)
+  // Another player's profile opens the look window on the status page.
+  takeOtherProfile();
 
   if (camera && session) {
     updateScreenShake(*camera, ShakeRequest{session->shakeCounter, session->shakeAmplitude, session->shakeMillis},

@@ -238,13 +238,24 @@ TEST_F(HudTest, MenuClosesOnAChoiceAClickOutsideOrEscape) {
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
   EXPECT_FALSE(app().hudMenuOpen);
 
-  // A connected choice (Ranking) closes the menu and opens nothing else yet.
+  // A connected choice (Ranking) closes the menu and opens its window;
+  // Userlist opens the user list.
   send(clickSlot(6));
   drawHud();
   const SDL_Rect& ranking = app().hudMenuRows[4];
   send(mouseDownEvent(ranking.x + ranking.w / 2, ranking.y + ranking.h / 2));
   EXPECT_FALSE(app().hudMenuOpen);
   EXPECT_FALSE(app().logoutConfirmOpen);
+  EXPECT_TRUE(app().rankingWindow.open);
+  EXPECT_FALSE(app().userListWindow.open);
+  app().rankingWindow.open = false;
+  send(clickSlot(6));
+  drawHud();
+  const SDL_Rect& userlist = app().hudMenuRows[2];
+  send(mouseDownEvent(userlist.x + userlist.w / 2, userlist.y + userlist.h / 2));
+  EXPECT_FALSE(app().hudMenuOpen);
+  EXPECT_TRUE(app().userListWindow.open);
+  EXPECT_FALSE(app().rankingWindow.open);
 }
 
 TEST_F(HudTest, ClicksAwayFromTheHudAreNotTaken) {

@@ -38,6 +38,8 @@ class SidePanelApp : public ::testing::Test {
 };
 
 TEST_F(SidePanelApp, TextPageIsRenderedAgainOnlyWhenItsLinesChange) {
+  app().sidePanelTab = 0;
+  app().renderSidePanel();  // no user look art in this installation
   ASSERT_TRUE(app().userLookArtFailed);  // tab 0 shows its text page
   app().sidePanelTab = 0;
   // A name far too wide for the page: its line is cut with "...".

@@ -304,6 +304,11 @@ TEST(DemoWorldFile, AMalformedWindowStatementFailsNamingItsLine) {
       {"legend icon=1 text=x\n", "line 3: legend needs a statuspage above it"},
       {"statuspage number1=128\n", "line 3: bad value for 'number1'"},
       {"statuspage\nstatuspage\n", "line 4: statuspage given twice"},
+      {"profile player=999\n", "line 3: no player 999"},
+      {"profilelegend player=5 icon=1 text=x\n", "line 3: profilelegend needs a profile of 5 above it"},
+      {"profileitem player=5 code=1 icon=1\n", "line 3: profileitem needs a profile of 5 above it"},
+      {"profileitem player=5 code=5 icon=1\n", "line 3: no equipment slot 5"},
+      {"profile player=5 text=\"" + std::string(256, 't') + "\"\n", "line 3: bad value for 'text'"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -642,6 +647,13 @@ TEST(DemoWorldFile, TheDemoWorldOfTheClientReadsWithATalkThroughEveryKindOfWindo
   EXPECT_GE(w.users.size(), 24u);
   EXPECT_FALSE(w.rankings.empty());
   ASSERT_TRUE(w.statusPage);
+  // The Wanderer's profile: lines of a description, worn items and a legend
+  // long enough to scroll.
+  ASSERT_EQ(w.profiles.count(601), 1u);
+  const net::UserProfile& wanderer = w.profiles.at(601);
+  EXPECT_NE(wanderer.profileText.find('\n'), std::string::npos);
+  EXPECT_FALSE(wanderer.equipment.empty());
+  EXPECT_GE(wanderer.legend.size(), 12u);
 
   // The group: the player and the Wanderer.
   ASSERT_EQ(w.group.size(), 2u);

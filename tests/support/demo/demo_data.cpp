@@ -1,6 +1,7 @@
 #include "tests/support/demo/demo_data.h"
 
 #include "tests/support/demo/demo_ui_art.h"
+#include "tests/support/demo/demo_status_art.h"
 
 #include <fstream>
 #include <map>
@@ -221,7 +222,10 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   // The world map: its picture, the destination symbols, and the harbour it
   // leads to.
   out.write("assets/data/wm.dat", makeDatArchive(demoWorldMapEntries()));
-  out.write("assets/data/bint2.dat", makeDatArchive(demoWorldMapSymbolEntries()));
+  // bint2.dat also holds the status windows' art (see demo_status_art.h).
+  std::vector<DatFileEntry> bint2 = demoWorldMapSymbolEntries();
+  for (DatFileEntry& entry : demoStatusArtEntries()) bint2.push_back(std::move(entry));
+  out.write("assets/data/bint2.dat", makeDatArchive(bint2));
   out.write("demo/world/harbour.bin", makeMapGrid(static_cast<std::uint16_t>(harbour.width),
                                                   static_cast<std::uint16_t>(harbour.height), harbour.cells));
   DemoWorldInfo harbourInfo;

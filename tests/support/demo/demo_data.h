@@ -36,7 +36,10 @@
 //                             player's start cell (see DemoWorldInfo)
 //   assets/data/wm.dat        lake.epf, lake.pal: the world map picture
 //   assets/data/bint2.dat     WMSYMBOL.epf, SORVAT.PAL: the world map's
-//                             destination symbols (see demo_world_map.h)
+//                             destination symbols (see demo_world_map.h),
+//                             and the status windows' interface art: userlook.epf,
+//                             statbuts.epf, invenbut.epf, USERLIST.epf,
+//                             butt001.epf and their palettes (see demo_status_art.h)
 //   demo/world/harbour.bin    the harbour the world map leads to (map id 8),
 //   demo/world/harbour.txt    as map.bin and map.txt
 //   assets/cutscenes/1/       01.png, 02.png, 03.png and scene.txt: the

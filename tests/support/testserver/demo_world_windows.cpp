@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "client/net/game_session.h"
+#include "client/net/status_page_decoders.h"
 
 namespace tavrin::test {
 namespace {
@@ -390,6 +391,51 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
       f.fail("too many legend entries");
     } else {
       world_.statusPage->legend.push_back(entry);
+    }
+  } else if (what == "profile") {
+    // Another player's profile, sent when the player is clicked; the look
+    // comes from the world's player of that id.
+    const std::uint32_t id = f.u32("player", 0, true);
+    if (world_.profiles.count(id) != 0) f.fail("profile of " + std::to_string(id) + " given twice");
+    net::UserProfile& p = world_.profiles[id];
+    p.label = f.text("label", kByteCounted);
+    p.line1 = f.text("line1", kByteCounted);
+    p.line2 = f.text("line2", kByteCounted);
+    p.line3 = f.text("line3", kByteCounted);
+    p.profileText = f.text("text", kByteCounted, false, true);
+    p.flagA = f.flag("invite");
+    p.flagB = f.flag("exchange");
+    members_.emplace_back(line, id);
+  } else if (what == "profileitem" || what == "profilelegend") {
+    const std::uint32_t id = f.u32("player", 0, true);
+    const auto profile = world_.profiles.find(id);
+    if (what == "profileitem") {
+      net::ProfileEquipment item;
+      item.code = static_cast<std::uint8_t>(f.integer("code", 0, 255, 0, true));
+      item.icon = f.integer("icon", 0, kIconMax, 0, true);
+      item.colour = f.integer("colour", 0, 255);
+      item.name = f.text("name", kByteCounted);
+      if (std::find(std::begin(net::kProfileEquipmentCodes), std::end(net::kProfileEquipmentCodes), item.code) ==
+          std::end(net::kProfileEquipmentCodes)) {
+        f.fail("no equipment slot " + std::to_string(item.code));
+      }
+      if (profile == world_.profiles.end()) {
+        f.fail("profileitem needs a profile of " + std::to_string(id) + " above it");
+      } else {
+        profile->second.equipment.push_back(item);
+      }
+    } else {
+      net::LegendEntry entry;
+      entry.icon = f.integer("icon", 0, 255, 0, true);
+      entry.colour = f.integer("colour", 0, 255);
+      entry.text = f.text("text", kByteCounted, true);
+      if (profile == world_.profiles.end()) {
+        f.fail("profilelegend needs a profile of " + std::to_string(id) + " above it");
+      } else if (profile->second.legend.size() >= 1000) {
+        f.fail("too many legend entries");
+      } else {
+        profile->second.legend.push_back(entry);
+      }
     }
   } else {
     return WindowStatement::NotOne;

@@ -404,6 +404,11 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
           for (const ServerFrame& f : answerClick(id, script.playerId, nameOfLocked(script))) {
             sendLocked(f.opcode, f.body);
           }
+          // A player with a profile shows it too.
+          for (const WorldPlayer& p : script.players) {
+            if (p.id != id) continue;
+            windows_.sendProfile(id, p, [this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); });
+          }
           return;
         }
       }

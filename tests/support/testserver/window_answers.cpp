@@ -577,4 +577,41 @@ bool WindowAnswers::knownName(const std::string& name) const {
   return false;
 }
 
+bool WindowAnswers::sendProfile(std::uint32_t id, const WorldPlayer& look, const Send& send) const {
+  const auto found = world_.profiles.find(id);
+  if (found == world_.profiles.end()) return false;
+  net::UserProfile p = found->second;
+  p.name = look.name;
+  p.entityId = id;
+  const auto code = [](int v) { return v == 0xFFFF ? -1 : v; };
+  p.gender = look.gender;
+  p.face = look.face;
+  p.hair = look.hair;
+  p.hairDye = look.hairDye;
+  p.faceDye = look.faceDye;
+  p.skinTone = look.skinTone;
+  p.bodyCode = code(look.bodyCode);
+  p.bodyDye = look.bodyDye;
+  p.weapon = code(look.weapon);
+  p.weaponDye = look.weaponDye;
+  p.shield = code(look.shield);
+  p.shieldDye = look.shieldDye;
+  p.helmet = look.helmet;
+  p.helmetDye = look.helmet < 0 ? -1 : look.helmetDye;
+  p.faceDeco = code(look.faceDeco);
+  p.faceDecoDye = look.faceDecoDye;
+  p.hairDeco = code(look.hairDeco);
+  p.hairDecoDye = look.hairDecoDye;
+  p.faceDeco2 = code(look.faceDeco2);
+  p.faceDeco2Dye = look.faceDeco2Dye;
+  p.mantle = code(look.mantle);
+  p.mantleDye = look.mantleDye;
+  p.neck = code(look.neck);
+  p.neckDye = look.neckDye;
+  p.shoes = code(look.shoes);
+  p.shoesDye = look.shoesDye;
+  send(kUserProfileOpcode, userProfileBody(p, LegendPlacement::Fixed));
+  return true;
+}
+
 }  // namespace tavrin::test

@@ -61,6 +61,8 @@ class WindowAnswers {
   bool hasTalk(std::uint32_t id) const {
     return world_.talks.count(id) != 0 || world_.paperHolders.count(id) != 0;
   }
+  // The profile of player `id` wearing `look` (0x34), when the world has one.
+  bool sendProfile(std::uint32_t id, const WorldPlayer& look, const Send& send) const;
   const std::vector<net::SpellSlot>& spells() const { return world_.spells; }
   // The step of the open talk, empty when none is open.
   std::string openStep() const { return open_ != nullptr ? open_->name : std::string(); }

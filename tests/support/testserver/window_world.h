@@ -112,6 +112,8 @@ struct WindowWorld {
   std::vector<UserSeat> users;
   std::vector<DemoRanking> rankings;
   std::optional<net::StatusPage> statusPage;
+  // Other players' profiles by entity id (their look comes from the world).
+  std::map<std::uint32_t, net::UserProfile> profiles;
 
   const TalkStep* step(const std::string& name) const {
     for (const TalkStep& s : steps) {

@@ -1,0 +1,258 @@
+// The ranking window: up to nine ranking events on the left, the chosen
+// event's period, total and one page of scores on the right, paged by the
+// previous and next buttons. Everything shown comes from the session's last
+// ranking answer.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "client/shell/application.h"
+#include "client/windows/status_windows.h"
+
+namespace tavrin::core {
+namespace {
+
+constexpr Color kRankFill = 0xf53a6484u;
+constexpr Color kRankBorder = 0xff10283eu;
+constexpr Color kListFill = 0xd7305674u;
+constexpr Color kEventSelected = 0xf86ea4c4u;
+constexpr Color kEventOther = 0xf02e4e68u;
+constexpr Color kEventBorder = 0xff0c1c2cu;
+constexpr Color kEventTextSelected = 0xff0a1a28u;
+constexpr Color kEventTextOther = 0xffdaf2fcu;
+constexpr Color kRankText = 0xffdaf2fcu;
+constexpr Color kRankDim = 0xffa2c4d6u;
+constexpr Color kSeparator = 0xffecf4f8u;
+constexpr Color kCaptionFill = 0xf01e364au;
+constexpr Color kCaptionText = 0xff7894a8u;
+constexpr const char* kButtonNames[3] = {"rkprev", "rknext", "rkclose"};
+constexpr int kButtonFirstFrames[3] = {176, 180, 120};
+
+void drawRight(Application& app, const std::string& text, int right, int y, Color colour) {
+  app.drawText(text, right - app.measureUiText(text), y, colour);
+}
+
+const net::RankingCategory* eventById(const net::RankingList& list, int id) {
+  for (const net::RankingCategory& e : list.categories) {
+    if (e.id == id) return &e;
+  }
+  return nullptr;
+}
+
+void closeRanking(Application& app) {
+  app.rankingWindow.open = false;
+  app.rankingWindow.placement.dragging = false;
+}
+
+}  // namespace
+
+void Application::openRanking() {
+  if (!session || !session->connected) return;
+  RankingWindowState& w = rankingWindow;
+  w.open = true;
+  w.focus.currentId = kNoFocusId;
+  w.placement.positioned = false;
+  w.placement.dragging = false;
+  w.category = 0;
+  w.page = 0;
+  w.loading = true;
+  w.seenCounter = session->rankingCounter;
+  session->requestRanking(0, 0);
+}
+
+void requestRankingPage(Application& app, int category, int page) {
+  if (!app.session) return;
+  RankingWindowState& w = app.rankingWindow;
+  w.category = category;
+  w.page = page;
+  w.loading = true;
+  w.seenCounter = app.session->rankingCounter;
+  app.session->requestRanking(static_cast<std::uint32_t>(category), page);
+}
+
+void pressRankingButton(Application& app, int button) {
+  RankingWindowState& w = app.rankingWindow;
+  switch (button) {
+    case 0:
+      if (w.page <= 0) return;
+      if (app.session) requestRankingPage(app, w.category, w.page - 1);
+      app.playSound(408);
+      return;
+    case 1:
+      if (!app.session || static_cast<int>(app.session->ranking.rows.size()) < kRankingPageRows) return;
+      requestRankingPage(app, w.category, w.page + 1);
+      app.playSound(408);
+      return;
+    case 2:
+      closeRanking(app);
+      app.playSound(408);
+      return;
+    default: return;
+  }
+}
+
+void Application::renderRanking() {
+  RankingWindowState& w = rankingWindow;
+  w.eventRects.fill(SDL_Rect{0, 0, 0, 0});
+  w.rewardInfoRect = w.getRewardRect = SDL_Rect{0, 0, 0, 0};
+  if (!w.open || !renderer) return;
+  if (!w.buttonArt[0].states[0] && !w.artFailed) {
+    if (!ensureUiArchives(*this)) {
+      w.artFailed = true;
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        for (int s = 0; s < 4; ++s) {
+          w.buttonArt[static_cast<std::size_t>(k)].states[static_cast<std::size_t>(s)] = loadButtonFrameTexture(
+              *this, std::string("mailbtn_") + kButtonNames[k] + "_" + std::to_string(s), kButtonFirstFrames[k] + s);
+        }
+      }
+      // Not tried again every frame: the buttons are drawn plain instead.
+      if (!w.buttonArt[0].states[0]) w.artFailed = true;
+    }
+  }
+  if (session && session->rankingCounter != w.seenCounter) {
+    w.seenCounter = session->rankingCounter;
+    w.loading = false;
+    w.category = session->ranking.trailerA;
+  }
+  placeWindow(w.placement, kRankingW, kRankingH, 229, 82);
+  const int x = w.placement.x;
+  const int y = w.placement.y;
+  SDL_BlendMode previous = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(renderer->get(), &previous);
+  SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
+  drawRoundedBox(w.placement.rect, 6, kRankFill, kRankBorder);
+  renderer->fillRect(x + 284, y + 28, 524, 434, kListFill);
+  renderer->fillRect(x + 278, y + 20, 1, 516, kRankBorder);
+
+  static const net::RankingList kEmpty;
+  const net::RankingList& list = session ? session->ranking : kEmpty;
+  const int events = std::min(static_cast<int>(list.categories.size()), kRankingMaxEvents);
+  for (int i = 0; i < events; ++i) {
+    const net::RankingCategory& e = list.categories[static_cast<std::size_t>(i)];
+    const SDL_Rect r{x + 22, y + 44 + 47 * i, 221, 42};
+    w.eventRects[static_cast<std::size_t>(i)] = r;
+    const bool selected = e.id == w.category;
+    drawRoundedBox(r, 3, selected ? kEventSelected : kEventOther, kEventBorder);
+    if (selected) renderer->drawRect(r.x - 1, r.y - 1, r.w + 2, r.h + 2, kEventBorder);
+    drawTextInRect(e.name, r, selected ? kEventTextSelected : kEventTextOther, 1, false, false);
+  }
+
+  const net::RankingCategory* shown = eventById(list, w.category);
+  const net::RankingCategory none;
+  const net::RankingCategory& ev = shown ? *shown : none;
+  drawText(ev.name, x + 292, y + 44, kRankText);
+  drawRight(*this, "Total : " + std::to_string(list.total), x + 792, y + 44, kRankText);
+  drawText("From : " + formatRankingDate(static_cast<int>(ev.fromDate), static_cast<int>(ev.fromTime)), x + 292,
+           y + 72, kRankDim);
+  drawText("To : " + formatRankingDate(static_cast<int>(ev.toDate), static_cast<int>(ev.toTime)), x + 522, y + 72,
+           kRankDim);
+  drawRight(*this, "Rank", x + 360, y + 108, kRankDim);
+  drawText("Name", x + 384, y + 108, kRankDim);
+  drawRight(*this, "Score", x + 792, y + 108, kRankDim);
+
+  w.rowHeight = rankingRowHeight(uiLineHeight());
+  const int fit = rankingVisibleRows(w.rowHeight);
+  const int rows = std::min(static_cast<int>(list.rows.size()), fit);
+  for (int j = 0; j < rows; ++j) {
+    const net::RankingRow& row = list.rows[static_cast<std::size_t>(j)];
+    const int ry = y + 130 + j * w.rowHeight;
+    drawRight(*this, std::to_string(row.rank), x + 360, ry, kRankText);
+    drawText(row.name, x + 384, ry, kRankText);
+    drawRight(*this, std::to_string(row.score), x + 792, ry, kRankText);
+  }
+  if (list.rows.empty()) drawText(w.loading ? "Loading..." : "(no scores)", x + 384, y + 130, kRankDim);
+  renderer->fillRect(x + 292, y + 428, 500, 2, kSeparator);
+
+  const bool prevEnabled = w.page > 0;
+  const bool nextEnabled = list.rows.size() > 9;
+  w.focus.count = 3;
+  w.focus.entries[0] = FocusEntry{0, 0, static_cast<std::uint8_t>(prevEnabled)};
+  w.focus.entries[1] = FocusEntry{0, 1, static_cast<std::uint8_t>(nextEnabled)};
+  w.focus.entries[2] = FocusEntry{0, 2, 1};
+  dropStaleFocus(w.focus);
+  const SDL_Rect places[3] = {{x + 430, y + 470, 63, 24}, {x + 520, y + 470, 63, 24}, {x + 379, y + 512, 63, 24}};
+  const bool enabled[3] = {prevEnabled, nextEnabled, true};
+  const char* labels[3] = {"Prev", "Next", "Close"};
+  for (int k = 0; k < 3; ++k) {
+    w.buttonRects[static_cast<std::size_t>(k)] = places[k];
+    const bool focused = focusOnButton(w.focus) && w.focus.currentId == k;
+    if (!drawButtonArt(*this, w.buttonArt[static_cast<std::size_t>(k)], buttonArtState(!enabled[k], focused),
+                       places[k])) {
+      // Without art the button is drawn plain, so that it can be found.
+      drawPlainButton(*this, places[k], labels[k], 2);
+    }
+  }
+  w.rewardInfoRect = SDL_Rect{x + 300, y + 470, 96, 24};
+  w.getRewardRect = SDL_Rect{x + 620, y + 470, 96, 24};
+  drawRoundedBox(w.rewardInfoRect, 3, kCaptionFill, kEventBorder);
+  drawTextInRect("RewardInfo", w.rewardInfoRect, kCaptionText, 1, false, false);
+  drawRoundedBox(w.getRewardRect, 3, kCaptionFill, kEventBorder);
+  drawTextInRect("GetReward", w.getRewardRect, kCaptionText, 1, false, false);
+  SDL_SetRenderDrawBlendMode(renderer->get(), previous);
+}
+
+bool Application::handleRankingMouse(const SDL_Event& event) {
+  RankingWindowState& w = rankingWindow;
+  if (!w.open) return false;
+  const SDL_Rect& rect = w.placement.rect;
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      if (dragWindow(w.placement, event.motion.x, event.motion.y)) return true;
+      return pointInRect(rect, event.motion.x, event.motion.y);
+    case SDL_MOUSEBUTTONUP:
+      w.placement.dragging = false;
+      return pointInRect(rect, event.button.x, event.button.y);
+    case SDL_MOUSEWHEEL: return pointInRect(rect, mouseX, mouseY);
+    case SDL_MOUSEBUTTONDOWN: {
+      const int px = event.button.x;
+      const int py = event.button.y;
+      if (event.button.button != SDL_BUTTON_LEFT || !pointInRect(rect, px, py)) return false;
+      for (int i = 0; i < kRankingMaxEvents; ++i) {
+        if (!pointInRect(w.eventRects[static_cast<std::size_t>(i)], px, py)) continue;
+        if (session && i < static_cast<int>(session->ranking.categories.size())) {
+          requestRankingPage(*this, session->ranking.categories[static_cast<std::size_t>(i)].id, 0);
+          playSound(408);
+        }
+        return true;
+      }
+      const SDL_Rect buttons[5] = {w.buttonRects[0], w.buttonRects[1], w.buttonRects[2], w.rewardInfoRect,
+                                   w.getRewardRect};
+      for (int b = 0; b < 5; ++b) {
+        if (!pointInRect(buttons[b], px, py)) continue;
+        pressRankingButton(*this, b);
+        return true;
+      }
+      if (py - rect.y < 26) beginWindowDrag(w.placement, px, py);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool Application::handleRankingKey(const SDL_Event& event) {
+  RankingWindowState& w = rankingWindow;
+  if (!w.open || event.type != SDL_KEYDOWN) return false;
+  const SDL_Scancode code = event.key.keysym.scancode;
+  if (code == SDL_SCANCODE_ESCAPE) {
+    if (focusOnButton(w.focus)) {
+      w.focus.currentId = kNoFocusId;
+    } else {
+      closeRanking(*this);
+      playSound(408);
+    }
+    return true;
+  }
+  if (code == SDL_SCANCODE_TAB) {
+    cycleFocus(w.focus, (event.key.keysym.mod & KMOD_SHIFT) != 0);
+    return true;
+  }
+  if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE) {
+    if (!focusOnButton(w.focus)) return false;
+    pressRankingButton(*this, w.focus.currentId);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tavrin::core
