@@ -9,6 +9,7 @@
 
 #include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
+#include "client/windows/text_boxes.h"
 #include "client/windows/window_kit.h"
 
 namespace tavrin::core {

@@ -100,14 +100,3 @@ int fieldScrollX(const resource::Font* font, const std::string& text, std::uint6
 }
 
 }  // namespace tavrin
-
-namespace tavrin {
-
-SDL_Rect closeBoxRect(const SDL_Rect& box) {
-  int e = box.w / 4;
-  if (e <= 7) e = 7;
-  const int f = std::max(1, box.w / 26);
-  return SDL_Rect{box.x + box.w - f - e, box.y + f, e, e};
-}
-
-}  // namespace tavrin

@@ -59,10 +59,3 @@ int fieldScrollX(const resource::Font* font, const std::string& text, std::uint6
 
 }  // namespace tavrin
 
-namespace tavrin {
-
-// The small square in the top-right corner of `box`: side w / 4 (7 when
-// that is 7 or less), inset max(1, w / 26) from the top and right edges.
-SDL_Rect closeBoxRect(const SDL_Rect& box);
-
-}  // namespace tavrin

@@ -10,6 +10,7 @@
 
 #include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
+#include "client/windows/text_boxes.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/demo/demo_status_art.h"
 #include "tests/support/legacy/dat_writer.h"

@@ -13,6 +13,7 @@
 
 #include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
+#include "client/windows/text_boxes.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
 #include "tests/support/testserver/demo_world_file.h"

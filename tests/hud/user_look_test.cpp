@@ -10,6 +10,7 @@
 
 #include "client/hud/user_look.h"
 #include "client/render/draw_geometry.h"
+#include "client/windows/text_boxes.h"
 
 namespace tavrin::core {
 namespace {
