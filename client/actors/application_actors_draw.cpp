@@ -119,7 +119,19 @@ void Application::drawNonPlayerActor(const net::SessionEntity& e) {
     }
   }
 
-  // Ground item icons are not available in this build: items are squares.
+  // A ground item is its item icon, centred on its point.
+  if (e.kind == 3 && e.sprite >= 0) {
+    const ItemIcon* icon = getItemIcon(e.sprite, e.spriteDye);
+    if (icon != nullptr && icon->texture != nullptr && icon->width > 0 && icon->height > 0) {
+      const int x = vx - icon->width / 2;
+      const int y = vy - icon->height / 2;
+      renderer->draw(*icon->texture, x, y);
+      addActorPickRect(e, x, y, icon->width, icon->height, true);
+      return;
+    }
+  }
+
+  // Everything no step above could draw is a plain square.
   const Color colour = e.kind == 1 ? kMonsterSquare : e.kind == 2 ? kNpcSquare : kOtherSquare;
   const SDL_Rect square = e.kind == 3 ? SDL_Rect{vx - 7, vy - 7, 14, 14} : SDL_Rect{vx - 11, vy - 22, 22, 22};
   renderer->fillRect(square.x, square.y, square.w, square.h, colour);

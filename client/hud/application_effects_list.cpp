@@ -76,8 +76,19 @@ void Application::renderEffectsList(const SDL_Rect& pane, bool darkText, bool tw
   const int textWidth = innerBar ? pane.w - 9 : pane.w;
   const int columnWidth = (textWidth - 8) / 2;
   const int rightX = columnWidth > 0 ? pane.x + columnWidth + 8 : pane.x;
-  const auto drawLine = [this](std::size_t index, int x, int y) {
-    if (index < effectLineTextures.size() && effectLineTextures[index]) drawTextTexture(*effectLineTextures[index], x, y);
+  // In two columns a line is cut at its column's width, so a long effect
+  // name never runs under the spell beside it.
+  const int scale = std::max(1, uiScale);
+  const auto drawLine = [&](std::size_t index, int x, int y) {
+    if (index >= effectLineTextures.size() || !effectLineTextures[index]) return;
+    const Texture& texture = *effectLineTextures[index];
+    if (!columns || columnWidth <= 0 || texture.width() / scale <= columnWidth) {
+      drawTextTexture(texture, x, y);
+      return;
+    }
+    const SDL_Rect source{0, 0, columnWidth * scale, texture.height()};
+    const SDL_Rect target{x, y, columnWidth, texture.height() / scale};
+    renderer->copy(texture, &source, &target);
   };
   for (int i = 0; (i + 1) * rowHeight <= pane.h && i < visible; ++i) {
     const int j = i + effectsScroll;

@@ -1,6 +1,6 @@
 // World actors in a started client, read back from the canvas: without
 // monster art every monster, NPC and ground item is a coloured square on its
-// foot point, and players wait for the part library; actors sort in depth
+// foot point (a ground item is its item icon once there is item art), and players wait for the part library; actors sort in depth
 // with the map's objects; names, health bars and speech bubbles sit over
 // them.
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "tests/actors/player_art_fixture.h"
+#include "tests/support/legacy/item_art_writer.h"
+#include "tests/support/legacy/item_table_writer.h"
 #include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
@@ -129,6 +131,41 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
     EXPECT_EQ(a.y, y - 22);
     EXPECT_TRUE(a.settled);
   }
+}
+
+TEST_F(ActorDrawTest, AGroundItemIsItsItemIconCentredOnItsPoint) {
+  // Icon 1: 10 x 6 of palette index 50, in palette 0 (colour k is
+  // (k, 255 - k, k)); icon 0 is an empty frame, so item 0 stays a square.
+  test::ItemArtSpec art;
+  art.icons = std::vector<test::EpfFrameSpec>{
+      test::EpfFrameSpec{},
+      test::epfFrame(0, 0, 10, 6, std::vector<std::uint8_t>(60, 50))};
+  art.palettes = std::vector<test::PaletteSpec>{test::rampPalette(0)};
+  art.table = test::makeItemTable({{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}});
+  std::filesystem::create_directories("assets/data");
+  test::writeItemArt("assets/data", art);
+  addEntity(0x50000001u, 3, 4, 3, 1);
+  addEntity(0x50000002u, 3, 8, 3, 0);
+  drawFrame();
+
+  const int x = centre(4);
+  const int y = centre(3);
+  EXPECT_EQ(viewRgb(x - 5, y - 3), rgbOf(50, 205, 50));
+  EXPECT_EQ(viewRgb(x + 4, y + 2), rgbOf(50, 205, 50));
+  EXPECT_EQ(viewRgb(x - 6, y), 0u);
+  EXPECT_EQ(viewRgb(x + 5, y), 0u);
+  EXPECT_EQ(viewRgb(x, y + 3), 0u);
+  EXPECT_EQ(viewRgb(centre(8), y), kOtherRgb);  // no picture: the square
+
+  ASSERT_EQ(app->groundItemPickRects.size(), 2u);
+  const PickRect item = app->groundItemPickRects[0].entityId == 0x50000001u ? app->groundItemPickRects[0]
+                                                                            : app->groundItemPickRects[1];
+  EXPECT_EQ(item.entityId, 0x50000001u);
+  EXPECT_EQ(item.x, x - 5 + kGameView.x);
+  EXPECT_EQ(item.y, y - 3 + kGameView.y);
+  EXPECT_EQ(item.w, 10);
+  EXPECT_EQ(item.h, 6);
+  EXPECT_TRUE(app->labelAnchors.empty());  // ground items carry no label
 }
 
 TEST_F(ActorDrawTest, PlayersWaitForThePartLibraryThatTheOwnCharacterMakes) {

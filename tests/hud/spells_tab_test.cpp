@@ -374,6 +374,27 @@ TEST_F(EffectsListApp, OneColumnHasASeparatorRowAndAWidePaneTwoColumns) {
   EXPECT_EQ(app().effectsTotalRows, 4);
 }
 
+TEST_F(EffectsListApp, InTwoColumnsALongLineEndsAtItsColumn) {
+  app().session->timedEffects[1] =
+      namedEffect("Blessing of the Lake and of every stream that runs into it", 900, app().session->now());
+  app().renderer->clear();
+  // 210 wide: 201 usable, two columns of (210 - 8) / 2 = 101; the right one
+  // starts at x + 109.
+  const SDL_Rect pane{600, 500, 210, 150};
+  app().renderEffectsList(pane, false, true, SDL_Rect{0, 0, 0, 0});
+  ASSERT_EQ(app().effectsTotalRows, 2);
+  const int rowHeight = std::max(10, TTF_FontLineSkip((app().uiFontScaled ? app().uiFontScaled : app().uiFont)->get()) /
+                                         std::max(1, app().uiScale));
+  int litInColumn = 0;
+  for (int y = pane.y; y < pane.y + rowHeight; ++y) {
+    for (int x = pane.x; x < pane.x + 101; ++x) litInColumn += (pixelAt(x, y) & 0xffffffu) != 0;
+    for (int x = pane.x + 101; x < pane.x + 109; ++x) {
+      EXPECT_EQ(pixelAt(x, y) & 0xffffffu, 0u) << "the gap at " << x << "," << y;
+    }
+  }
+  EXPECT_GT(litInColumn, 0);
+}
+
 TEST_F(EffectsListApp, LinesAreRenderedAgainOnlyWhenTheyOrTheSchemeChange) {
   const SDL_Rect pane{1078, 371, 170, 150};
   const SDL_Rect knob{1261, 371, 6, 150};
