@@ -508,6 +508,23 @@ class NewCharacterPreview : public ::testing::Test {
   test::AppHarness harness;
 };
 
+TEST_F(NewCharacterPreview, SwatchesTakeTheirColoursFromTheHairPalette) {
+  const test::CharacterDataSpec characters = test::demo::demoCharacterData();
+  const test::PaletteSpec* hair = nullptr;
+  for (const test::PartKindSpec& kind : characters.kinds) {
+    if (kind.kind == "Hair") hair = &kind.palettes.at(0);
+  }
+  ASSERT_NE(hair, nullptr);
+  const NewCharacterState& s = app().newCharacterScreen;
+  const struct {
+    int swatch, index;
+  } cases[] = {{0, 132}, {4, 140}, {11, 36}, {15, 108}};
+  for (const auto& c : cases) {
+    const test::PaletteColor& p = hair->colors.at(static_cast<std::size_t>(c.index));
+    EXPECT_EQ(s.swatches[static_cast<std::size_t>(c.swatch)], rgba(p.r, p.g, p.b, 255)) << c.swatch;
+  }
+}
+
 TEST_F(NewCharacterPreview, TheFigureStandsOnItsAnchorTurnsAndWalks) {
   NewCharacterState& s = app().newCharacterScreen;
   ASSERT_TRUE(app().ensureCharacterParts());
