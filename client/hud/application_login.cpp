@@ -67,8 +67,8 @@ void Application::setLoginStatus(const std::string& text, bool ok) {
 void Application::runTitleMenuAction(int entry) {
   switch (entry) {
     case 0:
-      // NEW CHARACTER: its screen opens here once it exists.
       playUiSound(kUiSoundClick);
+      openNewCharacter();
       loginFormMessage.clear();
       break;
     case 1:
@@ -80,8 +80,8 @@ void Application::runTitleMenuAction(int entry) {
       loginFocus = isStorableLoginName(loginId) ? 1 : 0;
       break;
     case 2:
-      // CHANGE PASSWORD: its dialog opens here once it exists.
       playUiSound(kUiSoundClick);
+      openChangePassword();
       break;
     case 3:
     case 4:

@@ -28,6 +28,15 @@ void Application::handleLoginScreenEvent(const SDL_Event& event) {
     return;
   }
 
+  if (newCharacterScreen.open) {
+    handleNewCharacterEvent(event);
+    return;
+  }
+  if (changePasswordDialog.open) {
+    handleChangePasswordEvent(event);
+    return;
+  }
+
   // A status message takes the next key or click; typed text still goes on
   // to the focused field.
   if (!loginFormMessage.empty() && (keyDown || press)) {

@@ -48,8 +48,13 @@ void Application::renderLoginScreens() {
     renderStoryPages();
     return;
   }
+  if (newCharacterScreen.open) {
+    renderNewCharacterScreen();
+    return;
+  }
   renderTitleMenu();
   if (loginFormOpen) renderLoginForm();
+  if (changePasswordDialog.open) renderChangePasswordForm();
   renderLoginMessageBox();
   if (disconnectedNoticeShown) renderDisconnectedDialog();
 }

@@ -28,6 +28,7 @@
 #include "client/assets/tile_set.h"
 #include "client/assets/tile_tables.h"
 #include "client/hud/inventory_tab.h"
+#include "client/hud/login_dialogs.h"
 #include "client/hud/group_rows.h"
 #include "client/hud/side_panel.h"
 #include "client/hud/spell_list.h"
@@ -1408,6 +1409,19 @@ class Application {
   UserLookState userLook;
   RankingWindowState rankingWindow;
   UserListWindowState userListWindow;
+  // --- new character screen, change password dialog (hud/application_new_character*.cpp, application_change_password.cpp) ---
+  void openNewCharacter();
+  void closeNewCharacter();  // wipes the fields
+  void handleNewCharacterEvent(const SDL_Event& event);
+  void submitNewCharacter();
+  void renderNewCharacterScreen();
+  void openChangePassword();
+  void closeChangePassword();  // wipes the fields
+  void handleChangePasswordEvent(const SDL_Event& event);
+  void submitChangePassword();
+  void renderChangePasswordForm();
+  NewCharacterState newCharacterScreen;
+  ChangePasswordState changePasswordDialog;
 
  private:
   void startUp(const StartupHooks& hooks);

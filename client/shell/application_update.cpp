@@ -36,6 +36,7 @@ void Application::update(double dt) {
       caretBlinkTimer = 0.0;
       caretVisible = !caretVisible;
     }
+    if (newCharacterScreen.open) newCharacterScreen.clock += dt;
     return;
   }
   updateInGame(dt);

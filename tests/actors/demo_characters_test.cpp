@@ -72,7 +72,7 @@ struct KindCase {
   int animations;
 };
 constexpr KindCase kDrawnKinds[] = {
-    {"Body", 2, 24},  {"Coat", 3, 24},  {"Hair", 4, 24}, {"Face", 3, 24},   {"Helmet", 2, 24},
+    {"Body", 2, 24},  {"Coat", 3, 24},  {"Hair", 55, 24}, {"Face", 14, 24},   {"Helmet", 2, 24},
     {"Shoes", 4, 24}, {"Sword", 1, 8},  {"Spear", 1, 8}, {"Bow", 1, 8},     {"Shield", 1, 12},
 };
 

@@ -112,6 +112,10 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
   }
   expected.push_back("assets/audio/login_theme.ogg");
   expected.push_back("assets/data/mus000.dat");
+  for (const char* name : {"create_screen.png", "create_totems.png", "create_gender.png", "create_hair_male.png",
+                           "create_hair_female.png", "create_face.png", "dialog_changepass.png"}) {
+    expected.push_back("assets/ui/" + std::string(name));
+  }
   EXPECT_EQ(summary().files, expected);
 
   TempDir again;
@@ -435,7 +439,14 @@ TEST_F(DemoDataTest, InterfacePicturesDecodeAtTheirSizes) {
                   {"assets/textures/ghost.png", 40, 82},
                   {"assets/cutscenes/1/01.png", 640, 360},
                   {"assets/cutscenes/1/02.png", 640, 360},
-                  {"assets/cutscenes/1/03.png", 640, 360}};
+                  {"assets/cutscenes/1/03.png", 640, 360},
+                  {"assets/ui/create_screen.png", 1024, 768},
+                  {"assets/ui/create_totems.png", 400, 50},
+                  {"assets/ui/create_gender.png", 312, 39},
+                  {"assets/ui/create_hair_male.png", 18 * 80, 66},
+                  {"assets/ui/create_hair_female.png", 18 * 80, 66},
+                  {"assets/ui/create_face.png", 14 * 60, 66},
+                  {"assets/ui/dialog_changepass.png", 393, 332}};
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.path);
     SDL_Surface* s = IMG_Load((root() / p.path).string().c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/net/game_session.h"
+#include "client/net/login_exchanges.h"
 #include "client/net/server_identity.h"
 #include "config/build_settings.h"
 #include "tests/net/net_test_helpers.h"
@@ -25,6 +26,45 @@ TEST(TestServerProcessTest, ClientLogsInToTheServerProgram) {
   EXPECT_EQ(session.handoffHost, "127.0.0.1");
   EXPECT_EQ(session.handoffPort, 2777);
   EXPECT_EQ(session.probeServerIdentity(test::kLocalHost, process.port(), config::kClientVersion), 0);
+}
+
+// What the README run does: a character made on the running server logs in,
+// and so does a changed password, while an account's name cannot be taken.
+TEST(TestServerProcessTest, TheServerProgramKeepsNewCharactersAndChangedPasswords) {
+  test::TestServerProcess process({"--account", "Tester:secret1"});
+  ASSERT_NE(process.port(), 0);
+  GameSession session;
+  session.setTiming(test::fastTiming());
+  session.setServerKey(serverKeyFromSetting(process.serverKeyHex()));
+  const ExchangeOptions options = session.exchangeOptions();
+  const auto login = [&](const std::string& name, const std::string& password) {
+    GameSession fresh;
+    fresh.setTiming(test::fastTiming());
+    fresh.setServerKey(serverKeyFromSetting(process.serverKeyHex()));
+    return fresh.login(test::kLocalHost, process.port(), config::kClientVersion, name, password).code;
+  };
+
+  const CreateCharacterResult taken =
+      createCharacter(test::kLocalHost, process.port(), config::kClientVersion, "Tester", "other1", 200, 0, 0, 0, 0, 0,
+                      options);
+  EXPECT_EQ(taken.code, 1) << taken.message;
+  EXPECT_EQ(login("Tester", "secret1"), 0);
+
+  const CreateCharacterResult made =
+      createCharacter(test::kLocalHost, process.port(), config::kClientVersion, "Mira", "mira42", 213, 16, 29, 1, 1, 2,
+                      options);
+  ASSERT_EQ(made.code, 0) << made.message;
+  EXPECT_EQ(login("Mira", "mira42"), 0);
+  EXPECT_EQ(createCharacter(test::kLocalHost, process.port(), config::kClientVersion, "Mira", "again1", 200, 0, 0, 0,
+                            0, 0, options)
+                .code,
+            1);
+
+  const ExchangeResult changed =
+      changePassword(test::kLocalHost, process.port(), config::kClientVersion, "Mira", "mira42", "fresh7", options);
+  ASSERT_EQ(changed.code, 0) << changed.message;
+  EXPECT_EQ(login("Mira", "mira42"), 1);
+  EXPECT_EQ(login("Mira", "fresh7"), 0);
 }
 
 }  // namespace

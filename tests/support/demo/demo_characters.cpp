@@ -160,10 +160,20 @@ CharacterDataSpec demoCharacterData() {
       }
       k.parts.push_back(std::move(p));
     }
+    // The new character screen offers hair and face parts beyond the drawn
+    // styles: each wears the frames of a drawn one, in turn.
+    const int offered = row.kind == CharacterKind::Hair   ? kOfferedHairParts
+                        : row.kind == CharacterKind::Face ? kOfferedFaceParts
+                                                          : row.partCount;
+    for (int part = row.partCount; part < offered; ++part) {
+      PartSpec alias = k.parts[static_cast<std::size_t>(part % row.partCount)];
+      alias.id = static_cast<std::uint32_t>(part);
+      k.parts.push_back(std::move(alias));
+    }
     k.sheets.push_back(PartSheetSpec{std::move(frames), {}, {}});
     data.kinds.push_back(std::move(k));
   }
-  const auto hairs = static_cast<std::size_t>(characterPartCount(CharacterKind::Hair));
+  const auto hairs = static_cast<std::size_t>(kOfferedHairParts);
   data.hairColorTable = makeHairColorTable(std::vector<int>(hairs, 0));
   return data;
 }

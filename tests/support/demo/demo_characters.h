@@ -86,8 +86,13 @@ inline constexpr int kRideFrames = 1;
 // Skin tones the face palette holds (1..kSkinTones).
 inline constexpr int kSkinTones = 5;
 
-// How many parts a kind has.
+// How many parts a kind has drawn.
 int characterPartCount(CharacterKind kind);
+// Hair and face parts the library lists: every part the new character
+// screen offers (hair 0..54, faces 0..13). Those past the drawn ones wear
+// the frames of drawn part (part mod drawn count).
+inline constexpr int kOfferedHairParts = 55;
+inline constexpr int kOfferedFaceParts = 14;
 
 // The animation whose pictures `animation` plays: the spear and bow attacks
 // play the attack's, a shield's walk plays its armed walk, any other

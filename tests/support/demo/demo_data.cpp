@@ -13,6 +13,7 @@
 #include "tests/support/demo/demo_cutscene.h"
 #include "tests/support/demo/demo_effects.h"
 #include "tests/support/demo/demo_items.h"
+#include "tests/support/demo/demo_login_dialog_art.h"
 #include "tests/support/demo/demo_panel_art.h"
 #include "tests/support/demo/demo_monsters.h"
 #include "tests/support/demo/demo_music.h"
@@ -244,6 +245,9 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   // Music: the login theme, and the lake tunes with the map's playlist.
   out.write("assets/audio/login_theme.ogg", loginTheme());
   out.write("assets/data/mus000.dat", demoMusicArchive());
+
+  // The new character screen's and the change password dialog's pictures.
+  for (const auto& [path, bytes] : demoLoginDialogPictures()) out.write(path, bytes);
 
   summary.files = out.files();
   summary.groundTiles = ground.count();

@@ -44,6 +44,11 @@
 //   demo/world/harbour.txt    as map.bin and map.txt
 //   assets/cutscenes/1/       01.png, 02.png, 03.png and scene.txt: the
 //                             cutscene of the village (see demo_cutscene.h)
+//   assets/ui/create_screen.png, create_totems.png, create_gender.png,
+//   create_hair_male.png, create_hair_female.png, create_face.png,
+//   dialog_changepass.png     the new character screen's and the change
+//                             password dialog's pictures
+//                             (see demo_login_dialog_art.h)
 // More tile archives (tile1.dat ...) follow when a set passes 2000 tiles.
 #pragma once
 

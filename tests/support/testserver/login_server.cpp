@@ -232,7 +232,8 @@ bool LoginServer::answer(ServerConnection& connection, LoginServerScript& script
     }
     case 0x02: {
       const auto& t = request.texts;
-      const bool taken = t.empty() || script.takenNames.count(t[0]) != 0;
+      // A name with an account is as taken as one the script lists.
+      const bool taken = t.empty() || script.takenNames.count(t[0]) != 0 || script.accounts.count(t[0]) != 0;
       connection.send(taken ? messageReplyFrame(1, script.nameTakenText) : messageReplyFrame(0, ""));
       if (!taken) {
         // Held for the creation request that follows on this connection.
