@@ -51,18 +51,18 @@ TEST_F(InGameKeysTest, PanelKeysSwitchTabsAndToggleViews) {
 TEST_F(InGameKeysTest, StatusKeyCyclesSubPagesAndPagingSteps) {
   press(SDL_SCANCODE_S);
   EXPECT_EQ(app().sidePanelTab, 0);
-  EXPECT_EQ(app().statusSubPage, 0);
+  EXPECT_EQ(app().userLook.userLookPage, 0);
   press(SDL_SCANCODE_S);
-  EXPECT_EQ(app().statusSubPage, 1);
+  EXPECT_EQ(app().userLook.userLookPage, 1);
   press(SDL_SCANCODE_S);
   press(SDL_SCANCODE_S);
-  EXPECT_EQ(app().statusSubPage, 0);
+  EXPECT_EQ(app().userLook.userLookPage, 0);
   press(SDL_SCANCODE_PAGEDOWN);
   press(SDL_SCANCODE_PAGEDOWN);
   press(SDL_SCANCODE_PAGEDOWN);
-  EXPECT_EQ(app().statusSubPage, 2);
+  EXPECT_EQ(app().userLook.userLookPage, 2);
   press(SDL_SCANCODE_PAGEUP);
-  EXPECT_EQ(app().statusSubPage, 1);
+  EXPECT_EQ(app().userLook.userLookPage, 1);
 }
 
 TEST_F(InGameKeysTest, TypingInTheChatLineKeepsPanelKeysButPagingStillWorks) {
