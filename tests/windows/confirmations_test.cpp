@@ -64,6 +64,29 @@ TEST(WindowKit, PlacementListsAndFocus) {
   EXPECT_EQ(stepListSelection(0, 1, 0), -1);
   EXPECT_EQ(clampFirstRow(9, 10, 4), 6);
   EXPECT_EQ(clampFirstRow(-2, 3, 4), 0);
+  // A step keeps the selection in view: 10 rows, 4 shown.
+  struct Step {
+    const char* what;
+    int selection, first, step, count, visible;
+    int wantSelection, wantFirst;
+  };
+  const Step steps[] = {
+      {"down inside the view", 1, 0, 1, 10, 4, 2, 0},
+      {"down past the last shown row", 3, 0, 1, 10, 4, 4, 1},
+      {"up past the first shown row", 5, 5, -1, 10, 4, 4, 4},
+      {"wrap to the end", 9, 6, 1, 10, 4, 0, 0},
+      {"wrap to the start from the top", 0, 0, -1, 10, 4, 9, 6},
+      {"no selection, backward", -1, 0, -1, 10, 4, 9, 6},
+      {"no rows shown counts as one", 2, 0, 1, 10, 0, 3, 3},
+      {"an empty list changes nothing", 2, 1, 1, 0, 4, 2, 1},
+  };
+  for (const Step& c : steps) {
+    int selection = c.selection;
+    int first = c.first;
+    stepSelectionInView(selection, first, c.step, c.count, c.visible);
+    EXPECT_EQ(selection, c.wantSelection) << c.what;
+    EXPECT_EQ(first, c.wantFirst) << c.what;
+  }
 
   FocusRing ring;
   ring.entries[0] = {0, 1, 1};
