@@ -7,19 +7,13 @@
 #include <string>
 
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 
 namespace tavrin::core {
 namespace {
 
-class SidePanelApp : public ::testing::Test {
+class SidePanelApp : public test::InGameApp {
  protected:
-  void SetUp() override {
-    harness.start();
-    app().screenState = kScreenInGame;
-    if (!app().session) app().session = std::make_unique<net::GameSession>();
-  }
-  Application& app() { return harness.app(); }
-
   // Marks the text page's texture of line `i` so that a texture made again
   // shows as unmarked.
   void markLine(std::size_t i) {
@@ -34,7 +28,6 @@ class SidePanelApp : public ::testing::Test {
     return r == 1 && g == 2 && b == 3;
   }
 
-  test::AppHarness harness;
 };
 
 TEST_F(SidePanelApp, TextPageIsRenderedAgainOnlyWhenItsLinesChange) {

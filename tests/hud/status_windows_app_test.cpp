@@ -12,6 +12,7 @@
 #include "client/shell/application.h"
 #include "client/windows/text_boxes.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 #include "tests/support/demo/demo_status_art.h"
 #include "tests/support/legacy/dat_writer.h"
 #include "tests/support/legacy/sprite_writer.h"
@@ -32,17 +33,13 @@ std::string demoArtArchive() {
   return std::string(bytes.begin(), bytes.end());
 }
 
-class StatusWindowsApp : public ::testing::Test {
+class StatusWindowsApp : public test::InGameApp {
  protected:
   void SetUp() override {
     harness.writeFile("assets/data/bint0.dat", demoArtArchive());
-    harness.start();
-    app().screenState = kScreenInGame;
-    if (!app().session) app().session = std::make_unique<net::GameSession>();
+    InGameApp::SetUp();
     app().sidePanelTab = 0;
   }
-  Application& app() { return harness.app(); }
-  net::GameSession& session() { return *app().session; }
 
   void draw() {
     app().renderer->clear();
@@ -69,7 +66,6 @@ class StatusWindowsApp : public ::testing::Test {
     session().dispatchPackets();
   }
 
-  test::AppHarness harness;
   std::uint8_t sequence = 0;
 };
 

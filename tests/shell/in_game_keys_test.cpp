@@ -2,25 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 
 namespace tavrin::core {
 namespace {
 
 using test::keyDownEvent;
 
-class InGameKeysTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    harness.start();
-    app().screenState = kScreenInGame;
-    app().session = std::make_unique<net::GameSession>();
-  }
-  Application& app() { return harness.app(); }
-  void press(SDL_Scancode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
-    app().handleEvent(keyDownEvent(code, mod, repeat));
-  }
-  test::AppHarness harness;
-};
+class InGameKeysTest : public test::InGameApp {};
 
 TEST_F(InGameKeysTest, PanelKeysSwitchTabsAndToggleViews) {
   struct Case {
