@@ -220,24 +220,14 @@ bool Application::handleRankingMouse(const SDL_Event& event) {
 bool Application::handleRankingKey(const SDL_Event& event) {
   RankingWindowState& w = rankingWindow;
   if (!w.open || event.type != SDL_KEYDOWN) return false;
-  const SDL_Scancode code = event.key.keysym.scancode;
-  if (code == SDL_SCANCODE_ESCAPE) {
-    if (focusOnButton(w.focus)) {
-      w.focus.currentId = kNoFocusId;
-    } else {
+  switch (focusRingKey(w.focus, event.key)) {
+    case FocusKey::Close:
       closeRanking(*this);
       playSound(408);
-    }
-    return true;
-  }
-  if (code == SDL_SCANCODE_TAB) {
-    cycleFocus(w.focus, (event.key.keysym.mod & KMOD_SHIFT) != 0);
-    return true;
-  }
-  if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE) {
-    if (!focusOnButton(w.focus)) return false;
-    pressRankingButton(*this, w.focus.currentId);
-    return true;
+      return true;
+    case FocusKey::Press: pressRankingButton(*this, w.focus.currentId); return true;
+    case FocusKey::Used: return true;
+    case FocusKey::None: return false;
   }
   return false;
 }

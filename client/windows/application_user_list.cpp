@@ -292,23 +292,14 @@ bool Application::handleUserListKey(const SDL_Event& event) {
     return true;
   }
   if (!w.open) return false;
-  if (code == SDL_SCANCODE_ESCAPE) {
-    if (focusOnButton(w.focus)) {
-      w.focus.currentId = kNoFocusId;
-    } else {
+  switch (focusRingKey(w.focus, event.key)) {
+    case FocusKey::Close:
       closeUserList(*this);
       playSound(408);
-    }
-    return true;
-  }
-  if (code == SDL_SCANCODE_TAB) {
-    cycleFocus(w.focus, (mod & KMOD_SHIFT) != 0);
-    return true;
-  }
-  if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE) &&
-      focusOnButton(w.focus)) {
-    pressUserListButton(*this, w.focus.currentId);
-    return true;
+      return true;
+    case FocusKey::Press: pressUserListButton(*this, w.focus.currentId); return true;
+    case FocusKey::Used: return true;
+    case FocusKey::None: return false;
   }
   return false;
 }

@@ -208,6 +208,23 @@ void drawPagingButtons(Application& app, FocusRing& focus, const std::array<Butt
   }
 }
 
+FocusKey focusRingKey(FocusRing& ring, const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (code == SDL_SCANCODE_ESCAPE) {
+    if (!focusOnButton(ring)) return FocusKey::Close;
+    ring.currentId = kNoFocusId;
+    return FocusKey::Used;
+  }
+  if (code == SDL_SCANCODE_TAB) {
+    cycleFocus(ring, (key.keysym.mod & KMOD_SHIFT) != 0);
+    return FocusKey::Used;
+  }
+  if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE) {
+    return focusOnButton(ring) ? FocusKey::Press : FocusKey::None;
+  }
+  return FocusKey::None;
+}
+
 int clampFirstRow(int first, int count, int visible) { return std::clamp(first, 0, std::max(count - visible, 0)); }
 
 void stepSelectionInView(int& selection, int& first, int step, int count, int visible) {

@@ -134,6 +134,13 @@ bool focusOnButton(const FocusRing& ring);
 int stepListSelection(int selection, int step, int count);
 // First visible row kept within [0, max(count - visible, 0)].
 int clampFirstRow(int first, int count, int visible);
+// The keys of a window whose buttons form a focus ring: Escape drops the
+// button focus (Used) or, without one, asks to close the window (Close);
+// Tab and Shift+Tab cycle the focus (Used); Return, keypad Enter and Space
+// ask to press the focused button (Press). Any other key, and those three
+// without a focused button, are None.
+enum class FocusKey { None, Used, Close, Press };
+FocusKey focusRingKey(FocusRing& ring, const SDL_KeyboardEvent& key);
 // An arrow step of the selection in a list of `count` rows of which
 // `visible` (at least 1) are shown from row `first`: the selection moves as
 // stepListSelection and the list scrolls so that it stays in view. Nothing

@@ -100,6 +100,36 @@ TEST(WindowKit, PlacementListsAndFocus) {
   dropStaleFocus(ring);
   EXPECT_EQ(ring.currentId, 1);
   EXPECT_TRUE(focusOnButton(ring));
+
+  // The keys of a window with a ring of two enabled buttons.
+  struct Key {
+    const char* what;
+    SDL_Scancode code;
+    bool focused;  // a button has the focus before the key
+    FocusKey want;
+    bool focusedAfter;
+  };
+  const Key keys[] = {
+      {"Escape drops the focus", SDL_SCANCODE_ESCAPE, true, FocusKey::Used, false},
+      {"Escape without focus closes", SDL_SCANCODE_ESCAPE, false, FocusKey::Close, false},
+      {"Tab takes the focus", SDL_SCANCODE_TAB, false, FocusKey::Used, true},
+      {"Return presses", SDL_SCANCODE_RETURN, true, FocusKey::Press, true},
+      {"keypad Enter presses", SDL_SCANCODE_KP_ENTER, true, FocusKey::Press, true},
+      {"Space presses", SDL_SCANCODE_SPACE, true, FocusKey::Press, true},
+      {"Return without focus is not taken", SDL_SCANCODE_RETURN, false, FocusKey::None, false},
+      {"another key is not taken", SDL_SCANCODE_A, true, FocusKey::None, true},
+  };
+  for (const Key& k : keys) {
+    FocusRing keyRing;
+    keyRing.entries[0] = {0, 0, 1};
+    keyRing.entries[1] = {0, 1, 1};
+    keyRing.count = 2;
+    keyRing.currentGroup = 0;
+    keyRing.currentId = k.focused ? 0 : kNoFocusId;
+    const SDL_Event e = test::keyDownEvent(k.code);
+    EXPECT_EQ(focusRingKey(keyRing, e.key), k.want) << k.what;
+    EXPECT_EQ(focusOnButton(keyRing), k.focusedAfter) << k.what;
+  }
 }
 
 class Windows : public ::testing::Test {
