@@ -38,8 +38,8 @@ struct LegendScene {
     }
     ++app.session->statusPageCounter;
     app.sidePanelTab = 0;
-    app.statusSubPage = 2;
-    app.statusScroll = tavrin::core::kLegendScrollToEnd;
+    app.userLook.userLookPage = 2;
+    app.userLook.legendScroll = tavrin::core::kLegendScrollToEnd;
     frame();
   }
   void frame() {
@@ -75,7 +75,7 @@ void BM_LegendScrolledFrame(benchmark::State& state) {
   Application& app = s.harness.app();
   for (auto _ : state) {
     const int lines = static_cast<int>(app.userLook.legendLines.size());
-    app.statusScroll = (app.statusScroll + app.userLook.legendVisibleRows) % std::max(1, lines);
+    app.userLook.legendScroll = (app.userLook.legendScroll + app.userLook.legendVisibleRows) % std::max(1, lines);
     s.frame();
   }
   state.counters["cached"] = static_cast<double>(app.userLook.legendLineTextures.size());

@@ -16,19 +16,24 @@ constexpr Color kLabelColour = 0xffb6c9d5u;
 constexpr Color kHighlightColour = 0xff59da58u;
 constexpr Color kValueColour = 0xff3cc5cdu;
 
-// A right click on the own first status page: the close box takes it, an
-// equipment button opens the popup for the item worn there.
+// A right click on the own first status page: the helmet slot's close box
+// takes it, an equipment slot opens the popup for the item worn there. The
+// page writes these areas each frame it draws and they are empty otherwise.
 bool rightClickEquipment(Application& app, int x, int y) {
-  const UserLookTabState& look = app.userLookTab;
-  if (!look.ownFirstPageShown || look.lookingAtOtherUser) return false;
-  if (slotHitAt({look.closeBox}, x, y)) return true;
-  const SlotHitRect* button = slotHitAt(look.equipmentButtons, x, y);
-  if (!button) return false;
-  const auto& worn = app.session->equipment;
-  const auto item = std::find_if(worn.begin(), worn.end(),
-                                 [code = button->slot](const net::EquipmentItem& e) { return e.code == code; });
-  if (item != worn.end()) app.openItemInfo(item->text, item->name, item->count, true, x, y);
-  return true;
+  const UserLookState& look = app.userLook;
+  if (look.lookingAtOtherUser) return false;
+  const auto hit = [x, y](const SDL_Rect& r) { return r.w > 0 && r.h > 0 && pointInRect(r, x, y); };
+  if (hit(helmetToggleRect(look))) return true;
+  for (int i = 0; i < kEquipSlotCount; ++i) {
+    if (!hit(look.equipSlotRects[static_cast<std::size_t>(i)])) continue;
+    const auto& worn = app.session->equipment;
+    const auto item = std::find_if(worn.begin(), worn.end(), [code = kEquipSlots[i].code](const net::EquipmentItem& e) {
+      return e.code == code;
+    });
+    if (item != worn.end()) app.openItemInfo(item->text, item->name, item->count, true, x, y);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace

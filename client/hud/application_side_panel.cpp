@@ -82,9 +82,6 @@ void Application::renderSidePanel() {
     volumeDrag = -1;
   }
   if (sidePanelTab != 0) {
-    userLookTab.ownFirstPageShown = false;
-    userLookTab.closeBox = SlotHitRect{};
-    userLookTab.equipmentButtons.clear();
     panelPageRect = SDL_Rect{0, 0, 0, 0};
     clearUserLookRects();
   }
@@ -200,9 +197,8 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
   if (!pointInRect(tabStripRect, x, y)) return false;
   const int row = std::clamp((y - tabStripRect.y) * 6 / tabStripRect.h, 0, 5);
   if (row == 4) return true;
-  if (row == 0) leaveOtherLook(userLook);
   playSound(408);
-  sidePanelTab = tabStripRowClick(row, sidePanelTab, userLookTab);
+  sidePanelTab = tabStripRowClick(row, sidePanelTab, userLook);
   return true;
 }
 

@@ -38,12 +38,6 @@ void drawArrow(Application& app, const SDL_Rect& rect, Texture* plain, Texture* 
   drawStretched(app, pointerIn(app, rect) && hover ? hover : plain, rect);
 }
 
-SDL_Rect helmetToggleRect(const UserLookState& look) {
-  const SDL_Rect& helmet = look.equipSlotRects[1];
-  if (helmet.w <= 0 || helmet.h <= 0) return SDL_Rect{0, 0, 0, 0};
-  return closeBoxRect(helmet);
-}
-
 void clearLegendRects(UserLookState& look) {
   look.legendTrackRect = look.legendThumbRect = look.legendToggleRect = SDL_Rect{0, 0, 0, 0};
 }
@@ -174,14 +168,14 @@ void Application::renderUserLook() {
     }
     return;
   }
-  if (statusSubPage == 1 && look.art.stats) {
+  if (userLook.userLookPage == 1 && look.art.stats) {
     look.equipSlotRects.fill(SDL_Rect{0, 0, 0, 0});
     look.tabRects.fill(SDL_Rect{0, 0, 0, 0});
     clearLegendRects(look);
     renderUserLookStats(*this, kUserLookX, kUserLookY, kUserLookSx, kUserLookSy);
     return;
   }
-  if (statusSubPage == 2 && look.art.legend) {
+  if (userLook.userLookPage == 2 && look.art.legend) {
     look.equipSlotRects.fill(SDL_Rect{0, 0, 0, 0});
     look.tabRects.fill(SDL_Rect{0, 0, 0, 0});
     renderUserLookLegend(*this, kUserLookX, kUserLookY, kUserLookSx, kUserLookSy);
@@ -237,7 +231,7 @@ bool Application::handleUserLookMouse(const SDL_Event& event) {
   const int x = event.button.x;
   const int y = event.button.y;
   const auto hit = [x, y](const SDL_Rect& r) { return r.w > 0 && pointInRect(r, x, y); };
-  if (statusSubPage == 0 && !look.lookingAtOtherUser) {
+  if (userLook.userLookPage == 0 && !look.lookingAtOtherUser) {
     if (hit(helmetToggleRect(look))) {
       if (session) session->toggleServerOption(14);
       playSound(408);
@@ -264,11 +258,11 @@ bool Application::handleUserLookMouse(const SDL_Event& event) {
   if (hit(look.nextRect)) {
     if (look.lookingAtOtherUser) {
       look.otherLookPage = std::min(2, look.otherLookPage + 1);
-      if (look.otherLookPage == 2) statusScroll = kLegendScrollToEnd;
+      if (look.otherLookPage == 2) userLook.legendScroll = kLegendScrollToEnd;
     } else {
-      statusSubPage = std::min(2, statusSubPage + 1);
-      if (statusSubPage >= 1 && session) session->requestStatusPage();
-      if (statusSubPage == 2) statusScroll = kLegendScrollToEnd;
+      userLook.userLookPage = std::min(2, userLook.userLookPage + 1);
+      if (userLook.userLookPage >= 1 && session) session->requestStatusPage();
+      if (userLook.userLookPage == 2) userLook.legendScroll = kLegendScrollToEnd;
     }
     playSound(408);
     return true;
@@ -276,10 +270,10 @@ bool Application::handleUserLookMouse(const SDL_Event& event) {
   if (hit(look.prevRect)) {
     if (look.lookingAtOtherUser) {
       look.otherLookPage = std::max(0, look.otherLookPage - 1);
-      statusScroll = kLegendScrollToEnd;
+      userLook.legendScroll = kLegendScrollToEnd;
     } else {
-      statusSubPage = std::max(0, statusSubPage - 1);
-      if (statusSubPage >= 1 && session) session->requestStatusPage();
+      userLook.userLookPage = std::max(0, userLook.userLookPage - 1);
+      if (userLook.userLookPage >= 1 && session) session->requestStatusPage();
     }
     playSound(408);
     return true;
@@ -312,7 +306,7 @@ void Application::takeOtherProfile() {
   look.otherDescScroll = 0;
   look.otherDescDragging = false;
   look.otherLookPage = 0;
-  statusScroll = kLegendScrollToEnd;
+  userLook.legendScroll = kLegendScrollToEnd;
   look.legendExpanded = false;
   sidePanelTab = 0;
 }

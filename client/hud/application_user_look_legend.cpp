@@ -118,14 +118,14 @@ void renderUserLookLegend(Application& app, int x0, int y0, double sx, double sy
 
   const int lineCount = static_cast<int>(look.legendLines.size());
   const int maxTop = std::max(0, lineCount - look.legendVisibleRows);
-  app.statusScroll = std::clamp(app.statusScroll, 0, maxTop);
+  app.userLook.legendScroll = std::clamp(app.userLook.legendScroll, 0, maxTop);
   const std::vector<net::LegendEntry>& entries = legendEntries(app);
 
   if (font && font->get()) {
     TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
-    evictLegendTextures(look.legendLineTextures, app.statusScroll, look.legendVisibleRows);
+    evictLegendTextures(look.legendLineTextures, app.userLook.legendScroll, look.legendVisibleRows);
     for (int row = 0; row < look.legendVisibleRows; ++row) {
-      const int idx = app.statusScroll + row;
+      const int idx = app.userLook.legendScroll + row;
       if (idx < 0 || idx >= lineCount) break;
       const LegendLine& line = look.legendLines[static_cast<std::size_t>(idx)];
       if (line.entryIndex < 0 || line.entryIndex >= static_cast<int>(entries.size())) continue;
@@ -176,7 +176,7 @@ void renderUserLookLegend(Application& app, int x0, int y0, double sx, double sy
     SDL_SetRenderDrawBlendMode(r.get(), SDL_BLENDMODE_BLEND);
     app.drawRoundedBox(track, 1, rgba(40, 24, 10, 200), rgba(20, 12, 6, 220));
     const int h = scrollThumbHeight(track.h, look.legendVisibleRows, lineCount, lr(18 * sy));
-    const int top = track.y + (maxTop > 0 ? std::max(0, track.h - h) * app.statusScroll / maxTop : 0);
+    const int top = track.y + (maxTop > 0 ? std::max(0, track.h - h) * app.userLook.legendScroll / maxTop : 0);
     look.legendThumbRect = SDL_Rect{x0 + lr(174 * sx), top, std::max(4, lr(185 * sx) - lr(174 * sx)), h};
     app.drawRoundedBox(look.legendThumbRect, 4, rgba(226, 186, 116, 245), rgba(92, 60, 24, 255));
     SDL_SetRenderDrawBlendMode(r.get(), previous);
@@ -193,14 +193,14 @@ void renderUserLookLegend(Application& app, int x0, int y0, double sx, double sy
 bool handleLegendScrollMouse(Application& app, const SDL_Event& event) {
   UserLookState& look = app.userLook;
   if (!app.session) return false;
-  const int page = look.lookingAtOtherUser ? look.otherLookPage : app.statusSubPage;
+  const int page = look.lookingAtOtherUser ? look.otherLookPage : app.userLook.userLookPage;
   const int maxTop =
       std::max(0, static_cast<int>(look.legendLines.size()) - std::max(1, look.legendVisibleRows));
   if (app.sidePanelTab != 0 || page != 2 || maxTop == 0) {
     look.legendThumbDragging = false;
     return false;
   }
-  int& scroll = app.statusScroll;
+  int& scroll = app.userLook.legendScroll;
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN: {
       if (event.button.button != SDL_BUTTON_LEFT) return false;

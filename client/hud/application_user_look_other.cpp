@@ -244,7 +244,7 @@ bool handleUserLookTargetMouse(Application& app, const SDL_Event& event) {
       if (hit(look.otherProfileButtonRects[2])) return true;
       if (hit(look.otherPageButtonRect)) {
         look.otherLookPage = 1;
-        app.statusScroll = kLegendScrollToEnd;
+        app.userLook.legendScroll = kLegendScrollToEnd;
         app.playSound(408);
         return true;
       }

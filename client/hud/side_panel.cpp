@@ -142,23 +142,6 @@ std::string fitPanelLine(const std::string& text, int maxWidth,
   return "";
 }
 
-int tabStripRowClick(int row, int tab, UserLookTabState& look) {
-  if (row == 4) return tab;
-  if (row == 0 && look.lookingAtOtherUser) {
-    look.lookingAtOtherUser = false;
-    look.otherDescriptionDragging = false;
-    look.otherLookPage = 0;
-    look.userLookPage = 0;
-    look.legendScroll = kLegendScrollToEnd;
-    return 0;
-  }
-  if (row == 0 && tab != 0) {
-    look.userLookPage = 0;
-    look.legendScroll = kLegendScrollToEnd;
-  }
-  return row == tab ? -1 : row;
-}
-
 int groupGaugePercent(std::uint32_t current, std::uint32_t maximum) {
   if (maximum == 0) return 0;
   if (current >= maximum) return 100;

@@ -42,31 +42,6 @@ void buildPanelTextLines(const net::GameSession* session, int tab, std::vector<P
 std::string fitPanelLine(const std::string& text, int maxWidth,
                          const std::function<std::optional<int>(const std::string&)>& measure);
 
-// What the tab strip and the right click need of the user look page (tab
-// 0). The user look page owns these values: it sets the flags and pages and
-// writes the hit areas each frame it draws the own first status page.
-// Until it draws, they keep their start values and tab 0 shows its text
-// page.
-struct UserLookTabState {
-  bool lookingAtOtherUser = false;        // another player's look is shown
-  bool otherDescriptionDragging = false;  // that look's description drag
-  int otherLookPage = 0;
-  int userLookPage = 0;
-  int legendScroll = 0;  // kLegendScrollToEnd: the legend page shows its end
-  // Hit areas of the own first status page, cleared while another tab is
-  // shown; `slot` of an equipment button is its equipment slot code.
-  bool ownFirstPageShown = false;
-  SlotHitRect closeBox;
-  std::vector<SlotHitRect> equipmentButtons;
-};
-inline constexpr int kLegendScrollToEnd = 0x1000000;
-
-// The tab shown after a click on strip row `row` (0..5) while `tab` is
-// shown: the row, or -1 when it is the tab already shown; row 4 changes
-// nothing. Row 0 leaves another player's look for the own look, and opens
-// the own look on its first page with the legend at its end.
-int tabStripRowClick(int row, int tab, UserLookTabState& look);
-
 // Percentage of a group member's gauge and the gauge frame (0..36) for it.
 int groupGaugePercent(std::uint32_t current, std::uint32_t maximum);
 int groupGaugeFrame(int percent);

@@ -6,6 +6,7 @@
 #include "client/net/session_queries.h"
 #include "client/render/text_fitting.h"
 #include "client/render/text_layout.h"
+#include "client/windows/text_boxes.h"
 
 namespace tavrin::core {
 
@@ -236,6 +237,27 @@ void leaveOtherLook(UserLookState& look) {
   look.lookingAtOtherUser = false;
   look.otherDescDragging = false;
   look.otherLookPage = 0;
+}
+
+int tabStripRowClick(int row, int tab, UserLookState& look) {
+  if (row == 4) return tab;
+  if (row == 0 && look.lookingAtOtherUser) {
+    leaveOtherLook(look);
+    look.userLookPage = 0;
+    look.legendScroll = kLegendScrollToEnd;
+    return 0;
+  }
+  if (row == 0 && tab != 0) {
+    look.userLookPage = 0;
+    look.legendScroll = kLegendScrollToEnd;
+  }
+  return row == tab ? -1 : row;
+}
+
+SDL_Rect helmetToggleRect(const UserLookState& look) {
+  const SDL_Rect& helmet = look.equipSlotRects[1];
+  if (helmet.w <= 0 || helmet.h <= 0) return SDL_Rect{0, 0, 0, 0};
+  return closeBoxRect(helmet);
 }
 
 }  // namespace tavrin::core

@@ -121,10 +121,12 @@ struct LegendLineTexture {
   int height = 0;
 };
 
-// Everything of the user look that is not shared with the rest of the side
-// panel (the page index and the legend scroll are the panel's
-// statusSubPage and statusScroll).
+// Everything of the user look: its pages, the legend scroll, another
+// player's view and the hit areas of the page drawn last. The side panel's
+// tab strip and right click act on this same record.
 struct UserLookState {
+  int userLookPage = 0;  // own page: 0 equipment, 1 stats, 2 legend
+  int legendScroll = 0;  // kLegendScrollToEnd: the legend page shows its end
   UserLookArt art;
   std::array<SDL_Rect, kEquipSlotCount> equipSlotRects{};
   std::array<SDL_Rect, 2> tabRects{};
@@ -205,6 +207,16 @@ Appearance profileAppearance(const net::UserProfile& profile);
 
 // Leaving another player's view.
 void leaveOtherLook(UserLookState& look);
+
+// The tab shown after a click on strip row `row` (0..5) while `tab` is
+// shown: the row, or -1 when it is the tab already shown; row 4 changes
+// nothing. Row 0 leaves another player's look for the own look, and opens
+// the own look on its first page with the legend at its end.
+int tabStripRowClick(int row, int tab, UserLookState& look);
+
+// The helmet toggle: the close box square of the helmet slot as the
+// equipment page last drew it; empty while that page is not shown.
+SDL_Rect helmetToggleRect(const UserLookState& look);
 
 // The pages drawn by Application::renderUserLook and their mouse handlers
 // (application_user_look*.cpp).

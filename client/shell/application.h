@@ -1127,8 +1127,6 @@ class Application {
   std::vector<PanelTextLine> panelTextLines;
   std::vector<std::optional<Texture>> panelTextTextures;
   // Per-tab views and scrolls the page keys change.
-  int statusSubPage = 0;
-  int statusScroll = 0;
   bool inventoryExpanded = false;
   int inventoryScroll = 0;
   bool spellsExpanded = false;
@@ -1336,10 +1334,9 @@ class Application {
   std::unique_ptr<resource::Font> uiFontLarge;
   std::unique_ptr<resource::Font> chatFont;
 
-  // --- items: effects list mouse, the user look's part of the side panel ----
+  // --- items: effects list mouse -------------------------------------------
   bool handleEffectsListMouse(const SDL_Event& event);
   EffectsListDrag effectsListDrag;
-  UserLookTabState userLookTab;
   // --- world map window (client/world/application_world_map.cpp) ------------
   void openWorldMap();
   void closeWorldMap();

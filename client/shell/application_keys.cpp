@@ -142,12 +142,12 @@ bool Application::handleSidePanelPagingKey(const SDL_Event& event) {
   } else if (sidePanelTab == 2) {
     spellsScroll = down ? kScrollToEnd : 0;
   } else if (sidePanelTab == 0) {
-    const int next = std::clamp(statusSubPage + (down ? 1 : -1), 0, 2);
-    if (next != statusSubPage) {
-      statusSubPage = next;
-      statusScroll = kScrollToEnd;
+    const int next = std::clamp(userLook.userLookPage + (down ? 1 : -1), 0, 2);
+    if (next != userLook.userLookPage) {
+      userLook.userLookPage = next;
+      userLook.legendScroll = kLegendScrollToEnd;
     }
-    if (statusSubPage >= 1 && session) session->requestStatusPage();
+    if (userLook.userLookPage >= 1 && session) session->requestStatusPage();
   }
   return true;
 }
@@ -219,21 +219,21 @@ bool Application::handlePanelKey(const SDL_Event& event) {
     if (userLook.lookingAtOtherUser) {
       leaveOtherLook(userLook);
       sidePanelTab = 0;
-      statusSubPage = 0;
-      statusScroll = kScrollToEnd;
+      userLook.userLookPage = 0;
+      userLook.legendScroll = kLegendScrollToEnd;
       playSound(408);
       return true;
     }
     if (sidePanelTab != 0) {
       sidePanelTab = 0;
-      statusSubPage = 0;
-      statusScroll = kScrollToEnd;
+      userLook.userLookPage = 0;
+      userLook.legendScroll = kLegendScrollToEnd;
     } else {
-      statusSubPage = (statusSubPage + 1) % 3;
-      if (statusSubPage == 2) statusScroll = kScrollToEnd;
+      userLook.userLookPage = (userLook.userLookPage + 1) % 3;
+      if (userLook.userLookPage == 2) userLook.legendScroll = kLegendScrollToEnd;
     }
     playSound(408);
-    if (statusSubPage >= 1 && session) session->requestStatusPage();
+    if (userLook.userLookPage >= 1 && session) session->requestStatusPage();
     return true;
   }
   return false;

@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <mutex>
 #include <stdexcept>
 
 #include "client/assets/dat_archive.h"
@@ -61,6 +62,10 @@ std::uint64_t audioEstimate(const Application& app) {
     if (chunk) bytes += chunkBytes(chunk) + 24;
   }
   bytes += app.loginMusicBytes.size();
+  if (MusicPlayer* player = app.music.player.get()) {
+    std::lock_guard<std::mutex> lock(player->mutex);
+    bytes += player->memoryEstimate;
+  }
   return bytes;
 }
 

@@ -166,23 +166,10 @@ void Application::renderRanking() {
 
   const bool prevEnabled = w.page > 0;
   const bool nextEnabled = list.rows.size() > 9;
-  w.focus.count = 3;
-  w.focus.entries[0] = FocusEntry{0, 0, static_cast<std::uint8_t>(prevEnabled)};
-  w.focus.entries[1] = FocusEntry{0, 1, static_cast<std::uint8_t>(nextEnabled)};
-  w.focus.entries[2] = FocusEntry{0, 2, 1};
-  dropStaleFocus(w.focus);
-  const SDL_Rect places[3] = {{x + 430, y + 470, 63, 24}, {x + 520, y + 470, 63, 24}, {x + 379, y + 512, 63, 24}};
-  const bool enabled[3] = {prevEnabled, nextEnabled, true};
-  const char* labels[3] = {"Prev", "Next", "Close"};
-  for (int k = 0; k < 3; ++k) {
-    w.buttonRects[static_cast<std::size_t>(k)] = places[k];
-    const bool focused = focusOnButton(w.focus) && w.focus.currentId == k;
-    if (!drawButtonArt(*this, w.buttonArt[static_cast<std::size_t>(k)], buttonArtState(!enabled[k], focused),
-                       places[k])) {
-      // Without art the button is drawn plain, so that it can be found.
-      drawPlainButton(*this, places[k], labels[k], 2);
-    }
-  }
+  drawPagingButtons(*this, w.focus, w.buttonArt, w.buttonRects,
+                    {SDL_Rect{x + 430, y + 470, 63, 24}, SDL_Rect{x + 520, y + 470, 63, 24},
+                     SDL_Rect{x + 379, y + 512, 63, 24}},
+                    prevEnabled, nextEnabled, {"Prev", "Next", "Close"});
   w.rewardInfoRect = SDL_Rect{x + 300, y + 470, 96, 24};
   w.getRewardRect = SDL_Rect{x + 620, y + 470, 96, 24};
   drawRoundedBox(w.rewardInfoRect, 3, kCaptionFill, kEventBorder);
@@ -233,24 +220,14 @@ bool Application::handleRankingMouse(const SDL_Event& event) {
 bool Application::handleRankingKey(const SDL_Event& event) {
   RankingWindowState& w = rankingWindow;
   if (!w.open || event.type != SDL_KEYDOWN) return false;
-  const SDL_Scancode code = event.key.keysym.scancode;
-  if (code == SDL_SCANCODE_ESCAPE) {
-    if (focusOnButton(w.focus)) {
-      w.focus.currentId = kNoFocusId;
-    } else {
+  switch (focusRingKey(w.focus, event.key)) {
+    case FocusKey::Close:
       closeRanking(*this);
       playSound(408);
-    }
-    return true;
-  }
-  if (code == SDL_SCANCODE_TAB) {
-    cycleFocus(w.focus, (event.key.keysym.mod & KMOD_SHIFT) != 0);
-    return true;
-  }
-  if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE) {
-    if (!focusOnButton(w.focus)) return false;
-    pressRankingButton(*this, w.focus.currentId);
-    return true;
+      return true;
+    case FocusKey::Press: pressRankingButton(*this, w.focus.currentId); return true;
+    case FocusKey::Used: return true;
+    case FocusKey::None: return false;
   }
   return false;
 }

@@ -185,22 +185,10 @@ void Application::renderUserList() {
   drawTextInRect(w.loading ? "..." : std::to_string(users.size()), SDL_Rect{x + 170, y + 414, 94, 21},
                  kCountColour, 1, false, false);
 
-  w.focus.count = 3;
-  w.focus.entries[0] = FocusEntry{0, 0, static_cast<std::uint8_t>(w.tab > 0)};
-  w.focus.entries[1] = FocusEntry{0, 1, static_cast<std::uint8_t>(w.tab < 2)};
-  w.focus.entries[2] = FocusEntry{0, 2, 1};
-  dropStaleFocus(w.focus);
-  const SDL_Rect places[3] = {{x + 5, y + 384, 63, 24}, {x + 268, y + 384, 63, 24}, {x + 606, y + 410, 63, 24}};
-  const bool enabled[3] = {w.tab > 0, w.tab < 2, true};
-  const char* labels[3] = {"<", ">", "Close"};
-  for (int k = 0; k < 3; ++k) {
-    w.buttonRects[static_cast<std::size_t>(k)] = places[k];
-    const bool focused = focusOnButton(w.focus) && w.focus.currentId == k;
-    if (!drawButtonArt(*this, w.buttonArt[static_cast<std::size_t>(k)], buttonArtState(!enabled[k], focused),
-                       places[k])) {
-      drawPlainButton(*this, places[k], labels[k], 2);
-    }
-  }
+  drawPagingButtons(*this, w.focus, w.buttonArt, w.buttonRects,
+                    {SDL_Rect{x + 5, y + 384, 63, 24}, SDL_Rect{x + 268, y + 384, 63, 24},
+                     SDL_Rect{x + 606, y + 410, 63, 24}},
+                    w.tab > 0, w.tab < 2, {"<", ">", "Close"});
   w.sortOffBox = SDL_Rect{x + 377, y + 387, 11, 11};
   w.sortOnBox = SDL_Rect{x + 377, y + 415, 11, 11};
   drawUserListCheckBox(*this, w.sortOffBox.x, w.sortOffBox.y, !w.sortByName);
@@ -304,23 +292,14 @@ bool Application::handleUserListKey(const SDL_Event& event) {
     return true;
   }
   if (!w.open) return false;
-  if (code == SDL_SCANCODE_ESCAPE) {
-    if (focusOnButton(w.focus)) {
-      w.focus.currentId = kNoFocusId;
-    } else {
+  switch (focusRingKey(w.focus, event.key)) {
+    case FocusKey::Close:
       closeUserList(*this);
       playSound(408);
-    }
-    return true;
-  }
-  if (code == SDL_SCANCODE_TAB) {
-    cycleFocus(w.focus, (mod & KMOD_SHIFT) != 0);
-    return true;
-  }
-  if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE) &&
-      focusOnButton(w.focus)) {
-    pressUserListButton(*this, w.focus.currentId);
-    return true;
+      return true;
+    case FocusKey::Press: pressUserListButton(*this, w.focus.currentId); return true;
+    case FocusKey::Used: return true;
+    case FocusKey::None: return false;
   }
   return false;
 }

@@ -105,16 +105,7 @@ int layOutNpcDialogButtons(NpcDialogState& d, const SDL_Rect& window, const NpcD
 }
 
 void stepNpcDialogOption(NpcDialogState& d, int step) {
-  const int count = static_cast<int>(d.options.size());
-  if (count <= 0) return;
-  d.selectedOption = stepListSelection(d.selectedOption, step, count);
-  const int visible = std::max(d.visibleOptions, 1);
-  if (d.selectedOption < d.firstOption) {
-    d.firstOption = d.selectedOption;
-  } else if (d.selectedOption >= d.firstOption + visible) {
-    d.firstOption = d.selectedOption - visible + 1;
-  }
-  d.firstOption = clampFirstRow(d.firstOption, count, visible);
+  stepSelectionInView(d.selectedOption, d.firstOption, step, static_cast<int>(d.options.size()), d.visibleOptions);
 }
 
 }  // namespace tavrin::core

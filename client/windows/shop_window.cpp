@@ -40,16 +40,7 @@ int shopRowHeight(int lineHeight) { return std::max(lineHeight + 4, 34); }
 int shopIconSize(int lineHeight) { return lineHeight + 4 < 34 ? 30 : lineHeight; }
 
 void stepShopSelection(ShopState& s, int step) {
-  const int count = static_cast<int>(s.goods.size());
-  if (count <= 0) return;
-  s.selected = stepListSelection(s.selected, step, count);
-  const int visible = std::max(s.visibleRows, 1);
-  if (s.selected < s.firstRow) {
-    s.firstRow = s.selected;
-  } else if (s.selected >= s.firstRow + visible) {
-    s.firstRow = s.selected - visible + 1;
-  }
-  s.firstRow = clampFirstRow(s.firstRow, count, visible);
+  stepSelectionInView(s.selected, s.firstRow, step, static_cast<int>(s.goods.size()), s.visibleRows);
 }
 
 }  // namespace tavrin::core

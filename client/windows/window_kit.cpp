@@ -189,6 +189,54 @@ int stepListSelection(int selection, int step, int count) {
   return ((selection + step) % count + count) % count;
 }
 
+void drawPagingButtons(Application& app, FocusRing& focus, const std::array<ButtonArt, 3>& art,
+                       std::array<SDL_Rect, 3>& rects, const std::array<SDL_Rect, 3>& places, bool previousEnabled,
+                       bool nextEnabled, const std::array<const char*, 3>& labels) {
+  focus.count = 3;
+  focus.entries[0] = FocusEntry{0, 0, static_cast<std::uint8_t>(previousEnabled)};
+  focus.entries[1] = FocusEntry{0, 1, static_cast<std::uint8_t>(nextEnabled)};
+  focus.entries[2] = FocusEntry{0, 2, 1};
+  dropStaleFocus(focus);
+  const bool enabled[3] = {previousEnabled, nextEnabled, true};
+  for (std::size_t k = 0; k < 3; ++k) {
+    rects[k] = places[k];
+    const bool focused = focusOnButton(focus) && focus.currentId == static_cast<int>(k);
+    if (!drawButtonArt(app, art[k], buttonArtState(!enabled[k], focused), places[k])) {
+      // Without art the button is drawn plain, so that it can be found.
+      drawPlainButton(app, places[k], labels[k], 2);
+    }
+  }
+}
+
+FocusKey focusRingKey(FocusRing& ring, const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (code == SDL_SCANCODE_ESCAPE) {
+    if (!focusOnButton(ring)) return FocusKey::Close;
+    ring.currentId = kNoFocusId;
+    return FocusKey::Used;
+  }
+  if (code == SDL_SCANCODE_TAB) {
+    cycleFocus(ring, (key.keysym.mod & KMOD_SHIFT) != 0);
+    return FocusKey::Used;
+  }
+  if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE) {
+    return focusOnButton(ring) ? FocusKey::Press : FocusKey::None;
+  }
+  return FocusKey::None;
+}
+
 int clampFirstRow(int first, int count, int visible) { return std::clamp(first, 0, std::max(count - visible, 0)); }
+
+void stepSelectionInView(int& selection, int& first, int step, int count, int visible) {
+  if (count <= 0) return;
+  selection = stepListSelection(selection, step, count);
+  visible = std::max(visible, 1);
+  if (selection < first) {
+    first = selection;
+  } else if (selection >= first + visible) {
+    first = selection - visible + 1;
+  }
+  first = clampFirstRow(first, count, visible);
+}
 
 }  // namespace tavrin::core

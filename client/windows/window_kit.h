@@ -101,6 +101,13 @@ int buttonArtState(bool disabled, bool highlighted);
 // Draws the button's art for `state` (state 0 when that one is missing),
 // stretched; false when neither texture exists and nothing was drawn.
 bool drawButtonArt(Application& app, const ButtonArt& art, int state, const SDL_Rect& rect);
+// The previous, next and close buttons of a list window at `places`: the
+// focus ring holds the three (close always enabled), their rectangles go
+// to `rects`, and each is drawn from its art for its state or, without art,
+// plain with its label.
+void drawPagingButtons(Application& app, FocusRing& focus, const std::array<ButtonArt, 3>& art,
+                       std::array<SDL_Rect, 3>& rects, const std::array<SDL_Rect, 3>& places, bool previousEnabled,
+                       bool nextEnabled, const std::array<const char*, 3>& labels);
 
 // --- Movable windows ---------------------------------------------------------
 // Runs before each draw: default position on first use, then kept on the
@@ -127,5 +134,17 @@ bool focusOnButton(const FocusRing& ring);
 int stepListSelection(int selection, int step, int count);
 // First visible row kept within [0, max(count - visible, 0)].
 int clampFirstRow(int first, int count, int visible);
+// The keys of a window whose buttons form a focus ring: Escape drops the
+// button focus (Used) or, without one, asks to close the window (Close);
+// Tab and Shift+Tab cycle the focus (Used); Return, keypad Enter and Space
+// ask to press the focused button (Press). Any other key, and those three
+// without a focused button, are None.
+enum class FocusKey { None, Used, Close, Press };
+FocusKey focusRingKey(FocusRing& ring, const SDL_KeyboardEvent& key);
+// An arrow step of the selection in a list of `count` rows of which
+// `visible` (at least 1) are shown from row `first`: the selection moves as
+// stepListSelection and the list scrolls so that it stays in view. Nothing
+// changes in an empty list.
+void stepSelectionInView(int& selection, int& first, int step, int count, int visible);
 
 }  // namespace tavrin::core

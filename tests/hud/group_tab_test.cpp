@@ -12,6 +12,7 @@
 #include "client/hud/group_rows.h"
 #include "client/hud/side_panel.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 
 namespace tavrin::core {
 namespace {
@@ -99,15 +100,12 @@ TEST(GroupRows, PortraitCropTakesTheHeadAroundTheAnchor) {
   }
 }
 
-class GroupTabApp : public ::testing::Test {
+class GroupTabApp : public test::InGameApp {
  protected:
   void SetUp() override {
-    harness.start();
-    app().screenState = kScreenInGame;
-    if (!app().session) app().session = std::make_unique<net::GameSession>();
+    InGameApp::SetUp();
     app().sidePanelTab = 3;
   }
-  Application& app() { return harness.app(); }
 
   Texture* solid(const std::string& name, int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
@@ -142,7 +140,6 @@ class GroupTabApp : public ::testing::Test {
     app().renderSidePanel();
   }
 
-  test::AppHarness harness;
 };
 
 TEST_F(GroupTabApp, SevenMembersShowSixRowsAScrollbarAndScrollByOnePerNotch) {

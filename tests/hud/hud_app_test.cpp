@@ -11,6 +11,7 @@
 
 #include "client/hud/hud_layout.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 
 namespace tavrin::core {
 namespace {
@@ -22,17 +23,8 @@ constexpr std::uint32_t rgb(int r, int g, int b) {
   return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) | (static_cast<std::uint32_t>(b) << 16);
 }
 
-class HudTest : public ::testing::Test {
+class HudTest : public test::InGameApp {
  protected:
-  void SetUp() override {
-    harness.start();
-    app().screenState = kScreenInGame;
-    if (!app().session) app().session = std::make_unique<net::GameSession>();
-  }
-  Application& app() { return harness.app(); }
-  net::GameSession& session() { return *app().session; }
-  void send(const SDL_Event& e) { app().handleEvent(e); }
-
   // Draws the HUD alone over a black canvas.
   void drawHud() {
     SDL_SetRenderDrawColor(app().renderer->get(), 0, 0, 0, 255);
@@ -69,7 +61,6 @@ class HudTest : public ::testing::Test {
     return mouseDownEvent(r.x + r.w / 2, r.y + r.h / 2);
   }
 
-  test::AppHarness harness;
 };
 
 TEST_F(HudTest, WithoutArtAPlainFrameSurroundsTheGameView) {

@@ -7,19 +7,13 @@
 #include <string>
 
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 
 namespace tavrin::core {
 namespace {
 
-class SidePanelApp : public ::testing::Test {
+class SidePanelApp : public test::InGameApp {
  protected:
-  void SetUp() override {
-    harness.start();
-    app().screenState = kScreenInGame;
-    if (!app().session) app().session = std::make_unique<net::GameSession>();
-  }
-  Application& app() { return harness.app(); }
-
   // Marks the text page's texture of line `i` so that a texture made again
   // shows as unmarked.
   void markLine(std::size_t i) {
@@ -34,7 +28,6 @@ class SidePanelApp : public ::testing::Test {
     return r == 1 && g == 2 && b == 3;
   }
 
-  test::AppHarness harness;
 };
 
 TEST_F(SidePanelApp, TextPageIsRenderedAgainOnlyWhenItsLinesChange) {
@@ -102,11 +95,13 @@ TEST_F(SidePanelApp, RightClickOnAWornItemOfTheOwnStatusPageOpensItsPopup) {
   robe.count = 40;  // the durability the popup shows
   app().session->equipment = {robe};
   app().sidePanelTab = 0;
-  // What the own first status page writes when it draws.
+  // What the own first status page writes when it draws: the helmet slot
+  // (its close box square at 1255..1261, 85..91), the weapon slot (code 1)
+  // and the armour slot (code 2).
   const auto pageDrawn = [this] {
-    app().userLookTab.ownFirstPageShown = true;
-    app().userLookTab.closeBox = SlotHitRect{1250, 80, 16, 16, 0};
-    app().userLookTab.equipmentButtons = {{1080, 120, 30, 30, 1}, {1120, 120, 30, 30, 2}};
+    app().userLook.equipSlotRects[1] = SDL_Rect{1247, 84, 16, 16};
+    app().userLook.equipSlotRects[3] = SDL_Rect{1080, 120, 30, 30};
+    app().userLook.equipSlotRects[4] = SDL_Rect{1120, 120, 30, 30};
   };
   pageDrawn();
   struct Case {
@@ -135,15 +130,15 @@ TEST_F(SidePanelApp, RightClickOnAWornItemOfTheOwnStatusPageOpensItsPopup) {
   EXPECT_FALSE(app().itemInfo.shown);
 
   // Another player's look takes no equipment clicks here.
-  app().userLookTab.lookingAtOtherUser = true;
+  app().userLook.lookingAtOtherUser = true;
   EXPECT_FALSE(app().handleSidePanelRightClick(test::mouseDownEvent(1130, 130, SDL_BUTTON_RIGHT)));
-  app().userLookTab.lookingAtOtherUser = false;
+  app().userLook.lookingAtOtherUser = false;
 
   // Another tab shown: the page's hit areas are cleared and nothing opens.
   app().sidePanelTab = 3;
   app().renderSidePanel();
-  EXPECT_FALSE(app().userLookTab.ownFirstPageShown);
-  EXPECT_TRUE(app().userLookTab.equipmentButtons.empty());
+  EXPECT_EQ(helmetToggleRect(app().userLook).w, 0);
+  for (const SDL_Rect& r : app().userLook.equipSlotRects) EXPECT_EQ(r.w, 0);
   app().sidePanelTab = 0;
   EXPECT_FALSE(app().handleSidePanelRightClick(test::mouseDownEvent(1130, 130, SDL_BUTTON_RIGHT)));
   EXPECT_FALSE(app().itemInfo.shown);
@@ -152,12 +147,12 @@ TEST_F(SidePanelApp, RightClickOnAWornItemOfTheOwnStatusPageOpensItsPopup) {
 TEST_F(SidePanelApp, StripRowZeroOpensTheOwnLookOnItsFirstPage) {
   app().tabStripRect = SDL_Rect{1048, 75, 25, 269};
   app().sidePanelTab = 2;
-  app().userLookTab.userLookPage = 2;
-  app().userLookTab.legendScroll = 5;
+  app().userLook.userLookPage = 2;
+  app().userLook.legendScroll = 5;
   EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1060, 80)));
   EXPECT_EQ(app().sidePanelTab, 0);
-  EXPECT_EQ(app().userLookTab.userLookPage, 0);
-  EXPECT_EQ(app().userLookTab.legendScroll, kLegendScrollToEnd);
+  EXPECT_EQ(app().userLook.userLookPage, 0);
+  EXPECT_EQ(app().userLook.legendScroll, kLegendScrollToEnd);
   // The fifth row is swallowed and changes nothing.
   EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1060, 75 + 269 * 4 / 6 + 2)));
   EXPECT_EQ(app().sidePanelTab, 0);

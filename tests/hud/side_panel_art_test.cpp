@@ -3,11 +3,13 @@
 // out only that page falls back to its text page.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/client/app_harness.h"
+#include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_panel_art.h"
 #include "tests/support/legacy/dat_writer.h"
 
@@ -138,6 +140,65 @@ TEST_P(SidePanelGaugeArtTest, GroupGaugesAreRedAndBlueFramesOfTheSameSteps) {
   ASSERT_GT(top, 0) << "no red gauge fill found";
   const Pixel fill = pixel(gaugeX + 8, top + 3);
   EXPECT_GT(fill.r, fill.b);
+}
+
+// The whole demo installation: the group page's expand button and the
+// status page's arrows draw from the one page button sprite the archives
+// hold, in its own colours (edge, then face inside).
+TEST(DemoPageButtons, TheGroupButtonAndTheStatusArrowsDrawFromTheOneSprite) {
+  test::AppHarness harness;
+  test::demo::writeDemoData(harness.root());
+  Application& app = harness.start();
+  app.screenState = kScreenInGame;
+  if (!app.session) app.session = std::make_unique<net::GameSession>();
+  net::GroupMember self;
+  self.id = 1;
+  self.name = "Me";
+  app.session->groupMembers = {self};
+  const auto pixel = [&app](int x, int y) {
+    Uint32 p = 0;
+    const SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(app.renderer->get(), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+    return std::array<int, 3>{static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                              static_cast<int>(p & 0xff)};
+  };
+  const std::array<int, 3> edge{60, 36, 14};
+  const std::array<int, 3> face{180, 146, 96};
+  const auto show = [&app](int tab) {
+    app.sidePanelTab = tab;
+    SDL_SetRenderDrawColor(app.renderer->get(), 0, 0, 0, 255);
+    SDL_RenderClear(app.renderer->get());
+    app.renderSidePanel();
+  };
+
+  show(3);
+  ASSERT_FALSE(app.groupArtFailed);
+  EXPECT_NE(app.groupButtonDownArt, nullptr);
+  EXPECT_NE(app.groupButtonUpArt, nullptr);
+  const SDL_Rect toggle = app.groupToggleRect;
+  ASSERT_GT(toggle.w, 2);
+  EXPECT_EQ(pixel(toggle.x, toggle.y), edge);
+  EXPECT_EQ(pixel(toggle.x + 2, toggle.y + 2), face);
+
+  app.mouseX = app.mouseY = 0;  // no hover look
+  show(0);
+  ASSERT_FALSE(app.userLookArtFailed);
+  const UserLookArt& art = app.userLook.art;
+  for (Texture* frame : {art.invenbut4, art.invenbut5, art.invenbut6, art.invenbut11, art.invenbut12,
+                         art.invenbut13}) {
+    EXPECT_NE(frame, nullptr);
+  }
+  const SDL_Rect next = app.userLook.nextRect;
+  ASSERT_GT(next.w, 2);
+  EXPECT_EQ(pixel(next.x, next.y), edge);
+  EXPECT_EQ(pixel(next.x + 2, next.y + 2), face);
+  // The stats page has both arrows.
+  app.userLook.userLookPage = 1;
+  show(0);
+  const SDL_Rect prev = app.userLook.prevRect;
+  ASSERT_GT(prev.w, 2);
+  EXPECT_EQ(pixel(prev.x, prev.y), edge);
+  EXPECT_EQ(pixel(prev.x + 2, prev.y + 2), face);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoArchive, SidePanelArtTest,

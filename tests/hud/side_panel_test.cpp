@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "client/hud/side_panel.h"
+#include "client/hud/user_look.h"
 #include "client/net/game_session.h"
 
 namespace tavrin {
@@ -90,18 +91,18 @@ TEST(SidePanelTabs, StripRowsChooseTheTabAndResetTheUserLook) {
       {"another row keeps another player's look", 1, 0, true, 1, false},
   };
   for (const Case& c : cases) {
-    UserLookTabState look;
+    core::UserLookState look;
     look.lookingAtOtherUser = c.otherLook;
-    look.otherDescriptionDragging = c.otherLook;
+    look.otherDescDragging = c.otherLook;
     look.otherLookPage = 2;
     look.userLookPage = 3;
     look.legendScroll = 7;
-    EXPECT_EQ(tabStripRowClick(c.row, c.tab, look), c.newTab) << c.what;
+    EXPECT_EQ(core::tabStripRowClick(c.row, c.tab, look), c.newTab) << c.what;
     EXPECT_EQ(look.userLookPage, c.looksReset ? 0 : 3) << c.what;
-    EXPECT_EQ(look.legendScroll, c.looksReset ? kLegendScrollToEnd : 7) << c.what;
+    EXPECT_EQ(look.legendScroll, c.looksReset ? core::kLegendScrollToEnd : 7) << c.what;
     const bool leftOther = c.otherLook && c.row == 0;
     EXPECT_EQ(look.lookingAtOtherUser, c.otherLook && !leftOther) << c.what;
-    EXPECT_EQ(look.otherDescriptionDragging, c.otherLook && !leftOther) << c.what;
+    EXPECT_EQ(look.otherDescDragging, c.otherLook && !leftOther) << c.what;
     EXPECT_EQ(look.otherLookPage, leftOther ? 0 : 2) << c.what;
   }
 }

@@ -13,6 +13,7 @@
 
 #include "client/hud/spell_list.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 
 namespace tavrin::core {
 namespace {
@@ -98,15 +99,12 @@ TEST(SpellList, EffectLinesCountDownAndListSpellsLast) {
 
 // A started client in the game on tab 2 with synthetic page art and the
 // spells each test gives.
-class SpellsTabApp : public ::testing::Test {
+class SpellsTabApp : public test::InGameApp {
  protected:
   void SetUp() override {
-    harness.start();
-    app().screenState = kScreenInGame;
-    if (!app().session) app().session = std::make_unique<net::GameSession>();
+    InGameApp::SetUp();
     app().sidePanelTab = 2;
   }
-  Application& app() { return harness.app(); }
 
   // Plain page art of the right size: the page draws without archives.
   void giveArt() {
@@ -157,7 +155,6 @@ class SpellsTabApp : public ::testing::Test {
   }
   bool release(int x, int y) { return app().handleSpellsTabMouse(test::mouseUpEvent(x, y)); }
 
-  test::AppHarness harness;
 };
 
 TEST_F(SpellsTabApp, CompactPageListsKnownSpellsAndTheExpandedOneEverySlot) {
@@ -322,18 +319,15 @@ TEST_F(SpellsTabApp, MissingArtShowsTheTextPage) {
 namespace tavrin::core {
 namespace {
 
-class EffectsListApp : public ::testing::Test {
+class EffectsListApp : public test::InGameApp {
  protected:
   void SetUp() override {
-    harness.start();
-    app().screenState = kScreenInGame;
-    if (!app().session) app().session = std::make_unique<net::GameSession>();
+    InGameApp::SetUp();
     app().session->spells = {spell(3, "Haste")};
     const Clock::time_point now = app().session->now();
     app().session->timedEffects = {spellEffect(3, 30, now), namedEffect("Poison", 10, now),
                                    namedEffect("Curse", 40, now)};
   }
-  Application& app() { return harness.app(); }
 
   Uint32 pixelAt(int x, int y) {
     Uint32 p = 0;
@@ -348,7 +342,6 @@ class EffectsListApp : public ::testing::Test {
     return r == 1 && g == 2 && b == 3;
   }
 
-  test::AppHarness harness;
 };
 
 TEST_F(EffectsListApp, OneColumnHasASeparatorRowAndAWidePaneTwoColumns) {

@@ -12,6 +12,7 @@
 #include "client/shell/application.h"
 #include "client/windows/text_boxes.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 #include "tests/support/demo/demo_status_art.h"
 #include "tests/support/legacy/dat_writer.h"
 #include "tests/support/legacy/sprite_writer.h"
@@ -32,17 +33,13 @@ std::string demoArtArchive() {
   return std::string(bytes.begin(), bytes.end());
 }
 
-class StatusWindowsApp : public ::testing::Test {
+class StatusWindowsApp : public test::InGameApp {
  protected:
   void SetUp() override {
     harness.writeFile("assets/data/bint0.dat", demoArtArchive());
-    harness.start();
-    app().screenState = kScreenInGame;
-    if (!app().session) app().session = std::make_unique<net::GameSession>();
+    InGameApp::SetUp();
     app().sidePanelTab = 0;
   }
-  Application& app() { return harness.app(); }
-  net::GameSession& session() { return *app().session; }
 
   void draw() {
     app().renderer->clear();
@@ -69,7 +66,6 @@ class StatusWindowsApp : public ::testing::Test {
     session().dispatchPackets();
   }
 
-  test::AppHarness harness;
   std::uint8_t sequence = 0;
 };
 
@@ -109,13 +105,60 @@ TEST_F(StatusWindowsApp, HelmetToggleShowsThePlayersHelmetFlag) {
   EXPECT_TRUE(click(toggle.x + 1, toggle.y + 1));
 }
 
+TEST_F(StatusWindowsApp, StripRowZeroAndTheRightClickActOnTheLookTheWindowDraws) {
+  net::EquipmentItem robe;
+  robe.code = 2;  // the armour slot
+  robe.name = "Cloth Robe";
+  robe.text = "robe";
+  robe.count = 40;
+  session().equipment = {robe};
+  const SDL_Rect art = equipSlotArtRect(4);
+  const SDL_Rect armour = userLookArtRect(art.x, art.y, art.w, art.h);
+  const auto rightClick = [&] {
+    return app().handleSidePanelMouse(
+        test::mouseDownEvent(armour.x + armour.w / 2, armour.y + armour.h / 2, SDL_BUTTON_RIGHT));
+  };
+  // Another player's equipment page: no own slots, the right click is not taken.
+  app().userLook.lookingAtOtherUser = true;
+  app().userLook.otherLookPage = 1;
+  app().userLook.userLookPage = 2;
+  draw();
+  EXPECT_EQ(app().userLook.equipSlotRects[4].w, 0);
+  EXPECT_FALSE(rightClick());
+  EXPECT_FALSE(app().itemInfo.shown);
+  // Row 0 of the tab strip leaves it for the own first page, which the next
+  // frame draws with its slots.
+  app().tabStripRect = SDL_Rect{1048, 75, 25, 269};
+  EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1060, 80)));
+  EXPECT_EQ(app().sidePanelTab, 0);
+  EXPECT_FALSE(app().userLook.lookingAtOtherUser);
+  EXPECT_EQ(app().userLook.otherLookPage, 0);
+  EXPECT_EQ(app().userLook.userLookPage, 0);
+  EXPECT_EQ(app().userLook.legendScroll, kLegendScrollToEnd);
+  draw();
+  EXPECT_EQ(app().userLook.equipSlotRects[4].x, armour.x);
+  // A right click on the worn robe opens its popup.
+  EXPECT_TRUE(rightClick());
+  ASSERT_TRUE(app().itemInfo.shown);
+  EXPECT_EQ(app().itemInfo.lookupName, "robe");
+  EXPECT_EQ(app().itemInfo.title, "Cloth Robe");
+  EXPECT_EQ(app().itemInfo.durability, 40u);
+  // The next press closes it; on the helmet's close box nothing opens.
+  EXPECT_TRUE(rightClick());
+  EXPECT_FALSE(app().itemInfo.shown);
+  const SDL_Rect toggle = helmetToggleRect(app().userLook);
+  ASSERT_GT(toggle.w, 0);
+  EXPECT_TRUE(app().handleSidePanelMouse(test::mouseDownEvent(toggle.x + 1, toggle.y + 1, SDL_BUTTON_RIGHT)));
+  EXPECT_FALSE(app().itemInfo.shown);
+}
+
 TEST_F(StatusWindowsApp, StatsLabelsAreRenderedOnceAndAgainOnlyWhenTheirTextChanges) {
   session().statusPage.valid = true;
   session().statusPage.line1 = "Lakeside";
   session().statusPage.partnerLine = "Partner: Mira";
   session().statusValid = true;
   session().statusValues.totem = 4;
-  app().statusSubPage = 1;
+  app().userLook.userLookPage = 1;
   draw();
   const StatLabel& first = app().userLook.statLabels[0];
   ASSERT_EQ(first.text, "Lakeside");
@@ -138,7 +181,7 @@ TEST_F(StatusWindowsApp, StatsLabelsAreRenderedOnceAndAgainOnlyWhenTheirTextChan
 TEST_F(StatusWindowsApp, AStatsLabelWiderThanItsBoxIsShrunkIntoIt) {
   session().statusPage.valid = true;
   session().statusPage.line1 = std::string(60, 'W');
-  app().statusSubPage = 1;
+  app().userLook.userLookPage = 1;
   draw();
   ASSERT_TRUE(app().userLook.statLabels[0].main);
   ASSERT_GT(app().userLook.statLabels[0].width, 200);
@@ -158,24 +201,24 @@ TEST_F(StatusWindowsApp, AStatsLabelWiderThanItsBoxIsShrunkIntoIt) {
 TEST_F(StatusWindowsApp, PageArrowsAndTheSKeyMoveThroughThePages) {
   draw();
   EXPECT_TRUE(clickRect(app().userLook.nextRect));
-  EXPECT_EQ(app().statusSubPage, 1);
+  EXPECT_EQ(app().userLook.userLookPage, 1);
   draw();
   EXPECT_TRUE(clickRect(app().userLook.nextRect));
-  EXPECT_EQ(app().statusSubPage, 2);
-  EXPECT_EQ(app().statusScroll, kLegendScrollToEnd);
+  EXPECT_EQ(app().userLook.userLookPage, 2);
+  EXPECT_EQ(app().userLook.legendScroll, kLegendScrollToEnd);
   draw();
   EXPECT_EQ(app().userLook.nextRect.w, 0);  // the legend has no next arrow
   EXPECT_TRUE(clickRect(app().userLook.prevRect));
-  EXPECT_EQ(app().statusSubPage, 1);
+  EXPECT_EQ(app().userLook.userLookPage, 1);
   // S on tab 0 cycles, and from the legend back to the equipment page.
-  app().statusSubPage = 2;
+  app().userLook.userLookPage = 2;
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_S));
-  EXPECT_EQ(app().statusSubPage, 0);
+  EXPECT_EQ(app().userLook.userLookPage, 0);
   app().sidePanelTab = 3;
-  app().statusSubPage = 1;
+  app().userLook.userLookPage = 1;
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_S));
   EXPECT_EQ(app().sidePanelTab, 0);
-  EXPECT_EQ(app().statusSubPage, 0);
+  EXPECT_EQ(app().userLook.userLookPage, 0);
 }
 
 std::vector<net::LegendEntry> shortEntries(int count) {
@@ -187,8 +230,8 @@ std::vector<net::LegendEntry> shortEntries(int count) {
 TEST_F(StatusWindowsApp, LegendOpensAtItsEndAndScrollsByWheelTrackAndThumb) {
   session().statusPage.legend = shortEntries(30);
   ++session().statusPageCounter;
-  app().statusSubPage = 2;
-  app().statusScroll = kLegendScrollToEnd;
+  app().userLook.userLookPage = 2;
+  app().userLook.legendScroll = kLegendScrollToEnd;
   draw();
   UserLookState& look = app().userLook;
   ASSERT_EQ(look.legendLines.size(), 30u);
@@ -196,24 +239,24 @@ TEST_F(StatusWindowsApp, LegendOpensAtItsEndAndScrollsByWheelTrackAndThumb) {
   ASSERT_GT(visible, 3);
   ASSERT_LT(visible, 30);
   const int maxTop = 30 - visible;
-  EXPECT_EQ(app().statusScroll, maxTop);
+  EXPECT_EQ(app().userLook.legendScroll, maxTop);
   ASSERT_GT(look.legendTrackRect.w, 0);
 
   // A wheel notch up over the panel: three lines back.
   pointAt(app().panelPageRect.x + 20, app().panelPageRect.y + 40);
   EXPECT_TRUE(app().handleSidePanelMouse(test::mouseWheelEvent(1)));
-  EXPECT_EQ(app().statusScroll, maxTop - 3);
+  EXPECT_EQ(app().userLook.legendScroll, maxTop - 3);
   // The track above the thumb pages back; the thumb dragged to the top is 0.
   draw();
   EXPECT_TRUE(click(look.legendTrackRect.x, look.legendTrackRect.y));
-  EXPECT_EQ(app().statusScroll, std::max(0, maxTop - 3 - visible));
+  EXPECT_EQ(app().userLook.legendScroll, std::max(0, maxTop - 3 - visible));
   draw();
   EXPECT_TRUE(click(look.legendThumbRect.x + 1, look.legendThumbRect.y + 1));
   EXPECT_TRUE(look.legendThumbDragging);
   EXPECT_TRUE(app().handleSidePanelMouse(test::mouseMotionEvent(look.legendThumbRect.x, 0)));
-  EXPECT_EQ(app().statusScroll, 0);
+  EXPECT_EQ(app().userLook.legendScroll, 0);
   EXPECT_TRUE(app().handleSidePanelMouse(test::mouseMotionEvent(look.legendThumbRect.x, 719)));
-  EXPECT_EQ(app().statusScroll, maxTop);
+  EXPECT_EQ(app().userLook.legendScroll, maxTop);
   EXPECT_TRUE(app().handleSidePanelMouse(test::mouseUpEvent(look.legendThumbRect.x, 719)));
   EXPECT_FALSE(look.legendThumbDragging);
 
@@ -255,7 +298,7 @@ net::UserProfile sampleProfile() {
 
 TEST_F(StatusWindowsApp, AnotherPlayersProfileOpensTheLookAndItsDescriptionScrolls) {
   app().sidePanelTab = 3;
-  app().statusSubPage = 1;
+  app().userLook.userLookPage = 1;
   app().userLook.legendExpanded = true;
   session().otherProfile = sampleProfile();
   ++session().otherProfileCounter;
@@ -304,7 +347,7 @@ TEST_F(StatusWindowsApp, AnotherPlayersProfileOpensTheLookAndItsDescriptionScrol
   EXPECT_EQ(look.otherDescScroll, 0);
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_S));
   EXPECT_FALSE(look.lookingAtOtherUser);
-  EXPECT_EQ(app().statusSubPage, 0);
+  EXPECT_EQ(app().userLook.userLookPage, 0);
   draw();
   EXPECT_GT(look.equipSlotRects[3].w, 0);
 
@@ -512,9 +555,9 @@ TEST_F(StatusWindowsApp, FramesThatDoNotDecodeLeaveEveryWindowAsItWas) {
   session().connected = true;
   app().openRanking();
   app().openUserList();
-  app().statusSubPage = 1;
+  app().userLook.userLookPage = 1;
   draw();
-  app().statusSubPage = 2;
+  app().userLook.userLookPage = 2;
   draw();
   const std::string before = shown(app());
   ASSERT_NE(before.find("Entry 3"), std::string::npos);
@@ -533,9 +576,9 @@ TEST_F(StatusWindowsApp, FramesThatDoNotDecodeLeaveEveryWindowAsItWas) {
     for (std::size_t cut : cuts) {
       feed(opcode, test::Bytes(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(cut)));
       app().update(1.0 / 60.0);
-      app().statusSubPage = 1;
+      app().userLook.userLookPage = 1;
       draw();
-      app().statusSubPage = 2;
+      app().userLook.userLookPage = 2;
       draw();
       EXPECT_EQ(shown(app()), before) << "opcode " << int(opcode) << " cut at " << cut;
     }
@@ -563,16 +606,16 @@ TEST(StatusWindowsWithoutArt, PagesWithoutTheirArtShowTheEquipmentPageAndKeepThe
   app.screenState = kScreenInGame;
   if (!app.session) app.session = std::make_unique<net::GameSession>();
   app.sidePanelTab = 0;
-  app.statusSubPage = 1;
+  app.userLook.userLookPage = 1;
   app.renderSidePanel();
   ASSERT_NE(app.userLook.art.equip, nullptr);
   EXPECT_EQ(app.userLook.art.stats, nullptr);
   EXPECT_GT(app.userLook.equipSlotRects[0].w, 0);  // the equipment page stands in
-  EXPECT_EQ(app.statusSubPage, 1);
+  EXPECT_EQ(app.userLook.userLookPage, 1);
   // Its next arrow moves on from page 1.
   const SDL_Rect next = app.userLook.nextRect;
   EXPECT_TRUE(app.handleSidePanelMouse(test::mouseDownEvent(next.x + 2, next.y + 2)));
-  EXPECT_EQ(app.statusSubPage, 2);
+  EXPECT_EQ(app.userLook.userLookPage, 2);
   app.renderSidePanel();
   EXPECT_GT(app.userLook.equipSlotRects[0].w, 0);
 }

@@ -77,7 +77,7 @@ TEST_F(StatusWindowsFlow, EachStatusWindowOpensAndWorksAgainstTheTestServer) {
   // The next arrow: the stats page asks for the status page and shows it.
   const std::size_t asked = servers.map->requestsWith(kStatusPageRequestOpcode).size();
   ASSERT_TRUE(clickRect(app->userLook.nextRect));
-  EXPECT_EQ(app->statusSubPage, 1);
+  EXPECT_EQ(app->userLook.userLookPage, 1);
   ASSERT_TRUE(servers.map->waitForRequests(kStatusPageRequestOpcode, asked + 1));
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->userLook.statLabels[0].text == "Lakeside Village"; }));
   EXPECT_EQ(app->userLook.statLabels[4].text, "Wanderer");  // "Partner: " dropped
@@ -85,7 +85,7 @@ TEST_F(StatusWindowsFlow, EachStatusWindowOpensAndWorksAgainstTheTestServer) {
   // Then the legend, opened at its end.
   ASSERT_TRUE(clickRect(app->userLook.nextRect));
   frame();
-  ASSERT_EQ(app->statusSubPage, 2);
+  ASSERT_EQ(app->userLook.userLookPage, 2);
   EXPECT_GE(app->userLook.legendLines.size(), 2u);
   EXPECT_EQ(app->userLook.legendLines[0].entryIndex, 0);
 

@@ -24,18 +24,10 @@ class MapSessionTest : public ::testing::Test {
     test::MapServerScript script;
     script.entities.clear();
     script.players.clear();
-    map = std::make_unique<test::MapServer>(script, keys);
-    test::LoginServerScript loginScript;
-    loginScript.acceptAnyLogin = true;
-    loginScript.handoffPort = map->port();
-    login = std::make_unique<test::LoginServer>(loginScript, keys);
-    session.setServerKey(keys.publicKey);
+    test::startMapAndLogin(script, keys, map, login);
     NetTiming timing = test::fastTiming();
-    timing.mapEntryReadWaitMs = 20;
     timing.clock = [this] { return clockNow; };
-    session.setTiming(timing);
-    ASSERT_EQ(session.login(test::kLocalHost, login->port(), 750, "hero", "pw").code, 0);
-    ASSERT_EQ(session.enterMapServer("Hero").code, 0);
+    ASSERT_TRUE(test::enterAsHero(session, *login, keys, timing));
     ASSERT_TRUE(map->waitForRequests(0x9A, 1));
     session.readyFlag = false;  // no ready notice in between
   }

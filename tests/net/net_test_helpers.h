@@ -1,6 +1,8 @@
 // Shared pieces of the network tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 #include "client/net/net_timing.h"
 #include "tests/support/eventually.h"
 #include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/map_server.h"
 
 namespace tavrin::test {
 
@@ -45,5 +48,32 @@ inline void pointAt(net::GameSession& session, const LoginServer& server) {
 }
 
 inline constexpr const char* kLocalHost = "127.0.0.1";
+
+// A map server playing `script` behind a login server that takes any login
+// and hands it off to that map server.
+inline void startMapAndLogin(const MapServerScript& script, const TestKeyPair& keys, std::unique_ptr<MapServer>& map,
+                             std::unique_ptr<LoginServer>& login) {
+  map = std::make_unique<MapServer>(script, keys);
+  LoginServerScript loginScript;
+  loginScript.acceptAnyLogin = true;
+  loginScript.handoffPort = map->port();
+  login = std::make_unique<LoginServer>(loginScript, keys);
+}
+
+// Logs `session` in as "hero" through `login` and enters the map server as
+// "Hero", on `timing` with a short map entry read wait.
+inline ::testing::AssertionResult enterAsHero(net::GameSession& session, const LoginServer& login,
+                                              const TestKeyPair& keys, net::NetTiming timing = fastTiming()) {
+  session.setServerKey(keys.publicKey);
+  timing.mapEntryReadWaitMs = 20;
+  session.setTiming(timing);
+  if (const int code = session.login(kLocalHost, login.port(), 750, "hero", "pw").code; code != 0) {
+    return ::testing::AssertionFailure() << "login answered " << code;
+  }
+  if (const int code = session.enterMapServer("Hero").code; code != 0) {
+    return ::testing::AssertionFailure() << "map entry answered " << code;
+  }
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace tavrin::test

@@ -26,17 +26,8 @@ class TravelFlow : public ::testing::Test {
     script.worldMapSigns = {kSign};  // the merchant of the default world
     auto isle = std::make_shared<MapFile>(MapFile::createEmpty(10, 12));
     script.travelMaps = {{8, "Isle", 3, isle, {{kFerryman, 2, 2, 2, 40, 0, 2, 0, "Ferryman"}}}};
-    map = std::make_unique<test::MapServer>(script, keys);
-    test::LoginServerScript loginScript;
-    loginScript.acceptAnyLogin = true;
-    loginScript.handoffPort = map->port();
-    login = std::make_unique<test::LoginServer>(loginScript, keys);
-    session.setServerKey(keys.publicKey);
-    NetTiming timing = test::fastTiming();
-    timing.mapEntryReadWaitMs = 20;
-    session.setTiming(timing);
-    ASSERT_EQ(session.login(test::kLocalHost, login->port(), 750, "hero", "pw").code, 0);
-    ASSERT_EQ(session.enterMapServer("Hero").code, 0);
+    test::startMapAndLogin(script, keys, map, login);
+    ASSERT_TRUE(test::enterAsHero(session, *login, keys));
     ASSERT_TRUE(pumpUntil([&] { return session.entities.count(kSign) != 0 && session.mapInfoValid; }));
   }
   bool pumpUntil(const std::function<bool()>& done) {

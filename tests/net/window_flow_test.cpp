@@ -39,17 +39,8 @@ class WindowFlow : public ::testing::Test {
   void enter(const std::function<void(test::MapServerScript&)>& change = {}) {
     test::MapServerScript script = test::demoWorldScript(demoWorld());
     if (change) change(script);
-    map = std::make_unique<test::MapServer>(script, keys);
-    test::LoginServerScript loginScript;
-    loginScript.acceptAnyLogin = true;
-    loginScript.handoffPort = map->port();
-    login = std::make_unique<test::LoginServer>(loginScript, keys);
-    session.setServerKey(keys.publicKey);
-    NetTiming timing = test::fastTiming();
-    timing.mapEntryReadWaitMs = 20;
-    session.setTiming(timing);
-    ASSERT_EQ(session.login(test::kLocalHost, login->port(), 750, "hero", "pw").code, 0);
-    ASSERT_EQ(session.enterMapServer("Hero").code, 0);
+    test::startMapAndLogin(script, keys, map, login);
+    ASSERT_TRUE(test::enterAsHero(session, *login, keys));
   }
   bool pumpUntil(const std::function<bool()>& done) {
     return test::eventually([&] {

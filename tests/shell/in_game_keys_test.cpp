@@ -2,25 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 
 namespace tavrin::core {
 namespace {
 
 using test::keyDownEvent;
 
-class InGameKeysTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    harness.start();
-    app().screenState = kScreenInGame;
-    app().session = std::make_unique<net::GameSession>();
-  }
-  Application& app() { return harness.app(); }
-  void press(SDL_Scancode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
-    app().handleEvent(keyDownEvent(code, mod, repeat));
-  }
-  test::AppHarness harness;
-};
+class InGameKeysTest : public test::InGameApp {};
 
 TEST_F(InGameKeysTest, PanelKeysSwitchTabsAndToggleViews) {
   struct Case {
@@ -51,18 +40,18 @@ TEST_F(InGameKeysTest, PanelKeysSwitchTabsAndToggleViews) {
 TEST_F(InGameKeysTest, StatusKeyCyclesSubPagesAndPagingSteps) {
   press(SDL_SCANCODE_S);
   EXPECT_EQ(app().sidePanelTab, 0);
-  EXPECT_EQ(app().statusSubPage, 0);
+  EXPECT_EQ(app().userLook.userLookPage, 0);
   press(SDL_SCANCODE_S);
-  EXPECT_EQ(app().statusSubPage, 1);
+  EXPECT_EQ(app().userLook.userLookPage, 1);
   press(SDL_SCANCODE_S);
   press(SDL_SCANCODE_S);
-  EXPECT_EQ(app().statusSubPage, 0);
+  EXPECT_EQ(app().userLook.userLookPage, 0);
   press(SDL_SCANCODE_PAGEDOWN);
   press(SDL_SCANCODE_PAGEDOWN);
   press(SDL_SCANCODE_PAGEDOWN);
-  EXPECT_EQ(app().statusSubPage, 2);
+  EXPECT_EQ(app().userLook.userLookPage, 2);
   press(SDL_SCANCODE_PAGEUP);
-  EXPECT_EQ(app().statusSubPage, 1);
+  EXPECT_EQ(app().userLook.userLookPage, 1);
 }
 
 TEST_F(InGameKeysTest, TypingInTheChatLineKeepsPanelKeysButPagingStillWorks) {

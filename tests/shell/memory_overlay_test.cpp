@@ -4,9 +4,11 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <vector>
 
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 #include "tests/support/client/demo_world_client.h"
 #include "tests/support/testserver/demo_world_file.h"
 
@@ -15,17 +17,8 @@ namespace {
 
 using test::keyDownEvent;
 
-class MemoryOverlayTest : public ::testing::Test {
+class MemoryOverlayTest : public test::InGameApp {
  protected:
-  void SetUp() override {
-    harness.start();
-    app().screenState = kScreenInGame;
-    app().session = std::make_unique<net::GameSession>();
-  }
-  Application& app() { return harness.app(); }
-  void press(SDL_Scancode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
-    app().handleEvent(keyDownEvent(code, mod, repeat));
-  }
   // The canvas after clearing it to black and drawing the overlay alone
   // (ABGR8888: red in the lowest byte, like the colour words).
   std::vector<Uint32> drawOverlay() {
@@ -42,7 +35,6 @@ class MemoryOverlayTest : public ::testing::Test {
     const auto& font = app().pixelFont ? app().pixelFont : app().uiFontScaled ? app().uiFontScaled : app().uiFont;
     return TTF_FontHeight(font->get()) + 2;
   }
-  test::AppHarness harness;
 };
 
 int countColour(const std::vector<Uint32>& pixels, const SDL_Rect& area, Uint32 colour) {
@@ -88,6 +80,21 @@ TEST_F(MemoryOverlayTest, F12OpensWithFreshFiguresAndTheUpdateKeepsThemCurrent) 
 
   press(SDL_SCANCODE_F12);
   EXPECT_FALSE(app().memoryOverlayOpen);
+}
+
+TEST_F(MemoryOverlayTest, AudioRowCountsTheMusicPlayersOwnEstimate) {
+  app().music.player.reset();
+  app().refreshMemoryStats();
+  const std::uint64_t withoutPlayer = app().memoryStats.audio;
+  app().music.player = std::make_unique<MusicPlayer>("assets/data");
+  for (const std::size_t estimate : {std::size_t{0}, std::size_t{123456}, std::size_t{7}}) {
+    {
+      std::lock_guard<std::mutex> lock(app().music.player->mutex);
+      app().music.player->memoryEstimate = estimate;
+    }
+    app().refreshMemoryStats();
+    EXPECT_EQ(app().memoryStats.audio, withoutPlayer + estimate) << estimate;
+  }
 }
 
 TEST_F(MemoryOverlayTest, HWithTheOverlayClosedWalksNothing) {

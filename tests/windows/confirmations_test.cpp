@@ -64,6 +64,29 @@ TEST(WindowKit, PlacementListsAndFocus) {
   EXPECT_EQ(stepListSelection(0, 1, 0), -1);
   EXPECT_EQ(clampFirstRow(9, 10, 4), 6);
   EXPECT_EQ(clampFirstRow(-2, 3, 4), 0);
+  // A step keeps the selection in view: 10 rows, 4 shown.
+  struct Step {
+    const char* what;
+    int selection, first, step, count, visible;
+    int wantSelection, wantFirst;
+  };
+  const Step steps[] = {
+      {"down inside the view", 1, 0, 1, 10, 4, 2, 0},
+      {"down past the last shown row", 3, 0, 1, 10, 4, 4, 1},
+      {"up past the first shown row", 5, 5, -1, 10, 4, 4, 4},
+      {"wrap to the end", 9, 6, 1, 10, 4, 0, 0},
+      {"wrap to the start from the top", 0, 0, -1, 10, 4, 9, 6},
+      {"no selection, backward", -1, 0, -1, 10, 4, 9, 6},
+      {"no rows shown counts as one", 2, 0, 1, 10, 0, 3, 3},
+      {"an empty list changes nothing", 2, 1, 1, 0, 4, 2, 1},
+  };
+  for (const Step& c : steps) {
+    int selection = c.selection;
+    int first = c.first;
+    stepSelectionInView(selection, first, c.step, c.count, c.visible);
+    EXPECT_EQ(selection, c.wantSelection) << c.what;
+    EXPECT_EQ(first, c.wantFirst) << c.what;
+  }
 
   FocusRing ring;
   ring.entries[0] = {0, 1, 1};
@@ -77,6 +100,36 @@ TEST(WindowKit, PlacementListsAndFocus) {
   dropStaleFocus(ring);
   EXPECT_EQ(ring.currentId, 1);
   EXPECT_TRUE(focusOnButton(ring));
+
+  // The keys of a window with a ring of two enabled buttons.
+  struct Key {
+    const char* what;
+    SDL_Scancode code;
+    bool focused;  // a button has the focus before the key
+    FocusKey want;
+    bool focusedAfter;
+  };
+  const Key keys[] = {
+      {"Escape drops the focus", SDL_SCANCODE_ESCAPE, true, FocusKey::Used, false},
+      {"Escape without focus closes", SDL_SCANCODE_ESCAPE, false, FocusKey::Close, false},
+      {"Tab takes the focus", SDL_SCANCODE_TAB, false, FocusKey::Used, true},
+      {"Return presses", SDL_SCANCODE_RETURN, true, FocusKey::Press, true},
+      {"keypad Enter presses", SDL_SCANCODE_KP_ENTER, true, FocusKey::Press, true},
+      {"Space presses", SDL_SCANCODE_SPACE, true, FocusKey::Press, true},
+      {"Return without focus is not taken", SDL_SCANCODE_RETURN, false, FocusKey::None, false},
+      {"another key is not taken", SDL_SCANCODE_A, true, FocusKey::None, true},
+  };
+  for (const Key& k : keys) {
+    FocusRing keyRing;
+    keyRing.entries[0] = {0, 0, 1};
+    keyRing.entries[1] = {0, 1, 1};
+    keyRing.count = 2;
+    keyRing.currentGroup = 0;
+    keyRing.currentId = k.focused ? 0 : kNoFocusId;
+    const SDL_Event e = test::keyDownEvent(k.code);
+    EXPECT_EQ(focusRingKey(keyRing, e.key), k.want) << k.what;
+    EXPECT_EQ(focusOnButton(keyRing), k.focusedAfter) << k.what;
+  }
 }
 
 class Windows : public ::testing::Test {

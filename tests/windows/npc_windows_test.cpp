@@ -14,6 +14,7 @@
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/in_game_app.h"
 #include "tests/support/testserver/dialog_frames.h"
 #include "tests/support/testserver/world_frames.h"
 
@@ -76,16 +77,8 @@ TEST(PaperGeometry, SheetSizesMarginsAndWrapWidth) {
   EXPECT_EQ(small.y, 10);
 }
 
-class NpcWindows : public ::testing::Test {
+class NpcWindows : public test::InGameApp {
  protected:
-  void SetUp() override {
-    harness.start();
-    app().screenState = kScreenInGame;
-    if (!app().session) app().session = std::make_unique<net::GameSession>();
-  }
-  Application& app() { return harness.app(); }
-  net::GameSession& session() { return *app().session; }
-  void send(const SDL_Event& e) { app().handleEvent(e); }
   void frame() {
     app().update(1.0 / 60.0);
     app().renderer->clear();
@@ -121,7 +114,6 @@ class NpcWindows : public ::testing::Test {
     return d;
   }
 
-  test::AppHarness harness;
 };
 
 TEST_F(NpcWindows, EveryKindIsDrawnWithThePlainPlateWhenItsArtIsMissing) {

@@ -64,6 +64,22 @@ void writeTileArchives(Output& out, const std::string& prefix, const TileBank& b
   }
 }
 
+// A map's grid and its text file: demo/world/<stem>.bin and <stem>.txt.
+void writeDemoMap(Output& out, const std::string& stem, const DemoWorld& map) {
+  out.write("demo/world/" + stem + ".bin",
+            makeMapGrid(static_cast<std::uint16_t>(map.width), static_cast<std::uint16_t>(map.height), map.cells));
+  DemoWorldInfo info;
+  info.mapId = map.mapId;
+  info.name = map.name;
+  info.width = map.width;
+  info.height = map.height;
+  info.light = map.light;
+  info.grid = stem + ".bin";
+  info.startX = map.startX;
+  info.startY = map.startY;
+  out.write("demo/world/" + stem + ".txt", formatDemoWorldInfo(info));
+}
+
 int parseNumber(const std::map<std::string, std::string>& values, const std::string& key) {
   const auto it = values.find(key);
   if (it == values.end()) throw std::runtime_error("demo world: missing " + key);
@@ -205,18 +221,7 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
             std::string("# Weapon and shield looks that give light around the player on dark maps.\n"
                         "shield 0   # the demo player's lantern shield\n"));
 
-  out.write("demo/world/map.bin", makeMapGrid(static_cast<std::uint16_t>(world.width),
-                                              static_cast<std::uint16_t>(world.height), world.cells));
-  DemoWorldInfo info;
-  info.mapId = world.mapId;
-  info.name = world.name;
-  info.width = world.width;
-  info.height = world.height;
-  info.light = world.light;
-  info.grid = "map.bin";
-  info.startX = world.startX;
-  info.startY = world.startY;
-  out.write("demo/world/map.txt", formatDemoWorldInfo(info));
+  writeDemoMap(out, "map", world);
   // The side panel's tab strip and its items, spells and group pages.
   out.write(std::string("assets/data/") + kPanelArtArchive, makeDatArchive(demoPanelArtEntries()));
 
@@ -227,18 +232,7 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   std::vector<DatFileEntry> bint2 = demoWorldMapSymbolEntries();
   for (DatFileEntry& entry : demoStatusArtEntries()) bint2.push_back(std::move(entry));
   out.write("assets/data/bint2.dat", makeDatArchive(bint2));
-  out.write("demo/world/harbour.bin", makeMapGrid(static_cast<std::uint16_t>(harbour.width),
-                                                  static_cast<std::uint16_t>(harbour.height), harbour.cells));
-  DemoWorldInfo harbourInfo;
-  harbourInfo.mapId = harbour.mapId;
-  harbourInfo.name = harbour.name;
-  harbourInfo.width = harbour.width;
-  harbourInfo.height = harbour.height;
-  harbourInfo.light = harbour.light;
-  harbourInfo.grid = "harbour.bin";
-  harbourInfo.startX = harbour.startX;
-  harbourInfo.startY = harbour.startY;
-  out.write("demo/world/harbour.txt", formatDemoWorldInfo(harbourInfo));
+  writeDemoMap(out, "harbour", harbour);
 
   for (const auto& [path, bytes] : demoCutsceneFiles()) out.write(path, bytes);
 

@@ -213,18 +213,6 @@ EpfFrameSpec groupRow() {
   return a.epf();
 }
 
-// The page buttons: frame 3 collapses (an arrow up), frame 4 expands (an
-// arrow down); frames 0..2 are plain.
-EpfFrameSpec pageButton(int frame) {
-  Art a(18, 18, kParchment + 2);
-  a.bevel(0, 0, 18, 18, kParchment + 2, kParchment, kWood + 4);
-  for (int k = 0; k < 5; ++k) {
-    const int y = frame == 3 ? 11 - k : 6 + k;
-    if (frame >= 3) a.fill(4 + k, y, 10 - 2 * k, 1, kRedInk);
-  }
-  return a.epf();
-}
-
 // Gauge step n of 36: the filled share in the blues, the rest dark.
 EpfFrameSpec gaugeStep(int n) {
   Art a(43, 11, kGaugeEmpty);
@@ -289,8 +277,6 @@ std::vector<DatFileEntry> demoPanelArtEntries() {
   const std::vector<std::uint8_t> palette = makePaletteFile(panelPalette());
   std::vector<EpfFrameSpec> tabs;
   for (int lit = -1; lit < 6; ++lit) tabs.push_back(tabStrip(lit));
-  std::vector<EpfFrameSpec> buttons;
-  for (int f = 0; f < 5; ++f) buttons.push_back(pageButton(f));
   std::vector<EpfFrameSpec> gauge;
   for (int n = 0; n <= 36; ++n) gauge.push_back(gaugeStep(n));
   return {
@@ -302,8 +288,6 @@ std::vector<DatFileEntry> demoPanelArtEntries() {
       {"group.epf", sprite({groupPage()})},
       {"groupcol.epf", sprite({groupRow()})},
       {"groupcol.pal", palette},
-      {"invenbut.epf", sprite(buttons)},
-      {"invenbut.pal", palette},
       {"bgauge.epf", sprite(gauge)},
       {"bgauge.pal", palette},
   };

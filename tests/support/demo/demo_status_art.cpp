@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
+#include "tests/support/demo/demo_page_buttons.h"
 #include "tests/support/demo/pixel_canvas.h"
 #include "tests/support/legacy/palette_writer.h"
 #include "tests/support/legacy/sprite_writer.h"
@@ -122,21 +124,6 @@ PixelCanvas statButton(int glyph, bool lit) {
   return c;
 }
 
-enum Arrow { kArrowEdge = 1, kArrowFace, kArrowHover, kArrowGlyph };
-
-// kind 0 previous, 1 next, 2 the size toggle.
-PixelCanvas arrowButton(int kind, bool hover) {
-  PixelCanvas c(18, 18);
-  box(c, 0, 0, 18, 18, kArrowEdge, hover ? kArrowHover : kArrowFace);
-  for (int i = 0; i < 5; ++i) {
-    if (kind == 0) c.fillRect(5 + i, 9 - i, 6 + i, 9 + i + 1, kArrowGlyph);
-    if (kind == 1) c.fillRect(12 - i, 9 - i, 13 - i, 9 + i + 1, kArrowGlyph);
-    if (kind == 2) c.fillRect(9 - i, 5 + i, 9 + i + 1, 6 + i, kArrowGlyph);
-  }
-  if (kind == 2) c.fillRect(4, 13, 14, 14, kArrowGlyph);
-  return c;
-}
-
 enum Wide { kWideEdge = 1, kWideFace, kWidePressed, kWideDisabled, kWideHighlight, kWideGlyph, kWideDimGlyph };
 
 // kind 0 previous, 1 next, 2 close; state 0 normal, 1 pressed, 2 disabled,
@@ -199,7 +186,6 @@ std::vector<DatFileEntry> demoStatusArtEntries() {
                                            {196, 168, 120}});
   const PaletteSpec buttonPalette =
       palette({{60, 36, 14}, {170, 140, 96}, {236, 196, 104}, {50, 30, 10}, {200, 170, 120}});
-  const PaletteSpec arrowPalette = palette({{60, 36, 14}, {180, 146, 96}, {236, 200, 120}, {50, 30, 10}});
   const PaletteSpec listPalette =
       palette({{10, 30, 56}, {46, 84, 124}, {20, 48, 80}, {70, 116, 160}, {120, 170, 210}});
   const PaletteSpec widePalette = palette(
@@ -213,31 +199,24 @@ std::vector<DatFileEntry> demoStatusArtEntries() {
   stat[3] = toFrame(statButton(1, false));
   stat[8] = toFrame(statButton(1, true));
   stat[4] = toFrame(statButton(2, false));
-  std::vector<EpfFrameSpec> arrows(14);
-  arrows[5] = toFrame(arrowButton(0, false));
-  arrows[12] = toFrame(arrowButton(0, true));
-  arrows[6] = toFrame(arrowButton(1, false));
-  arrows[13] = toFrame(arrowButton(1, true));
-  arrows[4] = toFrame(arrowButton(2, false));
-  arrows[11] = toFrame(arrowButton(2, true));
   std::vector<EpfFrameSpec> wide(184);
   for (int s = 0; s < 4; ++s) {
     wide[static_cast<std::size_t>(120 + s)] = toFrame(wideButton(2, s));
     wide[static_cast<std::size_t>(176 + s)] = toFrame(wideButton(0, s));
     wide[static_cast<std::size_t>(180 + s)] = toFrame(wideButton(1, s));
   }
-  return {
+  std::vector<DatFileEntry> entries = {
       {"userlook.epf", makeEpfSprite(look)},
       {"userlook.pal", makePaletteFile(lookPalette)},
       {"statbuts.epf", makeEpfSprite(stat)},
       {"button.pal", makePaletteFile(buttonPalette)},
-      {"invenbut.epf", makeEpfSprite(arrows)},
-      {"invenbut.pal", makePaletteFile(arrowPalette)},
       {"USERLIST.epf", makeEpfSprite({toFrame(userListFrame())})},
       {"USERLIST.pal", makePaletteFile(listPalette)},
       {"butt001.epf", makeEpfSprite(wide)},
       {"butt001.pal", makePaletteFile(widePalette)},
   };
+  for (DatFileEntry& entry : demoPageButtonEntries()) entries.push_back(std::move(entry));
+  return entries;
 }
 
 }  // namespace tavrin::test::demo

@@ -2,8 +2,8 @@
 // code into indexed frames: the user look panel ("userlook.epf": frame 0
 // another player's profile, 1 the equipment, 2 the stats, 3 the legend,
 // each 192 x 287), its buttons ("statbuts.epf" frames 2-4 and 7-8, 26 x 26,
-// with "button.pal"), the page arrows and the legend size toggle
-// ("invenbut.epf" frames 4-6 and 11-13, 18 x 18), the user list frame
+// with "button.pal"), the page buttons every page shares, the arrows and
+// the legend size toggle among them (see demo_page_buttons.h), the user list frame
 // ("USERLIST.epf", 707 x 450) and the list and ranking buttons
 // ("butt001.epf" frames 120-123 close, 176-179 previous, 180-183 next,
 // 63 x 24). Written as "assets/data/bint2.dat".
