@@ -112,6 +112,7 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
   }
   expected.push_back("assets/audio/login_theme.ogg");
   expected.push_back("assets/data/mus000.dat");
+  expected.push_back("macros/demo.txt");
   EXPECT_EQ(summary().files, expected);
 
   TempDir again;

@@ -1,6 +1,7 @@
 #include "tests/support/demo/demo_data.h"
 
 #include "tests/support/demo/demo_ui_art.h"
+#include "tests/support/demo/demo_macro_art.h"
 #include "tests/support/demo/demo_status_art.h"
 
 #include <fstream>
@@ -225,6 +226,7 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   // bint2.dat also holds the status windows' art (see demo_status_art.h).
   std::vector<DatFileEntry> bint2 = demoWorldMapSymbolEntries();
   for (DatFileEntry& entry : demoStatusArtEntries()) bint2.push_back(std::move(entry));
+  for (DatFileEntry& entry : demoMacroArtEntries()) bint2.push_back(std::move(entry));
   out.write("assets/data/bint2.dat", makeDatArchive(bint2));
   out.write("demo/world/harbour.bin", makeMapGrid(static_cast<std::uint16_t>(harbour.width),
                                                   static_cast<std::uint16_t>(harbour.height), harbour.cells));
@@ -244,6 +246,10 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   // Music: the login theme, and the lake tunes with the map's playlist.
   out.write("assets/audio/login_theme.ogg", loginTheme());
   out.write("assets/data/mus000.dat", demoMusicArchive());
+
+  // The demo character's macros: a greeting, the apple and the herb beside
+  // the default spells.
+  out.write("macros/demo.txt", demoMacroFile());
 
   summary.files = out.files();
   summary.groundTiles = ground.count();
