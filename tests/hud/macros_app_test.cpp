@@ -346,6 +346,23 @@ TEST_F(MacrosTest, F11OpensTheWindowWithItsRowsAndButtonsAndF11SavesAndClosesIt)
   EXPECT_EQ(window().rowRects[0].w, 0);  // a closed window offers no click areas
 }
 
+TEST_F(MacrosTest, TheHudMenusHotkeyEntryOpensTheWindowOnItsFirstPageAtItsDefaultCorner) {
+  start();
+  app->openMacroWindow();
+  window().page = 2;
+  window().selectedRow = 4;
+  window().placement.x = 100;
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_FALSE(window().open);
+  app->runHudMenuEntry(3);
+  ASSERT_TRUE(window().open);
+  EXPECT_EQ(window().page, 0);
+  EXPECT_EQ(window().selectedRow, -1);
+  draw();
+  EXPECT_EQ(window().placement.rect.x, 496);
+  EXPECT_EQ(window().placement.rect.y, 161);
+}
+
 TEST_F(MacrosTest, WithoutItsArtTheWindowIsAPlainPlateThatStillWorks) {
   start();
   app->openMacroWindow();
