@@ -80,6 +80,7 @@ void Application::renderHud() {
   renderChatInput();
   renderUserList();
   renderRanking();
+  renderMacroWindow();
   renderSpellTooltip();
 }
 

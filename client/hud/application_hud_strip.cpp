@@ -238,9 +238,10 @@ bool Application::handleHudMenuMouse(const SDL_Event& event) {
 }
 
 void Application::runHudMenuEntry(int row) {
-  // Board, Mail and Hotkey open windows this client does not have yet;
-  // choosing them only closes the menu.
+  // Board and Mail open windows this client does not have yet; choosing
+  // them only closes the menu.
   if (row == 2) openUserList();
+  if (row == 3) openMacroWindow();
   if (row == 4) openRanking();
 }
 

@@ -29,6 +29,7 @@
 #include "client/assets/tile_tables.h"
 #include "client/hud/inventory_tab.h"
 #include "client/hud/login_dialogs.h"
+#include "client/hud/macros.h"
 #include "client/hud/group_rows.h"
 #include "client/hud/side_panel.h"
 #include "client/hud/spell_list.h"
@@ -1419,6 +1420,17 @@ class Application {
   void renderChangePasswordForm();
   NewCharacterState newCharacterScreen;
   ChangePasswordState changePasswordDialog;
+  // --- macros and hotkeys, the macro window (hud/application_macros.cpp, windows/application_macro_window.cpp) ---
+  bool runMacro(int slot, int page);  // slot 1..10, page 0..2
+  bool useItemByLetter(int letter);
+  bool handleMacroHotkey(const SDL_Event& event);  // the number keys and Ctrl with a letter
+  void updateHeldHotkey(double dt);
+  void openMacroWindow();
+  bool handleMacroWindowKey(const SDL_Event& event);  // every key while open
+  void setMacroText(const char* typed);
+  bool handleMacroWindowMouse(const SDL_Event& event);
+  void renderMacroWindow();
+  MacroState macros;
 
  private:
   void startUp(const StartupHooks& hooks);

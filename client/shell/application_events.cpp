@@ -68,6 +68,11 @@ void Application::handleEvent(const SDL_Event& event) {
         suppressNextText = false;
         return;
       }
+      // The open macro window takes all typed text.
+      if (macros.window.open) {
+        setMacroText(event.text.text);
+        return;
+      }
       if (takeNpcWindowText(event.text.text)) return;
       if (textEntryActive) {
         std::string text = event.text.text;
@@ -137,7 +142,9 @@ bool Application::handleGameMouse(const SDL_Event& event) {
     handlePaperMouse(event);
     handleShopMouse(event);
     handleNpcDialogMouse(event);
-  } else if (handlePaperMouse(event) || handleShopMouse(event) || handleNpcDialogMouse(event)) {
+    handleMacroWindowMouse(event);
+  } else if (handlePaperMouse(event) || handleShopMouse(event) || handleNpcDialogMouse(event) ||
+             handleMacroWindowMouse(event)) {
     return true;
   }
   if (handleFullMapAndMinimapMouse(event)) return true;

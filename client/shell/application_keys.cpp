@@ -1,6 +1,7 @@
 // The in-game key chain: after the modal boxes, each link in a fixed order
 // either takes the key or hands it on. Links of windows and features this
-// client does not have yet are marked where they belong.
+// client does not have yet are marked where they belong; the macro and
+// item hotkeys sit with the window hotkeys.
 #include <SDL_mixer.h>
 
 #include "client/actors/action_pose.h"
@@ -36,6 +37,9 @@ bool Application::handleInGameKey(const SDL_Event& event) {
   // windows come after them once they exist).
   if (handleShopKey(event)) return true;
   if (handleNpcDialogKey(event)) return true;
+  // The open macro window takes every key, also while the chat line is
+  // open (typed text goes to it as well).
+  if (handleMacroWindowKey(event)) return true;
 
   // While the chat line or a prompt takes text, the window and game hotkeys
   // are skipped, Escape included: the key goes on to the side panel paging
@@ -57,7 +61,6 @@ bool Application::handleInGameKey(const SDL_Event& event) {
   }
   if (handleServerOptionKey(event)) return true;
   if (handlePanelKey(event)) return true;
-  // The Ctrl and Alt macro and item hotkeys come here once macros exist.
   return handleGameActionKey(event);
 }
 
@@ -78,7 +81,6 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     closeFullMap();
     return true;
   }
-  // The macro window's keys come here once it exists.
   if (handleRankingKey(event)) return true;
   if (k.code == SDL_SCANCODE_F12 && k.noModifier()) {
     if (session && session->diagnosticsLevel >= 1) {
@@ -96,7 +98,11 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     playSound(408);
     return true;
   }
-  // The macro window (F11) comes here once it exists.
+  // F11 saves and closes the macro window, or opens it.
+  if (k.code == SDL_SCANCODE_F11 && k.noModifier()) {
+    toggleMacroWindow(*this);
+    return true;
+  }
   if (k.code == SDL_SCANCODE_F10 && k.noModifier()) {
     if (sidePanelTab != 5) {
       sidePanelTab = 5;
@@ -125,8 +131,9 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     toggleFullMap();
     return true;
   }
-  // Tab and the targeting keys (the digit macros come in between once
-  // macros exist).
+  // The number keys run macros and Ctrl with a letter uses an item (Ctrl+W
+  // was the user list's above); then Tab and the targeting keys.
+  if (handleMacroHotkey(event)) return true;
   return handleTargetingKey(event);
 }
 

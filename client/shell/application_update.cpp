@@ -97,7 +97,7 @@ void Application::updateInGame(double dt) {
 
   updateMapUpkeep(dt);
   updateTimedRequests(dt);
-  // (Held hotkeys run here once macros exist.)
+  updateHeldHotkey(dt);
   updateTargetArrowRepeat(dt);
   updateTargeting(dt);
   updateInventoryEdgeScroll(dt);

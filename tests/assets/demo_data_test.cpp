@@ -116,6 +116,7 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
                            "create_hair_female.png", "create_face.png", "dialog_changepass.png"}) {
     expected.push_back("assets/ui/" + std::string(name));
   }
+  expected.push_back("macros/demo.txt");
   EXPECT_EQ(summary().files, expected);
 
   TempDir again;

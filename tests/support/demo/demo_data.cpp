@@ -1,6 +1,7 @@
 #include "tests/support/demo/demo_data.h"
 
 #include "tests/support/demo/demo_ui_art.h"
+#include "tests/support/demo/demo_macro_art.h"
 #include "tests/support/demo/demo_status_art.h"
 
 #include <fstream>
@@ -231,6 +232,7 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   // bint2.dat also holds the status windows' art (see demo_status_art.h).
   std::vector<DatFileEntry> bint2 = demoWorldMapSymbolEntries();
   for (DatFileEntry& entry : demoStatusArtEntries()) bint2.push_back(std::move(entry));
+  for (DatFileEntry& entry : demoMacroArtEntries()) bint2.push_back(std::move(entry));
   out.write("assets/data/bint2.dat", makeDatArchive(bint2));
   writeDemoMap(out, "harbour", harbour);
 
@@ -242,6 +244,9 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
 
   // The new character screen's and the change password dialog's pictures.
   for (const auto& [path, bytes] : demoLoginDialogPictures()) out.write(path, bytes);
+  // The demo character's macros: a greeting, the apple and the herb beside
+  // the default spells.
+  out.write("macros/demo.txt", demoMacroFile());
 
   summary.files = out.files();
   summary.groundTiles = ground.count();

@@ -126,7 +126,7 @@ PixelCanvas statButton(int glyph, bool lit) {
 
 enum Wide { kWideEdge = 1, kWideFace, kWidePressed, kWideDisabled, kWideHighlight, kWideGlyph, kWideDimGlyph };
 
-// kind 0 previous, 1 next, 2 close; state 0 normal, 1 pressed, 2 disabled,
+// kind 0 previous, 1 next, 2 close, 3 OK; state 0 normal, 1 pressed, 2 disabled,
 // 3 highlighted.
 PixelCanvas wideButton(int kind, int state) {
   constexpr int kFaces[4] = {kWideFace, kWidePressed, kWideDisabled, kWideHighlight};
@@ -137,6 +137,12 @@ PixelCanvas wideButton(int kind, int state) {
   for (int i = 0; i < 6; ++i) {
     if (kind == 0) c.fillRect(24 + i, 12 - i, 25 + i, 12 + i + 1, glyph);
     if (kind == 1) c.fillRect(38 - i, 12 - i, 39 - i, 12 + i + 1, glyph);
+  }
+  if (kind == 3) {
+    for (int d = -1; d <= 1; ++d) {
+      c.line(24, 12 + d, 29, 17 + d, glyph);
+      c.line(29, 17 + d, 39, 7 + d, glyph);
+    }
   }
   if (kind == 2) {
     for (int d = -1; d <= 1; ++d) {
@@ -204,6 +210,10 @@ std::vector<DatFileEntry> demoStatusArtEntries() {
     wide[static_cast<std::size_t>(120 + s)] = toFrame(wideButton(2, s));
     wide[static_cast<std::size_t>(176 + s)] = toFrame(wideButton(0, s));
     wide[static_cast<std::size_t>(180 + s)] = toFrame(wideButton(1, s));
+    // The macro window's previous, OK and next.
+    wide[static_cast<std::size_t>(72 + s)] = toFrame(wideButton(0, s));
+    wide[static_cast<std::size_t>(56 + s)] = toFrame(wideButton(3, s));
+    wide[static_cast<std::size_t>(76 + s)] = toFrame(wideButton(1, s));
   }
   std::vector<DatFileEntry> entries = {
       {"userlook.epf", makeEpfSprite(look)},
