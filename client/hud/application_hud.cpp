@@ -80,6 +80,8 @@ void Application::renderHud() {
   renderChatInput();
   renderUserList();
   renderRanking();
+  renderBoards();
+  renderMail();
   renderSpellTooltip();
 }
 

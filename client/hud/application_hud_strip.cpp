@@ -238,8 +238,10 @@ bool Application::handleHudMenuMouse(const SDL_Event& event) {
 }
 
 void Application::runHudMenuEntry(int row) {
-  // Board, Mail and Hotkey open windows this client does not have yet;
-  // choosing them only closes the menu.
+  // Hotkey opens a window this client does not have yet; choosing it only
+  // closes the menu.
+  if (row == 0) openBoards();
+  if (row == 1) openMail();
   if (row == 2) openUserList();
   if (row == 4) openRanking();
 }
@@ -250,7 +252,9 @@ bool Application::handleHudStripMouse(const SDL_Event& event) {
     case 0:  // the empty slot and the gift: nothing to open, but the click is used
     case 1:
       return true;
-    case 2:  // mail: opens the mailbox once it exists
+    case 2:  // mail
+      openMail();
+      playSound(kClickSound);
       return true;
     case 3:
       chatLogOpacity = (chatLogOpacity + 1) % 3;

@@ -51,6 +51,7 @@
 #include "client/world/cutscene_player.h"
 #include "client/windows/confirmations.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/board_windows.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/status_windows.h"
@@ -1408,6 +1409,17 @@ class Application {
   UserLookState userLook;
   RankingWindowState rankingWindow;
   UserListWindowState userListWindow;
+  // --- bulletin boards and the mailbox (windows/application_boards.cpp, application_mail.cpp) ---
+  void openBoards();
+  void renderBoards();
+  bool handleBoardKey(const SDL_Event& event);
+  bool handleBoardMouse(const SDL_Event& event);
+  void openMail();
+  void renderMail();
+  bool handleMailMouse(const SDL_Event& event);
+  bool takeBoardWindowText(const std::string& text);  // both composers; false when neither takes it
+  BoardsWindowState boards;
+  MailWindowState mail;
 
  private:
   void startUp(const StartupHooks& hooks);
