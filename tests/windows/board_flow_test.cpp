@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -149,6 +150,26 @@ TEST_F(BoardFlow, TheComposerChecksItsFieldsAndSaysWhyAPostWasRefused) {
   pressBoardButton(*app, 1);
   EXPECT_TRUE(boards().subject.empty());
   EXPECT_TRUE(boards().body.empty());
+}
+
+TEST_F(BoardFlow, TheSelectedRowIsDrawnInTheSelectionColour) {
+  openBoardAt(1);
+  const auto pixel = [&](int x, int y) {
+    std::uint8_t px[4] = {};
+    const SDL_Rect at{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(app->renderer->get(), &at, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
+    return std::array<int, 3>{px[0], px[1], px[2]};
+  };
+  const SDL_Rect list = boards().listRect;
+  const int secondRow = list.y + boards().rowHeight + boards().rowHeight - 1;
+  EXPECT_NE(pixel(list.x + 1, secondRow), (std::array<int, 3>{238, 216, 160}));
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_DOWN);
+  EXPECT_EQ(boards().selectedRow, 1);
+  frame();
+  EXPECT_EQ(pixel(list.x + 1, secondRow), (std::array<int, 3>{238, 216, 160}));
+  EXPECT_EQ(pixel(list.x + 380, secondRow), (std::array<int, 3>{238, 216, 160}));
+  EXPECT_NE(pixel(list.x + 1, list.y + 1), (std::array<int, 3>{238, 216, 160}));
 }
 
 TEST_F(BoardFlow, TheMailboxBoardOpensTheMailbox) {
