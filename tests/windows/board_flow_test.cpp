@@ -172,6 +172,23 @@ TEST_F(BoardFlow, TheSelectedRowIsDrawnInTheSelectionColour) {
   EXPECT_NE(pixel(list.x + 1, list.y + 1), (std::array<int, 3>{238, 216, 160}));
 }
 
+TEST_F(BoardFlow, TheHudMenuRowsOpenTheWindowsWhichHoldTheArrowKeys) {
+  EXPECT_FALSE(app->movementLockout());
+  for (int row : {0, 1}) {
+    app->hudMenuOpen = true;
+    frame();
+    click(app->hudMenuRows[static_cast<std::size_t>(row)]);
+    EXPECT_FALSE(app->hudMenuOpen);
+    EXPECT_EQ(boards().open, row == 0);
+    EXPECT_EQ(mail().open, row == 1);
+    EXPECT_TRUE(app->movementLockout());
+  }
+  // Escape closes the mailbox; the game has the keys again.
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(mail().open);
+  EXPECT_FALSE(app->movementLockout());
+}
+
 TEST_F(BoardFlow, TheMailboxBoardOpensTheMailbox) {
   press(SDL_SCANCODE_B);
   ASSERT_TRUE(until([&] { return boards().open && !boards().waiting; }));
@@ -261,6 +278,22 @@ TEST_F(BoardFlow, TheMailComposerNamesTheMissingFieldAndKeepsItsLimits) {
   pressMailButton(*app, 1);
   EXPECT_EQ(mail().body, "Kept");
   EXPECT_TRUE(mail().to.empty());
+  // Tab walks TO, SUBJECT, the body, then the buttons; the field with the
+  // keyboard follows, and Return on the focused Cancel button leaves.
+  press(SDL_SCANCODE_ESCAPE);  // the body lets the keyboard go
+  EXPECT_EQ(mail().composeField, 0);
+  EXPECT_TRUE(mail().open);
+  frame();
+  const int expected[] = {1, 2, 3, 0, 0};
+  for (int field : expected) {
+    press(SDL_SCANCODE_TAB);
+    frame();
+    EXPECT_EQ(mail().composeField, field);
+  }
+  EXPECT_EQ(mail().focus.currentId, 7);
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(mail().page, 0);
+  EXPECT_TRUE(mail().body.empty());
   app->openMail();
   EXPECT_TRUE(mail().body.empty());
 }
