@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "client/hud/text_edit.h"
 #include "client/shell/application.h"

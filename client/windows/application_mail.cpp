@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "client/hud/text_edit.h"
 #include "client/shell/application.h"
