@@ -81,6 +81,8 @@ void Application::renderHud() {
   renderUserList();
   renderRanking();
   renderMacroWindow();
+  renderBoards();
+  renderMail();
   renderSpellTooltip();
 }
 

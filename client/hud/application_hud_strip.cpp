@@ -238,8 +238,8 @@ bool Application::handleHudMenuMouse(const SDL_Event& event) {
 }
 
 void Application::runHudMenuEntry(int row) {
-  // Board and Mail open windows this client does not have yet; choosing
-  // them only closes the menu.
+  if (row == 0) openBoards();
+  if (row == 1) openMail();
   if (row == 2) openUserList();
   if (row == 3) openMacroWindow();
   if (row == 4) openRanking();
@@ -251,7 +251,9 @@ bool Application::handleHudStripMouse(const SDL_Event& event) {
     case 0:  // the empty slot and the gift: nothing to open, but the click is used
     case 1:
       return true;
-    case 2:  // mail: opens the mailbox once it exists
+    case 2:  // mail
+      openMail();
+      playSound(kClickSound);
       return true;
     case 3:
       chatLogOpacity = (chatLogOpacity + 1) % 3;

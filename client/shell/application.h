@@ -53,6 +53,7 @@
 #include "client/world/cutscene_player.h"
 #include "client/windows/confirmations.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/board_windows.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/status_windows.h"
@@ -1431,6 +1432,17 @@ class Application {
   bool handleMacroWindowMouse(const SDL_Event& event);
   void renderMacroWindow();
   MacroState macros;
+  // --- bulletin boards and the mailbox (windows/application_boards.cpp, application_mail.cpp) ---
+  void openBoards();
+  void renderBoards();
+  bool handleBoardKey(const SDL_Event& event);
+  bool handleBoardMouse(const SDL_Event& event);
+  void openMail();
+  void renderMail();
+  bool handleMailMouse(const SDL_Event& event);
+  bool takeBoardWindowText(const std::string& text);  // both composers; false when neither takes it
+  BoardsWindowState boards;
+  MailWindowState mail;
 
  private:
   void startUp(const StartupHooks& hooks);

@@ -74,6 +74,7 @@ void Application::handleEvent(const SDL_Event& event) {
         return;
       }
       if (takeNpcWindowText(event.text.text)) return;
+      if (takeBoardWindowText(event.text.text)) return;
       if (textEntryActive) {
         std::string text = event.text.text;
         if (textEntryPromptKind == 4) {
@@ -149,6 +150,12 @@ bool Application::handleGameMouse(const SDL_Event& event) {
   }
   if (handleFullMapAndMinimapMouse(event)) return true;
   if (handleRankingMouse(event) || handleUserListMouse(event)) return true;
+  if (event.type == SDL_MOUSEBUTTONUP) {
+    handleBoardMouse(event);
+    handleMailMouse(event);
+  } else if (handleBoardMouse(event) || handleMailMouse(event)) {
+    return true;
+  }
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
   if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
   if (handleChatMouse(event)) return true;

@@ -6,6 +6,7 @@
 
 #include "client/actors/action_pose.h"
 #include "client/shell/application.h"
+#include "client/windows/board_windows.h"
 
 namespace tavrin::core {
 namespace {
@@ -54,7 +55,7 @@ bool Application::handleInGameKey(const SDL_Event& event) {
   if (handleMovementKey(event)) return true;
 
   const KeyInfo k = keyInfo(event);
-  if (!textEntryActive && !k.ctrl && !k.alt) {
+  if (!textEntryActive && !mail.open && !k.ctrl && !k.alt) {
     if (handleLetterPromptOpenKey(event)) return true;
     // Shift+U names no prompt but is still the prompt key's.
     if (k.shift && k.code == SDL_SCANCODE_U) return true;
@@ -67,8 +68,8 @@ bool Application::handleInGameKey(const SDL_Event& event) {
 bool Application::handleWindowHotkey(const SDL_Event& event) {
   const KeyInfo k = keyInfo(event);
   const bool escape = k.code == SDL_SCANCODE_ESCAPE;
-  // The mailbox's focus ring, compose fields and delete confirmation come
-  // first once the mailbox exists.
+  // The mailbox's focus ring, compose fields and delete confirmation.
+  if (handleMailFocusKey(*this, event)) return true;
 
   // Escape closes the link dialog, else the world map.
   if (escape && linkDialog.open) {
@@ -93,7 +94,8 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
   // The overlay's heap walk; the windows that would keep H for themselves
   // (mail, boards, user list, ranking, macros, NPC dialog, shop, paper,
   // exchange, item creation) stop it here once they exist.
-  if (k.code == SDL_SCANCODE_H && k.noModifier() && !k.repeated && memoryOverlayOpen) {
+  if (k.code == SDL_SCANCODE_H && k.noModifier() && !k.repeated && memoryOverlayOpen && !boards.open &&
+      !mail.open) {
     memoryStats.heap = platform::heapWalkSummary();
     playSound(408);
     return true;
@@ -110,22 +112,17 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     }
     return true;
   }
-  // The user list's keys and Ctrl+W; the boards' keys and B come here once
-  // they exist.
+  // The user list's keys and Ctrl+W, the boards window's keys, then B,
+  // Escape for the HUD menu and the mailbox, the letter list and Shift+M.
   if (handleUserListKey(event)) return true;
-  if (escape && hudMenuOpen) {
-    hudMenuOpen = false;
-    playSound(408);
-    return true;
-  }
-  // Escape for the mailbox, its list keys and Shift+M come here once it
-  // exists.
+  if (handleBoardKey(event)) return true;
+  if (handleBoardMailHotkey(*this, event)) return true;
 
   // Game hotkeys: no modifier, not repeated, with a connected session, and
   // not over the world map.
   if (worldMap.open) return false;
   // no list window open.
-  if (userListWindow.open || rankingWindow.open) return false;
+  if (userListWindow.open || rankingWindow.open || boards.open || mail.open) return false;
   const bool connected = session && session->connected;
   if (k.code == SDL_SCANCODE_M && k.noModifier() && !k.repeated && connected) {
     toggleFullMap();
@@ -161,7 +158,7 @@ bool Application::handleSidePanelPagingKey(const SDL_Event& event) {
 
 bool Application::handleServerOptionKey(const SDL_Event& event) {
   const KeyInfo k = keyInfo(event);
-  if (textEntryActive || k.repeated || k.ctrl || k.alt || !session || !session->connected) return false;
+  if (textEntryActive || mail.open || k.repeated || k.ctrl || k.alt || !session || !session->connected) return false;
   switch (k.code) {
     case SDL_SCANCODE_R: session->setServerOption(0, 1); return true;
     case SDL_SCANCODE_O: session->sendOpcode20(); return true;
@@ -288,7 +285,7 @@ bool Application::handleGameActionKey(const SDL_Event& event) {
       return true;
     case SDL_SCANCODE_N:
       if (k.noModifier() && !k.repeated && textEntryPromptKind == 0 && !textEntryActive && !userListWindow.open &&
-          !rankingWindow.open) {
+          !rankingWindow.open && !boards.open && !mail.open) {
         options[kOptionPlayerNames] = !options[kOptionPlayerNames];
         playUiSound(kUiSoundClick);
       }

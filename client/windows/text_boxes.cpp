@@ -1,6 +1,7 @@
 #include "client/windows/text_boxes.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "client/hud/text_edit.h"
 
@@ -38,8 +39,8 @@ void drawTextBox(TextBoxShape shape, const std::string& text, const std::vector<
       int ex = prefixWidth(measure, text, start, std::max(std::min(hi, end), from));
       if (l.end < hi) ex += newlineExtra;
       if (sx < ex) {
-        const int h = shape == TextBoxShape::Paper ? std::max(2, draw.selectionHeight - 2)
-                                                   : std::max(2, draw.selectionHeight);
+        const int h = shape == TextBoxShape::NpcField ? std::max(2, draw.selectionHeight)
+                                                      : std::max(2, draw.selectionHeight - 2);
         draw.selection(SDL_Rect{x + sx, rowY, ex - sx, h});
       }
     }
@@ -48,6 +49,10 @@ void drawTextBox(TextBoxShape shape, const std::string& text, const std::vector<
       const int cx = prefixWidth(measure, text, start, std::max(start, std::min(c, end)));
       if (shape == TextBoxShape::Paper) {
         draw.caret(SDL_Rect{x + cx + 1, rowY + 2, 1, std::max(2, draw.caretHeight - 4)});
+      } else if (shape == TextBoxShape::MailBox) {
+        draw.caret(SDL_Rect{x + cx, rowY, 1, std::max(2, draw.caretHeight - 4)});
+      } else if (shape == TextBoxShape::BoardBox) {
+        draw.caret(SDL_Rect{x + cx, rowY, 1, draw.caretHeight});
       } else {
         draw.caret(SDL_Rect{x + cx, rowY - 1, 1, std::max(2, draw.caretHeight + 2)});
       }
@@ -83,8 +88,8 @@ void drawTextField(TextBoxShape shape, const std::string& text, std::uint64_t ca
     const int sx = std::max(0, prefixWidth(measure, text, 0, a0) - s);
     const int ex = std::min(width, prefixWidth(measure, text, 0, a1) - s);
     if (sx < ex) {
-      const int h = shape == TextBoxShape::Paper ? std::max(2, draw.selectionHeight - 2)
-                                                 : std::max(2, draw.selectionHeight);
+      const int h = shape == TextBoxShape::NpcField ? std::max(2, draw.selectionHeight)
+                                                    : std::max(2, draw.selectionHeight - 2);
       draw.selection(SDL_Rect{x + sx, y, ex - sx, h});
     }
   }
@@ -115,13 +120,41 @@ void drawTextField(TextBoxShape shape, const std::string& text, std::uint64_t ca
   if (caretShown && draw.caret) {
     const int cxs = x + cx - s;
     if (cxs >= x && cxs <= x + width) {
-      if (shape == TextBoxShape::Paper) {
+      if (shape == TextBoxShape::Paper || shape == TextBoxShape::MailField) {
         draw.caret(SDL_Rect{cxs, y, 1, std::max(2, draw.caretHeight - 4)});
+      } else if (shape == TextBoxShape::BoardField) {
+        draw.caret(SDL_Rect{cxs, y, 1, draw.caretHeight});
       } else {
         draw.caret(SDL_Rect{cxs, y - 1, 1, std::max(2, draw.caretHeight + 2)});
       }
     }
   }
+}
+
+void drawMailTextBox(const std::string& text, const std::vector<LineRange>& lines, std::uint64_t caret,
+                     std::uint64_t anchor, int x, int y, int lineHeight, int firstLine, int visibleLines,
+                     int newlineExtra, bool caretShown, WidthMeasurer measure, const TextBoxDrawers& draw) {
+  drawTextBox(TextBoxShape::MailBox, text, lines, caret, anchor, x, y, lineHeight, firstLine, visibleLines,
+              newlineExtra, caretShown, std::move(measure), draw);
+}
+
+void drawBoardTextBox(const std::string& text, const std::vector<LineRange>& lines, std::uint64_t caret,
+                      std::uint64_t anchor, int x, int y, int lineHeight, int firstLine, int visibleLines,
+                      int newlineExtra, bool caretShown, WidthMeasurer measure, const TextBoxDrawers& draw) {
+  drawTextBox(TextBoxShape::BoardBox, text, lines, caret, anchor, x, y, lineHeight, firstLine, visibleLines,
+              newlineExtra, caretShown, std::move(measure), draw);
+}
+
+void drawMailTextField(const std::string& text, std::uint64_t caret, std::uint64_t anchor, int x, int y, int width,
+                       bool caretShown, int& scroll, WidthMeasurer measure, const TextBoxDrawers& draw) {
+  drawTextField(TextBoxShape::MailField, text, caret, anchor, x, y, width, caretShown, scroll, std::move(measure),
+                draw);
+}
+
+void drawBoardTextField(const std::string& text, std::uint64_t caret, std::uint64_t anchor, int x, int y, int width,
+                        bool caretShown, int& scroll, WidthMeasurer measure, const TextBoxDrawers& draw) {
+  drawTextField(TextBoxShape::BoardField, text, caret, anchor, x, y, width, caretShown, scroll, std::move(measure),
+                draw);
 }
 
 bool isArrowKey(SDL_Scancode code) {

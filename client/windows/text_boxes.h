@@ -34,6 +34,10 @@ struct TextBoxDrawers {
 enum class TextBoxShape {
   Paper,      // selection {x+sx, rowY, w, max(2, hs-2)}, caret {x+cx+1, rowY+2, 1, max(2, hc-4)}
   NpcField,   // selection {x+sx, y, w, max(2, hs)}, caret {cx, y-1, 1, max(2, hc+2)}
+  MailBox,    // selection as Paper, caret {x+cx, rowY, 1, max(2, hc-4)}
+  BoardBox,   // selection as Paper, caret {x+cx, rowY, 1, hc}
+  MailField,  // selection {x+sx, y, w, max(2, hs-2)}, caret {cx, y, 1, max(2, hc-4)}
+  BoardField, // selection as MailField, caret {cx, y, 1, hc}
 };
 
 // The multi-line box: visibleLines lines from firstLine, each lineHeight
@@ -51,6 +55,18 @@ void drawTextBox(TextBoxShape shape, const std::string& text, const std::vector<
 void drawTextField(TextBoxShape shape, const std::string& text, std::uint64_t caret, std::uint64_t anchor, int x,
                    int y, int width, bool caretShown, int& scroll, WidthMeasurer measure,
                    const TextBoxDrawers& draw);
+
+// The instances of the mailbox and the boards window.
+void drawMailTextBox(const std::string& text, const std::vector<LineRange>& lines, std::uint64_t caret,
+                     std::uint64_t anchor, int x, int y, int lineHeight, int firstLine, int visibleLines,
+                     int newlineExtra, bool caretShown, WidthMeasurer measure, const TextBoxDrawers& draw);
+void drawBoardTextBox(const std::string& text, const std::vector<LineRange>& lines, std::uint64_t caret,
+                      std::uint64_t anchor, int x, int y, int lineHeight, int firstLine, int visibleLines,
+                      int newlineExtra, bool caretShown, WidthMeasurer measure, const TextBoxDrawers& draw);
+void drawMailTextField(const std::string& text, std::uint64_t caret, std::uint64_t anchor, int x, int y, int width,
+                       bool caretShown, int& scroll, WidthMeasurer measure, const TextBoxDrawers& draw);
+void drawBoardTextField(const std::string& text, std::uint64_t caret, std::uint64_t anchor, int x, int y, int width,
+                        bool caretShown, int& scroll, WidthMeasurer measure, const TextBoxDrawers& draw);
 
 // Right, Left, Down and Up.
 bool isArrowKey(SDL_Scancode code);

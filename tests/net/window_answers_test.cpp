@@ -174,15 +174,26 @@ TEST_F(WindowAnswersTest, BoardRequestsForWhatIsNotThereAreAnsweredWithTheirResu
   EXPECT_EQ(answers.boards()[0].posts.size(), 2u);
   EXPECT_EQ(answers.mail().size(), 2u);
 
-  // A letter to a user online goes, and only one to the player lands in
-  // the player's own mailbox, dated today.
+  // A letter to another player goes, and that player's short reply lands in
+  // the player's own mailbox; so does a letter to the player, dated today.
   EXPECT_EQ(ask({board(net::buildMailBody("Wanderer", "s", "t", 0))}).size(), 1u);
-  EXPECT_EQ(answers.mail().size(), 2u);
-  ask({board(net::buildMailBody("HERO", "Note", "Apples", 0))});
   ASSERT_EQ(answers.mail().size(), 3u);
-  EXPECT_EQ(answers.mail()[2].author, "Hero");
-  EXPECT_EQ(answers.mail()[2].month, 6);
-  EXPECT_EQ(answers.mail()[2].day, 1);
+  EXPECT_EQ(answers.mail()[2].author, "Wanderer");
+  EXPECT_EQ(answers.mail()[2].subject, "re: s");
+  EXPECT_EQ(answers.mail()[2].text, test::kReplyText);
+  ask({board(net::buildMailBody("HERO", "Note", "Apples", 0))});
+  ASSERT_EQ(answers.mail().size(), 4u);
+  EXPECT_EQ(answers.mail()[3].author, "Hero");
+  EXPECT_EQ(answers.mail()[3].month, 6);
+  EXPECT_EQ(answers.mail()[3].day, 1);
+  // A reply to a reply keeps its subject; a long one is cut at a whole
+  // character within 52 bytes.
+  ask({board(net::buildMailBody("wanderer", "re: again", "t", 0))});
+  ASSERT_EQ(answers.mail().size(), 5u);
+  EXPECT_EQ(answers.mail()[4].subject, "re: again");
+  ask({board(net::buildMailBody("Wanderer", std::string(47, 'x') + "\xC3\xA9", "t", 0))});
+  ASSERT_EQ(answers.mail().size(), 6u);
+  EXPECT_EQ(answers.mail()[5].subject, "re: " + std::string(47, 'x'));
 }
 
 TEST_F(WindowAnswersTest, AnUnknownRankingGetsTheFirstAndTheBoardsOutliveTheConnection) {

@@ -256,9 +256,11 @@ TEST_F(WindowFlow, BoardsAndMailAnswerFromWhatTheServerKeeps) {
   ASSERT_TRUE(request);
   EXPECT_EQ(request->sub, 1);
   ASSERT_TRUE(arrives(session.boardListCounter, boards));
-  ASSERT_EQ(session.boardList.boards.size(), 2u);
+  ASSERT_EQ(session.boardList.boards.size(), 3u);
   EXPECT_EQ(session.boardList.boards[1].boardId, 2);
   EXPECT_EQ(session.boardList.boards[1].name, "Travellers");
+  // The mailbox is listed last, as board 0.
+  EXPECT_EQ(session.boardList.boards[2].boardId, 0);
 
   // A board's posts, newest first.
   request = boardRequest(session.requestPostList(2, true));

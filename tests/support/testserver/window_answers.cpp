@@ -390,6 +390,8 @@ void WindowAnswers::answerBoard(const BoardRequest& r, const Send& send) {
     case 1: {
       net::BoardList list;
       for (const DemoBoard& b : boards_) list.boards.push_back({b.id, b.name});
+      // The player's mailbox is listed as board 0.
+      list.boards.push_back({0, kMailboxName});
       send(kBoardOpcode, boardListBody(list));
       return;
     }
@@ -450,11 +452,24 @@ void WindowAnswers::answerBoard(const BoardRequest& r, const Send& send) {
         send(kBoardOpcode, postResultBody(result(false, false, "There is no one called " + r.recipient + ".")));
         return;
       }
-      if (sameName(r.recipient, name_)) {
+      const auto [month, day] = today_ ? today_() : systemToday();
+      const auto deliver = [&](const std::string& from, const std::string& subject, const std::string& text) {
         int id = 0;
         for (const BoardPost& p : mail_) id = std::max(id, p.id);
-        const auto [month, day] = today_ ? today_() : systemToday();
-        if (id < 65535) mail_.push_back({id + 1, name_, month, day, r.subject, r.text, false});
+        if (id < 65535) mail_.push_back({id + 1, from, month, day, subject, text, false});
+      };
+      if (sameName(r.recipient, name_)) {
+        deliver(name_, r.subject, r.text);
+      } else if (const WorldPlayer* other = playerNamed(r.recipient)) {
+        // Another player answers at once with a short reply.
+        const bool replied = r.subject.compare(0, 3, "re:") == 0;
+        std::string subject = replied ? r.subject : "re: " + r.subject;
+        if (subject.size() > kReplySubjectMax) {
+          std::size_t cut = kReplySubjectMax;  // at the start of a character
+          while (cut > 0 && (static_cast<unsigned char>(subject[cut]) & 0xC0) == 0x80) --cut;
+          subject.resize(cut);
+        }
+        deliver(other->name, subject, kReplyText);
       }
       send(kBoardOpcode, postResultBody(result(true, false, "Your letter is on its way.")));
       return;
@@ -469,7 +484,7 @@ void WindowAnswers::sendPosts(int boardId, bool fromStart, const Send& send) {
   net::PostList list;
   list.boardId = boardId;
   if (boardId == 0) {
-    list.title = "Mailbox";
+    list.title = kMailboxName;
     list.canWrite = true;
     list.secondFlag = true;
   } else {
@@ -564,6 +579,13 @@ std::string WindowAnswers::itemNameInSlot(int slot) const {
     if (item.slot == slot) return item.name;
   }
   return {};
+}
+
+const WorldPlayer* WindowAnswers::playerNamed(const std::string& name) const {
+  for (const WorldPlayer& p : players_) {
+    if (sameName(p.name, name)) return &p;
+  }
+  return nullptr;
 }
 
 bool WindowAnswers::knownName(const std::string& name) const {

@@ -32,6 +32,11 @@ inline constexpr std::uint8_t kPaperTextOpcode = 0x23;
 // Posts and letters per list page: the windows ask for the next page once
 // a list holds 20.
 inline constexpr std::size_t kPostsPerPage = 20;
+inline constexpr const char* kMailboxName = "Mailbox";
+// What another player writes back to a letter, under "re: " and the
+// letter's subject (cut to 52 bytes).
+inline constexpr const char* kReplyText = "Thank you for your letter!\nSee you by the lake.";
+inline constexpr std::size_t kReplySubjectMax = 52;
 // Ranking rows per page: the ranking window takes a shorter page as the last.
 inline constexpr std::size_t kRankingRowsPerPage = 10;
 
@@ -97,6 +102,7 @@ class WindowAnswers {
   // Someone a letter can go to: the player, a player of the world or a
   // user online.
   bool knownName(const std::string& name) const;
+  const WorldPlayer* playerNamed(const std::string& name) const;
 
   WindowWorld world_;
   std::uint32_t playerId_ = 0;
