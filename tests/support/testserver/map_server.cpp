@@ -104,6 +104,16 @@ std::optional<MapRequest> MapServer::takeRequest(std::uint8_t opcode, int timeou
   return next;
 }
 
+std::vector<net::InventoryItem> MapServer::playerInventory() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<const WindowAnswers&>(windows_).inventory();
+}
+
+std::vector<DemoTrader> MapServer::traders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return trade_.traders();
+}
+
 std::vector<DemoBoard> MapServer::boards() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return windows_.boards();

@@ -175,6 +175,9 @@ class MapServer {
   // The boards and letters as the server keeps them now.
   std::vector<DemoBoard> boards() const;
   std::vector<BoardPost> mail() const;
+  // The player's inventory and the traders' stock as the server keeps them.
+  std::vector<net::InventoryItem> playerInventory() const;
+  std::vector<DemoTrader> traders() const;
 
   // The world: a step of a listed entity from its current tile (0x0C), its
   // removal (0x0E), a new entity (0x07).
