@@ -123,15 +123,16 @@ TEST_F(TradeFlow, ApplesForTheWanderersArmourThenGoldForTheApplesBack) {
   EXPECT_EQ(traders[0].gold, 0u);
   press(SDL_SCANCODE_RETURN);  // the notice box
 
-  // Gold for the apples back: typed into the gold box, sent with OK.
+  // Gold for the apples back: typed into the gold box and left open, OK
+  // sends the gold first and then the confirmation.
   startExchange();
   ASSERT_TRUE(until([&] { return e.partnerItems.size() == 1; }));
   press(SDL_SCANCODE_G);
   ASSERT_TRUE(app->trade.exchange.goldEntryOpen);
   typeDigits("30");
-  press(SDL_SCANCODE_RETURN);
-  ASSERT_TRUE(until([&] { return e.ownGold == 30 && e.confirmFlags[2] != 0; }));
-  press(SDL_SCANCODE_RETURN);
+  const SDL_Rect ok = app->trade.exchange.buttonRects[0];
+  app->handleEvent(test::mouseDownEvent(ok.x + 5, ok.y + 5));
+  EXPECT_FALSE(app->trade.exchange.goldEntryOpen);
   ASSERT_TRUE(until([&] { return !app->trade.exchange.open; }));
   ASSERT_TRUE(until([&] { return carried("Red Apple") != nullptr && carried("Red Apple")->count == 5; }));
   ASSERT_TRUE(until([&] { return app->session->statusValues.gold == gold + 10; }));
