@@ -99,8 +99,9 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     return true;
   }
   // The overlay's heap walk; the windows that would keep H for themselves
-  // (mail, boards, user list, ranking, macros, NPC dialog, shop, paper,
-  // exchange, item creation) stop it here once they exist.
+  // (mail, boards, user list, ranking, macros) stop it here once they
+  // exist; the NPC dialog, shop, paper, exchange and item creation windows
+  // have taken every key before.
   if (k.code == SDL_SCANCODE_H && k.noModifier() && !k.repeated && memoryOverlayOpen) {
     memoryStats.heap = platform::heapWalkSummary();
     playSound(408);

@@ -381,6 +381,20 @@ TEST_F(TradeWindows, EscapeResetsTheRecordAndOnlyAnActiveRecordReopens) {
   EXPECT_TRUE(w.open);
 }
 
+TEST_F(TradeWindows, SessionResetClosesBothAndAnEarlierRecordDoesNotReopen) {
+  startExchange();
+  app().trade.exchange.placement.dragging = true;
+  app().resetSession();
+  EXPECT_FALSE(app().trade.exchange.open);
+  EXPECT_FALSE(app().trade.exchange.placement.dragging);
+  frame();  // the record still says active, but came before the reset
+  EXPECT_FALSE(app().trade.exchange.open);
+  connectedKey(SDL_SCANCODE_I);
+  ASSERT_TRUE(app().trade.creation.open);
+  app().resetSession();
+  EXPECT_FALSE(app().trade.creation.open);
+}
+
 TEST_F(TradeWindows, ShiftIOpensAndClosesTheCreationWindowAnExchangeClosesIt) {
   CreationWindowState& c = app().trade.creation;
   connectedKey(SDL_SCANCODE_I, KMOD_NONE);
