@@ -69,7 +69,8 @@ void drawFittedIcon(Application& app, int icon, int colour, int boxX, int boxSiz
   int w = item->texture->width();
   int h = item->texture->height();
   if (w > boxSize || h > boxSize) {
-    const double f = std::min(static_cast<double>(boxSize) / std::max(w, 1), static_cast<double>(boxSize) / std::max(h, 1));
+    const double f =
+        std::min(static_cast<double>(boxSize) / std::max(w, 1), static_cast<double>(boxSize) / std::max(h, 1));
     w = std::max(1, static_cast<int>(w * f));
     h = std::max(1, static_cast<int>(h * f));
   }
@@ -261,7 +262,8 @@ void Application::renderCreation() {
     const OfferEntry& e = c.offers[static_cast<std::size_t>(r)];
     const int top = c.listRect.y + (r - c.offerFirstRow) * c.offerRowHeight;
     if (r == c.selectedOffer) {
-      renderer->fillRect(x + 53, top, 245, std::max(std::min(c.offerRowHeight, kOfferListHeight - (top - c.listRect.y)), 1),
+      renderer->fillRect(x + 53, top, 245,
+                         std::max(std::min(c.offerRowHeight, kOfferListHeight - (top - c.listRect.y)), 1),
                          kSelectedOfferFill);
     }
     const net::InventoryItem* item = findInventorySlot(inventory, static_cast<int>(e.slot));
@@ -337,7 +339,8 @@ void Application::renderCreation() {
       SDL_Rect& r = c.pickerButtonRects[static_cast<std::size_t>(i)];
       r = SDL_Rect{p.x + 97 + 85 * i, p.y + 360, 63, 24};
       const bool en = i == 1 || !c.picked.empty();
-      const bool lit = pickerOnTop && (c.hoverButton == 4 + i || (focusOnButton(c.focus) && c.focus.currentId == 4 + i));
+      const bool lit =
+          pickerOnTop && (c.hoverButton == 4 + i || (focusOnButton(c.focus) && c.focus.currentId == 4 + i));
       drawCreationButton(*this, i == 0 ? c.addButtonArt : npcButtonArt[1], r, en, lit, i == 0 ? "ADD" : "CANCEL", 10);
     }
     if (rowCount > c.pickerVisibleRows) {
@@ -387,7 +390,8 @@ void Application::renderCreation() {
     f.entries[1] = FocusEntry{0, 5, 1};
   } else {
     f.count = 4;
-    for (int i = 0; i < 4; ++i) f.entries[static_cast<std::size_t>(i)] = FocusEntry{0, static_cast<std::uint8_t>(i), enabled[i]};
+    for (int i = 0; i < 4; ++i)
+      f.entries[static_cast<std::size_t>(i)] = FocusEntry{0, static_cast<std::uint8_t>(i), enabled[i]};
   }
   dropStaleFocus(f);
 }
@@ -462,7 +466,8 @@ bool Application::handleCreationKey(const SDL_Event& event) {
     playSound(408);
   } else if (k == SDL_SCANCODE_PAGEUP || k == SDL_SCANCODE_PAGEDOWN) {
     const int page = std::max(1, c.pickerVisibleRows);
-    movePickerCursor(c, rows, std::clamp(c.pickerCursor + (k == SDL_SCANCODE_PAGEUP ? -page : page), 0, count - 1), shift);
+    movePickerCursor(c, rows, std::clamp(c.pickerCursor + (k == SDL_SCANCODE_PAGEUP ? -page : page), 0, count - 1),
+                     shift);
   } else if (k == SDL_SCANCODE_A && ctrl) {
     c.picked = rows;
     playSound(408);

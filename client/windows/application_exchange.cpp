@@ -83,7 +83,8 @@ void drawFittedIcon(Application& app, int icon, int colour, int boxX, int boxSiz
   int w = item->texture->width();
   int h = item->texture->height();
   if (w > boxSize || h > boxSize) {
-    const double f = std::min(static_cast<double>(boxSize) / std::max(w, 1), static_cast<double>(boxSize) / std::max(h, 1));
+    const double f =
+        std::min(static_cast<double>(boxSize) / std::max(w, 1), static_cast<double>(boxSize) / std::max(h, 1));
     w = std::max(1, static_cast<int>(w * f));
     h = std::max(1, static_cast<int>(h * f));
   }
@@ -398,7 +399,8 @@ void Application::renderExchange() {
     f.entries[1] = FocusEntry{0, 4, 1};
   } else if (!w.pickerOpen) {
     f.count = 3;
-    for (int j = 0; j < 3; ++j) f.entries[static_cast<std::size_t>(j)] = FocusEntry{0, static_cast<std::uint8_t>(j), enabled[j]};
+    for (int j = 0; j < 3; ++j)
+      f.entries[static_cast<std::size_t>(j)] = FocusEntry{0, static_cast<std::uint8_t>(j), enabled[j]};
   } else {
     f.count = 1;
     f.entries[0] = FocusEntry{0, 3, static_cast<std::uint8_t>(count > 0)};

@@ -74,7 +74,8 @@ bool addToOffer(CreationWindowState& c, const std::vector<net::InventoryItem>& i
   for (std::size_t i = 0; i < c.offers.size(); ++i) {
     if (static_cast<int>(c.offers[i].slot) != slot) continue;
     // An entry never holds more than one request record can carry.
-    const std::uint32_t grown = std::min<std::uint32_t>(c.offers[i].count + static_cast<std::uint32_t>(added), kMaxOfferAmount);
+    const std::uint32_t grown =
+        std::min<std::uint32_t>(c.offers[i].count + static_cast<std::uint32_t>(added), kMaxOfferAmount);
     if (grown == c.offers[i].count) return false;
     c.offers[i].count = grown;
     c.selectedOffer = static_cast<int>(i);

@@ -136,8 +136,8 @@ int exchangeCountToSend(const std::string& countText, std::uint32_t stackCount);
 // The gold a typed offer sends: the digits' value, at most the player's gold.
 std::uint32_t exchangeGoldToSend(const std::string& goldText, int playerGold);
 // Which of the window's actions the exchange's confirmations still allow.
-bool exchangeCanConfirm(const net::ExchangeState& e);   // OK, Return
-bool exchangeCanChange(const net::ExchangeState& e);    // ADD, Space, G, the gold box
+bool exchangeCanConfirm(const net::ExchangeState& e);  // OK, Return
+bool exchangeCanChange(const net::ExchangeState& e);   // ADD, Space, G, the gold box
 // The status line under the lists; empty when there is none.
 std::string exchangeStatusLine(const net::ExchangeState& e);
 

@@ -3,6 +3,8 @@
 // a count is asked for a stack, a short trade is turned down, a settled one
 // moves the items and gold both ways, and a workbench takes only its two
 // kinds.
+#include "tests/support/testserver/trade_answers.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,7 +14,6 @@
 
 #include "client/net/packet_frame.h"
 #include "tests/support/testserver/inventory_frames.h"
-#include "tests/support/testserver/trade_answers.h"
 
 namespace tavrin::test {
 namespace {
@@ -61,10 +62,13 @@ class TradeAnswersTest : public ::testing::Test {
     };
   }
   void at(int x, int y) {
-    answers.playerAt(x, y, [](std::uint32_t id) -> std::optional<std::pair<int, int>> {
-      if (id == 601) return std::make_pair(5, 5);
-      return std::nullopt;
-    }, sender());
+    answers.playerAt(
+        x, y,
+        [](std::uint32_t id) -> std::optional<std::pair<int, int>> {
+          if (id == 601) return std::make_pair(5, 5);
+          return std::nullopt;
+        },
+        sender());
   }
   void ask(std::uint8_t opcode, const net::Bytes& body) { answers.answer(opcode, body, inventory, status, sender()); }
   int startsSent() const {
@@ -135,7 +139,7 @@ TEST_F(TradeAnswersTest, AStackIsAskedForAndAShortTradeIsTurnedDown) {
 TEST_F(TradeAnswersTest, ASettledTradeMovesItemsAndGoldBothWays) {
   ask(kExchangeRequestOpcode, request(0, 601));
   ask(kExchangeRequestOpcode, request(2, 601, {1, 3, 0, 0}));
-  EXPECT_TRUE(sentExchange(exchangeConfirmBody(1)));  // the trader's OK
+  EXPECT_TRUE(sentExchange(exchangeConfirmBody(1)));           // the trader's OK
   ask(kExchangeRequestOpcode, request(1, 601, {3, 0, 0, 0}));  // a single stone: no count asked
   ask(kExchangeRequestOpcode, request(5, 601));
   EXPECT_TRUE(sentExchange(exchangeConfirmBody(0, "The exchange with Wanderer is complete.")));

@@ -4,9 +4,8 @@
 // at the workbench through the item creation window; after each trade the
 // client's inventory and gold match what the server keeps, and what left
 // the player is in the trader's stock.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -189,7 +188,8 @@ TEST_F(TradeFlow, TheWorkbenchMakesAHerbTonicFromAnAppleAndAHerb) {
   press(SDL_SCANCODE_RETURN);  // OK: sent, and the window closes
   EXPECT_FALSE(c.open);
   ASSERT_TRUE(until([&] { return carried("Herb Tonic") != nullptr; }));
-  ASSERT_TRUE(until([&] { return carried("Red Apple")->count == apples - 1 && carried("Healing Herb")->count == herbs - 1; }));
+  ASSERT_TRUE(
+      until([&] { return carried("Red Apple")->count == apples - 1 && carried("Healing Herb")->count == herbs - 1; }));
   expectInventoryInStep();
 }
 

@@ -2,15 +2,15 @@
 // a server (headless, no interface art: both draw on the plain plate), and
 // their rules on plain data: counts, gold, the confirmation locks, offers,
 // the picker's picks and the records sent.
-#include <gtest/gtest.h>
+#include "client/windows/trade_windows.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "client/shell/application.h"
-#include "client/windows/trade_windows.h"
 #include "tests/support/client/app_harness.h"
 
 namespace tavrin::core {
@@ -41,14 +41,8 @@ TEST(ExchangeRules, CountsAreCutToTheStackAnd255AndZeroSendsNothing) {
   const Case cases[] = {
       {"999", 40, 40},  // above the stack
       {"300", 0, 255},  // an item without a count: 255 at most
-      {"300", 1000, 255},
-      {"256", 0, 255},
-      {"255", 0, 255},
-      {"12", 40, 12},
-      {"0", 40, 0},
-      {"", 40, 0},
-      {"007", 5, 5},
-      {"7", 5, 5},
+      {"300", 1000, 255}, {"256", 0, 255}, {"255", 0, 255}, {"12", 40, 12},
+      {"0", 40, 0},       {"", 40, 0},     {"007", 5, 5},   {"7", 5, 5},
   };
   for (const Case& c : cases) EXPECT_EQ(exchangeCountToSend(c.typed, c.stack), c.sent) << c.typed << " of " << c.stack;
 }
@@ -103,10 +97,10 @@ TEST_F(CreationRules, AddingStopsAtTheStackAnd255PerEntry) {
     std::uint32_t count;  // of the slot's entry afterwards
   };
   const Step steps[] = {
-      {1, 3, true, 3},     {1, 9, true, 5},     {1, 1, false, 5},  // the stack of 5
-      {4, 0, true, 1},     {4, 1, false, 1},                        // count 0 is one item
-      {3, 999, true, 255}, {3, 1, false, 255},                      // capped when it is added
-      {2, 0, true, 1},     {9, 1, false, 0},                        // not carried
+      {1, 3, true, 3},     {1, 9, true, 5},    {1, 1, false, 5},  // the stack of 5
+      {4, 0, true, 1},     {4, 1, false, 1},                      // count 0 is one item
+      {3, 999, true, 255}, {3, 1, false, 255},                    // capped when it is added
+      {2, 0, true, 1},     {9, 1, false, 0},                      // not carried
   };
   for (const Step& s : steps) {
     EXPECT_EQ(addToOffer(c, inv, s.slot, s.amount), s.added) << s.slot << " " << s.amount;
@@ -141,8 +135,8 @@ TEST_F(CreationRules, TheOfferFollowsTheInventory) {
   ASSERT_TRUE(addToOffer(c, inv, 3, 40));
   c.selectedOffer = 2;
   EXPECT_FALSE(revalidateOffer(c, inv));
-  inv[0].count = 2;                 // the apples are partly eaten
-  inv.erase(inv.begin() + 2);       // the herbs are dropped
+  inv[0].count = 2;            // the apples are partly eaten
+  inv.erase(inv.begin() + 2);  // the herbs are dropped
   EXPECT_TRUE(revalidateOffer(c, inv));
   ASSERT_EQ(c.offers.size(), 2u);
   EXPECT_EQ(c.offers[0].count, 2u);

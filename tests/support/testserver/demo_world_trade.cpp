@@ -90,8 +90,8 @@ TradeStatement readTradeStatement(const std::vector<std::string>& words, DemoTra
         return bad(key);
       }
     }
-    const auto owner = std::find_if(trade.traders.begin(), trade.traders.end(),
-                                    [&](const DemoTrader& t) { return t.id == trader; });
+    const auto owner =
+        std::find_if(trade.traders.begin(), trade.traders.end(), [&](const DemoTrader& t) { return t.id == trader; });
     if (owner == trade.traders.end() || item.name.empty()) {
       error = "ware needs a name and a trader given before it";
       return TradeStatement::Failed;

@@ -125,7 +125,8 @@ bool TradeAnswers::answer(std::uint8_t opcode, const net::Bytes& body, std::vect
 
 void TradeAnswers::offerItem(int slot, std::uint32_t count, const std::vector<net::InventoryItem>& inventory,
                              const Send& send) {
-  const auto item = std::find_if(inventory.begin(), inventory.end(), [&](const net::InventoryItem& i) { return i.slot == slot; });
+  const auto item =
+      std::find_if(inventory.begin(), inventory.end(), [&](const net::InventoryItem& i) { return i.slot == slot; });
   if (item == inventory.end() || count == 0) return;
   std::uint32_t offered = 0;
   for (const Offered& o : own_) {
@@ -267,8 +268,8 @@ void TradeAnswers::answerCreation(const net::Bytes& body, std::vector<net::Inven
         send);
     return;
   }
-  const std::uint32_t pairs =
-      std::min({first->count, second->count, slotItem(inventory, first->slot)->count, slotItem(inventory, second->slot)->count});
+  const std::uint32_t pairs = std::min(
+      {first->count, second->count, slotItem(inventory, first->slot)->count, slotItem(inventory, second->slot)->count});
   if (pairs == 0) return;
   // Room for what is made: a stack of it, or a slot free once the pairs
   // are taken.

@@ -55,8 +55,7 @@ class TradeAnswers {
   void answerExchange(const net::Bytes& body, std::vector<net::InventoryItem>& inventory,
                       std::optional<net::StatusValues>& status, const Send& send);
   void offerItem(int slot, std::uint32_t count, const std::vector<net::InventoryItem>& inventory, const Send& send);
-  void complete(std::vector<net::InventoryItem>& inventory, std::optional<net::StatusValues>& status,
-                const Send& send);
+  void complete(std::vector<net::InventoryItem>& inventory, std::optional<net::StatusValues>& status, const Send& send);
   void answerCreation(const net::Bytes& body, std::vector<net::InventoryItem>& inventory,
                       std::optional<net::StatusValues>& status, const Send& send);
   std::string nameOf(std::uint32_t id) const;
