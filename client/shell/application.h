@@ -57,6 +57,7 @@
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
 #include "client/world/minimap_panel.h"
@@ -1443,6 +1444,19 @@ class Application {
   bool takeBoardWindowText(const std::string& text);  // both composers; false when neither takes it
   BoardsWindowState boards;
   MailWindowState mail;
+  // --- exchange and item creation windows (client/windows/application_exchange*.cpp, application_creation*.cpp) ---
+  void updateExchangeWindow();  // opens and closes it on new exchange records
+  void resetTradeWindows();     // session reset: closed, counter copy taken
+  void renderExchange();
+  void renderCreation();
+  bool handleExchangeKey(const SDL_Event& event);
+  bool handleCreationKey(const SDL_Event& event);
+  bool handleExchangeMouse(const SDL_Event& event);
+  bool handleCreationMouse(const SDL_Event& event);
+  void closeExchange(bool sendCancel);
+  void openCreation();  // Shift+I, when nothing stands in the way
+  void closeCreation();
+  TradeWindowsState trade;
 
  private:
   void startUp(const StartupHooks& hooks);

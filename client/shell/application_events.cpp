@@ -137,15 +137,18 @@ bool Application::handleGameKey(const SDL_Event& event) { return handleInGameKey
 bool Application::handleGameMouse(const SDL_Event& event) {
   // The world map over the game view; a release goes on to the others.
   if (handleWorldMapMouse(event) && event.type != SDL_MOUSEBUTTONUP) return true;
-  // The paper popup, the merchant and the NPC dialog; each sees every
-  // release so that it can end its own drags.
+  // The item creation and exchange windows, the paper popup, the merchant
+  // and the NPC dialog; each sees every release so that it can end its own
+  // drags.
   if (event.type == SDL_MOUSEBUTTONUP) {
+    handleCreationMouse(event);
+    handleExchangeMouse(event);
     handlePaperMouse(event);
     handleShopMouse(event);
     handleNpcDialogMouse(event);
     handleMacroWindowMouse(event);
-  } else if (handlePaperMouse(event) || handleShopMouse(event) || handleNpcDialogMouse(event) ||
-             handleMacroWindowMouse(event)) {
+  } else if (handleCreationMouse(event) || handleExchangeMouse(event) || handlePaperMouse(event) ||
+             handleShopMouse(event) || handleNpcDialogMouse(event) || handleMacroWindowMouse(event)) {
     return true;
   }
   if (handleFullMapAndMinimapMouse(event)) return true;

@@ -28,19 +28,29 @@ KeyInfo keyInfo(const SDL_Event& event) {
           event.key.repeat != 0};
 }
 
+// The windows and entries that keep Shift+I from opening the item creation
+// window (the mailbox, boards and macro window join them once they exist).
+bool creationBlocked(const Application& app) {
+  return app.textEntryActive || app.userListWindow.open || app.rankingWindow.open || app.npcDialog.open ||
+         app.shop.open || app.paperPopup.open || app.trade.exchange.open || app.throwConfirm.open ||
+         app.noticeBoxOpen || app.logoutConfirmOpen || app.mail.open || app.boards.open || app.macros.window.open;
+}
+
 }  // namespace
 
 bool Application::handleInGameKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
   // The notice box, the logout and throw confirmations and the paper popup
-  // have had the key (handleModalWindowKey); the merchant window and the NPC
-  // dialog take every key while open (the exchange and item creation
-  // windows come after them once they exist).
+  // have had the key (handleModalWindowKey); the merchant window, the NPC
+  // dialog, the exchange and the item creation window take every key while
+  // open.
   if (handleShopKey(event)) return true;
   if (handleNpcDialogKey(event)) return true;
   // The open macro window takes every key, also while the chat line is
   // open (typed text goes to it as well).
   if (handleMacroWindowKey(event)) return true;
+  if (handleExchangeKey(event)) return true;
+  if (handleCreationKey(event)) return true;
 
   // While the chat line or a prompt takes text, the window and game hotkeys
   // are skipped, Escape included: the key goes on to the side panel paging
@@ -208,9 +218,12 @@ bool Application::handlePanelKey(const SDL_Event& event) {
     return true;
   }
   if (k.code == SDL_SCANCODE_I) {
-    // Shift+I belongs to the item creation window, which this client does
-    // not open yet: the key is taken without effect.
-    if (k.shift && !k.repeated) return true;
+    // Shift+I opens the item creation window; taken whatever stands in its
+    // way.
+    if (k.shift && !k.repeated) {
+      if (!k.ctrl && !k.alt && !creationBlocked(*this)) openCreation();
+      return true;
+    }
     if (sidePanelTab == 1) {
       inventoryExpanded = !inventoryExpanded;
     } else {

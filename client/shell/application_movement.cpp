@@ -51,6 +51,7 @@ bool Application::movementLockout() const {
   if (logoutConfirmOpen || noticeBoxOpen || throwConfirm.open || worldMap.open) return true;
   if (cutsceneCoversScreen(cutscenePlayer)) return true;
   if (npcDialog.open || shop.open || paperPopup.open || boards.open || mail.open) return true;
+  if (trade.exchange.open || trade.creation.open) return true;
   // The arrows choose the target while it is not locked.
   if (targetingOn && !targetLocked) return true;
   if (pendingSpellId != 0 && pendingSpellType == 1) return true;
@@ -252,7 +253,8 @@ void Application::updatePlayerMovement(double dt) {
 
   // 15. The attack.
   const bool canAct = connected && !logoutConfirmOpen && !noticeBoxOpen && !throwConfirm.open && !npcDialog.open &&
-                      !shop.open && !paperPopup.open && !boards.open && !mail.open && !textEntryActive && !walkingLocked &&
+                      !shop.open && !paperPopup.open && !boards.open && !mail.open && !trade.exchange.open &&
+                      !trade.creation.open && !textEntryActive && !walkingLocked &&
                       !cutsceneCoversScreen(cutscenePlayer);
   const bool attackWanted = canAct && (held(SDL_SCANCODE_SPACE) || attackHeld);
   lastSentActionAge += dt;

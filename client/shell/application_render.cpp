@@ -104,6 +104,8 @@ void Application::renderGame() {
   renderNpcDialog();
   renderShop();
   renderPaperPopup();
+  renderExchange();
+  renderCreation();
   if (throwConfirm.open) renderThrowConfirm();
   renderNoticeBox();
   renderItemTooltip();

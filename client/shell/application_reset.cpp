@@ -43,6 +43,8 @@ void Application::resetSession() {
   // The NPC dialog, the merchant window and the paper popup close; records
   // received before the reset do not open them.
   resetNpcWindows();
+  // The exchange and item creation windows close the same way.
+  resetTradeWindows();
   // Another player's look is left; a profile that came before the reset
   // does not open it again.
   leaveOtherLook(userLook);

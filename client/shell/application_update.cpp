@@ -68,10 +68,11 @@ void Application::updateInGame(double dt) {
   }
 
   // Server-driven windows: the throw confirmation, the NPC dialog, the
-  // merchant window and the paper popup (the exchange follows them once it
-  // exists), the cutscene's start and clock, then the timer plate.
+  // merchant window, the paper popup and the exchange, the cutscene's start
+  // and clock, then the timer plate.
   updateThrowPrompt();
   updateNpcWindows();
+  updateExchangeWindow();
   updateSpellsTab(dt);
   updateCutscene(dt);
   updateHudTimer(dt);

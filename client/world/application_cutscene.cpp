@@ -33,7 +33,11 @@ RgbaFrame readStill(const AssetPack& pack, const std::string& name) {
   return decodeStill(bytes);
 }
 
-void endWindowDrags(Application& app) { app.noticeBox.placement.dragging = false; }
+void endWindowDrags(Application& app) {
+  app.noticeBox.placement.dragging = false;
+  app.trade.exchange.placement.dragging = false;
+  app.trade.creation.placement.dragging = false;
+}
 
 int alphaOf(double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
 

@@ -101,6 +101,7 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
   MapServerScript script;
   script.windows = world.windows;
   script.ownLook = world.ownLook;
+  script.trade = world.trade;
   script.entities.clear();
   script.players.clear();
   for (const DemoActor& actor : world.actors) {

@@ -237,6 +237,9 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
     const TravelStatement travel = readTravelStatement(words, world.travel, why);
     if (travel == TravelStatement::Failed) return fail(why);
     if (travel == TravelStatement::Read) continue;
+    const TradeStatement trade = readTradeStatement(words, world.trade, why);
+    if (trade == TradeStatement::Failed) return fail(why);
+    if (trade == TradeStatement::Read) continue;
     const WindowStatement window = windows.read(words, number, why);
     if (window == WindowStatement::Failed) return fail(why);
     if (window == WindowStatement::Read) continue;
@@ -342,6 +345,7 @@ std::optional<DemoWorldFile> parseDemoWorldFile(const std::string& text, std::st
   }
   if (!windows.finish(players, error)) return std::nullopt;
   if (!finishTravel(world.travel, error)) return std::nullopt;
+  if (!finishTrade(world.trade, players, error)) return std::nullopt;
   return world;
 }
 

@@ -130,6 +130,16 @@
 //            (the first step into the w x h cells from (x, y) in a server
 //            run plays cutscene N, 1..255; opacity 1..100 and size 10..100
 //            percent, both 100 unless given; skippable unless 0)
+// Trade (demo_world_trade.h):
+//   trader  id=N [level=N] [gold=N] [wants=N]   (a player of the world who
+//            offers an exchange when the own player steps next to it; it
+//            puts up its wares and gold and presses OK once the own side
+//            offers an item or at least `wants` gold, 1 unless given)
+//   ware    trader=N name="..." [icon=N] [colour=N] [text="..."] [count=N]
+//   workbench id=N first="..." second="..." make="..." [icon=N] [colour=N]
+//            [text="..."] [say="..."]   (an item creation offer of exactly
+//            the two kinds, by name, is taken one pair per made item; the
+//            character N says `say`, where {item} names what was made)
 #pragma once
 
 #include <cstdint>
@@ -138,6 +148,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/testserver/demo_world_trade.h"
 #include "tests/support/testserver/demo_world_travel.h"
 #include "tests/support/testserver/window_world.h"
 #include "tests/support/testserver/world_frames.h"
@@ -167,6 +178,7 @@ struct DemoWorldFile {
   std::optional<int> diagnostics;  // the diagnostics statement
   WindowWorld windows;
   DemoTravel travel;
+  DemoTrade trade;
 };
 
 // Nothing, with `error` naming the line, when the text is not a world file.

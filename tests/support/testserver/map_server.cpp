@@ -104,6 +104,16 @@ std::optional<MapRequest> MapServer::takeRequest(std::uint8_t opcode, int timeou
   return next;
 }
 
+std::vector<net::InventoryItem> MapServer::playerInventory() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<const WindowAnswers&>(windows_).inventory();
+}
+
+std::vector<DemoTrader> MapServer::traders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return trade_.traders();
+}
+
 std::vector<DemoBoard> MapServer::boards() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return windows_.boards();
@@ -354,6 +364,11 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
     case 0x3F:
       travel(body, script);
       return;
+    case kExchangeRequestOpcode:
+    case kItemCreationOpcode:
+      trade_.answer(request.opcode, body, windows_.inventory(), windows_.status(),
+                    [this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); });
+      return;
     case 0x8A: {
       std::vector<std::pair<std::uint32_t, std::string>> names;
       for (const WorldEntity& e : world_) {
@@ -467,6 +482,10 @@ void MapServer::serve(ServerConnection& connection) {
     homeMap_ = map_;
     stepsAccepted_ = stepsRefused_ = 0;
     windows_.begin(script.windows, script.playerId, name, script.players, script.ownLook);
+    std::vector<std::pair<std::uint32_t, std::string>> names;
+    for (const WorldEntity& e : script.entities) names.emplace_back(e.id, e.name);
+    for (const WorldPlayer& p : script.players) names.emplace_back(p.id, p.name);
+    trade_.begin(script.trade, names);
   }
   changed_.notify_all();
   struct Detach {
@@ -565,6 +584,19 @@ void MapServer::stepPlayer(const Bytes& body, const MapServerScript& script) {
     const int lightBefore = lightAt(script.darkAreas, script.mapLight, player_.x, player_.y);
     player_ = to;
     ++stepsAccepted_;
+    if (home) {
+      // A trader the player now stands next to offers an exchange.
+      const auto cellOf = [&](std::uint32_t id) -> std::optional<std::pair<int, int>> {
+        for (const WorldEntity& e : world_) {
+          if (e.id == id) return std::make_pair(e.x, e.y);
+        }
+        for (const WorldPlayer& p : script.players) {
+          if (p.id == id) return std::make_pair(p.x, p.y);
+        }
+        return std::nullopt;
+      };
+      trade_.playerAt(to.x, to.y, cellOf, [this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); });
+    }
     const int light = lightAt(script.darkAreas, script.mapLight, to.x, to.y);
     if (home && light != lightBefore) {
       sendLocked(0x15, mapInfoBody(script.mapId, map_->width, map_->height, script.mapName, light));

@@ -26,6 +26,7 @@
 #include "tests/support/testserver/combat_answers.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/spell_answers.h"
+#include "tests/support/testserver/trade_answers.h"
 #include "tests/support/testserver/window_answers.h"
 #include "tests/support/testserver/window_world.h"
 #include "tests/support/testserver/world_frames.h"
@@ -115,6 +116,8 @@ struct MapServerScript {
 
   // Areas whose first entry in a server run plays a cutscene.
   std::vector<SceneArea> sceneAreas;
+  // Trade: players who offer an exchange and workbenches (TradeAnswers).
+  DemoTrade trade;
 };
 
 // One frame the map server read, unscrambled.
@@ -172,6 +175,9 @@ class MapServer {
   // The boards and letters as the server keeps them now.
   std::vector<DemoBoard> boards() const;
   std::vector<BoardPost> mail() const;
+  // The player's inventory and the traders' stock as the server keeps them.
+  std::vector<net::InventoryItem> playerInventory() const;
+  std::vector<DemoTrader> traders() const;
 
   // The world: a step of a listed entity from its current tile (0x0C), its
   // removal (0x0E), a new entity (0x07).
@@ -234,6 +240,7 @@ class MapServer {
   // Per opcode: the requests takeRequest has returned.
   std::map<std::uint8_t, std::size_t> taken_;
   WindowAnswers windows_;
+  TradeAnswers trade_;
   std::vector<WorldEntity> world_;
   std::shared_ptr<const MapFile> map_;
   int stripsMatched_ = 0;

@@ -77,6 +77,9 @@ class WindowAnswers {
   const std::vector<DemoPaper>& papers() const { return papers_; }
   const std::vector<net::InventoryItem>& inventory() const { return world_.inventory; }
   const std::optional<net::StatusValues>& status() const { return world_.status; }
+  // The same for the exchange and the workbench to change.
+  std::vector<net::InventoryItem>& inventory() { return world_.inventory; }
+  std::optional<net::StatusValues>& status() { return world_.status; }
 
  private:
   void sendStep(const TalkStep* step, const Send& send);

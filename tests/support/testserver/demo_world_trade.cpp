@@ -1,0 +1,139 @@
+#include "tests/support/testserver/demo_world_trade.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace tavrin::test {
+namespace {
+
+bool toNumber(const std::string& s, long long low, long long high, long long& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= low && out <= high;
+}
+
+bool pairs(const std::vector<std::string>& words, std::vector<std::pair<std::string, std::string>>& out,
+           std::string& error) {
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const auto eq = words[i].find('=');
+    if (eq == std::string::npos) {
+      error = "expected key=value, got '" + words[i] + "'";
+      return false;
+    }
+    out.emplace_back(words[i].substr(0, eq), words[i].substr(eq + 1));
+  }
+  return true;
+}
+
+// An item key of a ware or a workbench's product; false for another key
+// or a bad value.
+bool itemKey(const std::string& key, const std::string& value, net::InventoryItem& item) {
+  long long n = 0;
+  if (key == "icon" && toNumber(value, 0, 0x3FFE, n)) {
+    item.icon = static_cast<int>(n);
+  } else if (key == "colour" && toNumber(value, 0, 255, n)) {
+    item.colour = static_cast<int>(n);
+  } else if (key == "text" && value.size() <= 255) {
+    item.text = value;
+  } else if (key == "count" && toNumber(value, 1, 0xFFFFFFFFLL, n)) {
+    item.count = static_cast<std::uint32_t>(n);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TradeStatement readTradeStatement(const std::vector<std::string>& words, DemoTrade& trade, std::string& error) {
+  const std::string& what = words[0];
+  if (what != "trader" && what != "ware" && what != "workbench") return TradeStatement::NotOne;
+  std::vector<std::pair<std::string, std::string>> values;
+  if (!pairs(words, values, error)) return TradeStatement::Failed;
+  const auto bad = [&](const std::string& key) {
+    error = "bad value for '" + key + "'";
+    return TradeStatement::Failed;
+  };
+  long long n = 0;
+  if (what == "trader") {
+    DemoTrader t;
+    for (const auto& [key, value] : values) {
+      if (key == "id" && toNumber(value, 1, 0xFFFFFFFFLL, n)) {
+        t.id = static_cast<std::uint32_t>(n);
+      } else if (key == "level" && toNumber(value, 0, 65535, n)) {
+        t.level = static_cast<int>(n);
+      } else if (key == "gold" && toNumber(value, 0, 0xFFFFFFFFLL, n)) {
+        t.gold = static_cast<std::uint32_t>(n);
+      } else if (key == "wants" && toNumber(value, 1, 0xFFFFFFFFLL, n)) {
+        t.wants = static_cast<std::uint32_t>(n);
+      } else {
+        return bad(key);
+      }
+    }
+    if (t.id == 0) {
+      error = "trader needs an id";
+      return TradeStatement::Failed;
+    }
+    trade.traders.push_back(t);
+    return TradeStatement::Read;
+  }
+  if (what == "ware") {
+    net::InventoryItem item;
+    item.count = 1;
+    item.icon = 0;
+    std::uint32_t trader = 0;
+    for (const auto& [key, value] : values) {
+      if (key == "trader" && toNumber(value, 1, 0xFFFFFFFFLL, n)) {
+        trader = static_cast<std::uint32_t>(n);
+      } else if (key == "name" && !value.empty() && value.size() <= 255) {
+        item.name = value;
+      } else if (!itemKey(key, value, item)) {
+        return bad(key);
+      }
+    }
+    const auto owner =
+        std::find_if(trade.traders.begin(), trade.traders.end(), [&](const DemoTrader& t) { return t.id == trader; });
+    if (owner == trade.traders.end() || item.name.empty()) {
+      error = "ware needs a name and a trader given before it";
+      return TradeStatement::Failed;
+    }
+    owner->wares.push_back(item);
+    return TradeStatement::Read;
+  }
+  DemoWorkbench bench;
+  bench.make.count = 1;
+  bench.make.icon = 0;
+  for (const auto& [key, value] : values) {
+    if (key == "id" && toNumber(value, 1, 0xFFFFFFFFLL, n)) {
+      bench.id = static_cast<std::uint32_t>(n);
+    } else if (key == "first" && !value.empty()) {
+      bench.first = value;
+    } else if (key == "second" && !value.empty()) {
+      bench.second = value;
+    } else if (key == "make" && !value.empty() && value.size() <= 255) {
+      bench.make.name = value;
+    } else if (key == "say" && value.size() <= 200) {
+      bench.say = value;
+    } else if (!itemKey(key, value, bench.make)) {
+      return bad(key);
+    }
+  }
+  if (bench.id == 0 || bench.first.empty() || bench.second.empty() || bench.first == bench.second ||
+      bench.make.name.empty()) {
+    error = "workbench needs an id, two different kinds and what it makes";
+    return TradeStatement::Failed;
+  }
+  trade.workbenches.push_back(bench);
+  return TradeStatement::Read;
+}
+
+bool finishTrade(const DemoTrade& trade, const std::vector<std::uint32_t>& playerIds, std::string& error) {
+  for (const DemoTrader& t : trade.traders) {
+    if (std::find(playerIds.begin(), playerIds.end(), t.id) == playerIds.end()) {
+      error = "trader " + std::to_string(t.id) + " is no player of the world";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tavrin::test
