@@ -180,10 +180,8 @@ void loadBoardArt(Application& app) {
     w.plates[static_cast<std::size_t>(i)] = loadUiFrameTextureNoPalette(app, kPlateKeys[i], kPlateSprites[i], 0);
   }
   for (int a = 0; a < kBoardActions; ++a) {
-    for (int s = 0; s < 4; ++s) {
-      w.buttonArt[static_cast<std::size_t>(a)].states[static_cast<std::size_t>(s)] = loadButtonFrameTexture(
-          app, std::string("mailbtn_") + kActionNames[a] + "_" + std::to_string(s), kActionFrames[a] + s);
-    }
+    loadButtonArt(app, w.buttonArt[static_cast<std::size_t>(a)], std::string("mailbtn_") + kActionNames[a],
+                  kActionFrames[a]);
   }
 }
 

@@ -127,10 +127,8 @@ void loadMailArt(Application& app) {
     m.plates[static_cast<std::size_t>(i)] = loadUiFrameTextureNoPalette(app, kPlateKeys[i], kPlateSprites[i], 0);
   }
   for (int a = 0; a < kMailActions; ++a) {
-    for (int s = 0; s < 4; ++s) {
-      m.buttonArt[static_cast<std::size_t>(a)].states[static_cast<std::size_t>(s)] = loadButtonFrameTexture(
-          app, std::string("mailbtn_") + kActionNames[a] + "_" + std::to_string(s), kActionFrames[a] + s);
-    }
+    loadButtonArt(app, m.buttonArt[static_cast<std::size_t>(a)], std::string("mailbtn_") + kActionNames[a],
+                  kActionFrames[a]);
   }
 }
 

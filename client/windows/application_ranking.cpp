@@ -101,10 +101,8 @@ void Application::renderRanking() {
       w.artFailed = true;
     } else {
       for (int k = 0; k < 3; ++k) {
-        for (int s = 0; s < 4; ++s) {
-          w.buttonArt[static_cast<std::size_t>(k)].states[static_cast<std::size_t>(s)] = loadButtonFrameTexture(
-              *this, std::string("mailbtn_") + kButtonNames[k] + "_" + std::to_string(s), kButtonFirstFrames[k] + s);
-        }
+        loadButtonArt(*this, w.buttonArt[static_cast<std::size_t>(k)], std::string("mailbtn_") + kButtonNames[k],
+                      kButtonFirstFrames[k]);
       }
       // Not tried again every frame: the buttons are drawn plain instead.
       if (!w.buttonArt[0].states[0]) w.artFailed = true;

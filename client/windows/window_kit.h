@@ -75,6 +75,9 @@ Texture* loadUiFrameTextureNoPalette(Application& app, const std::string& key, c
                                      int frame);
 Texture* loadButtonFrameTexture(Application& app, const std::string& key, int frame);
 Texture* loadBarFrameTexture(Application& app, const std::string& key, int frame);
+// The states of `art` still missing, loaded from the four button frames
+// from `firstFrame` on as "<keyPrefix>_<state>".
+void loadButtonArt(Application& app, ButtonArt& art, const std::string& keyPrefix, int firstFrame);
 // The four states of NPC button kind `kind` (0..4) as "npcbtn_<name>_<state>".
 ButtonArt loadNpcButtonArt(Application& app, int kind);
 
@@ -94,6 +97,10 @@ std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::s
 // The plate of a window whose frame art is missing, and an inner plate.
 void drawPlainPlate(Application& app, const SDL_Rect& rect);
 void drawPlainInnerPlate(Application& app, const SDL_Rect& rect);
+// Item icon `icon` in dye `colour` in a square box `boxSize` wide at boxX,
+// centred in a row `rowHeight` high from `top`; shrunk (aspect kept) when it
+// is larger than the box. Nothing for a negative or unknown icon.
+void drawFittedIcon(Application& app, int icon, int colour, int boxX, int boxSize, int top, int rowHeight);
 // A button without art: rounded box and its label `inset` pixels in.
 void drawPlainButton(Application& app, const SDL_Rect& rect, const std::string& label, int inset);
 // State index of a button: 2 disabled, 3 highlighted, else 0.
@@ -140,6 +147,12 @@ int clampFirstRow(int first, int count, int visible);
 // ask to press the focused button (Press). Any other key, and those three
 // without a focused button, are None.
 enum class FocusKey { None, Used, Close, Press };
+// Return or keypad Enter.
+inline bool isReturnKey(SDL_Scancode k) { return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER; }
+// A digit key appends its digit to `text` while it is shorter than
+// maxDigits, Backspace takes the last character off; true for those keys
+// (handled even when nothing changed), false for any other.
+bool editDigitText(std::string& text, SDL_Scancode key, std::size_t maxDigits);
 FocusKey focusRingKey(FocusRing& ring, const SDL_KeyboardEvent& key);
 // An arrow step of the selection in a list of `count` rows of which
 // `visible` (at least 1) are shown from row `first`: the selection moves as
