@@ -192,6 +192,22 @@ bool endWindowDrag(WindowPlacement& placement) {
   return was;
 }
 
+bool movableWindowPointer(WindowPlacement& placement, const SDL_Event& event, int pointerX, int pointerY) {
+  const SDL_Rect& rect = placement.rect;
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      if (dragWindow(placement, event.motion.x, event.motion.y)) return true;
+      return pointInRect(rect, event.motion.x, event.motion.y);
+    case SDL_MOUSEBUTTONUP:
+      endWindowDrag(placement);
+      return pointInRect(rect, event.button.x, event.button.y);
+    case SDL_MOUSEWHEEL:
+      return pointInRect(rect, pointerX, pointerY);
+    default:
+      return false;
+  }
+}
+
 void dropStaleFocus(FocusRing& ring) {
   if (ring.currentId & 0x80) return;
   for (int i = 0; i < ring.count && i < static_cast<int>(ring.entries.size()); ++i) {

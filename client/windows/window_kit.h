@@ -129,6 +129,12 @@ void beginWindowDrag(WindowPlacement& placement, int pointerX, int pointerY);
 bool dragWindow(WindowPlacement& placement, int pointerX, int pointerY);
 // A button release ends a drag; true when it did.
 bool endWindowDrag(WindowPlacement& placement);
+// A movable window's share of a pointer event other than a button press:
+// motion moves a dragged window, a release ends the drag, and motion,
+// release and the wheel (at the pointer's last place pointerX, pointerY)
+// are taken when they fall on the window. True when taken; false for any
+// other event; a button press is the caller's.
+bool movableWindowPointer(WindowPlacement& placement, const SDL_Event& event, int pointerX, int pointerY);
 
 // --- Focus and lists -----------------------------------------------------------
 // After a ring rebuild: a current focus that matches no enabled entry goes.
