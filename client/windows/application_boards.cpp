@@ -361,12 +361,6 @@ void drawButtons(Application& app) {
   }
 }
 
-bool shiftHeld(const SDL_Event& event) { return (event.key.keysym.mod & KMOD_SHIFT) != 0; }
-
-bool activateKey(SDL_Scancode k) {
-  return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER || k == SDL_SCANCODE_SPACE;
-}
-
 void followRingField(BoardsWindowState& w) {
   w.composeField = 0;
   if (w.focus.currentGroup == 1 && w.focus.currentId == 0) w.composeField = 1;
@@ -376,18 +370,16 @@ void followRingField(BoardsWindowState& w) {
 bool composerKey(Application& app, const SDL_Event& event) {
   BoardsWindowState& w = app.boards;
   const SDL_Scancode k = event.key.keysym.scancode;
-  if (k == SDL_SCANCODE_ESCAPE && focusOnButton(w.focus)) {
-    w.focus.currentId = kNoFocusId;
-    return true;
-  }
-  if (k == SDL_SCANCODE_TAB) {
-    cycleFocus(w.focus, shiftHeld(event));
-    followRingField(w);
-    return true;
-  }
-  if (activateKey(k) && focusOnButton(w.focus)) {
-    pressBoardButton(app, w.focus.currentId);
-    return true;
+  switch (focusRingKey(w.focus, event.key)) {
+    case FocusKey::Used:
+      if (k == SDL_SCANCODE_TAB) followRingField(w);
+      return true;
+    case FocusKey::Press:
+      pressBoardButton(app, w.focus.currentId);
+      return true;
+    case FocusKey::Close:
+    case FocusKey::None:
+      break;
   }
   if (k == SDL_SCANCODE_ESCAPE) {
     if (w.composeField == 0) {
@@ -547,17 +539,15 @@ bool Application::handleBoardKey(const SDL_Event& event) {
   if (!w.open || event.type != SDL_KEYDOWN) return false;
   if (w.mode == 3) return composerKey(*this, event);
   const SDL_Scancode k = event.key.keysym.scancode;
-  if (k == SDL_SCANCODE_ESCAPE && focusOnButton(w.focus)) {
-    w.focus.currentId = kNoFocusId;
-    return true;
-  }
-  if (k == SDL_SCANCODE_TAB) {
-    cycleFocus(w.focus, shiftHeld(event));
-    return true;
-  }
-  if (activateKey(k) && focusOnButton(w.focus)) {
-    pressBoardButton(*this, w.focus.currentId);
-    return true;
+  switch (focusRingKey(w.focus, event.key)) {
+    case FocusKey::Used:
+      return true;
+    case FocusKey::Press:
+      pressBoardButton(*this, w.focus.currentId);
+      return true;
+    case FocusKey::Close:
+    case FocusKey::None:
+      break;
   }
   if (k == SDL_SCANCODE_ESCAPE) {
     playSound(408);

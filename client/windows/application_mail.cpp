@@ -279,8 +279,6 @@ void drawMailButtons(Application& app) {
   }
 }
 
-bool shiftHeld(const SDL_Event& event) { return (event.key.keysym.mod & KMOD_SHIFT) != 0; }
-
 void focusField(MailWindowState& m, int field) {
   m.composeField = field;
   m.focus.currentGroup = 1;
@@ -450,7 +448,7 @@ bool handleMailFocusKey(Application& app, const SDL_Event& event) {
   MailWindowState& m = app.mail;
   if (!m.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
-  const bool enter = k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER;
+  const bool enter = isReturnKey(k);
   if (m.confirmOpen) {
     if (k == SDL_SCANCODE_Y || enter) {
       confirmDelete(app);
@@ -462,18 +460,18 @@ bool handleMailFocusKey(Application& app, const SDL_Event& event) {
     }
     return true;
   }
-  if (k == SDL_SCANCODE_ESCAPE && focusOnButton(m.focus)) {
-    m.focus.currentId = kNoFocusId;
-    return true;
-  }
-  if (k == SDL_SCANCODE_TAB) {
-    cycleFocus(m.focus, shiftHeld(event));
-    m.composeField = m.focus.currentGroup == 1 && m.focus.currentId <= 2 ? m.focus.currentId + 1 : 0;
-    return true;
-  }
-  if ((enter || k == SDL_SCANCODE_SPACE) && focusOnButton(m.focus)) {
-    pressMailButton(app, m.focus.currentId);
-    return true;
+  switch (focusRingKey(m.focus, event.key)) {
+    case FocusKey::Used:
+      if (k == SDL_SCANCODE_TAB) {
+        m.composeField = m.focus.currentGroup == 1 && m.focus.currentId <= 2 ? m.focus.currentId + 1 : 0;
+      }
+      return true;
+    case FocusKey::Press:
+      pressMailButton(app, m.focus.currentId);
+      return true;
+    case FocusKey::Close:
+    case FocusKey::None:
+      break;
   }
   if (m.page != 2 || m.composeField == 0) return false;
   if (k == SDL_SCANCODE_ESCAPE) {
@@ -512,7 +510,7 @@ bool handleBoardMailHotkey(Application& app, const SDL_Event& event) {
     app.playSound(408);
     return true;
   }
-  const bool enter = k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER;
+  const bool enter = isReturnKey(k);
   if (m.open && m.page == 0 && app.session && (k == SDL_SCANCODE_UP || k == SDL_SCANCODE_DOWN || enter)) {
     const int count = letterCount(app);
     if (count < 1) return true;
