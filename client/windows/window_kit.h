@@ -92,6 +92,11 @@ void drawBevelBorder(Application& app, int x, int y, int w, int h, Color light, 
 // One line of solid text at its own size with its top-left at (x, y).
 void drawTextLine(Application& app, const resource::Font* font, const std::string& text, int x, int y,
                   Color colour);
+// The width of a text in the interface font.
+WidthMeasurer uiTextMeasurer(Application& app);
+// One line of text in the interface font with its top-left at (x, y);
+// nothing for an empty text.
+void drawWindowTextLine(Application& app, const std::string& text, int x, int y, Color colour);
 // Paragraphs (bold ones marked with <b>) wrapped to `width` font pixels.
 std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::string& text, int width);
 // The plate of a window whose frame art is missing, and an inner plate.
