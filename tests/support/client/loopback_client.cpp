@@ -15,6 +15,21 @@ MapServerScript emptyMapScript() {
   return script;
 }
 
+std::unique_ptr<core::Application> enterGameAs(std::uint16_t loginPort, const std::string& account,
+                                               const std::string& password,
+                                               std::function<bool(SDL_Scancode)> keyHeld) {
+  core::StartupHooks hooks;
+  hooks.netTiming = fastNetTiming();
+  auto app = std::make_unique<core::Application>(hooks);
+  if (keyHeld) app->keyHeld = std::move(keyHeld);
+  const auto result = app->session->login("127.0.0.1", loginPort, config::kClientVersion, account, password);
+  if (result.code != 0) throw std::runtime_error("login failed: " + result.message);
+  const auto entered = app->session->enterMapServer(account);
+  if (entered.code != 0) throw std::runtime_error("map entry failed: " + entered.message);
+  app->screenState = core::kScreenInGame;
+  return app;
+}
+
 LoopbackClient::~LoopbackClient() {
   login.reset();
   map.reset();
@@ -32,16 +47,8 @@ void LoopbackClient::serve(MapServerScript script) {
 
 std::unique_ptr<core::Application> LoopbackClient::enterGame(std::function<bool(SDL_Scancode)> keyHeld) {
   if (!login) throw std::runtime_error("the test servers are not started");
-  core::StartupHooks hooks;
-  hooks.netTiming = fastNetTiming();
-  auto app = std::make_unique<core::Application>(hooks);
+  auto app = enterGameAs(login->port(), "Tester", "secret", std::move(keyHeld));
   app->metaCacheFile = (dir / "Meta.dat").string();
-  if (keyHeld) app->keyHeld = std::move(keyHeld);
-  const auto result = app->session->login("127.0.0.1", login->port(), config::kClientVersion, "Tester", "secret");
-  if (result.code != 0) throw std::runtime_error("login failed: " + result.message);
-  const auto entered = app->session->enterMapServer("Tester");
-  if (entered.code != 0) throw std::runtime_error("map entry failed: " + entered.message);
-  app->screenState = core::kScreenInGame;
   return app;
 }
 

@@ -8,8 +8,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "client/shell/application.h"
 #include "tests/support/temp_dir.h"
@@ -20,6 +22,14 @@ namespace tavrin::test {
 
 // A map server script with no entities and no other players.
 MapServerScript emptyMapScript();
+
+// A client with fast network timing, logged in to the login server on
+// loopback port `loginPort` as `account` and entered into the map, on the
+// game screen; `keyHeld` (when set) is its keyboard state. Throws
+// std::runtime_error when a step fails.
+std::unique_ptr<core::Application> enterGameAs(std::uint16_t loginPort, const std::string& account,
+                                               const std::string& password,
+                                               std::function<bool(SDL_Scancode)> keyHeld = {});
 
 struct LoopbackClient {
   LoopbackClient() = default;
