@@ -44,29 +44,9 @@ void Application::handleChangePasswordEvent(const SDL_Event& event) {
   }
   if (event.type == SDL_KEYDOWN) {
     const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    switch (event.key.keysym.scancode) {
-      case SDL_SCANCODE_RETURN:
-      case SDL_SCANCODE_KP_ENTER:
-        submitChangePassword();
-        break;
-      case SDL_SCANCODE_ESCAPE:
-        closeChangePassword();
-        break;
-      case SDL_SCANCODE_BACKSPACE:
-        removeLastFieldCharacter(field);
-        break;
-      case SDL_SCANCODE_TAB:
-        d.focus = (d.focus + (shift ? 3 : 1)) % 4;
-        break;
-      case SDL_SCANCODE_DOWN:
-        d.focus = (d.focus + 1) % 4;
-        break;
-      case SDL_SCANCODE_UP:
-        d.focus = (d.focus + 3) % 4;
-        break;
-      default:
-        break;
-    }
+    const FormKey key = formKey(event.key.keysym.scancode, shift, field, d.focus, 4);
+    if (key == FormKey::Submit) submitChangePassword();
+    if (key == FormKey::Close) closeChangePassword();
     return;
   }
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return;

@@ -79,29 +79,10 @@ void Application::handleNewCharacterEvent(const SDL_Event& event) {
   }
   if (event.type == SDL_KEYDOWN) {
     const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    switch (event.key.keysym.scancode) {
-      case SDL_SCANCODE_RETURN:
-      case SDL_SCANCODE_KP_ENTER:
-        submitNewCharacter();
-        break;
-      case SDL_SCANCODE_ESCAPE:
-        closeNewCharacter();
-        break;
-      case SDL_SCANCODE_BACKSPACE:
-        removeLastFieldCharacter(s.fields[static_cast<std::size_t>(s.focus)]);
-        break;
-      case SDL_SCANCODE_TAB:
-        s.focus = (s.focus + (shift ? 2 : 1)) % 3;
-        break;
-      case SDL_SCANCODE_DOWN:
-        s.focus = (s.focus + 1) % 3;
-        break;
-      case SDL_SCANCODE_UP:
-        s.focus = (s.focus + 2) % 3;
-        break;
-      default:
-        break;
-    }
+    std::string& field = s.fields[static_cast<std::size_t>(s.focus)];
+    const FormKey key = formKey(event.key.keysym.scancode, shift, field, s.focus, 3);
+    if (key == FormKey::Submit) submitNewCharacter();
+    if (key == FormKey::Close) closeNewCharacter();
     return;
   }
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return;

@@ -29,6 +29,32 @@ void removeLastFieldCharacter(std::string& field) {
   field.resize(start);
 }
 
+FormKey formKey(SDL_Scancode key, bool shift, std::string& focusedField, int& focus, int fieldCount) {
+  if (fieldCount < 1) return FormKey::None;
+  switch (key) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return FormKey::Submit;
+    case SDL_SCANCODE_ESCAPE:
+      return FormKey::Close;
+    case SDL_SCANCODE_BACKSPACE:
+      removeLastFieldCharacter(focusedField);
+      break;
+    case SDL_SCANCODE_TAB:
+      focus = (focus + (shift ? fieldCount - 1 : 1)) % fieldCount;
+      break;
+    case SDL_SCANCODE_DOWN:
+      focus = (focus + 1) % fieldCount;
+      break;
+    case SDL_SCANCODE_UP:
+      focus = (focus + fieldCount - 1) % fieldCount;
+      break;
+    default:
+      break;
+  }
+  return FormKey::None;
+}
+
 void wipeField(std::string& field) {
   volatile char* bytes = field.data();
   for (std::size_t i = 0; i < field.size(); ++i) bytes[i] = '\0';

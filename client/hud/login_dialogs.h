@@ -29,6 +29,12 @@ void appendFieldCharacters(std::string& field, const std::string& typed, std::si
 void removeLastFieldCharacter(std::string& field);
 // Overwrites every byte with zero, then empties the field.
 void wipeField(std::string& field);
+// A key pressed in a form of `fieldCount` fields whose field `focus` has the
+// keyboard: Backspace edits `focusedField`; Tab, Shift+Tab, Down and Up move
+// `focus` round the fields. Return and keypad Enter ask to submit, Escape to
+// close; every other key does nothing.
+enum class FormKey { None, Submit, Close };
+FormKey formKey(SDL_Scancode key, bool shift, std::string& focusedField, int& focus, int fieldCount);
 
 // --- new character screen --------------------------------------------------
 inline constexpr std::size_t kNewCharacterNameBytes = 12;

@@ -28,16 +28,8 @@ constexpr const char* kActionNames[kBoardActions] = {"view", "write", "up", "del
 constexpr const char* kActionLabels[kBoardActions] = {"View", "Write", "Up", "Delete", "Close", "Send", "Cancel"};
 constexpr int kActionFrames[kBoardActions] = {68, 128, 124, 84, 120, 92, 88};
 
-WidthMeasurer boardMeasurer(Application& app) {
-  return [&app](const std::string& s) { return app.measureUiText(s); };
-}
-
-void drawBoardTextLine(Application& app, const std::string& text, int x, int y, Color colour) {
-  if (!text.empty()) app.drawText(text, x, y, colour);
-}
-
 std::string fitBoardText(Application& app, const std::string& text, int width) {
-  return fitWindowText(text, width, boardMeasurer(app));
+  return fitWindowText(text, width, uiTextMeasurer(app));
 }
 
 void closeBoards(Application& app) {
@@ -180,10 +172,8 @@ void loadBoardArt(Application& app) {
     w.plates[static_cast<std::size_t>(i)] = loadUiFrameTextureNoPalette(app, kPlateKeys[i], kPlateSprites[i], 0);
   }
   for (int a = 0; a < kBoardActions; ++a) {
-    for (int s = 0; s < 4; ++s) {
-      w.buttonArt[static_cast<std::size_t>(a)].states[static_cast<std::size_t>(s)] = loadButtonFrameTexture(
-          app, std::string("mailbtn_") + kActionNames[a] + "_" + std::to_string(s), kActionFrames[a] + s);
-    }
+    loadButtonArt(app, w.buttonArt[static_cast<std::size_t>(a)], std::string("mailbtn_") + kActionNames[a],
+                  kActionFrames[a]);
   }
 }
 
@@ -200,23 +190,23 @@ void drawListRows(Application& app) {
     if (selected) app.renderer->fillRect(list.x, ry, list.w, w.rowHeight, kBoardSelectedFill);
     if (w.mode == 0) {
       const net::BoardEntry& b = app.session->boardList.boards[static_cast<std::size_t>(row)];
-      drawBoardTextLine(app, fitBoardText(app, b.name, 366), list.x + 5, ry,
+      drawWindowTextLine(app, fitBoardText(app, b.name, 366), list.x + 5, ry,
                         selected ? kBoardSelectedText : kBoardText);
       continue;
     }
     const net::PostEntry& p = w.posts[static_cast<std::size_t>(row)];
     const Color colour = selected ? kBoardSelectedText : (p.marked ? kBoardHighlight : kBoardText);
     const std::string id = std::to_string(p.postId);
-    drawBoardTextLine(app, id, list.x + 34 - app.measureUiText(id), ry, colour);
-    drawBoardTextLine(app, fitBoardText(app, p.author, 76), list.x + 41, ry, colour);
+    drawWindowTextLine(app, id, list.x + 34 - app.measureUiText(id), ry, colour);
+    drawWindowTextLine(app, fitBoardText(app, p.author, 76), list.x + 41, ry, colour);
     char date[16];
     std::snprintf(date, sizeof date, "%d/%2d", p.month, p.day);
-    drawBoardTextLine(app, date, list.x + 121, ry, colour);
-    drawBoardTextLine(app, fitBoardText(app, p.subject, list.w - 160), list.x + 153, ry, colour);
+    drawWindowTextLine(app, date, list.x + 121, ry, colour);
+    drawWindowTextLine(app, fitBoardText(app, p.subject, list.w - 160), list.x + 153, ry, colour);
   }
   if (count == 0) {
     const char* empty = w.mode == 0 ? "(no boards)" : "(no posts)";
-    drawBoardTextLine(app, w.waiting ? "Loading..." : empty, list.x + 7, list.y + 5, kBoardText);
+    drawWindowTextLine(app, w.waiting ? "Loading..." : empty, list.x + 7, list.y + 5, kBoardText);
   }
   drawWindowScrollbar(app, SDL_Rect{w.windowRect.x + 413, list.y, 13, w.visibleRows * w.rowHeight}, count,
                       w.visibleRows, w.firstRow, 50, 49, w.listTrack, w.listThumb);
@@ -227,16 +217,16 @@ void drawReadingPage(Application& app) {
   const int x = w.windowRect.x;
   const int y = w.windowRect.y;
   const net::Post& post = app.session->post;
-  drawBoardTextLine(app, fitBoardText(app, post.author, 156), x + 98, y + 83, kBoardText);
+  drawWindowTextLine(app, fitBoardText(app, post.author, 156), x + 98, y + 83, kBoardText);
   char date[16];
   std::snprintf(date, sizeof date, "%d/%2d", post.month, post.day);
-  drawBoardTextLine(app, date, x + 294, y + 83, kBoardText);
-  drawBoardTextLine(app, fitBoardText(app, post.subject, 294), x + 98, y + 109, kBoardText);
+  drawWindowTextLine(app, date, x + 294, y + 83, kBoardText);
+  drawWindowTextLine(app, fitBoardText(app, post.subject, 294), x + 98, y + 109, kBoardText);
   w.readVisibleLines = std::max(1, 197 / w.rowHeight);
   if (w.seenPost != w.readWrappedFor || w.readLines.empty()) {
     w.readWrappedFor = w.seenPost;
     w.readLines.clear();
-    const WidthMeasurer measure = boardMeasurer(app);
+    const WidthMeasurer measure = uiTextMeasurer(app);
     for (const std::string& paragraph : splitLines(post.body)) {
       if (paragraph.empty()) {
         w.readLines.emplace_back();
@@ -253,7 +243,7 @@ void drawReadingPage(Application& app) {
   const int lines = static_cast<int>(w.readLines.size());
   w.readFirstLine = clampFirstRow(w.readFirstLine, lines, w.readVisibleLines);
   for (int i = 0; i < w.readVisibleLines && w.readFirstLine + i < lines; ++i) {
-    drawBoardTextLine(app, w.readLines[static_cast<std::size_t>(w.readFirstLine + i)], x + 22,
+    drawWindowTextLine(app, w.readLines[static_cast<std::size_t>(w.readFirstLine + i)], x + 22,
                       y + 136 + i * w.rowHeight, kBoardText);
   }
   drawWindowScrollbar(app, SDL_Rect{x + 413, y + 136, 13, w.readVisibleLines * w.rowHeight}, lines,
@@ -262,7 +252,7 @@ void drawReadingPage(Application& app) {
 
 TextBoxDrawers boardDrawers(Application& app, int rowHeight) {
   TextBoxDrawers draw;
-  draw.text = [&app](const std::string& line, int tx, int ty) { drawBoardTextLine(app, line, tx, ty, kBoardText); };
+  draw.text = [&app](const std::string& line, int tx, int ty) { drawWindowTextLine(app, line, tx, ty, kBoardText); };
   draw.selection = [&app](const SDL_Rect& r) { app.renderer->fillRect(r.x, r.y, r.w, r.h, kBoardFieldSelection); };
   draw.caret = [&app](const SDL_Rect& r) { app.renderer->fillRect(r.x, r.y, r.w, r.h, kBoardText); };
   draw.selectionHeight = rowHeight;
@@ -279,18 +269,18 @@ void drawWritingPage(Application& app) {
   const bool blinkOn = std::fmod(app.caretBlinkClock, 1.0) < 0.5;
   const TextBoxDrawers draw = boardDrawers(app, w.rowHeight);
   drawBoardTextField(w.subject, w.subjectCaret.caret, w.subjectCaret.anchor, w.subjectRect.x, w.subjectRect.y,
-                     w.subjectRect.w, blinkOn && w.composeField == 1, w.subjectScrollX, boardMeasurer(app), draw);
+                     w.subjectRect.w, blinkOn && w.composeField == 1, w.subjectScrollX, uiTextMeasurer(app), draw);
   WrappedText& t = w.bodyText;
   t.textRect = w.bodyRect;
   t.lineHeight = w.rowHeight;
   t.visibleLines = std::max(1, 242 / w.rowHeight);
-  updateWrappedText(w.body, t, boardMeasurer(app), 373);
+  updateWrappedText(w.body, t, uiTextMeasurer(app), 373);
   int first = t.firstLine;
   if (w.composeField == 2) keepRowVisible(static_cast<int>(lineIndexAt(t.lines, t.caret)), t.visibleLines, first);
   t.firstLine = clampFirstRow(first, static_cast<int>(t.lines.size()), t.visibleLines);
   drawBoardTextBox(w.body, t.lines, t.caret, t.anchor, w.bodyRect.x, w.bodyRect.y, w.rowHeight, t.firstLine,
                    t.visibleLines, std::max(3, w.rowHeight / 3), blinkOn && w.composeField == 2,
-                   boardMeasurer(app), draw);
+                   uiTextMeasurer(app), draw);
 }
 
 void drawButtons(Application& app) {
@@ -363,12 +353,6 @@ void drawButtons(Application& app) {
   }
 }
 
-bool shiftHeld(const SDL_Event& event) { return (event.key.keysym.mod & KMOD_SHIFT) != 0; }
-
-bool activateKey(SDL_Scancode k) {
-  return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER || k == SDL_SCANCODE_SPACE;
-}
-
 void followRingField(BoardsWindowState& w) {
   w.composeField = 0;
   if (w.focus.currentGroup == 1 && w.focus.currentId == 0) w.composeField = 1;
@@ -378,18 +362,16 @@ void followRingField(BoardsWindowState& w) {
 bool composerKey(Application& app, const SDL_Event& event) {
   BoardsWindowState& w = app.boards;
   const SDL_Scancode k = event.key.keysym.scancode;
-  if (k == SDL_SCANCODE_ESCAPE && focusOnButton(w.focus)) {
-    w.focus.currentId = kNoFocusId;
-    return true;
-  }
-  if (k == SDL_SCANCODE_TAB) {
-    cycleFocus(w.focus, shiftHeld(event));
-    followRingField(w);
-    return true;
-  }
-  if (activateKey(k) && focusOnButton(w.focus)) {
-    pressBoardButton(app, w.focus.currentId);
-    return true;
+  switch (focusRingKey(w.focus, event.key)) {
+    case FocusKey::Used:
+      if (k == SDL_SCANCODE_TAB) followRingField(w);
+      return true;
+    case FocusKey::Press:
+      pressBoardButton(app, w.focus.currentId);
+      return true;
+    case FocusKey::Close:
+    case FocusKey::None:
+      break;
   }
   if (k == SDL_SCANCODE_ESCAPE) {
     if (w.composeField == 0) {
@@ -528,8 +510,8 @@ void Application::renderBoards() {
   w.rowHeight = std::max(w.mode == 0 ? 14 : 13, uiFontHeight() + 2);
   w.visibleRows = std::max(1, w.listRect.h / w.rowHeight);
   w.listTrack = w.listThumb = w.readTrack = w.readThumb = SDL_Rect{0, 0, 0, 0};
-  if (w.mode == 0) drawBoardTextLine(*this, "Bulletin boards", x + 18, y + 22, kBoardText);
-  if (w.mode >= 1) drawBoardTextLine(*this, fitBoardText(*this, w.boardTitle, 235), x + 98, y + 56, kBoardText);
+  if (w.mode == 0) drawWindowTextLine(*this, "Bulletin boards", x + 18, y + 22, kBoardText);
+  if (w.mode >= 1) drawWindowTextLine(*this, fitBoardText(*this, w.boardTitle, 235), x + 98, y + 56, kBoardText);
   if (!plate && w.mode == 3) {
     drawPlainInnerPlate(*this, SDL_Rect{x + 96, y + 81, 298, w.rowHeight + 4});
     drawPlainInnerPlate(*this, SDL_Rect{x + 20, y + 107, 377, 246});
@@ -538,7 +520,7 @@ void Application::renderBoards() {
   if (session && w.mode == 2) drawReadingPage(*this);
   if (w.mode == 3) drawWritingPage(*this);
   if (!w.status.empty()) {
-    drawBoardTextLine(*this, fitBoardText(*this, w.status, 381), x + 22, y + 354, kBoardHighlight);
+    drawWindowTextLine(*this, fitBoardText(*this, w.status, 381), x + 22, y + 354, kBoardHighlight);
   }
   drawButtons(*this);
   SDL_SetRenderDrawBlendMode(renderer->get(), previous);
@@ -549,17 +531,15 @@ bool Application::handleBoardKey(const SDL_Event& event) {
   if (!w.open || event.type != SDL_KEYDOWN) return false;
   if (w.mode == 3) return composerKey(*this, event);
   const SDL_Scancode k = event.key.keysym.scancode;
-  if (k == SDL_SCANCODE_ESCAPE && focusOnButton(w.focus)) {
-    w.focus.currentId = kNoFocusId;
-    return true;
-  }
-  if (k == SDL_SCANCODE_TAB) {
-    cycleFocus(w.focus, shiftHeld(event));
-    return true;
-  }
-  if (activateKey(k) && focusOnButton(w.focus)) {
-    pressBoardButton(*this, w.focus.currentId);
-    return true;
+  switch (focusRingKey(w.focus, event.key)) {
+    case FocusKey::Used:
+      return true;
+    case FocusKey::Press:
+      pressBoardButton(*this, w.focus.currentId);
+      return true;
+    case FocusKey::Close:
+    case FocusKey::None:
+      break;
   }
   if (k == SDL_SCANCODE_ESCAPE) {
     playSound(408);
@@ -620,7 +600,7 @@ bool Application::handleBoardMouse(const SDL_Event& event) {
     case SDL_MOUSEMOTION: {
       const int mx = event.motion.x;
       const int my = event.motion.y;
-      if (w.bodyText.dragging) return handleTextAreaMouse(event, w.body, w.bodyText, boardMeasurer(*this));
+      if (w.bodyText.dragging) return handleTextAreaMouse(event, w.body, w.bodyText, uiTextMeasurer(*this));
       if (w.thumbDragging) {
         if (w.mode == 2) {
           w.readFirstLine = thumbDragToRow(w.readTrack, w.readThumb, my - w.thumbGrabY,
@@ -672,7 +652,7 @@ bool Application::handleBoardMouse(const SDL_Event& event) {
     w.focus.currentGroup = 1;
     w.focus.currentId = 0;
     placeFieldCaret(w.subject, w.subjectCaret, w.subjectScrollX, px - w.subjectRect.x,
-                    (SDL_GetModState() & KMOD_SHIFT) != 0, boardMeasurer(*this));
+                    (SDL_GetModState() & KMOD_SHIFT) != 0, uiTextMeasurer(*this));
     caretBlinkClock = 0.0;
     return true;
   }
@@ -680,7 +660,7 @@ bool Application::handleBoardMouse(const SDL_Event& event) {
     w.composeField = 2;
     w.focus.currentGroup = 1;
     w.focus.currentId = 1;
-    handleTextAreaMouse(event, w.body, w.bodyText, boardMeasurer(*this));
+    handleTextAreaMouse(event, w.body, w.bodyText, uiTextMeasurer(*this));
     return true;
   }
   for (int a = 0; a < kBoardActions; ++a) {

@@ -32,8 +32,6 @@ constexpr Color kButtonBorder = rgba(80, 50, 18);
 constexpr int kOfferListHeight = 218;
 constexpr int kPickerListHeight = 328;
 
-bool isReturnKey(SDL_Scancode k) { return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER; }
-
 const std::vector<net::InventoryItem>& inventoryOf(const Application& app) {
   static const std::vector<net::InventoryItem> none;
   return app.session ? app.session->inventory : none;
@@ -48,33 +46,13 @@ void loadCreationArt(Application& app, CreationWindowState& c) {
     c.amountTexture = loadUiFrameTexture(app, "creation_amount", "DLGEXC3.epf", 0, "pal01.pal");
     c.frameTexture = loadUiFrameTexture(app, "creation_frame", "MIXITEM.epf", 0, "MIXITEM.pal");
     loadNpcWindowArt(app);
-    for (int s = 0; s < 4; ++s) {
-      const std::size_t i = static_cast<std::size_t>(s);
-      c.addButtonArt.states[i] = app.trade.exchange.addButtonArt.states[i]
-                                     ? app.trade.exchange.addButtonArt.states[i]
-                                     : loadButtonFrameTexture(app, "excbtn_add_" + std::to_string(s), 144 + s);
-      c.deleteButtonArt.states[i] = loadButtonFrameTexture(app, "mixbtn_del_" + std::to_string(s), 84 + s);
-    }
+    loadButtonArt(app, c.addButtonArt, "excbtn_add", 144);
+    loadButtonArt(app, c.deleteButtonArt, "mixbtn_del", 84);
   }
   if (!c.frameTexture) {
     c.artFailed = true;
     SDL_Log("Milestone 360: MIXITEM.epf missing from bint2.dat - the creation window will be drawn as a plain plate");
   }
-}
-
-void drawFittedIcon(Application& app, int icon, int colour, int boxX, int boxSize, int top, int rowHeight) {
-  if (icon < 0) return;
-  ItemIcon* item = app.getItemIcon(icon, colour);
-  if (!item || !item->texture) return;
-  int w = item->texture->width();
-  int h = item->texture->height();
-  if (w > boxSize || h > boxSize) {
-    const double f =
-        std::min(static_cast<double>(boxSize) / std::max(w, 1), static_cast<double>(boxSize) / std::max(h, 1));
-    w = std::max(1, static_cast<int>(w * f));
-    h = std::max(1, static_cast<int>(h * f));
-  }
-  app.renderer->drawScaled(*item->texture, boxX + (boxSize - w) / 2, top + (rowHeight - h) / 2, w, h);
 }
 
 void drawCreationButton(Application& app, const ButtonArt& art, const SDL_Rect& r, bool enabled, bool lit,
@@ -421,16 +399,11 @@ bool Application::handleCreationKey(const SDL_Event& event) {
     return true;
   }
   if (c.amountOpen) {
-    const char digit = digitForScancode(static_cast<std::uint32_t>(k));
     if (k == SDL_SCANCODE_ESCAPE) {
       c.amountOpen = false;
       c.amountText.clear();
       c.pendingSlots.clear();
-    } else if (digit != 0) {
-      if (c.amountText.size() < 3) c.amountText.push_back(digit);
-    } else if (k == SDL_SCANCODE_BACKSPACE) {
-      if (!c.amountText.empty()) c.amountText.pop_back();
-    } else if (isReturnKey(k)) {
+    } else if (!editDigitText(c.amountText, k, 3) && isReturnKey(k)) {
       confirmAmount(*this, c);
     }
     return true;

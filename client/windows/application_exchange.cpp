@@ -30,8 +30,6 @@ constexpr int kGoldX[2] = {67, 278};
 
 int columnX(int v, int windowX) { return v * 23 / 16 + windowX; }
 
-bool isReturnKey(SDL_Scancode k) { return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER; }
-
 bool hasPartner(const net::GameSession* s) { return s && s->exchange.active && s->exchange.partnerId != 0; }
 
 std::int32_t partnerOf(const net::GameSession& s) { return static_cast<std::int32_t>(s.exchange.partnerId); }
@@ -62,33 +60,12 @@ void loadExchangeArt(Application& app, ExchangeWindowState& w) {
     w.amountTexture = loadUiFrameTexture(app, "exchange_amount", "DLGEXC3.epf", 0, "pal01.pal");
     w.frameTexture = loadUiFrameTexture(app, "exchange_frame", "DLGEXC1.epf", 0, "DLGEXC1.PAL");
     loadNpcWindowArt(app);
-    for (int s = 0; s < 4; ++s) {
-      if (!w.addButtonArt.states[static_cast<std::size_t>(s)]) {
-        w.addButtonArt.states[static_cast<std::size_t>(s)] =
-            loadButtonFrameTexture(app, "excbtn_add_" + std::to_string(s), 144 + s);
-      }
-    }
+    loadButtonArt(app, w.addButtonArt, "excbtn_add", 144);
   }
   if (!w.frameTexture) {
     w.artFailed = true;
     SDL_Log("Milestone 310: DLGEXC1.epf missing from bint1.dat - the exchange window will be drawn as a plain plate");
   }
-}
-
-// An item icon fitted into a square box, keeping its aspect.
-void drawFittedIcon(Application& app, int icon, int colour, int boxX, int boxSize, int top, int rowHeight) {
-  if (icon < 0) return;
-  ItemIcon* item = app.getItemIcon(icon, colour);
-  if (!item || !item->texture) return;
-  int w = item->texture->width();
-  int h = item->texture->height();
-  if (w > boxSize || h > boxSize) {
-    const double f =
-        std::min(static_cast<double>(boxSize) / std::max(w, 1), static_cast<double>(boxSize) / std::max(h, 1));
-    w = std::max(1, static_cast<int>(w * f));
-    h = std::max(1, static_cast<int>(h * f));
-  }
-  app.renderer->drawScaled(*item->texture, boxX + (boxSize - w) / 2, top + (rowHeight - h) / 2, w, h);
 }
 
 void drawWindowButton(Application& app, const ButtonArt& art, const SDL_Rect& r, bool enabled, bool highlighted,
@@ -425,13 +402,9 @@ bool Application::handleExchangeKey(const SDL_Event& event) {
     pressButton(*this, w, w.focus.currentId);
     return true;
   }
-  const char digit = digitForScancode(static_cast<std::uint32_t>(k));
   if (w.countEntryOpen) {
-    if (digit != 0) {
-      if (w.countText.size() < 3) w.countText.push_back(digit);
-    } else if (k == SDL_SCANCODE_BACKSPACE) {
-      if (!w.countText.empty()) w.countText.pop_back();
-    } else if (isReturnKey(k)) {
+    if (editDigitText(w.countText, k, 3)) return true;
+    if (isReturnKey(k)) {
       confirmCount(*this, w);
     } else if (k == SDL_SCANCODE_ESCAPE) {
       closeCountEntry(w, s);
@@ -457,11 +430,8 @@ bool Application::handleExchangeKey(const SDL_Event& event) {
     return true;
   }
   if (w.goldEntryOpen) {
-    if (digit != 0) {
-      if (w.goldText.size() < 10) w.goldText.push_back(digit);
-    } else if (k == SDL_SCANCODE_BACKSPACE) {
-      if (!w.goldText.empty()) w.goldText.pop_back();
-    } else if (isReturnKey(k)) {
+    if (editDigitText(w.goldText, k, 10)) return true;
+    if (isReturnKey(k)) {
       sendGold(*this, w);
     } else if (k == SDL_SCANCODE_ESCAPE) {
       w.goldEntryOpen = false;

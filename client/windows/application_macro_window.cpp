@@ -262,17 +262,7 @@ bool Application::handleMacroWindowMouse(const SDL_Event& event) {
   MacroWindowState& w = macros.window;
   if (!w.open) return false;
   const SDL_Rect& rect = w.placement.rect;
-  switch (event.type) {
-    case SDL_MOUSEMOTION:
-      if (dragWindow(w.placement, event.motion.x, event.motion.y)) return true;
-      return pointInRect(rect, event.motion.x, event.motion.y);
-    case SDL_MOUSEBUTTONUP:
-      endWindowDrag(w.placement);
-      return pointInRect(rect, event.button.x, event.button.y);
-    case SDL_MOUSEWHEEL: return pointInRect(rect, mouseX, mouseY);
-    case SDL_MOUSEBUTTONDOWN: break;
-    default: return false;
-  }
+  if (event.type != SDL_MOUSEBUTTONDOWN) return movableWindowPointer(w.placement, event, mouseX, mouseY);
   const int px = event.button.x;
   const int py = event.button.y;
   if (!pointInRect(rect, px, py)) return false;

@@ -30,14 +30,6 @@ constexpr int kActionFrames[kMailActions] = {68, 128, 132, 84, 124, 120, 92, 88}
 constexpr SDL_Point kActionOffsets[kMailActions] = {{44, 350},  {116, 350}, {189, 350}, {261, 350},
                                                     {334, 350}, {189, 380}, {146, 369}, {231, 369}};
 
-WidthMeasurer mailMeasurer(Application& app) {
-  return [&app](const std::string& s) { return app.measureUiText(s); };
-}
-
-void drawMailTextLine(Application& app, const std::string& text, int x, int y, Color colour) {
-  if (!text.empty()) app.drawText(text, x, y, colour);
-}
-
 const std::vector<net::PostEntry>& letters(const Application& app) {
   static const std::vector<net::PostEntry> kNone;
   return app.session ? app.session->postList.posts : kNone;
@@ -127,10 +119,8 @@ void loadMailArt(Application& app) {
     m.plates[static_cast<std::size_t>(i)] = loadUiFrameTextureNoPalette(app, kPlateKeys[i], kPlateSprites[i], 0);
   }
   for (int a = 0; a < kMailActions; ++a) {
-    for (int s = 0; s < 4; ++s) {
-      m.buttonArt[static_cast<std::size_t>(a)].states[static_cast<std::size_t>(s)] = loadButtonFrameTexture(
-          app, std::string("mailbtn_") + kActionNames[a] + "_" + std::to_string(s), kActionFrames[a] + s);
-    }
+    loadButtonArt(app, m.buttonArt[static_cast<std::size_t>(a)], std::string("mailbtn_") + kActionNames[a],
+                  kActionFrames[a]);
   }
 }
 
@@ -147,14 +137,14 @@ void drawLetterList(Application& app) {
     const bool selected = row == m.selectedRow;
     if (selected) app.renderer->fillRect(list.x, ry, 381, m.rowHeight, kMailSelectedFill);
     const Color colour = selected ? kMailSelectedText : (p.marked ? kMailMarked : kMailText);
-    drawMailTextLine(app, std::to_string(p.postId), list.x + 5, ry, colour);
-    drawMailTextLine(app, p.author, list.x + 39, ry, colour);
+    drawWindowTextLine(app, std::to_string(p.postId), list.x + 5, ry, colour);
+    drawWindowTextLine(app, p.author, list.x + 39, ry, colour);
     char date[16];
     std::snprintf(date, sizeof date, "%d/%2d", p.month, p.day);
-    drawMailTextLine(app, date, list.x + 105, ry, colour);
-    drawMailTextLine(app, fitWindowText(p.subject, list.w - 155, mailMeasurer(app)), list.x + 148, ry, colour);
+    drawWindowTextLine(app, date, list.x + 105, ry, colour);
+    drawWindowTextLine(app, fitWindowText(p.subject, list.w - 155, uiTextMeasurer(app)), list.x + 148, ry, colour);
   }
-  if (count == 0) drawMailTextLine(app, m.waiting ? "Loading..." : "(no mail)", list.x + 7, list.y + 5, kMailText);
+  if (count == 0) drawWindowTextLine(app, m.waiting ? "Loading..." : "(no mail)", list.x + 7, list.y + 5, kMailText);
   drawWindowScrollbar(app, SDL_Rect{m.windowRect.x + 403, list.y, 13, m.visibleRows * m.rowHeight}, count,
                       m.visibleRows, m.firstRow, 50, 49, m.listTrack, m.listThumb);
 }
@@ -164,10 +154,10 @@ void drawLetter(Application& app) {
   const int x = m.windowRect.x;
   const int y = m.windowRect.y;
   const net::Post& post = app.session->post;
-  const WidthMeasurer measure = mailMeasurer(app);
-  drawMailTextLine(app, fitWindowText(post.author, 125, measure), x + 92, y + 55, kMailText);
-  drawMailTextLine(app, std::to_string(post.month) + "/" + std::to_string(post.day), x + 303, y + 55, kMailText);
-  drawMailTextLine(app, fitWindowText(post.subject, 300, measure), x + 92, y + 82, kMailText);
+  const WidthMeasurer measure = uiTextMeasurer(app);
+  drawWindowTextLine(app, fitWindowText(post.author, 125, measure), x + 92, y + 55, kMailText);
+  drawWindowTextLine(app, std::to_string(post.month) + "/" + std::to_string(post.day), x + 303, y + 55, kMailText);
+  drawWindowTextLine(app, fitWindowText(post.subject, 300, measure), x + 92, y + 82, kMailText);
   if (app.session->postCounter != m.readWrappedFor) {
     m.readWrappedFor = app.session->postCounter;
     m.readFirstLine = 0;
@@ -177,7 +167,7 @@ void drawLetter(Application& app) {
   const int lines = static_cast<int>(m.readLines.size());
   m.readFirstLine = clampFirstRow(m.readFirstLine, lines, m.readVisibleLines);
   for (int i = 0; i < m.readVisibleLines && m.readFirstLine + i < lines; ++i) {
-    drawMailTextLine(app, m.readLines[static_cast<std::size_t>(m.readFirstLine + i)], x + 25,
+    drawWindowTextLine(app, m.readLines[static_cast<std::size_t>(m.readFirstLine + i)], x + 25,
                      y + 107 + i * m.rowHeight, kMailText);
   }
   drawWindowScrollbar(app, SDL_Rect{x + 403, y + 107, 13, 223}, lines, m.readVisibleLines, m.readFirstLine, 50, 49,
@@ -192,35 +182,35 @@ void drawComposer(Application& app, bool plain) {
   m.subjectRect = SDL_Rect{x + 86, y + 77, 312, 23};
   m.bodyRect = SDL_Rect{x + 18, y + 103, 381, 231};
   if (plain) {
-    drawMailTextLine(app, "TO", x + 22, y + 55, kMailText);
-    drawMailTextLine(app, "SUBJECT", x + 22, y + 82, kMailText);
+    drawWindowTextLine(app, "TO", x + 22, y + 55, kMailText);
+    drawWindowTextLine(app, "SUBJECT", x + 22, y + 82, kMailText);
     drawPlainInnerPlate(app, m.toRect);
     drawPlainInnerPlate(app, m.subjectRect);
     drawPlainInnerPlate(app, m.bodyRect);
   }
   const bool blinkOn = std::fmod(app.caretBlinkClock, 1.0) < 0.55;
   TextBoxDrawers draw;
-  draw.text = [&app](const std::string& line, int tx, int ty) { drawMailTextLine(app, line, tx, ty, kMailText); };
+  draw.text = [&app](const std::string& line, int tx, int ty) { drawWindowTextLine(app, line, tx, ty, kMailText); };
   draw.selection = [&app](const SDL_Rect& r) { app.renderer->fillRect(r.x, r.y, r.w, r.h, kMailFieldSelection); };
   draw.caret = [&app](const SDL_Rect& r) { app.renderer->fillRect(r.x, r.y, r.w, r.h, kMailText); };
   draw.selectionHeight = m.rowHeight;
   draw.caretHeight = m.rowHeight;
   drawMailTextField(m.to, m.toCaret.caret, m.toCaret.anchor, x + 92, y + 55, 300, blinkOn && m.composeField == 1,
-                    m.toScrollX, mailMeasurer(app), draw);
+                    m.toScrollX, uiTextMeasurer(app), draw);
   drawMailTextField(m.subject, m.subjectCaret.caret, m.subjectCaret.anchor, x + 92, y + 82, 300,
-                    blinkOn && m.composeField == 2, m.subjectScrollX, mailMeasurer(app), draw);
+                    blinkOn && m.composeField == 2, m.subjectScrollX, uiTextMeasurer(app), draw);
   WrappedText& t = m.bodyText;
   t.lineHeight = m.rowHeight;
   t.visibleLines = std::max(1, 223 / m.rowHeight);
   t.textRect = SDL_Rect{x + 25, y + 107, 367, t.visibleLines * m.rowHeight};
-  updateWrappedText(m.body, t, mailMeasurer(app), 367);
+  updateWrappedText(m.body, t, uiTextMeasurer(app), 367);
   int first = t.firstLine;
   if (m.composeField == 3) keepRowVisible(static_cast<int>(lineIndexAt(t.lines, t.caret)), t.visibleLines, first);
   t.firstLine = clampFirstRow(first, static_cast<int>(t.lines.size()), t.visibleLines);
   drawMailTextBox(m.body, t.lines, t.caret, t.anchor, x + 25, y + 107, m.rowHeight, t.firstLine, t.visibleLines,
-                  std::max(3, m.rowHeight / 3), blinkOn && m.composeField == 3, mailMeasurer(app), draw);
+                  std::max(3, m.rowHeight / 3), blinkOn && m.composeField == 3, uiTextMeasurer(app), draw);
   if (m.composeField == 0) {
-    drawMailTextLine(app, "(click TO, SUBJECT or the page to type)", x + 25,
+    drawWindowTextLine(app, "(click TO, SUBJECT or the page to type)", x + 25,
                      y + 107 + (t.visibleLines - 1) * m.rowHeight, kMailStatus);
   }
 }
@@ -233,7 +223,7 @@ void drawConfirmation(Application& app) {
   app.renderer->fillRect(box.x, box.y, box.w, box.h, rgba(32, 32, 44, 245));
   app.renderer->drawRect(box.x, box.y, box.w, box.h, rgba(200, 200, 214));
   const std::string question = "Are you sure you want to delete this?";
-  drawMailTextLine(app, question, box.x + (box.w - app.measureUiText(question)) / 2, box.y + 17, kMailText);
+  drawWindowTextLine(app, question, box.x + (box.w - app.measureUiText(question)) / 2, box.y + 17, kMailText);
   m.yesRect = SDL_Rect{box.x + 56, box.y + 56, 82, 25};
   m.noRect = SDL_Rect{box.x + 156, box.y + 56, 82, 25};
   drawButtonBox(app, m.yesRect, "Yes (Y)", rgba(56, 104, 60), rgba(200, 200, 214), app.preferredUiFont(), false);
@@ -280,8 +270,6 @@ void drawMailButtons(Application& app) {
     }
   }
 }
-
-bool shiftHeld(const SDL_Event& event) { return (event.key.keysym.mod & KMOD_SHIFT) != 0; }
 
 void focusField(MailWindowState& m, int field) {
   m.composeField = field;
@@ -428,7 +416,7 @@ void Application::renderMail() {
     renderer->drawScaled(*plate, x, y, kBoardWindowW, kBoardWindowH);
   } else {
     drawPlainPlate(*this, m.windowRect);
-    drawMailTextLine(*this, "Mailbox", x + 18, y + 22, kMailText);
+    drawWindowTextLine(*this, "Mailbox", x + 18, y + 22, kMailText);
     if (m.page != 2) drawPlainInnerPlate(*this, SDL_Rect{x + 16, y + 48, 385, 288});
   }
   m.listRect = SDL_Rect{x + 18, y + 50, 381, 284};
@@ -438,7 +426,7 @@ void Application::renderMail() {
   if (session && m.page == 0) drawLetterList(*this);
   if (session && m.page == 1) drawLetter(*this);
   if (m.page == 2) drawComposer(*this, plate == nullptr);
-  if (!m.status.empty()) drawMailTextLine(*this, m.status, x + 23, y + 337, kMailStatus);
+  if (!m.status.empty()) drawWindowTextLine(*this, m.status, x + 23, y + 337, kMailStatus);
   if (m.confirmOpen) {
     drawConfirmation(*this);
   } else {
@@ -452,7 +440,7 @@ bool handleMailFocusKey(Application& app, const SDL_Event& event) {
   MailWindowState& m = app.mail;
   if (!m.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
-  const bool enter = k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER;
+  const bool enter = isReturnKey(k);
   if (m.confirmOpen) {
     if (k == SDL_SCANCODE_Y || enter) {
       confirmDelete(app);
@@ -464,18 +452,18 @@ bool handleMailFocusKey(Application& app, const SDL_Event& event) {
     }
     return true;
   }
-  if (k == SDL_SCANCODE_ESCAPE && focusOnButton(m.focus)) {
-    m.focus.currentId = kNoFocusId;
-    return true;
-  }
-  if (k == SDL_SCANCODE_TAB) {
-    cycleFocus(m.focus, shiftHeld(event));
-    m.composeField = m.focus.currentGroup == 1 && m.focus.currentId <= 2 ? m.focus.currentId + 1 : 0;
-    return true;
-  }
-  if ((enter || k == SDL_SCANCODE_SPACE) && focusOnButton(m.focus)) {
-    pressMailButton(app, m.focus.currentId);
-    return true;
+  switch (focusRingKey(m.focus, event.key)) {
+    case FocusKey::Used:
+      if (k == SDL_SCANCODE_TAB) {
+        m.composeField = m.focus.currentGroup == 1 && m.focus.currentId <= 2 ? m.focus.currentId + 1 : 0;
+      }
+      return true;
+    case FocusKey::Press:
+      pressMailButton(app, m.focus.currentId);
+      return true;
+    case FocusKey::Close:
+    case FocusKey::None:
+      break;
   }
   if (m.page != 2 || m.composeField == 0) return false;
   if (k == SDL_SCANCODE_ESCAPE) {
@@ -514,7 +502,7 @@ bool handleBoardMailHotkey(Application& app, const SDL_Event& event) {
     app.playSound(408);
     return true;
   }
-  const bool enter = k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER;
+  const bool enter = isReturnKey(k);
   if (m.open && m.page == 0 && app.session && (k == SDL_SCANCODE_UP || k == SDL_SCANCODE_DOWN || enter)) {
     const int count = letterCount(app);
     if (count < 1) return true;
@@ -556,7 +544,7 @@ bool Application::handleMailMouse(const SDL_Event& event) {
                                          static_cast<int>(m.readLines.size()), m.readVisibleLines);
         return true;
       }
-      if (m.bodyText.dragging) return handleTextAreaMouse(event, m.body, m.bodyText, mailMeasurer(*this));
+      if (m.bodyText.dragging) return handleTextAreaMouse(event, m.body, m.bodyText, uiTextMeasurer(*this));
       return dragWindow(m.placement, event.motion.x, my);
     }
     case SDL_MOUSEBUTTONUP: {
@@ -603,7 +591,7 @@ bool Application::handleMailMouse(const SDL_Event& event) {
     const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
     if (pointInRect(m.bodyRect, px, py)) {
       focusField(m, 3);
-      handleTextAreaMouse(event, m.body, m.bodyText, mailMeasurer(*this));
+      handleTextAreaMouse(event, m.body, m.bodyText, uiTextMeasurer(*this));
       return true;
     }
     if (pointInRect(m.toRect, px, py) || pointInRect(m.subjectRect, px, py)) {
@@ -611,7 +599,7 @@ bool Application::handleMailMouse(const SDL_Event& event) {
       focusField(m, to ? 1 : 2);
       const SDL_Rect& field = to ? m.toRect : m.subjectRect;
       placeFieldCaret(to ? m.to : m.subject, to ? m.toCaret : m.subjectCaret, to ? m.toScrollX : m.subjectScrollX,
-                      px - field.x - 6, shift, mailMeasurer(*this));
+                      px - field.x - 6, shift, uiTextMeasurer(*this));
       caretBlinkClock = 0.0;
       return true;
     }

@@ -27,8 +27,6 @@ constexpr Color kEntrySelection = 0xaa5a8296u;
 constexpr Color kOptionTrack = 0x5a0e283cu;
 constexpr Color kOptionThumb = 0xd2081a28u;
 
-bool isReturnKey(SDL_Scancode k) { return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER; }
-
 bool caretBlinkShown(double clock) { return std::fmod(clock, 1.0) < 0.55; }
 
 int digitOf(SDL_Scancode k) {

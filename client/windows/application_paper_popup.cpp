@@ -24,10 +24,6 @@ constexpr Color kPaperText = 0xff0e202eu;
 constexpr Color kPaperSelection = 0x8c5a8296u;
 constexpr const char* kPaperArt = "assets/textures/paperpopup.png";
 
-WidthMeasurer uiMeasurer(Application& app) {
-  return [&app](const std::string& s) { return app.measureUiText(s); };
-}
-
 void drawPaperTextBox(Application& app, const PaperPopupState& p, int x, int y) {
   TextBoxDrawers draw;
   draw.text = [&app](const std::string& line, int tx, int ty) { app.drawText(line, tx, ty, kPaperText); };
@@ -37,7 +33,7 @@ void drawPaperTextBox(Application& app, const PaperPopupState& p, int x, int y) 
   draw.caretHeight = p.lineHeight;
   const bool caretShown = std::fmod(app.caretBlinkClock, 1.0) < 0.55;
   drawTextBox(TextBoxShape::Paper, p.editText, p.wrapped.lines, p.wrapped.caret, p.wrapped.anchor, x, y,
-              p.lineHeight, p.firstLine, p.visibleLines, std::max(p.lineHeight / 3, 3), caretShown, uiMeasurer(app),
+              p.lineHeight, p.firstLine, p.visibleLines, std::max(p.lineHeight / 3, 3), caretShown, uiTextMeasurer(app),
               draw);
 }
 
@@ -70,7 +66,7 @@ void Application::renderPaperPopup() {
     p.wrapped.textRect = SDL_Rect{area.x, area.y, wrapWidth, area.h};
     p.wrapped.lineHeight = p.lineHeight;
     p.wrapped.visibleLines = std::max(area.h / p.lineHeight, 1);
-    updateWrappedText(p.editText, p.wrapped, uiMeasurer(*this), static_cast<std::uint32_t>(wrapWidth));
+    updateWrappedText(p.editText, p.wrapped, uiTextMeasurer(*this), static_cast<std::uint32_t>(wrapWidth));
     p.totalLines = static_cast<int>(p.wrapped.lines.size());
     p.visibleLines = p.wrapped.visibleLines;
     int first = p.wrapped.firstLine;
@@ -128,7 +124,7 @@ bool Application::handlePaperMouse(const SDL_Event& event) {
   const bool editable = p.mode == kPaperEditable;
   switch (event.type) {
     case SDL_MOUSEMOTION: {
-      if (p.wrapped.dragging && editable && handleTextAreaMouse(event, p.editText, p.wrapped, uiMeasurer(*this))) {
+      if (p.wrapped.dragging && editable && handleTextAreaMouse(event, p.editText, p.wrapped, uiTextMeasurer(*this))) {
         return true;
       }
       if (p.thumbDragging) {
@@ -148,7 +144,7 @@ bool Application::handlePaperMouse(const SDL_Event& event) {
         p.firstLine = thumbDragToRow(p.trackRect, p.thumbRect, py, p.totalLines, p.visibleLines);
         return true;
       }
-      if (editable && handleTextAreaMouse(event, p.editText, p.wrapped, uiMeasurer(*this))) return true;
+      if (editable && handleTextAreaMouse(event, p.editText, p.wrapped, uiTextMeasurer(*this))) return true;
       beginWindowDrag(p.placement, px, py);
       return true;
     }

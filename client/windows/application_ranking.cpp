@@ -101,10 +101,8 @@ void Application::renderRanking() {
       w.artFailed = true;
     } else {
       for (int k = 0; k < 3; ++k) {
-        for (int s = 0; s < 4; ++s) {
-          w.buttonArt[static_cast<std::size_t>(k)].states[static_cast<std::size_t>(s)] = loadButtonFrameTexture(
-              *this, std::string("mailbtn_") + kButtonNames[k] + "_" + std::to_string(s), kButtonFirstFrames[k] + s);
-        }
+        loadButtonArt(*this, w.buttonArt[static_cast<std::size_t>(k)], std::string("mailbtn_") + kButtonNames[k],
+                      kButtonFirstFrames[k]);
       }
       // Not tried again every frame: the buttons are drawn plain instead.
       if (!w.buttonArt[0].states[0]) w.artFailed = true;
@@ -183,38 +181,27 @@ bool Application::handleRankingMouse(const SDL_Event& event) {
   RankingWindowState& w = rankingWindow;
   if (!w.open) return false;
   const SDL_Rect& rect = w.placement.rect;
-  switch (event.type) {
-    case SDL_MOUSEMOTION:
-      if (dragWindow(w.placement, event.motion.x, event.motion.y)) return true;
-      return pointInRect(rect, event.motion.x, event.motion.y);
-    case SDL_MOUSEBUTTONUP:
-      w.placement.dragging = false;
-      return pointInRect(rect, event.button.x, event.button.y);
-    case SDL_MOUSEWHEEL: return pointInRect(rect, mouseX, mouseY);
-    case SDL_MOUSEBUTTONDOWN: {
-      const int px = event.button.x;
-      const int py = event.button.y;
-      if (event.button.button != SDL_BUTTON_LEFT || !pointInRect(rect, px, py)) return false;
-      for (int i = 0; i < kRankingMaxEvents; ++i) {
-        if (!pointInRect(w.eventRects[static_cast<std::size_t>(i)], px, py)) continue;
-        if (session && i < static_cast<int>(session->ranking.categories.size())) {
-          requestRankingPage(*this, session->ranking.categories[static_cast<std::size_t>(i)].id, 0);
-          playSound(408);
-        }
-        return true;
-      }
-      const SDL_Rect buttons[5] = {w.buttonRects[0], w.buttonRects[1], w.buttonRects[2], w.rewardInfoRect,
-                                   w.getRewardRect};
-      for (int b = 0; b < 5; ++b) {
-        if (!pointInRect(buttons[b], px, py)) continue;
-        pressRankingButton(*this, b);
-        return true;
-      }
-      if (py - rect.y < 26) beginWindowDrag(w.placement, px, py);
-      return true;
+  if (event.type != SDL_MOUSEBUTTONDOWN) return movableWindowPointer(w.placement, event, mouseX, mouseY);
+  const int px = event.button.x;
+  const int py = event.button.y;
+  if (event.button.button != SDL_BUTTON_LEFT || !pointInRect(rect, px, py)) return false;
+  for (int i = 0; i < kRankingMaxEvents; ++i) {
+    if (!pointInRect(w.eventRects[static_cast<std::size_t>(i)], px, py)) continue;
+    if (session && i < static_cast<int>(session->ranking.categories.size())) {
+      requestRankingPage(*this, session->ranking.categories[static_cast<std::size_t>(i)].id, 0);
+      playSound(408);
     }
-    default: return false;
+    return true;
   }
+  const SDL_Rect buttons[5] = {w.buttonRects[0], w.buttonRects[1], w.buttonRects[2], w.rewardInfoRect,
+                               w.getRewardRect};
+  for (int b = 0; b < 5; ++b) {
+    if (!pointInRect(buttons[b], px, py)) continue;
+    pressRankingButton(*this, b);
+    return true;
+  }
+  if (py - rect.y < 26) beginWindowDrag(w.placement, px, py);
+  return true;
 }
 
 bool Application::handleRankingKey(const SDL_Event& event) {

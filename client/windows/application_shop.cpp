@@ -20,8 +20,6 @@ constexpr int kListX = 26;
 constexpr int kListY = 148;
 constexpr int kListWidth = 396;
 
-bool isReturnKey(SDL_Scancode k) { return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER; }
-
 bool validRow(const ShopState& s, int row) { return row >= 0 && row < static_cast<int>(s.goods.size()); }
 
 // The portrait drawn whole into a 71 x 116 box, scaled down to fit.

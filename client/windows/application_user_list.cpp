@@ -104,10 +104,8 @@ void Application::renderUserList() {
     } else {
       w.frameTexture = core::loadUiFrameTexture(*this, "ul_frame", "USERLIST.epf", 0, "USERLIST.pal");
       for (int k = 0; k < 3; ++k) {
-        for (int s = 0; s < 4; ++s) {
-          w.buttonArt[static_cast<std::size_t>(k)].states[static_cast<std::size_t>(s)] = loadButtonFrameTexture(
-              *this, std::string("mailbtn_") + kButtonNames[k] + "_" + std::to_string(s), kButtonFirstFrames[k] + s);
-        }
+        loadButtonArt(*this, w.buttonArt[static_cast<std::size_t>(k)], std::string("mailbtn_") + kButtonNames[k],
+                      kButtonFirstFrames[k]);
       }
       if (!w.frameTexture) w.artFailed = true;
     }

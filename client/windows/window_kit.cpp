@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "client/assets/ui_archive_set.h"
+#include "client/render/text_fitting.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -46,14 +48,17 @@ Texture* loadBarFrameTexture(Application& app, const std::string& key, int frame
   return loadUiFrameTexture(app, key, "bar.epf", frame, "");
 }
 
+void loadButtonArt(Application& app, ButtonArt& art, const std::string& keyPrefix, int firstFrame) {
+  for (int state = 0; state < 4; ++state) {
+    Texture*& texture = art.states[static_cast<std::size_t>(state)];
+    if (!texture) texture = loadButtonFrameTexture(app, keyPrefix + "_" + std::to_string(state), firstFrame + state);
+  }
+}
+
 ButtonArt loadNpcButtonArt(Application& app, int kind) {
   ButtonArt art;
   if (kind < 0 || kind >= kNpcButtonKinds) return art;
-  for (int state = 0; state < 4; ++state) {
-    char key[48];
-    std::snprintf(key, sizeof key, "npcbtn_%s_%d", kNpcButtonNames[kind], state);
-    art.states[static_cast<std::size_t>(state)] = loadButtonFrameTexture(app, key, kNpcButtonFirstFrames[kind] + state);
-  }
+  loadButtonArt(app, art, std::string("npcbtn_") + kNpcButtonNames[kind], kNpcButtonFirstFrames[kind]);
   return art;
 }
 
@@ -120,6 +125,29 @@ void drawPlainInnerPlate(Application& app, const SDL_Rect& rect) {
   app.drawRoundedBox(rect, 3, kPlainInnerFill, kPlainInnerBorder);
 }
 
+WidthMeasurer uiTextMeasurer(Application& app) {
+  return [&app](const std::string& s) { return app.measureUiText(s); };
+}
+
+void drawWindowTextLine(Application& app, const std::string& text, int x, int y, Color colour) {
+  if (!text.empty()) app.drawText(text, x, y, colour);
+}
+
+void drawFittedIcon(Application& app, int icon, int colour, int boxX, int boxSize, int top, int rowHeight) {
+  if (icon < 0 || !app.renderer) return;
+  ItemIcon* item = app.getItemIcon(icon, colour);
+  if (!item || !item->texture) return;
+  int w = item->texture->width();
+  int h = item->texture->height();
+  if (w > boxSize || h > boxSize) {
+    const double f =
+        std::min(static_cast<double>(boxSize) / std::max(w, 1), static_cast<double>(boxSize) / std::max(h, 1));
+    w = std::max(1, static_cast<int>(w * f));
+    h = std::max(1, static_cast<int>(h * f));
+  }
+  app.renderer->drawScaled(*item->texture, boxX + (boxSize - w) / 2, top + (rowHeight - h) / 2, w, h);
+}
+
 void drawPlainButton(Application& app, const SDL_Rect& rect, const std::string& label, int inset) {
   app.drawRoundedBox(rect, 3, kPlainButtonFill, kPlainButtonBorder);
   if (!label.empty()) app.drawText(label, rect.x + inset, rect.y + (rect.h - app.uiFontHeight()) / 2, kWindowText);
@@ -172,6 +200,22 @@ bool endWindowDrag(WindowPlacement& placement) {
   return was;
 }
 
+bool movableWindowPointer(WindowPlacement& placement, const SDL_Event& event, int pointerX, int pointerY) {
+  const SDL_Rect& rect = placement.rect;
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      if (dragWindow(placement, event.motion.x, event.motion.y)) return true;
+      return pointInRect(rect, event.motion.x, event.motion.y);
+    case SDL_MOUSEBUTTONUP:
+      endWindowDrag(placement);
+      return pointInRect(rect, event.button.x, event.button.y);
+    case SDL_MOUSEWHEEL:
+      return pointInRect(rect, pointerX, pointerY);
+    default:
+      return false;
+  }
+}
+
 void dropStaleFocus(FocusRing& ring) {
   if (ring.currentId & 0x80) return;
   for (int i = 0; i < ring.count && i < static_cast<int>(ring.entries.size()); ++i) {
@@ -182,6 +226,19 @@ void dropStaleFocus(FocusRing& ring) {
 }
 
 bool focusOnButton(const FocusRing& ring) { return (ring.currentId & 0x80) == 0 && ring.currentGroup == 0; }
+
+bool editDigitText(std::string& text, SDL_Scancode key, std::size_t maxDigits) {
+  const char digit = digitForScancode(static_cast<std::uint32_t>(key));
+  if (digit != 0) {
+    if (text.size() < maxDigits) text.push_back(digit);
+    return true;
+  }
+  if (key == SDL_SCANCODE_BACKSPACE) {
+    if (!text.empty()) text.pop_back();
+    return true;
+  }
+  return false;
+}
 
 int stepListSelection(int selection, int step, int count) {
   if (count <= 0) return -1;

@@ -75,6 +75,9 @@ Texture* loadUiFrameTextureNoPalette(Application& app, const std::string& key, c
                                      int frame);
 Texture* loadButtonFrameTexture(Application& app, const std::string& key, int frame);
 Texture* loadBarFrameTexture(Application& app, const std::string& key, int frame);
+// The states of `art` still missing, loaded from the four button frames
+// from `firstFrame` on as "<keyPrefix>_<state>".
+void loadButtonArt(Application& app, ButtonArt& art, const std::string& keyPrefix, int firstFrame);
 // The four states of NPC button kind `kind` (0..4) as "npcbtn_<name>_<state>".
 ButtonArt loadNpcButtonArt(Application& app, int kind);
 
@@ -89,11 +92,20 @@ void drawBevelBorder(Application& app, int x, int y, int w, int h, Color light, 
 // One line of solid text at its own size with its top-left at (x, y).
 void drawTextLine(Application& app, const resource::Font* font, const std::string& text, int x, int y,
                   Color colour);
+// The width of a text in the interface font.
+WidthMeasurer uiTextMeasurer(Application& app);
+// One line of text in the interface font with its top-left at (x, y);
+// nothing for an empty text.
+void drawWindowTextLine(Application& app, const std::string& text, int x, int y, Color colour);
 // Paragraphs (bold ones marked with <b>) wrapped to `width` font pixels.
 std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::string& text, int width);
 // The plate of a window whose frame art is missing, and an inner plate.
 void drawPlainPlate(Application& app, const SDL_Rect& rect);
 void drawPlainInnerPlate(Application& app, const SDL_Rect& rect);
+// Item icon `icon` in dye `colour` in a square box `boxSize` wide at boxX,
+// centred in a row `rowHeight` high from `top`; shrunk (aspect kept) when it
+// is larger than the box. Nothing for a negative or unknown icon.
+void drawFittedIcon(Application& app, int icon, int colour, int boxX, int boxSize, int top, int rowHeight);
 // A button without art: rounded box and its label `inset` pixels in.
 void drawPlainButton(Application& app, const SDL_Rect& rect, const std::string& label, int inset);
 // State index of a button: 2 disabled, 3 highlighted, else 0.
@@ -122,6 +134,12 @@ void beginWindowDrag(WindowPlacement& placement, int pointerX, int pointerY);
 bool dragWindow(WindowPlacement& placement, int pointerX, int pointerY);
 // A button release ends a drag; true when it did.
 bool endWindowDrag(WindowPlacement& placement);
+// A movable window's share of a pointer event other than a button press:
+// motion moves a dragged window, a release ends the drag, and motion,
+// release and the wheel (at the pointer's last place pointerX, pointerY)
+// are taken when they fall on the window. True when taken; false for any
+// other event; a button press is the caller's.
+bool movableWindowPointer(WindowPlacement& placement, const SDL_Event& event, int pointerX, int pointerY);
 
 // --- Focus and lists -----------------------------------------------------------
 // After a ring rebuild: a current focus that matches no enabled entry goes.
@@ -140,6 +158,12 @@ int clampFirstRow(int first, int count, int visible);
 // ask to press the focused button (Press). Any other key, and those three
 // without a focused button, are None.
 enum class FocusKey { None, Used, Close, Press };
+// Return or keypad Enter.
+inline bool isReturnKey(SDL_Scancode k) { return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER; }
+// A digit key appends its digit to `text` while it is shorter than
+// maxDigits, Backspace takes the last character off; true for those keys
+// (handled even when nothing changed), false for any other.
+bool editDigitText(std::string& text, SDL_Scancode key, std::size_t maxDigits);
 FocusKey focusRingKey(FocusRing& ring, const SDL_KeyboardEvent& key);
 // An arrow step of the selection in a list of `count` rows of which
 // `visible` (at least 1) are shown from row `first`: the selection moves as

@@ -15,6 +15,7 @@
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/client/inventory_art.h"
+#include "tests/support/client/loopback_client.h"
 #include "tests/support/legacy/item_art_writer.h"
 #include "tests/support/legacy/item_table_writer.h"
 #include "tests/support/temp_dir.h"
@@ -46,31 +47,18 @@ class InventoryTabTest : public ::testing::Test {
     script.entities = serverEntities;
     script.players.clear();
     script.windows.inventory = serverInventory;
-    map = std::make_unique<test::MapServer>(script, keys);
-    test::LoginServerScript loginScript;
-    loginScript.acceptAnyLogin = true;
-    loginScript.handoffPort = map->port();
-    login = std::make_unique<test::LoginServer>(loginScript, keys);
-
-    test::writeMinimalTileData(dir.path());
-    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
-    std::filesystem::create_directories(dir / "assets/data");
-    std::ofstream(dir / "assets/data/bint0.dat", std::ios::binary) << test::inventoryPageArchive();
+    servers.serve(script);
+    std::filesystem::create_directories(servers.dir / "assets/data");
+    std::ofstream(servers.dir / "assets/data/bint0.dat", std::ios::binary) << test::inventoryPageArchive();
     // Item icon 0: 40 x 20 of one colour.
     test::ItemArtSpec icons;
     icons.icons = std::vector<test::EpfFrameSpec>{
         test::epfFrame(0, 0, 40, 20, std::vector<std::uint8_t>(40 * 20, 20))};
     icons.palettes = std::vector<test::PaletteSpec>{test::rampPalette(7)};
     icons.table = test::makeItemTable({{0, 0, 0, 0, 0}});
-    test::writeItemArt((dir / "assets/data").string(), icons);
+    test::writeItemArt((servers.dir / "assets/data").string(), icons);
 
-    StartupHooks hooks;
-    hooks.netTiming = test::fastNetTiming();
-    app = std::make_unique<Application>(hooks);
-    app->metaCacheFile = (dir / "Meta.dat").string();
-    ASSERT_EQ(app->session->login("127.0.0.1", login->port(), config::kClientVersion, "Tester", "secret").code, 0);
-    ASSERT_EQ(app->session->enterMapServer("Tester").code, 0);
-    app->screenState = kScreenInGame;
+    ASSERT_NO_THROW(app = servers.enterGame());
     app->sidePanelTab = 1;
     if (!serverInventory.empty()) return;  // the server's frames fill it
     app->session->inventory = {item(2, "Red Potion (x5)", "Red Potion"), item(5, "Iron Sword"), item(7, "Apple"),
@@ -100,11 +88,11 @@ class InventoryTabTest : public ::testing::Test {
   void fence() {
     ++fences;
     ASSERT_TRUE(app->session->requestRefresh());
-    ASSERT_TRUE(map->waitForRequests(kFenceOpcode, fences));
+    ASSERT_TRUE(servers.map->waitForRequests(kFenceOpcode, fences));
   }
   std::vector<test::Bytes> bodies(std::uint8_t opcode) {
     std::vector<test::Bytes> out;
-    for (const test::MapRequest& r : map->requestsWith(opcode)) out.push_back(r.body());
+    for (const test::MapRequest& r : servers.map->requestsWith(opcode)) out.push_back(r.body());
     return out;
   }
   SDL_Color pixel(int x, int y) {
@@ -114,11 +102,7 @@ class InventoryTabTest : public ::testing::Test {
     return c;
   }
 
-  test::TempDir dir;
-  test::ScopedChdir cd{dir.path()};
-  test::TestKeyPair keys = test::TestKeyPair::generate();
-  std::unique_ptr<test::MapServer> map;
-  std::unique_ptr<test::LoginServer> login;
+  test::LoopbackClient servers;
   std::unique_ptr<Application> app;
   std::size_t fences = 0;
   std::vector<net::InventoryItem> serverInventory;  // what the map server holds for the player
@@ -234,8 +218,8 @@ TEST_F(InventoryTabTest, PressDragAndReleaseSendWhatTheySay) {
     EXPECT_EQ(app->pressedItemSlot, 0);
     EXPECT_FALSE(app->itemDragMoved);
     fence();
-    EXPECT_EQ(map->requestsWith(kSwapOpcode).size(), c.swaps);
-    EXPECT_EQ(map->requestsWith(kDropOpcode).size(), c.drops);
+    EXPECT_EQ(servers.map->requestsWith(kSwapOpcode).size(), c.swaps);
+    EXPECT_EQ(servers.map->requestsWith(kDropOpcode).size(), c.drops);
     EXPECT_EQ(app->lastDroppedSlot, c.drops && c.releaseX == 500 ? 2 : -1);
   }
   EXPECT_EQ(bodies(kSwapOpcode).front(), (test::Bytes{0, 2, 5}));
@@ -338,7 +322,7 @@ TEST_F(InventoryTabTest, SlotsOutsideTheInventoryChangeNothing) {
   app->handleEvent(test::mouseDownEvent(510, 310, SDL_BUTTON_RIGHT));
   EXPECT_FALSE(app->itemInfo.shown);
   fence();
-  EXPECT_TRUE(map->requestsWith(kUseOpcode).empty());
+  EXPECT_TRUE(servers.map->requestsWith(kUseOpcode).empty());
 }
 
 TEST_F(InventoryTabTest, AHiddenPageTakesNoClicks) {
@@ -351,7 +335,7 @@ TEST_F(InventoryTabTest, AHiddenPageTakesNoClicks) {
   app->sidePanelTab = 1;  // shown again, but not yet drawn
   app->handleEvent(test::mouseDownEvent(centreX(sword), centreY(sword), SDL_BUTTON_LEFT, 2));
   fence();
-  EXPECT_TRUE(map->requestsWith(kUseOpcode).empty());
+  EXPECT_TRUE(servers.map->requestsWith(kUseOpcode).empty());
 }
 
 TEST_F(InventoryTabTest, PopupBoxIsDrawnBesideThePointer) {
@@ -528,12 +512,12 @@ TEST_F(PickUpFlowTest, TheItemUnderThePlayerThenTheOneAheadGoIntoTheInventory) {
   ASSERT_TRUE(app->session->pickUp(0));
   // The client asks for refreshes of its own while it runs: wait for one
   // more than have come, which the server reads after the pick-up.
-  const std::size_t refreshes = map->requestsWith(kFenceOpcode).size();
+  const std::size_t refreshes = servers.map->requestsWith(kFenceOpcode).size();
   ASSERT_TRUE(app->session->requestRefresh());
-  ASSERT_TRUE(map->waitForRequests(kFenceOpcode, refreshes + 1));
-  EXPECT_TRUE(map->entity(901).has_value());
-  EXPECT_FALSE(map->entity(902).has_value());
-  EXPECT_EQ(map->requestsWith(0x07).size(), 3u);
+  ASSERT_TRUE(servers.map->waitForRequests(kFenceOpcode, refreshes + 1));
+  EXPECT_TRUE(servers.map->entity(901).has_value());
+  EXPECT_FALSE(servers.map->entity(902).has_value());
+  EXPECT_EQ(servers.map->requestsWith(0x07).size(), 3u);
   EXPECT_EQ(bodies(0x07), (std::vector<test::Bytes>{{0}, {1}, {0}}));
   EXPECT_EQ(app->session->inventory.size(), 4u);
 }

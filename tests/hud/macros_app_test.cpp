@@ -22,6 +22,7 @@
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/client/loopback_client.h"
 #include "tests/support/demo/demo_macro_art.h"
 #include "tests/support/demo/demo_status_art.h"
 #include "tests/support/legacy/dat_writer.h"
@@ -46,29 +47,19 @@ struct Rgb {
 class MacrosTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::MapServerScript script;
-    script.entities.clear();
-    script.players.clear();
-    map = std::make_unique<test::MapServer>(script, keys);
-    test::LoginServerScript loginScript;
-    loginScript.acceptAnyLogin = true;
-    loginScript.handoffPort = map->port();
-    login = std::make_unique<test::LoginServer>(loginScript, keys);
-
-    test::writeMinimalTileData(dir.path());
-    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
-    std::filesystem::create_directories(dir / "assets/audio");
+    servers.serve(test::emptyMapScript());
+    std::filesystem::create_directories(servers.dir / "assets/audio");
     // The click (sound 408) from the sound archive, long enough to be
     // seen playing.
     const std::string wav = test::silentWav(3000);
-    std::filesystem::create_directories(dir / "assets/data");
-    test::writeDatArchiveFile((dir / "assets/data/snd.dat").string(),
+    std::filesystem::create_directories(servers.dir / "assets/data");
+    test::writeDatArchiveFile((servers.dir / "assets/data/snd.dat").string(),
                               {{"408.wav", std::vector<std::uint8_t>(wav.begin(), wav.end())}});
     std::vector<test::DatFileEntry> art = test::demo::demoStatusArtEntries();
     for (test::DatFileEntry& e : test::demo::demoMacroArtEntries()) art.push_back(std::move(e));
-    std::filesystem::create_directories(dir / "assets/data");
+    std::filesystem::create_directories(servers.dir / "assets/data");
     const std::vector<std::uint8_t> archive = test::makeDatArchive(art);
-    std::ofstream(dir / "assets/data/bint2.dat", std::ios::binary)
+    std::ofstream(servers.dir / "assets/data/bint2.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
   }
 
@@ -76,16 +67,10 @@ class MacrosTest : public ::testing::Test {
   // empty) as its macro file.
   void start(const std::string& macroFile = "") {
     if (!macroFile.empty()) {
-      std::filesystem::create_directories(dir / "macros");
-      std::ofstream(dir / "macros/Tester.txt", std::ios::binary) << macroFile;
+      std::filesystem::create_directories(servers.dir / "macros");
+      std::ofstream(servers.dir / "macros/Tester.txt", std::ios::binary) << macroFile;
     }
-    StartupHooks hooks;
-    hooks.netTiming = test::fastNetTiming();
-    app = std::make_unique<Application>(hooks);
-    app->metaCacheFile = (dir / "Meta.dat").string();
-    ASSERT_EQ(app->session->login("127.0.0.1", login->port(), config::kClientVersion, "Tester", "secret").code, 0);
-    ASSERT_EQ(app->session->enterMapServer("Tester").code, 0);
-    app->screenState = kScreenInGame;
+    ASSERT_NO_THROW(app = servers.enterGame());
     app->keyHeld = [this](SDL_Scancode key) { return held.count(key) != 0; };
     addSpell(2, kCastAtOnce, "Spark");
     addSpell(5, kCastAtOnce, "Fire Ball");
@@ -118,12 +103,12 @@ class MacrosTest : public ::testing::Test {
     EXPECT_TRUE(app->session->sendChat("marker", false));
     const auto markersSeen = [this] {
       std::size_t n = 0;
-      for (const test::MapRequest& r : map->requestsWith(kChatOpcode)) n += chatText(r.body()) == "marker" ? 1 : 0;
+      for (const test::MapRequest& r : servers.map->requestsWith(kChatOpcode)) n += chatText(r.body()) == "marker" ? 1 : 0;
       return n;
     };
     EXPECT_TRUE(test::eventually([&] { return markersSeen() >= markers; }));
     std::vector<test::Bytes> out;
-    for (const test::MapRequest& r : map->requestsWith(opcode)) {
+    for (const test::MapRequest& r : servers.map->requestsWith(opcode)) {
       if (opcode == kChatOpcode && chatText(r.body()) == "marker") continue;
       out.push_back(r.body());
     }
@@ -141,7 +126,7 @@ class MacrosTest : public ::testing::Test {
   }
 
   std::string macroFileOnDisk() const {
-    std::ifstream in(dir / "macros/Tester.txt", std::ios::binary);
+    std::ifstream in(servers.dir / "macros/Tester.txt", std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   MacroTable tableOnDisk() const {
@@ -166,11 +151,7 @@ class MacrosTest : public ::testing::Test {
     return Mix_Playing(-1) > 0;
   }
 
-  test::TempDir dir;
-  test::ScopedChdir cd{dir.path()};
-  test::TestKeyPair keys = test::TestKeyPair::generate();
-  std::unique_ptr<test::MapServer> map;
-  std::unique_ptr<test::LoginServer> login;
+  test::LoopbackClient servers;
   std::unique_ptr<Application> app;
   std::set<SDL_Scancode> held;
   std::size_t markers = 0;
@@ -304,7 +285,7 @@ TEST_F(MacrosTest, TheTableFollowsTheCharactersNameAndKeepsTheDefaultsWithoutAFi
   EXPECT_TRUE(app->runMacro(1, 0));
   EXPECT_EQ(app->macros.pathLoaded, "macros/OtherOne.txt");
   EXPECT_EQ(app->macros.table, MacroTable());
-  EXPECT_FALSE(std::filesystem::exists(dir / "macros/OtherOne.txt"));
+  EXPECT_FALSE(std::filesystem::exists(servers.dir / "macros/OtherOne.txt"));
   EXPECT_FALSE(app->runMacro(11, 0));
   EXPECT_FALSE(app->runMacro(1, 3));
   EXPECT_FALSE(app->runMacro(0, 0));
@@ -406,7 +387,7 @@ TEST_F(MacrosTest, KindTagsCycleAndEveryEditIsOnDiskAtOnce) {
   EXPECT_EQ(tableOnDisk().pages[0][6].value, 2);
   // No temporary file is left beside it.
   int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir / "macros")) ++entries;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(servers.dir / "macros")) ++entries;
   EXPECT_EQ(entries, 1);
 }
 

@@ -20,6 +20,7 @@
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/client/loopback_client.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
@@ -63,27 +64,11 @@ test::Bytes castAtBody(int slot, std::uint32_t id) {
 class TargetingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::MapServerScript script;
-    script.entities.clear();
-    script.players.clear();
-    map = std::make_unique<test::MapServer>(script, keys);
-    test::LoginServerScript loginScript;
-    loginScript.acceptAnyLogin = true;
-    loginScript.handoffPort = map->port();
-    login = std::make_unique<test::LoginServer>(loginScript, keys);
+    servers.serve(test::emptyMapScript());
+    std::filesystem::create_directories(servers.dir / "assets/audio");
+    std::ofstream(servers.dir / "assets/audio/sfx_408.wav", std::ios::binary) << test::silentWav(3000);
 
-    test::writeMinimalTileData(dir.path());
-    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
-    std::filesystem::create_directories(dir / "assets/audio");
-    std::ofstream(dir / "assets/audio/sfx_408.wav", std::ios::binary) << test::silentWav(3000);
-
-    StartupHooks hooks;
-    hooks.netTiming = test::fastNetTiming();
-    app = std::make_unique<Application>(hooks);
-    app->metaCacheFile = (dir / "Meta.dat").string();
-    ASSERT_EQ(app->session->login("127.0.0.1", login->port(), config::kClientVersion, "Tester", "secret").code, 0);
-    ASSERT_EQ(app->session->enterMapServer("Tester").code, 0);
-    app->screenState = kScreenInGame;
+    ASSERT_NO_THROW(app = servers.enterGame());
     app->session->entities.clear();
     app->session->ownEntityId = kOwnId;
     app->session->ownIdKnown = true;
@@ -129,9 +114,9 @@ class TargetingTest : public ::testing::Test {
   }
 
   std::vector<test::Bytes> bodies(std::uint8_t opcode, std::size_t count) {
-    if (!map->waitForRequests(opcode, count)) return {};
+    if (!servers.map->waitForRequests(opcode, count)) return {};
     std::vector<test::Bytes> out;
-    for (const test::MapRequest& r : map->requestsWith(opcode)) out.push_back(r.body());
+    for (const test::MapRequest& r : servers.map->requestsWith(opcode)) out.push_back(r.body());
     return out;
   }
 
@@ -144,11 +129,7 @@ class TargetingTest : public ::testing::Test {
     app->session->spells.push_back(spell);
   }
 
-  test::TempDir dir;
-  test::ScopedChdir cd{dir.path()};
-  test::TestKeyPair keys = test::TestKeyPair::generate();
-  std::unique_ptr<test::MapServer> map;
-  std::unique_ptr<test::LoginServer> login;
+  test::LoopbackClient servers;
   std::unique_ptr<Application> app;
   std::set<SDL_Scancode> held;
 };
@@ -336,7 +317,7 @@ TEST_F(TargetingTest, AClickPicksTheEntityStandingInFrontAndIsTheTargetings) {
   EXPECT_EQ(bodies(kClickEntityOpcode, 2).back(), clickBody(602));
   EXPECT_FALSE(app->targetingOn);
   EXPECT_EQ(app->generalTarget, 602u);
-  EXPECT_EQ(map->requestsWith(kClickEntityOpcode).size(), 2u);
+  EXPECT_EQ(servers.map->requestsWith(kClickEntityOpcode).size(), 2u);
 }
 
 TEST_F(TargetingTest, TargetSpellsAskForATargetAndTheOtherCastTypesCastAsTheyAsk) {
@@ -364,7 +345,7 @@ TEST_F(TargetingTest, TargetSpellsAskForATargetAndTheOtherCastTypesCastAsTheyAsk
   EXPECT_FALSE(app->targetingOn);
   EXPECT_EQ(app->pendingSpellId, 0);
   EXPECT_EQ(app->targetKind, 0);
-  EXPECT_TRUE(map->requestsWith(kClickEntityOpcode).empty());
+  EXPECT_TRUE(servers.map->requestsWith(kClickEntityOpcode).empty());
 
   // A spell's own question, without its trailing blanks; the spell target
   // is remembered apart from the general one.
@@ -398,7 +379,7 @@ TEST_F(TargetingTest, TargetSpellsAskForATargetAndTheOtherCastTypesCastAsTheyAsk
   // A slot without a spell, or none: nothing but true.
   EXPECT_TRUE(app->castSpell(30));
   EXPECT_TRUE(app->castSpell(0));
-  EXPECT_EQ(map->requestsWith(kCastOpcode).size(), 3u);
+  EXPECT_EQ(servers.map->requestsWith(kCastOpcode).size(), 3u);
 }
 
 TEST_F(TargetingTest, TextSpellsAskOnTheChatLine) {
@@ -420,7 +401,7 @@ TEST_F(TargetingTest, TextSpellsAskOnTheChatLine) {
     EXPECT_FALSE(app->textEntryActive);
     EXPECT_EQ(app->pendingSpellId, 0);
   }
-  EXPECT_TRUE(map->requestsWith(kCastOpcode).empty());
+  EXPECT_TRUE(servers.map->requestsWith(kCastOpcode).empty());
 
   // The key that cast the spell does not land in the line; typed text and
   // Backspace edit it; Return casts it with the text.
@@ -625,7 +606,7 @@ TEST_F(TargetingTest, SpellsPageCastsByAClickAndSwapsByADrag) {
   app->handleEvent(test::mouseMotionEvent(row5.x + 40, row5.y + row5.h / 2));
   app->handleEvent(test::mouseUpEvent(row5.x + 40, row5.y + row5.h / 2));
   EXPECT_EQ(bodies(0x30, 1), (std::vector<test::Bytes>{{1, 3, 5}}));
-  EXPECT_EQ(map->requestsWith(kCastOpcode).size(), 1u);  // the drag cast nothing
+  EXPECT_EQ(servers.map->requestsWith(kCastOpcode).size(), 1u);  // the drag cast nothing
 }
 
 }  // namespace

@@ -14,13 +14,7 @@ namespace tavrin::test {
 namespace {
 
 net::InventoryItem held(int slot, const std::string& name, int icon, std::uint32_t count = 1) {
-  net::InventoryItem i;
-  i.slot = slot;
-  i.name = name;
-  i.text = name;
-  i.icon = icon;
-  i.count = count;
-  return i;
+  return heldItem(slot, name, icon, count);
 }
 
 TEST(InventoryAnswersTest, APickedUpItemJoinsItsStackOrTakesTheFirstFreeSlot) {

@@ -18,14 +18,9 @@
 namespace tavrin::test {
 namespace {
 
+// The icon is the slot number.
 net::InventoryItem held(int slot, const std::string& name, std::uint32_t count) {
-  net::InventoryItem i;
-  i.slot = slot;
-  i.name = name;
-  i.text = name;
-  i.icon = slot;
-  i.count = count;
-  return i;
+  return heldItem(slot, name, slot, count);
 }
 
 net::Bytes request(std::uint8_t type, std::uint32_t partner, std::vector<std::uint8_t> tail = {0, 0, 0, 0}) {

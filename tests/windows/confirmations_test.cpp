@@ -144,6 +144,24 @@ class Windows : public ::testing::Test {
   test::AppHarness harness;
 };
 
+TEST(WindowKit, DigitEntryKeys) {
+  std::string text = "12";
+  EXPECT_TRUE(editDigitText(text, SDL_SCANCODE_3, 3));
+  EXPECT_EQ(text, "123");
+  EXPECT_TRUE(editDigitText(text, SDL_SCANCODE_KP_4, 3));  // full: handled, nothing added
+  EXPECT_EQ(text, "123");
+  EXPECT_TRUE(editDigitText(text, SDL_SCANCODE_BACKSPACE, 3));
+  EXPECT_EQ(text, "12");
+  EXPECT_FALSE(editDigitText(text, SDL_SCANCODE_A, 3));
+  EXPECT_FALSE(editDigitText(text, SDL_SCANCODE_RETURN, 3));
+  EXPECT_EQ(text, "12");
+  std::string empty;
+  EXPECT_TRUE(editDigitText(empty, SDL_SCANCODE_BACKSPACE, 3));
+  EXPECT_TRUE(empty.empty());
+  EXPECT_TRUE(isReturnKey(SDL_SCANCODE_KP_ENTER));
+  EXPECT_FALSE(isReturnKey(SDL_SCANCODE_SPACE));
+}
+
 TEST_F(Windows, StyledLinesSkipEmptyParagraphs) {
   const resource::Font* font = app().uiFont.get();
   ASSERT_NE(font, nullptr);

@@ -16,6 +16,7 @@
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/client/loopback_client.h"
 #include "tests/support/legacy/dat_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/login_server.h"
@@ -43,29 +44,13 @@ PickRect cellRect(int x, int y, std::uint32_t id, int cellsWide = 1, int cellsHi
 class GameViewClick : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::MapServerScript script;
-    script.entities.clear();
-    script.players.clear();
-    map = std::make_unique<test::MapServer>(script, keys);
-    test::LoginServerScript loginScript;
-    loginScript.acceptAnyLogin = true;
-    loginScript.handoffPort = map->port();
-    login = std::make_unique<test::LoginServer>(loginScript, keys);
-
-    test::writeMinimalTileData(dir.path());
-    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
-    std::filesystem::create_directories(dir / "assets/data");
+    servers.serve(test::emptyMapScript());
+    std::filesystem::create_directories(servers.dir / "assets/data");
     const std::string wav = test::silentWav(3000);
-    test::writeDatArchiveFile((dir / "assets/data/snd.dat").string(),
+    test::writeDatArchiveFile((servers.dir / "assets/data/snd.dat").string(),
                               {{"408.wav", std::vector<std::uint8_t>(wav.begin(), wav.end())}});
 
-    StartupHooks hooks;
-    hooks.netTiming = test::fastNetTiming();
-    app = std::make_unique<Application>(hooks);
-    app->metaCacheFile = (dir / "Meta.dat").string();
-    ASSERT_EQ(app->session->login("127.0.0.1", login->port(), config::kClientVersion, "Tester", "secret").code, 0);
-    ASSERT_EQ(app->session->enterMapServer("Tester").code, 0);
-    app->screenState = kScreenInGame;
+    ASSERT_NO_THROW(app = servers.enterGame());
     app->session->entities.clear();
 
     app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
@@ -97,15 +82,11 @@ class GameViewClick : public ::testing::Test {
   // The body of the first frame with the opcode the server received, after
   // waiting for it.
   test::Bytes firstBody(std::uint8_t opcode) {
-    if (!map->waitForRequests(opcode, 1, kArrivalMs)) return {};
-    return map->requestsWith(opcode).front().body();
+    if (!servers.map->waitForRequests(opcode, 1, kArrivalMs)) return {};
+    return servers.map->requestsWith(opcode).front().body();
   }
 
-  test::TempDir dir;
-  test::ScopedChdir cd{dir.path()};
-  test::TestKeyPair keys = test::TestKeyPair::generate();
-  std::unique_ptr<test::MapServer> map;
-  std::unique_ptr<test::LoginServer> login;
+  test::LoopbackClient servers;
   std::unique_ptr<Application> app;
 };
 
@@ -133,8 +114,8 @@ TEST_F(GameViewClick, ALeftClickSendsTheClickOnTheTopmostDrawnActorWithTheInterf
 
   app->targetFlashTime = 0.3;
   press(8, 5, SDL_BUTTON_LEFT);  // only the monster's rectangle is there
-  ASSERT_TRUE(map->waitForRequests(kClickEntityOpcode, 2, kArrivalMs));
-  EXPECT_EQ(map->requestsWith(kClickEntityOpcode)[1].body(), (test::Bytes{0, 0, 0, 0x01, 0xF5}));  // 501
+  ASSERT_TRUE(servers.map->waitForRequests(kClickEntityOpcode, 2, kArrivalMs));
+  EXPECT_EQ(servers.map->requestsWith(kClickEntityOpcode)[1].body(), (test::Bytes{0, 0, 0, 0x01, 0xF5}));  // 501
   EXPECT_EQ(app->targetFlashId, 501u);  // the flash moves and starts again
   EXPECT_EQ(app->targetFlashTime, 0.0);
 }
@@ -172,14 +153,14 @@ TEST_F(GameViewClick, ARightClickTriesTheActorsDrawnWithoutASpriteAfterTheOthers
   press(3, 8, SDL_BUTTON_LEFT);
   press(3, 8, SDL_BUTTON_RIGHT);
   EXPECT_EQ(firstBody(kEntityTileOpcode), (test::Bytes{0, 3, 0, 9}));
-  EXPECT_TRUE(map->requestsWith(kClickEntityOpcode).empty());
+  EXPECT_TRUE(servers.map->requestsWith(kClickEntityOpcode).empty());
 
   // An actor of the first list covering the same point wins.
   addEntity(506, 2, 14, 14);
   app->actorPickRects = {cellRect(3, 8, 506)};
   press(3, 8, SDL_BUTTON_RIGHT);
-  ASSERT_TRUE(map->waitForRequests(kEntityTileOpcode, 2, kArrivalMs));
-  EXPECT_EQ(map->requestsWith(kEntityTileOpcode)[1].body(), (test::Bytes{0, 14, 0, 14}));
+  ASSERT_TRUE(servers.map->waitForRequests(kEntityTileOpcode, 2, kArrivalMs));
+  EXPECT_EQ(servers.map->requestsWith(kEntityTileOpcode)[1].body(), (test::Bytes{0, 14, 0, 14}));
 }
 
 TEST_F(GameViewClick, ARightClickOnARectangleOfAnEntityTheSessionDoesNotKnowWalks) {

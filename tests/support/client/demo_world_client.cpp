@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "config/build_settings.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/client/loopback_client.h"
 #include "tests/support/demo/demo_data.h"
 
 namespace tavrin::test {
@@ -30,16 +30,7 @@ DemoWorldServers::~DemoWorldServers() {
 std::unique_ptr<core::Application> DemoWorldServers::enterGame(std::function<bool(SDL_Scancode)> keyHeld) {
   if (world.accounts.empty()) throw std::runtime_error("the demo world has no account");
   const auto& [account, password] = world.accounts.front();
-  core::StartupHooks hooks;
-  hooks.netTiming = fastNetTiming();
-  auto app = std::make_unique<core::Application>(hooks);
-  app->keyHeld = std::move(keyHeld);
-  const auto result = app->session->login("127.0.0.1", login->port(), config::kClientVersion, account, password);
-  if (result.code != 0) throw std::runtime_error("login failed: " + result.message);
-  const auto entered = app->session->enterMapServer(account);
-  if (entered.code != 0) throw std::runtime_error("map entry failed: " + entered.message);
-  app->screenState = core::kScreenInGame;
-  return app;
+  return enterGameAs(login->port(), account, password, std::move(keyHeld));
 }
 
 }  // namespace tavrin::test

@@ -1,40 +1,23 @@
 #include "tests/support/testserver/demo_world_trade.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "tests/support/testserver/demo_world_words.h"
 
 namespace tavrin::test {
 namespace {
-
-bool toNumber(const std::string& s, long long low, long long high, long long& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= low && out <= high;
-}
-
-bool pairs(const std::vector<std::string>& words, std::vector<std::pair<std::string, std::string>>& out,
-           std::string& error) {
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    const auto eq = words[i].find('=');
-    if (eq == std::string::npos) {
-      error = "expected key=value, got '" + words[i] + "'";
-      return false;
-    }
-    out.emplace_back(words[i].substr(0, eq), words[i].substr(eq + 1));
-  }
-  return true;
-}
 
 // An item key of a ware or a workbench's product; false for another key
 // or a bad value.
 bool itemKey(const std::string& key, const std::string& value, net::InventoryItem& item) {
   long long n = 0;
-  if (key == "icon" && toNumber(value, 0, 0x3FFE, n)) {
+  if (key == "icon" && demoNumber(value, 0, 0x3FFE, n)) {
     item.icon = static_cast<int>(n);
-  } else if (key == "colour" && toNumber(value, 0, 255, n)) {
+  } else if (key == "colour" && demoNumber(value, 0, 255, n)) {
     item.colour = static_cast<int>(n);
   } else if (key == "text" && value.size() <= 255) {
     item.text = value;
-  } else if (key == "count" && toNumber(value, 1, 0xFFFFFFFFLL, n)) {
+  } else if (key == "count" && demoNumber(value, 1, 0xFFFFFFFFLL, n)) {
     item.count = static_cast<std::uint32_t>(n);
   } else {
     return false;
@@ -48,7 +31,7 @@ TradeStatement readTradeStatement(const std::vector<std::string>& words, DemoTra
   const std::string& what = words[0];
   if (what != "trader" && what != "ware" && what != "workbench") return TradeStatement::NotOne;
   std::vector<std::pair<std::string, std::string>> values;
-  if (!pairs(words, values, error)) return TradeStatement::Failed;
+  if (!demoKeyValues(words, values, error)) return TradeStatement::Failed;
   const auto bad = [&](const std::string& key) {
     error = "bad value for '" + key + "'";
     return TradeStatement::Failed;
@@ -57,13 +40,13 @@ TradeStatement readTradeStatement(const std::vector<std::string>& words, DemoTra
   if (what == "trader") {
     DemoTrader t;
     for (const auto& [key, value] : values) {
-      if (key == "id" && toNumber(value, 1, 0xFFFFFFFFLL, n)) {
+      if (key == "id" && demoNumber(value, 1, 0xFFFFFFFFLL, n)) {
         t.id = static_cast<std::uint32_t>(n);
-      } else if (key == "level" && toNumber(value, 0, 65535, n)) {
+      } else if (key == "level" && demoNumber(value, 0, 65535, n)) {
         t.level = static_cast<int>(n);
-      } else if (key == "gold" && toNumber(value, 0, 0xFFFFFFFFLL, n)) {
+      } else if (key == "gold" && demoNumber(value, 0, 0xFFFFFFFFLL, n)) {
         t.gold = static_cast<std::uint32_t>(n);
-      } else if (key == "wants" && toNumber(value, 1, 0xFFFFFFFFLL, n)) {
+      } else if (key == "wants" && demoNumber(value, 1, 0xFFFFFFFFLL, n)) {
         t.wants = static_cast<std::uint32_t>(n);
       } else {
         return bad(key);
@@ -82,7 +65,7 @@ TradeStatement readTradeStatement(const std::vector<std::string>& words, DemoTra
     item.icon = 0;
     std::uint32_t trader = 0;
     for (const auto& [key, value] : values) {
-      if (key == "trader" && toNumber(value, 1, 0xFFFFFFFFLL, n)) {
+      if (key == "trader" && demoNumber(value, 1, 0xFFFFFFFFLL, n)) {
         trader = static_cast<std::uint32_t>(n);
       } else if (key == "name" && !value.empty() && value.size() <= 255) {
         item.name = value;
@@ -103,7 +86,7 @@ TradeStatement readTradeStatement(const std::vector<std::string>& words, DemoTra
   bench.make.count = 1;
   bench.make.icon = 0;
   for (const auto& [key, value] : values) {
-    if (key == "id" && toNumber(value, 1, 0xFFFFFFFFLL, n)) {
+    if (key == "id" && demoNumber(value, 1, 0xFFFFFFFFLL, n)) {
       bench.id = static_cast<std::uint32_t>(n);
     } else if (key == "first" && !value.empty()) {
       bench.first = value;

@@ -1,38 +1,16 @@
 #include "tests/support/testserver/demo_world_travel.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "tests/support/testserver/demo_world_words.h"
 
 namespace tavrin::test {
-namespace {
-
-bool toNumber(const std::string& s, long long low, long long high, long long& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= low && out <= high;
-}
-
-// The key=value pairs of a line after its first word; false (with `error`)
-// for a word without '='.
-bool pairs(const std::vector<std::string>& words, std::vector<std::pair<std::string, std::string>>& out,
-           std::string& error) {
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    const auto eq = words[i].find('=');
-    if (eq == std::string::npos) {
-      error = "expected key=value, got '" + words[i] + "'";
-      return false;
-    }
-    out.emplace_back(words[i].substr(0, eq), words[i].substr(eq + 1));
-  }
-  return true;
-}
-
-}  // namespace
 
 TravelStatement readTravelStatement(const std::vector<std::string>& words, DemoTravel& travel, std::string& error) {
   const std::string& what = words[0];
   if (what != "worldmap" && what != "place" && what != "signpost") return TravelStatement::NotOne;
   std::vector<std::pair<std::string, std::string>> values;
-  if (!pairs(words, values, error)) return TravelStatement::Failed;
+  if (!demoKeyValues(words, values, error)) return TravelStatement::Failed;
   const auto bad = [&](const std::string& key) {
     error = "bad value for '" + key + "'";
     return TravelStatement::Failed;
@@ -61,10 +39,10 @@ TravelStatement readTravelStatement(const std::vector<std::string>& words, DemoT
     for (const auto& [key, value] : values) {
       if (key == "name" && !value.empty() && value.size() <= 64) {
         place.name = value;
-      } else if (key == "x" && toNumber(value, 0, 65535, n)) {
+      } else if (key == "x" && demoNumber(value, 0, 65535, n)) {
         place.x = static_cast<int>(n);
         haveX = true;
-      } else if (key == "y" && toNumber(value, 0, 65535, n)) {
+      } else if (key == "y" && demoNumber(value, 0, 65535, n)) {
         place.y = static_cast<int>(n);
         haveY = true;
       } else if (key == "map" && !value.empty()) {
@@ -88,13 +66,13 @@ TravelStatement readTravelStatement(const std::vector<std::string>& words, DemoT
   bool haveX = false;
   bool haveY = false;
   for (const auto& [key, value] : values) {
-    if (key == "id" && toNumber(value, 1, 0xFFFFFFFFll, n)) {
+    if (key == "id" && demoNumber(value, 1, 0xFFFFFFFFll, n)) {
       sign.entity.id = static_cast<std::uint32_t>(n);
       haveId = true;
-    } else if (key == "x" && toNumber(value, 0, 65535, n)) {
+    } else if (key == "x" && demoNumber(value, 0, 65535, n)) {
       sign.entity.x = static_cast<int>(n);
       haveX = true;
-    } else if (key == "y" && toNumber(value, 0, 65535, n)) {
+    } else if (key == "y" && demoNumber(value, 0, 65535, n)) {
       sign.entity.y = static_cast<int>(n);
       haveY = true;
     } else if (key == "name" && !value.empty()) {

@@ -111,4 +111,15 @@ Bytes serverTextBody(const std::string& text, std::uint8_t kind = 1);
 // 0x58 with byte 5 = 0: drop the entities the last list did not name.
 Bytes staleEntityDropBody();
 
+// An inventory item as the server holds it: `name` is also its text.
+inline net::InventoryItem heldItem(int slot, const std::string& name, int icon, std::uint32_t count = 1) {
+  net::InventoryItem i;
+  i.slot = slot;
+  i.name = name;
+  i.text = name;
+  i.icon = icon;
+  i.count = count;
+  return i;
+}
+
 }  // namespace tavrin::test
