@@ -9,9 +9,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/hud/spell_list.h"
+#include "client/net/net_timing.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
 
@@ -323,6 +325,12 @@ class EffectsListApp : public test::InGameApp {
  protected:
   void SetUp() override {
     InGameApp::SetUp();
+    // The session's clock stands still, so that no second passes between
+    // the renders a case compares.
+    net::NetTiming timing;
+    const Clock::time_point frozen = Clock::now();
+    timing.clock = [frozen] { return frozen; };
+    app().session->setTiming(std::move(timing));
     app().session->spells = {spell(3, "Haste")};
     const Clock::time_point now = app().session->now();
     app().session->timedEffects = {spellEffect(3, 30, now), namedEffect("Poison", 10, now),
