@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "client/hud/chat_letters.h"
+#include "client/hud/inventory_tab.h"
 #include "client/hud/macros.h"
 #include "client/shell/application.h"
 
@@ -99,14 +100,9 @@ bool Application::runMacro(int slot, int page) {
 bool Application::useItemByLetter(int letter) {
   if (!session || !session->connected) return false;
   const int slot = letter > 0 && letter < 128 ? letterToSlot(static_cast<char>(letter)) : 0;
-  if (slot <= 0) return false;
-  for (const net::InventoryItem& item : session->inventory) {
-    if (item.slot == slot) {
-      session->useItem(slot);
-      return true;
-    }
-  }
-  return false;
+  if (slot <= 0 || !findInventoryItem(session->inventory, slot)) return false;
+  session->useItem(slot);
+  return true;
 }
 
 bool Application::handleMacroHotkey(const SDL_Event& event) {
