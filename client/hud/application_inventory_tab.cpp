@@ -28,7 +28,6 @@ constexpr std::array<SDL_Rect, 4> kViewButtons{{
     {1242, 94, 33, 22}, {1242, 116, 33, 22}, {1242, 139, 33, 22}, {1242, 161, 33, 22}}};
 constexpr int kArtGridColumnX[3] = {11, 62, 113};
 
-int artHeightY(double artH) { return static_cast<int>(std::lround(artH * 269.0 / 287.0)); }
 
 }  // namespace
 
@@ -117,19 +116,19 @@ void Application::renderInventoryTab() {
 
   // The page art: header, one strip per row, footer, then the button column.
   const SDL_Rect headerSrc{0, 0, kArtW, v.headerSourceHeight};
-  const SDL_Rect headerDst{kPageX, 75, kPageW, artHeightY(v.header)};
+  const SDL_Rect headerDst{kPageX, 75, kPageW, panelArtHeight(v.header)};
   renderer->copy(art, &headerSrc, &headerDst);
-  const int slotTop = inventoryArtY(v.header);
+  const int slotTop = panelArtY(v.header);
   int rowBottom = slotTop;
   for (int r = 0; r < rows; ++r) {
-    const int y = inventoryArtY(v.header + r * v.rowHeight);
-    rowBottom = inventoryArtY(v.header + (r + 1) * v.rowHeight);
+    const int y = panelArtY(v.header + r * v.rowHeight);
+    rowBottom = panelArtY(v.header + (r + 1) * v.rowHeight);
     const SDL_Rect src{0, v.rowStripY, kArtW, v.rowHeight};
     const SDL_Rect dst{kPageX, y, kPageW, rowBottom - y};
     renderer->copy(art, &src, &dst);
   }
   const SDL_Rect footerSrc{0, v.footerSourceY, kArtW, v.footerSourceHeight};
-  const SDL_Rect footerDst{kPageX, rowBottom, kPageW, artHeightY(v.footer)};
+  const SDL_Rect footerDst{kPageX, rowBottom, kPageW, panelArtHeight(v.footer)};
   renderer->copy(art, &footerSrc, &footerDst);
   const SDL_Rect buttonsSrc{152, 0, 40, 116};
   const SDL_Rect buttonsDst{1232, 75, 43, 109};
@@ -167,14 +166,14 @@ void Application::renderInventoryTab() {
 
   if (grid) {
     for (int r = 0; r < rows; ++r) {
-      const int top = inventoryArtY(v.header + r * v.rowHeight);
-      const int height = inventoryArtY(v.header + (r + 1) * v.rowHeight) - top;
+      const int top = panelArtY(v.header + r * v.rowHeight);
+      const int height = panelArtY(v.header + (r + 1) * v.rowHeight) - top;
       for (int c = 0; c < 3; ++c) {
         const int slot = inventoryScroll + 3 * r + c + 1;
         if (slot > slotCount) break;
-        const int x = inventoryArtX(kArtGridColumnX[c]);
+        const int x = panelArtX(kArtGridColumnX[c]);
         inventorySlotRects.push_back({x, top, 49, height, slot});
-        drawPanelText(inventorySlotLetter(slot), x + 2, top + 6);
+        drawPanelText(panelSlotLetter(slot), x + 2, top + 6);
         const net::InventoryItem* item = findInventoryItem(session->inventory, slot);
         drawInventoryTabIcon(item, x + 24, top + 23, 35);
         if (!item) continue;
@@ -192,11 +191,11 @@ void Application::renderInventoryTab() {
     const int textRow = std::max(8, TTF_FontLineSkip(ttf) / scale);
     for (int r = 0; r < rows && r + inventoryScroll < entryCount; ++r) {
       const int slot = entries[static_cast<std::size_t>(r + inventoryScroll)];
-      const int top = inventoryArtY(v.header + r * v.rowHeight);
-      const int height = inventoryArtY(v.header + (r + 1) * v.rowHeight) - top;
+      const int top = panelArtY(v.header + r * v.rowHeight);
+      const int height = panelArtY(v.header + (r + 1) * v.rowHeight) - top;
       inventorySlotRects.push_back({kPageX, top, 175, height, slot});
       const int textY = top + (height - textRow) / 2;
-      drawPanelText(inventorySlotLetter(slot), 1100, textY);
+      drawPanelText(panelSlotLetter(slot), 1100, textY);
       const net::InventoryItem* item = findInventoryItem(session->inventory, slot);
       if (!item) continue;
       drawInventoryTabIcon(item, 1085, top + height / 2, 21);

@@ -18,9 +18,6 @@ constexpr Color kTrackBorder = 0xc81a3a56u;
 constexpr Color kThumbFill = 0xeb76bae2u;
 constexpr Color kThumbBorder = 0xff225278u;
 
-int pageX(int artX) { return static_cast<int>(std::lround(artX * 1.078125)); }
-int pageY(int artY) { return 75 + static_cast<int>(std::lround(artY * 269.0 / 287.0)); }
-int scaledHeight(int artH) { return static_cast<int>(std::lround(artH * 269.0 / 287.0)); }
 int artHeight(bool expanded) { return expanded ? 564 : 287; }
 
 }  // namespace
@@ -56,7 +53,8 @@ void Application::loadGroupTabArt() {
 
 void Application::drawGroupGauge(const std::array<Texture*, 37>& frames, int percent, int artX, const SDL_Rect& row) {
   const int frame = groupGaugeFrame(percent);
-  const SDL_Rect place{row.x + pageX(artX), row.y + 22, std::max(6, pageX(artX + 44) - pageX(artX)), 12};
+  const int x = panelArtWidth(artX);
+  const SDL_Rect place{row.x + x, row.y + 22, std::max(6, panelArtWidth(artX + 44) - x), 12};
   if (Texture* art = frames[static_cast<std::size_t>(frame)]) {
     const SDL_Rect src{0, 0, 43, 11};
     renderer->copy(*art, &src, &place);
@@ -117,13 +115,13 @@ void Application::renderGroupTab() {
   for (int o = 60; o < a - 12; o += 100) {
     const int p = std::min(100, a - o - 12);
     const SDL_Rect src{0, 75, 192, p};
-    const SDL_Rect dst{1068, pageY(o), 207, std::max(1, pageY(o + p) - pageY(o))};
+    const SDL_Rect dst{1068, panelArtY(o), 207, std::max(1, panelArtY(o + p) - panelArtY(o))};
     renderer->copy(*groupPanelArt, &src, &dst);
   }
   const SDL_Rect footerSrc{0, 275, 192, 12};
-  const SDL_Rect footerDst{1068, pageY(a - 12), 207, pageY(a) - pageY(a - 12)};
+  const SDL_Rect footerDst{1068, panelArtY(a - 12), 207, panelArtY(a) - panelArtY(a - 12)};
   renderer->copy(*groupPanelArt, &footerSrc, &footerDst);
-  panelPageRect = SDL_Rect{1068, 75, 207, scaledHeight(a)};
+  panelPageRect = SDL_Rect{1068, 75, 207, panelArtHeight(a)};
 
   groupToggleRect = SDL_Rect{1248, 107, 19, 17};
   if (Texture* button = groupExpanded ? groupButtonUpArt : groupButtonDownArt) {
@@ -133,10 +131,10 @@ void Application::renderGroupTab() {
 
   // The member rows, marked members first.
   const std::vector<std::size_t> order = groupRowOrder(session->groupMembers);
-  const int listEnd = pageY(a - 12);
+  const int listEnd = panelArtY(a - 12);
   for (int r = 0; r < groupVisibleRows && r + groupScroll < members; ++r) {
-    const int top = pageY(42 * r + 10);
-    const SDL_Rect row{1077, top, 167, std::max(1, pageY(42 * r + 50) - top)};
+    const int top = panelArtY(42 * r + 10);
+    const SDL_Rect row{1077, top, 167, std::max(1, panelArtY(42 * r + 50) - top)};
     if (row.y + row.h > listEnd) break;
     const net::GroupMember& member = session->groupMembers[order[static_cast<std::size_t>(r + groupScroll)]];
     if (groupRowArt) {
@@ -153,7 +151,7 @@ void Application::renderGroupTab() {
   // The scrollbar.
   groupTrackRect = groupThumbRect = SDL_Rect{0, 0, 0, 0};
   const int maximum = std::max(0, members - groupVisibleRows);
-  const int trackHeight = scaledHeight(a - 16) - 52;
+  const int trackHeight = panelArtHeight(a - 16) - 52;
   if (maximum <= 0 || trackHeight <= 22) return;
   const SDL_Rect track{1250, 127, 13, trackHeight};
   int thumbH = track.h * groupVisibleRows / std::max(1, members);

@@ -24,18 +24,15 @@ constexpr Color kPlainThumbBorder = 0xf5285478u;
 constexpr double kCastFlashSeconds = 0.22;
 constexpr double kEdgeScrollStep = 0.07;
 
-// Art height h onto the canvas (x 269 / 287), rounded half away from zero.
-int artToCanvasHeight(int h) { return static_cast<int>(std::lround(h * 269.0 / 287.0)); }
-
 // Rows of the expanded page: as many 20-pixel rows as a 529-pixel page
 // holds, lowered until the page's bottom stays on it.
 int expandedSpellRows() {
   int rows = std::clamp((529 * 287 / 269 - 27) / 20, 13, kSpellSlotCount);
-  while (rows > 13 && 75 + artToCanvasHeight(rows * 20 + 27) > 75 + 529) --rows;
+  while (rows > 13 && panelArtY(rows * 20 + 27) > 75 + 529) --rows;
   return rows;
 }
 
-int rowHeightAt(int j) { return std::max(1, spellPageY(20 * j + 34) - spellPageY(20 * j + 14)); }
+int rowHeightAt(int j) { return std::max(1, panelArtY(20 * j + 34) - panelArtY(20 * j + 14)); }
 
 }  // namespace
 
@@ -79,7 +76,7 @@ void Application::renderSpellsTab() {
 
   const int rows = spellsExpanded ? expandedSpellRows() : 13;
   spellsVisibleRows = rows;
-  spellSlotArea = SDL_Rect{1068, 88, 207, std::max(0, artToCanvasHeight(rows * 20 + 14) - 13)};
+  spellSlotArea = SDL_Rect{1068, 88, 207, std::max(0, panelArtHeight(rows * 20 + 14) - 13)};
   const std::vector<int> list = listSpellSlots(kSpellSlotCount, spellsExpanded, session->spells);
   spellListCount = static_cast<int>(list.size());
   spellsScroll = std::clamp(spellsScroll, 0, std::max(0, spellListCount - rows));
@@ -90,27 +87,27 @@ void Application::renderSpellsTab() {
   renderer->copy(*spellsArt, &headerSrc, &headerDst);
   const SDL_Rect rowSrc{0, 214, 192, 20};
   for (int j = 0; j < rows; ++j) {
-    const SDL_Rect dst{1068, spellPageY(20 * j + 14), 207, rowHeightAt(j)};
+    const SDL_Rect dst{1068, panelArtY(20 * j + 14), 207, rowHeightAt(j)};
     renderer->copy(*spellsArt, &rowSrc, &dst);
   }
-  const int footerTop = spellPageY(20 * rows + 14);
+  const int footerTop = panelArtY(20 * rows + 14);
   const SDL_Rect footerSrc{0, 274, 192, 13};
-  const SDL_Rect footerDst{1068, footerTop, 207, std::max(1, spellPageY(20 * rows + 27) - footerTop)};
+  const SDL_Rect footerDst{1068, footerTop, 207, std::max(1, panelArtY(20 * rows + 27) - footerTop)};
   renderer->copy(*spellsArt, &footerSrc, &footerDst);
   const SDL_Rect buttonSrc{152, 0, 40, 56};
   const SDL_Rect buttonDst{1232, 75, 43, 52};
   renderer->copy(*spellsArt, &buttonSrc, &buttonDst);
-  panelPageRect = SDL_Rect{1068, 75, 207, artToCanvasHeight(20 * rows + 27)};
+  panelPageRect = SDL_Rect{1068, 75, 207, panelArtHeight(20 * rows + 27)};
   spellsToggleRect = SDL_Rect{1248, 110, 17, 14};
 
   // The rows: letter and name.
   const int textHeight = std::max(8, TTF_FontLineSkip(font->get()) / scale);
   for (int j = 0; j < rows && j + spellsScroll < spellListCount; ++j) {
     const int slot = list[static_cast<std::size_t>(j + spellsScroll)];
-    const SDL_Rect row{1068, spellPageY(20 * j + 14), 207, rowHeightAt(j)};
+    const SDL_Rect row{1068, panelArtY(20 * j + 14), 207, rowHeightAt(j)};
     const int textY = row.y + (row.h - textHeight) / 2;
     spellSlotRects.push_back(SlotHitRect{row.x, row.y, row.w, row.h, slot});
-    const std::string letter = spellSlotLetter(slot);
+    const std::string letter = panelSlotLetter(slot);
     int letterW = 0;
     int letterH = 0;
     if (TTF_SizeUTF8(font->get(), letter.c_str(), &letterW, &letterH) != 0) letterW = 0;
@@ -123,7 +120,7 @@ void Application::renderSpellsTab() {
   // The scrollbar, when there is more to scroll and room for a track.
   spellsTrackRect = spellsThumbRect = SDL_Rect{0, 0, 0, 0};
   const int maxScroll = std::max(0, spellListCount - rows);
-  const int trackHeight = artToCanvasHeight(20 * rows + 10) - 52;
+  const int trackHeight = panelArtHeight(20 * rows + 10) - 52;
   if (maxScroll <= 0 || trackHeight <= 22) return;
   const SDL_Rect track{1248, 127, 17, trackHeight};
   drawScrollbar(track, spellListCount, rows, spellsScroll, spellsTrackRect, spellsThumbRect, 207, 192);

@@ -48,7 +48,7 @@ std::vector<int> listItemSlots(int count, bool all, const std::vector<net::Inven
   return slots;
 }
 
-std::string inventorySlotLetter(int slot) {
+std::string panelSlotLetter(int slot) {
   if (slot >= 1 && slot <= 26) return std::string(1, static_cast<char>('a' + slot - 1));
   if (slot >= 27 && slot <= 52) return std::string(1, static_cast<char>('A' + slot - 27));
   return {};
@@ -99,8 +99,10 @@ int inventoryRows(bool grid, bool expanded) {
   return std::min(rows, expanded ? v.rowLimitExpanded : v.rowLimitCompact);
 }
 
-int inventoryArtX(double artX) { return 1068 + static_cast<int>(std::lround(artX * kArtScaleX)); }
-int inventoryArtY(double artY) { return 75 + static_cast<int>(std::lround(artY * kArtScaleY)); }
+int panelArtWidth(double artW) { return static_cast<int>(std::lround(artW * kArtScaleX)); }
+int panelArtHeight(double artH) { return static_cast<int>(std::lround(artH * kArtScaleY)); }
+int panelArtX(double artX) { return 1068 + panelArtWidth(artX); }
+int panelArtY(double artY) { return 75 + panelArtHeight(artY); }
 
 int edgeZone(int y, int top, int bottom, int zone) {
   if (bottom <= top) return 0;

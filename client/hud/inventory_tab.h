@@ -34,8 +34,9 @@ const net::InventoryItem* findInventoryItem(const std::vector<net::InventoryItem
 // The slot numbers 1..count in order; with `all` false only those that hold
 // an item.
 std::vector<int> listItemSlots(int count, bool all, const std::vector<net::InventoryItem>& inventory);
-// "a".."z" for slots 1..26, "A".."Z" for 27..52, empty otherwise.
-std::string inventorySlotLetter(int slot);
+// "a".."z" for slots 1..26, "A".."Z" for 27..52, empty otherwise; the items
+// and spells pages alike.
+std::string panelSlotLetter(int slot);
 
 // The text without leading and trailing spaces and tabs.
 std::string trimBlanks(const std::string& text);
@@ -65,9 +66,13 @@ const InventoryViewLayout& inventoryViewLayout(bool grid);
 int inventoryPageArtHeight(bool expanded);
 // Rows shown at once in the view.
 int inventoryRows(bool grid, bool expanded);
-// Art to canvas coordinates of the page (half away from zero).
-int inventoryArtX(double artX);
-int inventoryArtY(double artY);
+// Art to canvas coordinates of the items and spells pages (192 x 287 art
+// pixels onto the 207 x 269 page, half away from zero).
+int panelArtX(double artX);
+int panelArtY(double artY);
+// An art width or height (or an offset along it) on the canvas.
+int panelArtWidth(double artW);
+int panelArtHeight(double artH);
 
 // -1 within `zone` pixels of the top, +1 within it of the bottom, else 0;
 // a span shorter than four zones has zones of a quarter of it, and an empty

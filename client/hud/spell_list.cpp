@@ -1,7 +1,6 @@
 #include "client/hud/spell_list.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tavrin {
 
@@ -14,16 +13,6 @@ std::vector<int> listSpellSlots(int count, bool all, const std::vector<net::Spel
   }
   return slots;
 }
-
-std::string spellSlotLetter(int slot) {
-  if (slot >= 1 && slot <= 26) return std::string(1, static_cast<char>('a' + slot - 1));
-  if (slot >= 27 && slot <= 52) return std::string(1, static_cast<char>('A' + slot - 27));
-  return {};
-}
-
-int spellPageX(int artX) { return 1068 + static_cast<int>(std::lround(artX * 1.078125)); }
-
-int spellPageY(int artY) { return 75 + static_cast<int>(std::lround(artY * 269.0 / 287.0)); }
 
 std::vector<EffectLine> activeEffectLines(const std::vector<net::TimedEffect>& effects,
                                           const std::vector<net::SpellSlot>& spells,

@@ -1,11 +1,11 @@
-// The spells page's plain pieces: the listed slots, the slot letters, the
-// page art's mapping onto the canvas, and the lines of the active timed
-// effects. Plain functions, testable without a window.
+// The spells page's plain pieces: the listed slots and the lines of the
+// active timed effects. Plain functions, testable without a window.
 #pragma once
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "client/hud/inventory_tab.h"
 #include "client/net/session_records.h"
 
 namespace tavrin {
@@ -14,13 +14,8 @@ inline constexpr int kSpellSlotCount = 52;
 
 // Slots 1..count in order; only those that hold a spell unless `all`.
 std::vector<int> listSpellSlots(int count, bool all, const std::vector<net::SpellSlot>& spells);
-// "a".."z" for slots 1..26, "A".."Z" for 27..52, empty for any other slot.
-std::string spellSlotLetter(int slot);
-
-// Page art (192 x 287 art pixels) onto the canvas, rounding half away from
-// zero: x = 1068 + round(a x 1.078125), y = 75 + round(b x 269 / 287).
-int spellPageX(int artX);
-int spellPageY(int artY);
+// The slot letters and the page art's mapping onto the canvas are the items
+// page's (panelSlotLetter, panelArtX, panelArtY in inventory_tab.h).
 
 // One line of the active effects list.
 struct EffectLine {

@@ -85,7 +85,7 @@ TEST(InventorySlots, ListsLettersAndLookups) {
 
   const std::pair<int, const char*> letters[] = {{1, "a"}, {26, "z"}, {27, "A"}, {52, "Z"},
                                                  {0, ""},  {53, ""}, {-1, ""}};
-  for (const auto& [slot, letter] : letters) EXPECT_EQ(inventorySlotLetter(slot), letter) << slot;
+  for (const auto& [slot, letter] : letters) EXPECT_EQ(panelSlotLetter(slot), letter) << slot;
 }
 
 TEST(InventoryLayout, RowsPerViewAndArtMapping) {
@@ -103,12 +103,12 @@ TEST(InventoryLayout, RowsPerViewAndArtMapping) {
     EXPECT_EQ(inventoryRows(c.grid, c.expanded) * inventoryViewLayout(c.grid).columns, c.visible);
   }
   // Header heights 12 (list) and 17 (grid); grid columns at art x 11, 62, 113.
-  EXPECT_EQ(inventoryArtY(13) - 75, 12);
-  EXPECT_EQ(inventoryArtY(18) - 75, 17);
-  EXPECT_EQ(inventoryArtX(11), 1080);
-  EXPECT_EQ(inventoryArtX(62), 1135);
-  EXPECT_EQ(inventoryArtX(113), 1190);
-  EXPECT_EQ(inventoryArtX(192), 1275);
+  EXPECT_EQ(panelArtY(13) - 75, 12);
+  EXPECT_EQ(panelArtY(18) - 75, 17);
+  EXPECT_EQ(panelArtX(11), 1080);
+  EXPECT_EQ(panelArtX(62), 1135);
+  EXPECT_EQ(panelArtX(113), 1190);
+  EXPECT_EQ(panelArtX(192), 1275);
 
   EXPECT_EQ(edgeZone(100, 100, 300, 6), -1);
   EXPECT_EQ(edgeZone(105, 100, 300, 6), -1);

@@ -57,15 +57,15 @@ TEST(SpellList, SlotsAndLetters) {
   EXPECT_EQ(listSpellSlots(4, false, spells), (std::vector<int>{2}));
 
   const std::pair<int, const char*> letters[] = {{1, "a"}, {26, "z"}, {27, "A"}, {52, "Z"}, {0, ""}, {53, ""}, {-1, ""}};
-  for (const auto& [slot, letter] : letters) EXPECT_EQ(spellSlotLetter(slot), letter) << slot;
+  for (const auto& [slot, letter] : letters) EXPECT_EQ(panelSlotLetter(slot), letter) << slot;
 }
 
 TEST(SpellList, PageArtMapsOntoTheCanvasRoundingHalfAwayFromZero) {
   // 192 art pixels fill the 207-pixel page; 287 fill 269.
   const std::pair<int, int> xs[] = {{0, 1068}, {192, 1275}, {152, 1232}, {8, 1077}, {1, 1069}};
-  for (const auto& [a, x] : xs) EXPECT_EQ(spellPageX(a), x) << a;
+  for (const auto& [a, x] : xs) EXPECT_EQ(panelArtX(a), x) << a;
   const std::pair<int, int> ys[] = {{0, 75}, {287, 344}, {14, 88}, {34, 107}, {274, 332}};
-  for (const auto& [b, y] : ys) EXPECT_EQ(spellPageY(b), y) << b;
+  for (const auto& [b, y] : ys) EXPECT_EQ(panelArtY(b), y) << b;
 }
 
 TEST(SpellList, EffectLinesCountDownAndListSpellsLast) {
