@@ -35,6 +35,13 @@ void forEachShadowPoint(const SpriteFrame& frame, Visit visit) {
 
 }  // namespace
 
+std::vector<Rgb> mobColours(const PalFile& palettes, int palette) {
+  const int count = static_cast<int>(palettes.count());
+  if (count < 1) return {};
+  const int p = std::max(palette, 0);
+  return palettes.palette(p < count ? p : 0);
+}
+
 SpriteFrame decodeMobFrame(const EpfSprite& sprite, int index, std::span<const Rgb> colours, ShadowBrush brush) {
   if (index < 0 || static_cast<std::size_t>(index) >= sprite.frames.size()) return {};
   const int width = sprite.frameWidth(index);

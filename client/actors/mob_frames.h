@@ -3,12 +3,24 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "client/actors/sprite_frame.h"
 #include "client/assets/epf_sprite.h"
 #include "client/assets/pal_file.h"
 
 namespace tavrin {
+
+// value mod divisor in 0 .. divisor - 1 for a positive divisor: the frame
+// a wrapped-around frame number stands for.
+inline int positiveModulo(int value, int divisor) {
+  const int r = value % divisor;
+  return r < 0 ? r + divisor : r;
+}
+
+// The colours of a record's palette: a negative number counts as 0, one past
+// the end as 0. Empty when the file holds no palette at all.
+std::vector<Rgb> mobColours(const PalFile& palettes, int palette);
 
 // How each shadow point is painted: monsters paint a 2x2 block, mounts a
 // single pixel.

@@ -13,11 +13,6 @@ namespace {
 constexpr std::size_t kDyeFirst = 48;
 constexpr std::size_t kDyeEntries = 8;
 
-int positiveModulo(int value, int divisor) {
-  const int r = value % divisor;
-  return r < 0 ? r + divisor : r;
-}
-
 }  // namespace
 
 MobRenderer::MobRenderer(std::string folder, std::uint64_t sheetBudgetBytes)
@@ -84,11 +79,9 @@ SpriteFrame MobRenderer::renderFrame(int monster, int animation, int frame, int 
   const int index = static_cast<int>(local);
   if (sprite->frameWidth(index) < 1 || sprite->frameHeight(index) < 1) return {};
 
+  std::vector<Rgb> colours = mobColours(*palettes, m->palette);
   // A palette file that holds no palette at all leaves nothing to draw with.
-  int p = std::max(m->palette, 0);
-  if (paletteCount >= 1 && p >= paletteCount) p = 0;
-  if (p >= paletteCount) return {};
-  std::vector<Rgb> colours = palettes->palette(p);
+  if (colours.empty()) return {};
 
   const int row = positiveModulo(dye, 32);
   if (row >= 1 && colours.size() >= kDyeFirst + kDyeEntries) {

@@ -62,12 +62,44 @@ bool readAnimations(const std::uint8_t* data, std::size_t size, std::size_t& pos
   return true;
 }
 
+// The records of either table: the count, then per record its header and
+// `animations(record, position, count)`, which reads the animations at
+// `position` and is false when the data ended inside them.
+template <class Record, class ReadAnimations>
+std::vector<Record> readTable(const std::uint8_t* data, std::size_t size, ReadAnimations animations) {
+  std::vector<Record> records;
+  if (data == nullptr || size < kCountSize) return records;
+  const std::uint32_t count = legacy::u32le(data);
+  records.reserve(recordsToReserve(data, size));
+
+  std::size_t position = kCountSize;
+  for (std::uint32_t n = 0; n < count; ++n) {
+    if (size - position < kRecordHeader) break;
+    const RecordHeader header = readHeader(data + position);
+    position += kRecordHeader;
+    Record record;
+    record.baseFrame = header.baseFrame;
+    record.palette = header.palette;
+    const bool whole = animations(record, position, header.animations);
+    records.push_back(std::move(record));
+    if (!whole) break;
+  }
+  return records;
+}
+
 // max(round(ms), 0) mod total, halves rounded away from zero, for any
 // number of milliseconds; a time that is no number counts as 0.
 std::int64_t millisecondsInto(double ms, std::int64_t total) {
   if (!(ms > 0.0) || !std::isfinite(ms)) return 0;
   if (ms < 0x1p62) return std::llround(ms) % total;
   return static_cast<std::int64_t>(std::fmod(std::round(ms), static_cast<double>(total)));
+}
+
+// The positive durations of the first n frames of an animation, summed.
+std::int64_t displayMs(const MonsterRecord& monster, int animation, int n) {
+  std::int64_t total = 0;
+  for (int f = 0; f < n; ++f) total += std::max(monster.frameEntry(animation, f).durationMs, 0);
+  return total;
 }
 
 }  // namespace
@@ -96,71 +128,37 @@ int MountRecord::frameCount(int animation) const {
 }
 
 std::vector<MonsterRecord> parseMonsterTable(const std::uint8_t* data, std::size_t size) {
-  std::vector<MonsterRecord> monsters;
-  if (data == nullptr || size < kCountSize) return monsters;
-  const std::uint32_t count = legacy::u32le(data);
-  monsters.reserve(recordsToReserve(data, size));
-
-  std::size_t position = kCountSize;
-  for (std::uint32_t n = 0; n < count; ++n) {
-    if (size - position < kRecordHeader) break;
-    const RecordHeader header = readHeader(data + position);
-    position += kRecordHeader;
-    MonsterRecord monster;
-    monster.baseFrame = header.baseFrame;
-    monster.palette = header.palette;
-    const bool whole = readAnimations(
-        data, size, position, header.animations,
+  return readTable<MonsterRecord>(data, size, [&](MonsterRecord& monster, std::size_t& position, int animations) {
+    return readAnimations(
+        data, size, position, animations,
         [&](const std::uint8_t* p) {
           monster.frames.push_back({legacy::u16le(p), legacy::u16le(p + 2)});
         },
         [&] { monster.animationStarts.push_back(static_cast<std::uint32_t>(monster.frames.size())); });
-    monsters.push_back(std::move(monster));
-    if (!whole) break;
-  }
-  return monsters;
+  });
 }
 
 std::vector<MountRecord> parseRidingsTable(const std::uint8_t* data, std::size_t size) {
-  std::vector<MountRecord> mounts;
-  if (data == nullptr || size < kCountSize) return mounts;
-  const std::uint32_t count = legacy::u32le(data);
-  mounts.reserve(recordsToReserve(data, size));
-
-  std::size_t position = kCountSize;
-  for (std::uint32_t n = 0; n < count; ++n) {
-    if (size - position < kRecordHeader) break;
-    const RecordHeader header = readHeader(data + position);
-    position += kRecordHeader;
-    MountRecord mount;
-    mount.baseFrame = header.baseFrame;
-    mount.palette = header.palette;
+  return readTable<MountRecord>(data, size, [&](MountRecord& mount, std::size_t& position, int animations) {
     std::vector<std::int32_t> offsets;
-    const bool whole = readAnimations(
-        data, size, position, header.animations, [&](const std::uint8_t* p) { offsets.push_back(legacy::u16le(p)); },
+    return readAnimations(
+        data, size, position, animations, [&](const std::uint8_t* p) { offsets.push_back(legacy::u16le(p)); },
         [&] { mount.animations.push_back(std::exchange(offsets, {})); });
-    mounts.push_back(std::move(mount));
-    if (!whole) break;
-  }
-  return mounts;
+  });
 }
 
 double animationSeconds(const MonsterRecord* monster, int animation) {
   if (monster == nullptr) return 0.0;
   const int n = monster->frameCount(animation);
   if (n <= 1) return 0.0;
-  std::int64_t total = 0;
-  for (int f = 0; f < n; ++f) total += std::max(monster->frameEntry(animation, f).durationMs, 0);
-  return static_cast<double>(total) / 1000.0;
+  return static_cast<double>(displayMs(*monster, animation, n)) / 1000.0;
 }
 
 int frameForTime(const MonsterRecord* monster, int animation, double seconds) {
   if (monster == nullptr) return 0;
   const int n = monster->frameCount(animation);
   if (n <= 1) return 0;
-  std::int64_t total = 0;
-  for (int f = 0; f < n; ++f) total += std::max(monster->frameEntry(animation, f).durationMs, 0);
-
+  const std::int64_t total = displayMs(*monster, animation, n);
   if (total < 1) {
     // Eight frames a second, the time truncated toward zero.
     const double steps = seconds * 8.0;

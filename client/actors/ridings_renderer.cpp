@@ -19,11 +19,6 @@ constexpr double kBobPeriodSeconds = 2.2;
 constexpr double kBobAmplitude = 3.0;
 constexpr double kBobLift = 12.0;
 
-int positiveModulo(int value, int divisor) {
-  const int r = value % divisor;
-  return r < 0 ? r + divisor : r;
-}
-
 }  // namespace
 
 RidingsRenderer::RidingsRenderer(std::string dataDir) {
@@ -55,11 +50,9 @@ SpriteFrame RidingsRenderer::renderFrame(int mount, int animation, int frame, in
   const int index = static_cast<int>(g);
   if (sprite->frameWidth(index) < 1 || sprite->frameHeight(index) < 1) return {};
 
-  int p = std::max(m.palette, 0);
-  if (paletteCount >= 1 && p >= paletteCount) p = 0;
+  std::vector<Rgb> colours = mobColours(*palettes, m.palette);
   // A palette file that holds no palette at all leaves nothing to draw with.
-  if (p >= paletteCount) return {};
-  std::vector<Rgb> colours = palettes->palette(p);
+  if (colours.empty()) return {};
 
   // The dye's low byte times 8, mod 256: only dye mod 32 counts.
   const int shift = (8 * (dye & 0xFF)) % kPaletteSize;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/actors/in_game_view_fixture.h"
 #include "tests/actors/mob_fixture.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/legacy/dat_writer.h"
-#include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
 namespace {
@@ -65,20 +65,10 @@ MonsterDataSpec monsterData() {
   return spec;
 }
 
-class MonsterDrawTest : public test::StartedAppTest {
+class MonsterDrawTest : public test::InGameViewTest {
  protected:
   void SetUp() override {
-    StartedAppTest::SetUp();
-    app->screenState = kScreenInGame;
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
-    app->camera->setWorldSize(40 * 48, 30 * 48);
-    app->camera->setPosition(0, 0);
-    app->session->connected = true;
-    app->minimapOpen = false;
-    app->options[kOptionShadow] = false;
-    app->playerPixelX = centre(39);  // the marker out of the way
-    app->playerPixelY = centre(29);
-    app->buildMapScene();
+    InGameViewTest::SetUp();
     std::filesystem::create_directories("assets/data");
   }
 

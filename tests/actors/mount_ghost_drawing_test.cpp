@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/actors/in_game_view_fixture.h"
 #include "tests/actors/mob_fixture.h"
 #include "tests/actors/player_art_fixture.h"
 #include "tests/support/client/log_capture.h"
 #include "tests/support/demo/demo_ui_art.h"
 #include "tests/support/legacy/byte_builder.h"
-#include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
 namespace {
@@ -80,21 +80,11 @@ void writePicture(const std::string& path, int w, int h, std::uint32_t rgb) {
   test::legacy::writeBytesToFile(path, test::demo::encodePng(w, h, rgba));
 }
 
-class RiderDrawTest : public test::StartedAppTest {
+class RiderDrawTest : public test::InGameViewTest {
  protected:
   void SetUp() override {
-    StartedAppTest::SetUp();
-    app->screenState = kScreenInGame;
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
-    app->camera->setWorldSize(40 * 48, 30 * 48);
-    app->camera->setPosition(0, 0);
-    app->session->connected = true;
-    app->minimapOpen = false;
-    app->options[kOptionShadow] = false;
-    app->buildMapScene();
+    InGameViewTest::SetUp();
     app->ghostTicks = [] { return 0u; };
-    app->playerPixelX = centre(39);  // the own character out of the view
-    app->playerPixelY = centre(29);
     std::filesystem::create_directories("assets/data");
     test::writeCharacterData("assets/data", ridingArt());
   }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/actors/in_game_view_fixture.h"
 #include "tests/actors/player_art_fixture.h"
-#include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
 namespace {
@@ -24,21 +24,8 @@ constexpr std::uint32_t kOtherId = 21;
 constexpr int kOtherTile = 8;
 constexpr int kSelfTile = 5;
 
-class PlayerDrawTest : public test::StartedAppTest {
+class PlayerDrawTest : public test::InGameViewTest {
  protected:
-  void SetUp() override {
-    StartedAppTest::SetUp();
-    app->screenState = kScreenInGame;
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
-    app->camera->setWorldSize(40 * 48, 30 * 48);
-    app->camera->setPosition(0, 0);
-    app->session->connected = true;
-    app->minimapOpen = false;
-    app->options[kOptionShadow] = false;
-    app->buildMapScene();
-    placeSelf(39, 29);  // out of the view unless a test brings it in
-  }
-
   static void installArt(const test::CharacterDataSpec& spec = art::playerArtData()) {
     std::filesystem::create_directories("assets/data");
     test::writeCharacterData("assets/data", spec);

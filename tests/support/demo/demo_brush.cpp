@@ -52,4 +52,15 @@ PixelCanvas mirroredInto(const PixelCanvas& c, PixelCanvas blank) {
   return out;
 }
 
+void figureRamp(std::vector<PaletteColor>& colours, int first, PaletteColor dark, PaletteColor light) {
+  for (int i = 0; i < 8; ++i) {
+    const double t = i / 7.0;
+    const auto channel = [t](std::uint8_t x, std::uint8_t y) {
+      return static_cast<std::uint8_t>(x + (y - x) * t + 0.5);
+    };
+    colours[static_cast<std::size_t>(first + i)] = {channel(dark.r, light.r), channel(dark.g, light.g),
+                                                    channel(dark.b, light.b)};
+  }
+}
+
 }  // namespace tavrin::test::demo

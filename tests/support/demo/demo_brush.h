@@ -4,8 +4,10 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "tests/support/demo/pixel_canvas.h"
+#include "tests/support/legacy/palette_writer.h"
 
 namespace tavrin::test::demo {
 
@@ -37,5 +39,9 @@ PixelCanvas mirroredInto(const PixelCanvas& c, PixelCanvas blank);
 // The drawn pixels of a picture, trimmed, with left and top relative to the
 // feet. Nothing when no pixel is drawn.
 std::optional<EpfFrameSpec> trimmedPicture(const PixelCanvas& c);
+
+// Eight shades from dark to light, evenly spaced, into
+// colours[first .. first + 7]: the ramps of the figures' palettes.
+void figureRamp(std::vector<PaletteColor>& colours, int first, PaletteColor dark, PaletteColor light);
 
 }  // namespace tavrin::test::demo

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "client/actors/appearance.h"
+#include "tests/support/demo/demo_brush.h"
 
 namespace tavrin::test::demo {
 
@@ -33,18 +34,6 @@ constexpr std::array<KindRow, 10> kKinds = {{
 
 const KindRow& rowOf(CharacterKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 
-PaletteColor mixColour(PaletteColor a, PaletteColor b, double t) {
-  const auto channel = [t](std::uint8_t x, std::uint8_t y) {
-    return static_cast<std::uint8_t>(x + (y - x) * t + 0.5);
-  };
-  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b)};
-}
-
-// Eight shades from dark to light into colours[first .. first + 7].
-void ramp(std::vector<PaletteColor>& colours, int first, PaletteColor dark, PaletteColor light) {
-  for (int i = 0; i < 8; ++i) colours[static_cast<std::size_t>(first + i)] = mixColour(dark, light, i / 7.0);
-}
-
 // The layout every part palette shares (see the header), with the part's own
 // colour ramp at 48..55.
 PaletteSpec partPalette(PaletteColor ownDark, PaletteColor ownLight) {
@@ -56,14 +45,14 @@ PaletteSpec partPalette(PaletteColor ownDark, PaletteColor ownLight) {
   c[5] = {150, 70, 60};    // mouth
   c[6] = {222, 150, 128};  // cheek
   c[7] = {232, 190, 72};   // gold
-  ramp(c, 8, {46, 52, 64}, {236, 240, 246});    // steel
-  ramp(c, 16, {48, 30, 18}, {196, 146, 94});    // leather
-  ramp(c, 24, {70, 44, 20}, {222, 178, 112});   // wood
+  figureRamp(c, 8, {46, 52, 64}, {236, 240, 246});    // steel
+  figureRamp(c, 16, {48, 30, 18}, {196, 146, 94});    // leather
+  figureRamp(c, 24, {70, 44, 20}, {222, 178, 112});   // wood
   const std::array<PaletteColor, 8> skin = {{{189, 125, 60}, {198, 143, 77}, {207, 162, 95}, {217, 180, 112},
                                              {226, 199, 130}, {236, 217, 147}, {245, 236, 165}, {255, 255, 183}}};
   for (int i = 0; i < 8; ++i) c[static_cast<std::size_t>(32 + i)] = skin[static_cast<std::size_t>(i)];
-  ramp(c, 40, {120, 112, 100}, {250, 246, 236});  // linen
-  ramp(c, 48, ownDark, ownLight);
+  figureRamp(c, 40, {120, 112, 100}, {250, 246, 236});  // linen
+  figureRamp(c, 48, ownDark, ownLight);
   for (int dye = 1; dye <= 25; ++dye) {
     const auto& row = dyeRow(dye);
     for (int i = 0; i < 8; ++i) {
@@ -122,7 +111,7 @@ PaletteSpec demoFacePalette() {
   }};
   for (int tone = 1; tone <= kSkinTones; ++tone) {
     const auto& ends = tones[static_cast<std::size_t>(tone - 1)];
-    ramp(p.colors, 8 * tone + 32, ends[0], ends[1]);
+    figureRamp(p.colors, 8 * tone + 32, ends[0], ends[1]);
   }
   return p;
 }

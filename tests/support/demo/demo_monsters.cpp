@@ -6,6 +6,7 @@
 #include <map>
 
 #include "client/actors/appearance.h"
+#include "tests/support/demo/demo_brush.h"
 
 namespace tavrin::test::demo {
 
@@ -19,16 +20,6 @@ constexpr std::array<std::uint16_t, kMonsterAttackFrames> kAttackMs = {110, 110,
 constexpr std::size_t kMonsterAnimations = 17;
 constexpr std::size_t kMountAnimations = 9;
 
-PaletteColor mixColour(PaletteColor a, PaletteColor b, double t) {
-  const auto channel = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(x + (y - x) * t + 0.5); };
-  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b)};
-}
-
-// Eight shades from dark to light into colours[first .. first + 7].
-void ramp(std::vector<PaletteColor>& colours, int first, PaletteColor dark, PaletteColor light) {
-  for (int i = 0; i < 8; ++i) colours[static_cast<std::size_t>(first + i)] = mixColour(dark, light, i / 7.0);
-}
-
 PaletteSpec monsterPalette(PaletteColor ownDark, PaletteColor ownLight) {
   std::vector<PaletteColor> c(256);
   c[1] = {30, 22, 20};                            // outline
@@ -38,15 +29,15 @@ PaletteSpec monsterPalette(PaletteColor ownDark, PaletteColor ownLight) {
   c[5] = {120, 30, 40};                           // mouth
   c[6] = {220, 110, 120};                         // tongue
   c[7] = {232, 190, 72};                          // gold
-  ramp(c, 8, {46, 52, 64}, {236, 240, 246});      // steel
-  ramp(c, 16, {48, 30, 18}, {196, 146, 94});      // leather
-  ramp(c, 24, {70, 44, 20}, {222, 178, 112});     // wood
-  ramp(c, 32, {150, 96, 70}, {255, 226, 196});    // skin
-  ramp(c, 40, {120, 112, 100}, {250, 246, 236});  // linen
-  ramp(c, 48, ownDark, ownLight);
-  ramp(c, 56, {104, 96, 78}, {252, 248, 230});  // bone
-  ramp(c, 64, {50, 50, 56}, {206, 206, 214});   // fur
-  ramp(c, 72, {44, 26, 16}, {176, 128, 80});    // hair
+  figureRamp(c, 8, {46, 52, 64}, {236, 240, 246});      // steel
+  figureRamp(c, 16, {48, 30, 18}, {196, 146, 94});      // leather
+  figureRamp(c, 24, {70, 44, 20}, {222, 178, 112});     // wood
+  figureRamp(c, 32, {150, 96, 70}, {255, 226, 196});    // skin
+  figureRamp(c, 40, {120, 112, 100}, {250, 246, 236});  // linen
+  figureRamp(c, 48, ownDark, ownLight);
+  figureRamp(c, 56, {104, 96, 78}, {252, 248, 230});  // bone
+  figureRamp(c, 64, {50, 50, 56}, {206, 206, 214});   // fur
+  figureRamp(c, 72, {44, 26, 16}, {176, 128, 80});    // hair
   return PaletteSpec{std::move(c), {}};
 }
 
@@ -71,10 +62,10 @@ PaletteSpec mountPalette() {
   c[1] = {30, 22, 20};
   c[3] = {24, 20, 28};
   c[7] = {232, 190, 72};
-  ramp(c, 8, {46, 52, 64}, {236, 240, 246});   // steel
-  ramp(c, 16, {40, 24, 14}, {170, 110, 60});   // leather
-  ramp(c, 40, {30, 22, 18}, {120, 96, 80});    // mane
-  ramp(c, 48, {74, 42, 20}, {214, 160, 104});  // coat
+  figureRamp(c, 8, {46, 52, 64}, {236, 240, 246});   // steel
+  figureRamp(c, 16, {40, 24, 14}, {170, 110, 60});   // leather
+  figureRamp(c, 40, {30, 22, 18}, {120, 96, 80});    // mane
+  figureRamp(c, 48, {74, 42, 20}, {214, 160, 104});  // coat
   for (int dye = 1; dye <= 25; ++dye) {
     const auto& row = dyeRow(dye);
     for (int i = 0; i < 8; ++i) {
