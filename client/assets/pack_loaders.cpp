@@ -2,9 +2,22 @@
 
 #include <SDL_image.h>
 
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace tavrin {
+
+bool loadBytes(const AssetPack& pack, const std::string& path, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (pack.isOpen() && pack.read(path, out) && !out.empty()) return true;
+  out.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) out.clear();
+  return !out.empty();
+}
 
 SDL_Surface* loadSurface(const AssetPack& pack, const std::string& path) {
   if (pack.isOpen()) {

@@ -13,6 +13,11 @@
 
 namespace tavrin {
 
+// The bytes of the pack entry `path` when the pack is open and holds a
+// non-empty entry; otherwise the whole loose file `path` from disk. False
+// (and `out` empty) when neither gives bytes to read.
+bool loadBytes(const AssetPack& pack, const std::string& path, std::vector<std::uint8_t>& out);
+
 // A surface from the pack entry `path` (decoded by SDL_image from memory)
 // when the pack is open and holds a non-empty entry that decodes; otherwise
 // IMG_Load(path) from disk. Null when both fail. The caller frees it.

@@ -52,7 +52,8 @@ EffectFrame frameFromRecord(std::uint32_t id, std::uint32_t delay, std::uint32_t
 // Reads `count` frame records into `list`; false when the bytes run short.
 bool readEffectFrameList(TableCursor& cursor, std::uint32_t count, std::int32_t loopStart, std::int32_t loopEnd,
                          EffectFrameList& list) {
-  list.frames.reserve(count);
+  // A damaged count never reserves more records than the bytes left hold.
+  list.frames.reserve(std::min<std::size_t>(count, (cursor.size - cursor.position) / kEffectFrameRecordSize));
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t id = 0;
     std::uint32_t delay = 0;

@@ -3,12 +3,11 @@
 #include <SDL.h>
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "client/actors/appearance.h"
+#include "client/assets/pack_loaders.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -20,7 +19,6 @@ constexpr const char* kItemSpriteName = "ITEM.EPF";
 constexpr const char* kItemPaletteName = "ITEM.PAL";
 constexpr const char* kItemTableName = "ITEM.TBL";
 constexpr const char* kSymbolSpriteName = "SYMBOLS.EPF";
-constexpr const char* kOverridesPackName = "item_palette_defaults.txt";
 constexpr const char* kOverridesPath = "assets/item_palette_defaults.txt";
 
 // The palette's colours at `step` with the dye applied.
@@ -33,13 +31,6 @@ std::vector<Rgb> dyedColours(const PalFile& palettes, int palette, std::size_t s
   std::vector<Rgb> colours(cycled.size());
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Rgb{packed[3 * i], packed[3 * i + 1], packed[3 * i + 2]};
   return colours;
-}
-
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 }  // namespace
@@ -80,10 +71,7 @@ void Application::loadItemPaletteDefaults() {
   if (itemPaletteDefaultsLoaded) return;
   itemPaletteDefaultsLoaded = true;
   std::vector<std::uint8_t> bytes;
-  if (!assets.isOpen() || !assets.read(kOverridesPackName, bytes) || bytes.empty()) {
-    bytes.clear();
-    if (!readWholeFile(kOverridesPath, bytes)) return;
-  }
+  if (!loadBytes(assets, kOverridesPath, bytes)) return;
   parseItemPaletteDefaults(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                            itemPaletteDefaults);
 }

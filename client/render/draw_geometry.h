@@ -58,4 +58,3 @@ int textPrefixWidth(const resource::Font* font, const std::string& text, std::ui
 int fieldScrollX(const resource::Font* font, const std::string& text, std::uint64_t caret, int viewWidth);
 
 }  // namespace tavrin
-

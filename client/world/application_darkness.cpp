@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "client/assets/pack_loaders.h"
 #include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
 #include "client/world/light_items.h"
@@ -105,16 +105,10 @@ void Application::createLightTexture() {
 void Application::loadLightItems() {
   if (lightItemsLoaded) return;
   lightItemsLoaded = true;
-  std::string text;
-  std::vector<std::uint8_t> packed;
-  if (assets.isOpen() && assets.read("light_items.txt", packed) && !packed.empty()) {
-    text.assign(packed.begin(), packed.end());
-  } else {
-    std::ifstream in("assets/light_items.txt", std::ios::binary);
-    if (!in) return;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  parseLightItemsText(lightWeapons, lightShields, text);
+  std::vector<std::uint8_t> bytes;
+  if (!loadBytes(assets, "assets/light_items.txt", bytes)) return;
+  parseLightItemsText(lightWeapons, lightShields,
+                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace tavrin::core

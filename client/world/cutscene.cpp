@@ -47,10 +47,7 @@ int colourValue(double v) {
 
 }  // namespace
 
-void Cutscene::padShots() {
-  if (shots.size() < stills.size()) shots.resize(stills.size());
-  if (shots.size() > stills.size()) shots.resize(stills.size());
-}
+void Cutscene::padShots() { shots.resize(stills.size()); }
 
 std::vector<CutsceneSpan> Cutscene::shotTimeline() const {
   std::vector<CutsceneSpan> spans;

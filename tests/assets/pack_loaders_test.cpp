@@ -1,4 +1,4 @@
-// Loading surfaces and music from the packed asset file with the disk as
+// Loading bytes, surfaces and music from the packed asset file with the disk as
 // fallback.
 #include "client/assets/pack_loaders.h"
 
@@ -120,6 +120,35 @@ TEST_F(PackLoadersTest, SurfaceFromPackThenDisk) {
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(firstPixelRgb(surface), 0x0000FFu);
   SDL_FreeSurface(surface);
+}
+
+TEST_F(PackLoadersTest, BytesFromPackThenDisk) {
+  const test::ScopedChdir chdir(dir_.path());
+  writeDisk("assets/ui/both.txt", Bytes{'d', 'i', 's', 'k'});
+  writeDisk("assets/ui/only-disk.txt", Bytes{'l', 'o', 'o', 's', 'e'});
+  writeDisk("assets/ui/empty-on-disk.txt", Bytes{});
+  test::PackWriter w;
+  w.add("ui/both.txt", std::string("packed"), true);
+  w.add("ui/only-disk.txt", Bytes{});
+  w.write(dir_ / "pack.tvp");
+  AssetPack pack;
+  ASSERT_TRUE(pack.open("pack.tvp"));
+  AssetPack closed;
+
+  struct Case {
+    const AssetPack* pack;
+    const char* path;
+    const char* bytes;  // null = nothing read
+  };
+  for (const Case& c : {Case{&pack, "assets/ui/both.txt", "packed"}, Case{&pack, "assets/ui/only-disk.txt", "loose"},
+                        Case{&pack, "assets/ui/empty-on-disk.txt", nullptr},
+                        Case{&pack, "assets/ui/missing.txt", nullptr}, Case{&closed, "assets/ui/both.txt", "disk"}}) {
+    SCOPED_TRACE(c.path);
+    Bytes out{9, 9};
+    const bool read = loadBytes(*c.pack, c.path, out);
+    EXPECT_EQ(read, c.bytes != nullptr);
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.bytes == nullptr ? "" : c.bytes);
+  }
 }
 
 TEST_F(PackLoadersTest, MusicKeepsItsBytesWhileLoaded) {
