@@ -28,12 +28,18 @@ KeyInfo keyInfo(const SDL_Event& event) {
           event.key.repeat != 0};
 }
 
+// The list windows over the game view: while one is open the game hotkeys
+// (M, the macros, targeting, N) are not taken.
+bool listWindowOpen(const Application& app) {
+  return app.userListWindow.open || app.rankingWindow.open || app.boards.open || app.mail.open;
+}
+
 // The windows and entries that keep Shift+I from opening the item creation
-// window (the mailbox, boards and macro window join them once they exist).
+// window.
 bool creationBlocked(const Application& app) {
-  return app.textEntryActive || app.userListWindow.open || app.rankingWindow.open || app.npcDialog.open ||
-         app.shop.open || app.paperPopup.open || app.trade.exchange.open || app.throwConfirm.open ||
-         app.noticeBoxOpen || app.logoutConfirmOpen || app.mail.open || app.boards.open || app.macros.window.open;
+  return app.textEntryActive || listWindowOpen(app) || app.npcDialog.open || app.shop.open || app.paperPopup.open ||
+         app.trade.exchange.open || app.throwConfirm.open || app.noticeBoxOpen || app.logoutConfirmOpen ||
+         app.macros.window.open;
 }
 
 }  // namespace
@@ -129,10 +135,8 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
   if (handleBoardMailHotkey(*this, event)) return true;
 
   // Game hotkeys: no modifier, not repeated, with a connected session, and
-  // not over the world map.
-  if (worldMap.open) return false;
-  // no list window open.
-  if (userListWindow.open || rankingWindow.open || boards.open || mail.open) return false;
+  // not over the world map or a list window.
+  if (worldMap.open || listWindowOpen(*this)) return false;
   const bool connected = session && session->connected;
   if (k.code == SDL_SCANCODE_M && k.noModifier() && !k.repeated && connected) {
     toggleFullMap();
@@ -297,8 +301,7 @@ bool Application::handleGameActionKey(const SDL_Event& event) {
       }
       return true;
     case SDL_SCANCODE_N:
-      if (k.noModifier() && !k.repeated && textEntryPromptKind == 0 && !textEntryActive && !userListWindow.open &&
-          !rankingWindow.open && !boards.open && !mail.open) {
+      if (k.noModifier() && !k.repeated && textEntryPromptKind == 0 && !textEntryActive && !listWindowOpen(*this)) {
         options[kOptionPlayerNames] = !options[kOptionPlayerNames];
         playUiSound(kUiSoundClick);
       }
