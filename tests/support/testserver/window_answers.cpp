@@ -125,8 +125,7 @@ bool WindowAnswers::answer(std::uint8_t opcode, const Bytes& body, const Send& s
     case kClickEntityOpcode: {
       // 0, then the entity's id.
       if (body.size() != 5 || body[0] != 0) return true;
-      const std::uint32_t id = (std::uint32_t{body[1]} << 24) | (std::uint32_t{body[2]} << 16) |
-                               (std::uint32_t{body[3]} << 8) | body[4];
+      const std::uint32_t id = u32At(body, 1);
       const auto holder = world_.paperHolders.find(id);
       if (holder != world_.paperHolders.end()) {
         for (const DemoPaper& p : papers_) {
