@@ -6,6 +6,7 @@
 #include "tests/support/testserver/inventory_answers.h"
 #include "tests/support/testserver/inventory_frames.h"
 #include "tests/support/testserver/request_readers.h"
+#include "tests/support/testserver/server_frames.h"
 
 namespace tavrin::test {
 namespace {
