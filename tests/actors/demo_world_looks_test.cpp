@@ -24,6 +24,7 @@
 #include "tests/support/testserver/demo_world_file.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
+#include "tests/support/testserver/world_frames.h"
 
 namespace tavrin::core {
 namespace {
@@ -50,17 +51,16 @@ std::string describe(const Appearance& a) {
 // The look a test server player carries, as the client keeps it: a u16
 // code of 0xFFFF and a missing helmet are none.
 Appearance lookOf(const test::WorldPlayer& p) {
-  const auto code = [](int v) { return v == 0xFFFF ? -1 : v; };
   Appearance a;
   a.gender = p.gender;
   a.bodyCode = p.bodyCode;
   a.hair = p.hair;
   a.face = p.face;
   a.helmet = p.helmet;
-  a.mantle = code(p.mantle);
-  a.weaponCode = code(p.weapon);
-  a.shield = code(p.shield);
-  a.shoes = code(p.shoes);
+  a.mantle = test::keptLookCode(p.mantle);
+  a.weaponCode = test::keptLookCode(p.weapon);
+  a.shield = test::keptLookCode(p.shield);
+  a.shoes = test::keptLookCode(p.shoes);
   a.hairDye = p.hairDye;
   a.faceDye = p.faceDye;
   a.skinTone = p.skinTone;
@@ -69,13 +69,13 @@ Appearance lookOf(const test::WorldPlayer& p) {
   a.shieldDye = p.shieldDye;
   a.helmetDye = p.helmetDye;
   a.mantleDye = p.mantleDye;
-  a.faceDec = code(p.faceDeco);
+  a.faceDec = test::keptLookCode(p.faceDeco);
   a.faceDecDye = p.faceDecoDye;
-  a.faceDec2 = code(p.faceDeco2);
+  a.faceDec2 = test::keptLookCode(p.faceDeco2);
   a.faceDec2Dye = p.faceDeco2Dye;
-  a.hairDec = code(p.hairDeco);
+  a.hairDec = test::keptLookCode(p.hairDeco);
   a.hairDecDye = p.hairDecoDye;
-  a.neck = code(p.neck);
+  a.neck = test::keptLookCode(p.neck);
   a.neckDye = p.neckDye;
   a.shoesDye = p.shoesDye;
   return a;

@@ -76,4 +76,14 @@ inline ::testing::AssertionResult enterAsHero(net::GameSession& session, const L
   return ::testing::AssertionSuccess();
 }
 
+// Runs `session`'s network pump until `done` holds; false only past the
+// event bound.
+template <typename Done>
+bool pumpUntil(net::GameSession& session, Done done) {
+  return eventually([&] {
+    session.pumpNetwork();
+    return done();
+  });
+}
+
 }  // namespace tavrin::test

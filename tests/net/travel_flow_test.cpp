@@ -28,13 +28,7 @@ class TravelFlow : public ::testing::Test {
     script.travelMaps = {{8, "Isle", 3, isle, {{kFerryman, 2, 2, 2, 40, 0, 2, 0, "Ferryman"}}}};
     test::startMapAndLogin(script, keys, map, login);
     ASSERT_TRUE(test::enterAsHero(session, *login, keys));
-    ASSERT_TRUE(pumpUntil([&] { return session.entities.count(kSign) != 0 && session.mapInfoValid; }));
-  }
-  bool pumpUntil(const std::function<bool()>& done) {
-    return test::eventually([&] {
-      session.pumpNetwork();
-      return done();
-    });
+    ASSERT_TRUE(test::pumpUntil(session, [&] { return session.entities.count(kSign) != 0 && session.mapInfoValid; }));
   }
 
   test::MapServerScript script;
@@ -46,7 +40,7 @@ class TravelFlow : public ::testing::Test {
 
 TEST_F(TravelFlow, ASignpostBringsTheWorldMapAndTravelMovesThePlayerBetweenMaps) {
   ASSERT_TRUE(session.clickEntity(static_cast<std::int32_t>(kSign)));
-  ASSERT_TRUE(pumpUntil([&] { return session.worldMapCounter == 1; }));
+  ASSERT_TRUE(test::pumpUntil(session, [&] { return session.worldMapCounter == 1; }));
   EXPECT_EQ(session.worldMap.name, "isles");
   ASSERT_EQ(session.worldMap.destinations.size(), 2u);
   EXPECT_EQ(session.worldMap.destinations[1].mapId, 8u);
@@ -56,7 +50,7 @@ TEST_F(TravelFlow, ASignpostBringsTheWorldMapAndTravelMovesThePlayerBetweenMaps)
   const int changes = session.mapChangeCounter;
   ASSERT_TRUE(session.travelTo(99, 1, 1));
   ASSERT_TRUE(session.travelTo(8, 4, 5));
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(test::pumpUntil(session, [&] {
     return session.mapId == 8 && session.playerX == 4 && session.playerY == 5 && session.entities.count(kFerryman);
   }));
   EXPECT_EQ(session.mapChangeCounter, changes + 1);
@@ -71,7 +65,7 @@ TEST_F(TravelFlow, ASignpostBringsTheWorldMapAndTravelMovesThePlayerBetweenMaps)
 
   // Back to the server's own map: its characters and players again.
   ASSERT_TRUE(session.travelTo(7, 20, 15));
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(test::pumpUntil(session, [&] {
     return session.mapId == 7 && session.entities.count(501) && session.entities.count(601) &&
            session.entities.count(kSign);
   }));

@@ -42,22 +42,16 @@ class WindowFlow : public ::testing::Test {
     test::startMapAndLogin(script, keys, map, login);
     ASSERT_TRUE(test::enterAsHero(session, *login, keys));
   }
-  bool pumpUntil(const std::function<bool()>& done) {
-    return test::eventually([&] {
-      session.pumpNetwork();
-      return done();
-    });
-  }
   // The next dialog (or menu) the server opens.
   const DialogPrompt& nextDialog() {
     const int seen = dialogsSeen++;
-    EXPECT_TRUE(pumpUntil([&] { return session.dialogCounter > seen; })) << "no dialog came";
+    EXPECT_TRUE(test::pumpUntil(session, [&] { return session.dialogCounter > seen; })) << "no dialog came";
     EXPECT_EQ(session.dialogCounter, seen + 1) << "more than one dialog came";
     return session.dialog;
   }
   const DialogMenu& nextMenu() {
     const int seen = menusSeen++;
-    EXPECT_TRUE(pumpUntil([&] { return session.menuCounter > seen; })) << "no menu came";
+    EXPECT_TRUE(test::pumpUntil(session, [&] { return session.menuCounter > seen; })) << "no menu came";
     return session.menu;
   }
   // The client's answer to the open dialog, as the server reads it.
@@ -85,7 +79,7 @@ class WindowFlow : public ::testing::Test {
   template <typename Counter>
   bool arrives(const Counter& counter, int& seen) {
     const int before = seen;
-    const bool came = pumpUntil([&] { return counter > before; });
+    const bool came = test::pumpUntil(session, [&] { return counter > before; });
     seen = counter;
     return came;
   }
@@ -100,7 +94,7 @@ class WindowFlow : public ::testing::Test {
 
 TEST_F(WindowFlow, AfterEntryThePlayersStatusBelongingsEffectsAndGroupArrive) {
   enter();
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(test::pumpUntil(session, [&] {
     return session.statusValid && session.inventory.size() == demoWorld().windows.inventory.size() &&
            session.equipment.size() == 2 && session.spells.size() == 3 && session.timedEffects.size() == 2 &&
            session.groupMembers.size() == 2;
@@ -382,7 +376,7 @@ TEST_F(WindowFlow, TheStatusPageUsersOnlineAndRankingPagesAnswerTheirRequests) {
   // The status request with 1 comes while the group is shown: the group.
   const int groups = session.groupCounter;
   ASSERT_TRUE(session.requestStatusPageMode1());
-  ASSERT_TRUE(pumpUntil([&] { return session.groupCounter > groups; }));
+  ASSERT_TRUE(test::pumpUntil(session, [&] { return session.groupCounter > groups; }));
   EXPECT_EQ(session.groupMembers.size(), 2u);
 
   ASSERT_TRUE(session.requestUserList());
@@ -429,10 +423,10 @@ TEST_F(WindowFlow, AServerWithoutAWindowWorldSendsAndAnswersNothingOfIt) {
   const test::DemoWorldFile world = demoWorld();
   std::size_t characters = world.actors.size();
   for (const test::DemoSignpost& sign : world.travel.signposts) characters += sign.map.empty() ? 1 : 0;
-  ASSERT_TRUE(pumpUntil([&] { return session.entities.size() == characters; }));
+  ASSERT_TRUE(test::pumpUntil(session, [&] { return session.entities.size() == characters; }));
   session.entities.clear();
   ASSERT_TRUE(session.requestRefresh());
-  ASSERT_TRUE(pumpUntil([&] { return session.entities.size() == characters; }));
+  ASSERT_TRUE(test::pumpUntil(session, [&] { return session.entities.size() == characters; }));
   EXPECT_FALSE(session.statusValid);
   EXPECT_TRUE(session.inventory.empty());
   EXPECT_EQ(session.statusPageCounter, 0);

@@ -408,8 +408,7 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       // 0, then the entity's id: a click that opens no talk is answered
       // with what the player sees.
       if (body.size() == 5 && body[0] == 0) {
-        const std::uint32_t id = (std::uint32_t{body[1]} << 24) | (std::uint32_t{body[2]} << 16) |
-                                 (std::uint32_t{body[3]} << 8) | body[4];
+        const std::uint32_t id = u32At(body, 1);
         if (script.worldMap && std::find(script.worldMapSigns.begin(), script.worldMapSigns.end(), id) !=
                                    script.worldMapSigns.end()) {
           sendLocked(0x2E, worldMapBody(*script.worldMap));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,12 @@ namespace tavrin::test {
 using Bytes = net::Bytes;
 
 enum class Scramble { None, StaticKey };
+
+// The big-endian u32 at `at` of a client frame's body; the caller has
+// checked that the four bytes are there.
+inline std::uint32_t u32At(const Bytes& b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
 
 // 0xAA, L, opcode, sequence byte, body, three zero bytes; scrambled with the
 // static key when asked.

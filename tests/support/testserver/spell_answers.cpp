@@ -12,10 +12,6 @@ constexpr std::uint8_t kCastAtTarget = 2;
 constexpr std::uint8_t kCastAtOnce = 5;
 constexpr std::size_t kLongestLine = 250;
 
-std::uint32_t u32At(const Bytes& b, std::size_t i) {
-  return (std::uint32_t{b[i]} << 24) | (std::uint32_t{b[i + 1]} << 16) | (std::uint32_t{b[i + 2]} << 8) | b[i + 3];
-}
-
 ServerFrame line(const std::string& text) { return {kSystemLineOpcode, systemLineBody(text)}; }
 
 }  // namespace

@@ -6,15 +6,12 @@
 #include "tests/support/testserver/inventory_answers.h"
 #include "tests/support/testserver/inventory_frames.h"
 #include "tests/support/testserver/request_readers.h"
+#include "tests/support/testserver/server_frames.h"
 
 namespace tavrin::test {
 namespace {
 
 constexpr std::uint8_t kSaidOpcode = 0x0D;
-
-std::uint32_t u32At(const net::Bytes& b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
 
 net::InventoryItem* slotItem(std::vector<net::InventoryItem>& inventory, int slot) {
   for (net::InventoryItem& i : inventory) {

@@ -125,8 +125,7 @@ bool WindowAnswers::answer(std::uint8_t opcode, const Bytes& body, const Send& s
     case kClickEntityOpcode: {
       // 0, then the entity's id.
       if (body.size() != 5 || body[0] != 0) return true;
-      const std::uint32_t id = (std::uint32_t{body[1]} << 24) | (std::uint32_t{body[2]} << 16) |
-                               (std::uint32_t{body[3]} << 8) | body[4];
+      const std::uint32_t id = u32At(body, 1);
       const auto holder = world_.paperHolders.find(id);
       if (holder != world_.paperHolders.end()) {
         for (const DemoPaper& p : papers_) {
@@ -605,32 +604,31 @@ bool WindowAnswers::sendProfile(std::uint32_t id, const WorldPlayer& look, const
   net::UserProfile p = found->second;
   p.name = look.name;
   p.entityId = id;
-  const auto code = [](int v) { return v == 0xFFFF ? -1 : v; };
   p.gender = look.gender;
   p.face = look.face;
   p.hair = look.hair;
   p.hairDye = look.hairDye;
   p.faceDye = look.faceDye;
   p.skinTone = look.skinTone;
-  p.bodyCode = code(look.bodyCode);
+  p.bodyCode = keptLookCode(look.bodyCode);
   p.bodyDye = look.bodyDye;
-  p.weapon = code(look.weapon);
+  p.weapon = keptLookCode(look.weapon);
   p.weaponDye = look.weaponDye;
-  p.shield = code(look.shield);
+  p.shield = keptLookCode(look.shield);
   p.shieldDye = look.shieldDye;
   p.helmet = look.helmet;
   p.helmetDye = look.helmet < 0 ? -1 : look.helmetDye;
-  p.faceDeco = code(look.faceDeco);
+  p.faceDeco = keptLookCode(look.faceDeco);
   p.faceDecoDye = look.faceDecoDye;
-  p.hairDeco = code(look.hairDeco);
+  p.hairDeco = keptLookCode(look.hairDeco);
   p.hairDecoDye = look.hairDecoDye;
-  p.faceDeco2 = code(look.faceDeco2);
+  p.faceDeco2 = keptLookCode(look.faceDeco2);
   p.faceDeco2Dye = look.faceDeco2Dye;
-  p.mantle = code(look.mantle);
+  p.mantle = keptLookCode(look.mantle);
   p.mantleDye = look.mantleDye;
-  p.neck = code(look.neck);
+  p.neck = keptLookCode(look.neck);
   p.neckDye = look.neckDye;
-  p.shoes = code(look.shoes);
+  p.shoes = keptLookCode(look.shoes);
   p.shoesDye = look.shoesDye;
   send(kUserProfileOpcode, userProfileBody(p, LegendPlacement::Fixed));
   return true;

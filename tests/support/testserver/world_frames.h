@@ -90,6 +90,10 @@ struct WorldPlayer {
   int shoesDye = 0;
 };
 
+// A look code of a WorldPlayer as the client keeps it: the wire's 0xFFFF
+// (none) is -1.
+inline int keptLookCode(int wire) { return wire == 0xFFFF ? -1 : wire; }
+
 // An area of the map whose first entry plays a cutscene: the player steps
 // from outside the w x h cells from (x, y) onto one of them. Opacity and
 // size are the request's percentages (1..100 and 10..100).
