@@ -165,16 +165,7 @@ void followSession(Application& app) {
 
 void loadBoardArt(Application& app) {
   BoardsWindowState& w = app.boards;
-  if (w.artTried) return;
-  w.artTried = true;
-  if (!ensureUiArchives(app)) return;
-  for (int i = 0; i < 4; ++i) {
-    w.plates[static_cast<std::size_t>(i)] = loadUiFrameTextureNoPalette(app, kPlateKeys[i], kPlateSprites[i], 0);
-  }
-  for (int a = 0; a < kBoardActions; ++a) {
-    loadButtonArt(app, w.buttonArt[static_cast<std::size_t>(a)], std::string("mailbtn_") + kActionNames[a],
-                  kActionFrames[a]);
-  }
+  loadBoardFamilyArt(app, w.artTried, w.plates, kPlateKeys, kPlateSprites, w.buttonArt, kActionNames, kActionFrames);
 }
 
 void drawListRows(Application& app) {
@@ -339,10 +330,7 @@ void drawButtons(Application& app) {
     const SDL_Rect r{x + offsets[i], y + 373, 61, 23};
     w.buttonRects[i] = r;
     const bool focused = focusOnButton(ring) && ring.currentId == a;
-    if (!drawButtonArt(app, w.buttonArt[i], buttonArtState(!enabled[i], focused), r)) {
-      drawPlainButton(app, r, kActionLabels[a], 2);
-      if (!enabled[i]) app.renderer->fillRect(r.x, r.y, r.w, r.h, rgba(0, 0, 0, 110));
-    }
+    drawBoardActionButton(app, w.buttonArt[i], r, kActionLabels[a], enabled[i], focused);
   }
   if (w.mode == 1 || w.mode == 2) {
     w.topButtonRect = SDL_Rect{x + 340, y + 51, 61, 23};
@@ -399,6 +387,27 @@ bool composerKey(Application& app, const SDL_Event& event) {
 }
 
 }  // namespace
+
+void loadBoardFamilyArt(Application& app, bool& tried, std::span<Texture*> plates, const char* const* plateKeys,
+                        const char* const* plateSprites, std::span<ButtonArt> buttons, const char* const* names,
+                        const int* frames) {
+  if (tried) return;
+  tried = true;
+  if (!ensureUiArchives(app)) return;
+  for (std::size_t i = 0; i < plates.size(); ++i) {
+    plates[i] = loadUiFrameTextureNoPalette(app, plateKeys[i], plateSprites[i], 0);
+  }
+  for (std::size_t a = 0; a < buttons.size(); ++a) {
+    loadButtonArt(app, buttons[a], std::string("mailbtn_") + names[a], frames[a]);
+  }
+}
+
+void drawBoardActionButton(Application& app, const ButtonArt& art, const SDL_Rect& rect, const char* label,
+                           bool enabled, bool focused) {
+  if (drawButtonArt(app, art, buttonArtState(!enabled, focused), rect)) return;
+  drawPlainButton(app, rect, label, 2);
+  if (!enabled) app.renderer->fillRect(rect.x, rect.y, rect.w, rect.h, rgba(0, 0, 0, 110));
+}
 
 void Application::openBoards() {
   if (!session) return;

@@ -112,16 +112,7 @@ void followSession(Application& app) {
 
 void loadMailArt(Application& app) {
   MailWindowState& m = app.mail;
-  if (m.artTried) return;
-  m.artTried = true;
-  if (!ensureUiArchives(app)) return;
-  for (int i = 0; i < 3; ++i) {
-    m.plates[static_cast<std::size_t>(i)] = loadUiFrameTextureNoPalette(app, kPlateKeys[i], kPlateSprites[i], 0);
-  }
-  for (int a = 0; a < kMailActions; ++a) {
-    loadButtonArt(app, m.buttonArt[static_cast<std::size_t>(a)], std::string("mailbtn_") + kActionNames[a],
-                  kActionFrames[a]);
-  }
+  loadBoardFamilyArt(app, m.artTried, m.plates, kPlateKeys, kPlateSprites, m.buttonArt, kActionNames, kActionFrames);
 }
 
 void drawLetterList(Application& app) {
@@ -264,10 +255,7 @@ void drawMailButtons(Application& app) {
     const SDL_Rect r{m.windowRect.x + kActionOffsets[a].x, m.windowRect.y + kActionOffsets[a].y, 61, 23};
     m.buttonRects[i] = r;
     const bool focused = focusOnButton(ring) && ring.currentId == a;
-    if (!drawButtonArt(app, m.buttonArt[i], buttonArtState(!enabled[i], focused), r)) {
-      drawPlainButton(app, r, kActionLabels[a], 2);
-      if (!enabled[i]) app.renderer->fillRect(r.x, r.y, r.w, r.h, rgba(0, 0, 0, 110));
-    }
+    drawBoardActionButton(app, m.buttonArt[i], r, kActionLabels[a], enabled[i], focused);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,16 @@ namespace tavrin::core {
 class Application;
 void pressBoardButton(Application& app, int action);
 void pressMailButton(Application& app, int action);
+// The plates and the "mailbtn_<name>" buttons of the boards window or the
+// mailbox, tried once (`tried` is set on the first call); a plate or button
+// that cannot be loaded stays null and the window draws its plain form.
+void loadBoardFamilyArt(Application& app, bool& tried, std::span<Texture*> plates, const char* const* plateKeys,
+                        const char* const* plateSprites, std::span<ButtonArt> buttons, const char* const* names,
+                        const int* frames);
+// One action button of those windows: its art in the state `enabled` and
+// `focused` choose, else a plain button with `label`, shaded when disabled.
+void drawBoardActionButton(Application& app, const ButtonArt& art, const SDL_Rect& rect, const char* label,
+                           bool enabled, bool focused);
 // The mailbox's focus ring, composer and delete confirmation keys, taken
 // before the other windows' hotkeys.
 bool handleMailFocusKey(Application& app, const SDL_Event& event);
