@@ -167,7 +167,9 @@ TEST(NewCharacterLayout, ClickAreasAtTheirEdges) {
   for (const auto& c : cases) {
     const NewCharacterTarget t = newCharacterTargetAt(c.x, c.y);
     EXPECT_EQ(t.hit, c.hit) << c.x << "," << c.y;
-    if (t.hit == c.hit && c.hit != H::None) EXPECT_EQ(t.index, c.index) << c.x << "," << c.y;
+    if (t.hit == c.hit && c.hit != H::None) {
+      EXPECT_EQ(t.index, c.index) << c.x << "," << c.y;
+    }
   }
 }
 
