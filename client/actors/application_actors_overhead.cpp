@@ -77,7 +77,7 @@ void Application::drawOverheadNames() {
                                      static_cast<int>(std::lround(playerPixelY)) - camY, true});
   }
 
-  TTF_SetFontStyle(font->get(), TTF_STYLE_BOLD);
+  const resource::Font& bold = font->bold();
   std::unordered_set<std::uint32_t> drawn;
   for (const OverheadRecord& r : records) {
     LabelCacheEntry& entry = labelCache[r.id];
@@ -87,8 +87,8 @@ void Application::drawOverheadNames() {
       entry.textTexture.reset();
       entry.outlineTexture.reset();
       try {
-        entry.textTexture.emplace(renderer->renderText(*font, r.text, r.colour));
-        entry.outlineTexture.emplace(renderer->renderText(*font, r.text, kLabelOutline));
+        entry.textTexture.emplace(renderer->renderText(bold, r.text, r.colour));
+        entry.outlineTexture.emplace(renderer->renderText(bold, r.text, kLabelOutline));
         const int scale = std::max(uiScale, 1);
         entry.width = entry.textTexture->width() / scale;
         entry.height = entry.textTexture->height() / scale;
@@ -111,7 +111,6 @@ void Application::drawOverheadNames() {
     renderer->drawScaled(*entry.textTexture, left, base - 2, entry.width, entry.height);
     drawn.insert(r.id);
   }
-  TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
 
   if (!drawn.empty() && drawn.size() + kLabelCacheSlack < labelCache.size()) {
     for (auto it = labelCache.begin(); it != labelCache.end();) {

@@ -106,27 +106,22 @@ void Application::renderChangePasswordForm() {
     std::string shown = i == 0 ? field : std::string(field.size(), '*');
     if (i == d.focus && caretVisible) shown += "|";
     if (shown.empty()) continue;
-    try {
-      const Texture text = renderer->renderText(*font, shown, rgba(40, 25, 10));
-      const int h = text.height() / scale;
+    if (const Texture* text = renderer->text(*font, shown, rgba(40, 25, 10))) {
+      const int h = text->height() / scale;
       const int top = kChangePasswordRowTops[static_cast<std::size_t>(i)];
-      drawTextTexture(text, kChangePasswordTextX, top + (kChangePasswordRowHeight - h) / 2);
-    } catch (const std::exception&) {
+      drawTextTexture(*text, kChangePasswordTextX, top + (kChangePasswordRowHeight - h) / 2);
     }
   }
   if (d.status.empty()) return;
   int y = 414;
-  for (const std::string& line : wordWrap(font->get(), d.status, 366 * scale)) {
-    try {
-      const Texture text = renderer->renderText(*font, line, rgba(170, 30, 20));
-      const int w = text.width() / scale;
-      const int h = text.height() / scale;
-      if (y + h > 472) break;
-      drawTextTexture(text, 456 + 183 - w / 2, y);
-      y += h;
-    } catch (const std::exception&) {
-      break;
-    }
+  for (const std::string& line : wordWrap(font, d.status, 366 * scale)) {
+    const Texture* text = renderer->text(*font, line, rgba(170, 30, 20));
+    if (!text) break;
+    const int w = text->width() / scale;
+    const int h = text->height() / scale;
+    if (y + h > 472) break;
+    drawTextTexture(*text, 456 + 183 - w / 2, y);
+    y += h;
   }
 }
 

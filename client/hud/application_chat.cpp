@@ -28,7 +28,7 @@ const resource::Font* firstPresent(const resource::Font* a, const resource::Font
 // when it cannot be wrapped.
 std::vector<std::string> wrapChatLogLine(const resource::Font* font, const std::string& text, int width, int uiScale) {
   std::vector<std::string> rows;
-  if (font && font->get() && width > 0) rows = wordWrap(font->get(), text, width * std::max(uiScale, 1));
+  if (font && font->get() && width > 0) rows = wordWrap(font, text, width * std::max(uiScale, 1));
   if (rows.empty()) rows.push_back(text);
   return rows;
 }
@@ -110,7 +110,7 @@ void Application::updateChat(double dt) {
       if (!renderer || !font) continue;
       try {
         const int scale = std::max(uiScale, 1);
-        for (const std::string& line : wordWrap(font->get(), bubble.text, kBubbleWrapWidth * scale)) {
+        for (const std::string& line : wordWrap(font, bubble.text, kBubbleWrapWidth * scale)) {
           if (line.empty()) continue;
           bubble.lineTextures.push_back(renderer->renderText(*font, line, bubble.textColour));
           bubble.width = std::max(bubble.width, bubble.lineTextures.back().width() / scale);

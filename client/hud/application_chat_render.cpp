@@ -108,11 +108,9 @@ void Application::renderChatLog() {
           std::optional<Texture> outline;
           std::optional<Texture> text;
           try {
-            TTF_SetFontOutline(font->get(), s);
-            outline.emplace(renderer->renderText(*font, line, rgba(0, 0, 0, 255)));
+            outline.emplace(renderer->renderText(font->variant(font->style(), s), line, rgba(0, 0, 0, 255)));
           } catch (const std::exception&) {
           }
-          TTF_SetFontOutline(font->get(), 0);
           try {
             text.emplace(renderer->renderText(*font, line, entry.colour));
           } catch (const std::exception&) {
@@ -257,7 +255,7 @@ void Application::renderMessagePane() {
       for (const std::string& entry : messageLog) {
         std::vector<std::string> wrapped;
         try {
-          wrapped = wordWrap(font->get(), entry, width);
+          wrapped = wordWrap(font, entry, width);
         } catch (const std::exception&) {
           wrapped = {entry};
         }

@@ -39,17 +39,14 @@ void Application::renderEffectsList(const SDL_Rect& pane, bool darkText, bool tw
   std::vector<EffectLine> lines = timedEffectLines();
   if (!sameLines(lines, effectLines) || darkText != effectLinesDarkText || effectLineTextures.size() != lines.size()) {
     effectLineTextures.clear();
-    const int style = TTF_GetFontStyle(ttf);
     for (const EffectLine& line : lines) {
-      TTF_SetFontStyle(ttf, line.fromSpell ? (style | TTF_STYLE_BOLD) : style);
       try {
-        effectLineTextures.emplace_back(
-            renderer->renderText(*font, line.text, line.fromSpell ? colours.spell : colours.effect));
+        effectLineTextures.emplace_back(renderer->renderText(line.fromSpell ? font->bold() : *font, line.text,
+                                                             line.fromSpell ? colours.spell : colours.effect));
       } catch (const std::exception&) {
         effectLineTextures.emplace_back();  // this line stays empty
       }
     }
-    TTF_SetFontStyle(ttf, style);
     effectLines = std::move(lines);
     effectLinesDarkText = darkText;
   }

@@ -134,7 +134,7 @@ void Application::buildNoticeLines(const resource::Font& font) {
   std::vector<std::string> held;
   for (const std::string& piece : splitLinesLf(session->serverText)) {
     if (held.size() >= most) break;
-    std::vector<std::string> wrapped = wordWrap(handle, piece, kNoticeWrapWidth);
+    std::vector<std::string> wrapped = wordWrap(&font, piece, kNoticeWrapWidth);
     if (wrapped.empty()) wrapped.emplace_back();
     for (std::string& line : wrapped) {
       if (held.size() >= most) break;
@@ -144,12 +144,10 @@ void Application::buildNoticeLines(const resource::Font& font) {
   for (const std::string& line : held) {
     NoticeLine entry;
     if (!line.empty()) {
-      TTF_SetFontOutline(handle, 1);
       try {
-        entry.outline.emplace(renderer->renderTextSolid(font, line, kNoticeOutline));
+        entry.outline.emplace(renderer->renderTextSolid(font.variant(font.style(), 1), line, kNoticeOutline));
       } catch (const std::exception&) {
       }
-      TTF_SetFontOutline(handle, 0);
       try {
         entry.text.emplace(renderer->renderTextSolid(font, line, kNoticeText));
       } catch (const std::exception&) {

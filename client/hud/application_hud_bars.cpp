@@ -84,12 +84,8 @@ void Application::renderHudInfoLabels() {
   const resource::Font* font = labelFont(*this);
   if (!font) return;
   const int scale = std::max(uiScale, 1);
-  TTF_SetFontStyle(font->get(), TTF_STYLE_BOLD);
-  const WidthMeasurer measure = [font, scale](const std::string& s) {
-    int w = 0;
-    int h = 0;
-    return TTF_SizeUTF8(font->get(), s.c_str(), &w, &h) == 0 ? w / scale : 0;
-  };
+  const resource::Font& bold = font->bold();
+  const WidthMeasurer measure = [&bold, scale](const std::string& s) { return bold.width(s) / scale; };
   const std::string texts[4] = {
       session->ownName,
       session->statusValid ? std::to_string(session->statusValues.level) : std::string(),
@@ -99,15 +95,22 @@ void Application::renderHudInfoLabels() {
   for (std::size_t i = 0; i < 4; ++i) {
     HudLabel& label = infoLabelCache[i];
     const SDL_Rect& rect = hudInfoLabelRects()[i];
-    const std::string fitted = rect.w > 2 && rect.h > 2 ? fitHudLabel(texts[i], rect.w - 2, measure) : std::string();
+    const int fitWidth = rect.w > 2 && rect.h > 2 ? rect.w - 2 : 0;
+    // The fitted form is kept until the text, the box or the font changes.
+    std::string fitted = label.text;
+    if (texts[i] != label.source || fitWidth != label.fitWidth || bold.serial() != label.fitFont) {
+      fitted = fitWidth > 0 ? fitHudLabel(texts[i], fitWidth, measure) : std::string();
+    }
     if (fitted.empty()) {
       label = HudLabel{};
       continue;
     }
-    if (!refreshLabel(*renderer, *font, scale, label, fitted, kInfoText, kInfoShadow)) continue;
+    if (!refreshLabel(*renderer, bold, scale, label, fitted, kInfoText, kInfoShadow)) continue;
+    label.source = texts[i];
+    label.fitWidth = fitWidth;
+    label.fitFont = bold.serial();
     drawLabel(*renderer, label, rect.x + (rect.w - label.width) / 2, rect.y + (rect.h - label.height) / 2);
   }
-  TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
 }
 
 void Application::renderHudBars() {
@@ -137,20 +140,19 @@ void Application::renderHudBars() {
     texts[5] = formatTileCoordinate(playerTileY);
   }
   const int scale = std::max(uiScale, 1);
-  TTF_SetFontStyle(font->get(), TTF_STYLE_BOLD);
+  const resource::Font& bold = font->bold();
   for (std::size_t i = 0; i < 6; ++i) {
     HudLabel& label = barLabelCache[i];
     if (texts[i].empty()) {
       label = HudLabel{};
       continue;
     }
-    if (!refreshLabel(*renderer, *font, scale, label, texts[i], kBarLabelColours[i], kBarShadow)) continue;
+    if (!refreshLabel(*renderer, bold, scale, label, texts[i], kBarLabelColours[i], kBarShadow)) continue;
     const HudBarLabelSpec& spec = hudBarLabelSpecs()[i];
     const int top = hudArtY(spec.artY);
     const int bandHeight = hudArtY(spec.artY + spec.artHeight) - top;
     drawLabel(*renderer, label, hudBarLabelX(spec, label.width), top + (bandHeight - label.height) / 2);
   }
-  TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
 }
 
 void Application::loadHudBarArt() {

@@ -181,13 +181,7 @@ void Application::renderHudMenu() {
   const resource::Font* font = uiFontLarge ? uiFontLarge.get() : uiFontScaled ? uiFontScaled.get() : uiFont.get();
   int labelWidth = 0;
   for (const char* label : kMenuLabels) {
-    int w = 0;
-    int h = 0;
-    if (font && font->get()) {
-      TTF_SetFontStyle(font->get(), TTF_STYLE_BOLD);
-      if (TTF_SizeUTF8(font->get(), label, &w, &h) != 0) w = 0;
-      TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
-    }
+    const int w = font && font->get() ? font->bold().width(label) : 0;
     labelWidth = std::max(labelWidth, w / scale + 1);
   }
   const int rowHeight = std::max(16, anchor.h - 4);

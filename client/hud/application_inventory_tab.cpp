@@ -28,6 +28,20 @@ constexpr std::array<SDL_Rect, 4> kViewButtons{{
     {1242, 94, 33, 22}, {1242, 116, 33, 22}, {1242, 139, 33, 22}, {1242, 161, 33, 22}}};
 constexpr int kArtGridColumnX[3] = {11, 62, 113};
 
+// `text` cut with "..." to `width` logical pixels in `font`.
+std::string cutText(const resource::Font& font, int uiScale, const std::string& text, int width) {
+  const int maxWidth = std::max(16, width * std::max(1, uiScale));
+  return fitPanelLine(text, maxWidth, [&font](const std::string& t) -> std::optional<int> {
+    resource::TextSize size;
+    if (!font.measure(t, size)) return std::nullopt;
+    return size.w;
+  });
+}
+
+void drawPageText(Application& app, const resource::Font& font, const std::string& text, int x, int y) {
+  if (text.empty() || !app.renderer) return;
+  if (const Texture* t = app.renderer->text(font, text, kSlotTextColour)) app.drawTextTexture(*t, x, y);
+}
 
 }  // namespace
 
@@ -54,24 +68,12 @@ void Application::loadInventoryTabArt() {
 std::string Application::cutTextToWidth(const std::string& text, int width) {
   const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
   if (!font || !font->get()) return text;
-  TTF_Font* ttf = font->get();
-  const int maxWidth = std::max(16, width * std::max(1, uiScale));
-  return fitPanelLine(text, maxWidth, [ttf](const std::string& t) -> std::optional<int> {
-    int w = 0;
-    int h = 0;
-    if (TTF_SizeUTF8(ttf, t.c_str(), &w, &h) != 0) return std::nullopt;
-    return w;
-  });
+  return cutText(*font, uiScale, text, width);
 }
 
 void Application::drawPanelText(const std::string& text, int x, int y) {
   const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
-  if (text.empty() || !renderer || !font || !font->get()) return;
-  try {
-    const Texture t = renderer->renderText(*font, text, kSlotTextColour);
-    drawTextTexture(t, x, y);
-  } catch (const std::exception&) {
-  }
+  if (font && font->get()) drawPageText(*this, *font, text, x, y);
 }
 
 void Application::drawInventoryTabIcon(const net::InventoryItem* item, int cx, int cy, int size) {
@@ -155,13 +157,14 @@ void Application::renderInventoryTab() {
   }
 
   if (!session) return;
-  TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
-  const auto textSize = [&](const std::string& text, int& w, int& h) {
-    w = h = 0;
-    if (TTF_SizeUTF8(ttf, text.c_str(), &w, &h) != 0) return false;
-    w /= scale;
-    h /= scale;
-    return true;
+  // Slot letters and the list's names are bold; the grid's names are not.
+  const resource::Font& bold = font->bold();
+  const auto textSize = [&](const resource::Font& in, const std::string& text, int& w, int& h) {
+    resource::TextSize size;
+    const bool ok = in.measure(text, size);
+    w = size.w / scale;
+    h = size.h / scale;
+    return ok;
   };
 
   if (grid) {
@@ -173,18 +176,16 @@ void Application::renderInventoryTab() {
         if (slot > slotCount) break;
         const int x = panelArtX(kArtGridColumnX[c]);
         inventorySlotRects.push_back({x, top, 49, height, slot});
-        drawPanelText(panelSlotLetter(slot), x + 2, top + 6);
+        drawPageText(*this, bold, panelSlotLetter(slot), x + 2, top + 6);
         const net::InventoryItem* item = findInventoryItem(session->inventory, slot);
         drawInventoryTabIcon(item, x + 24, top + 23, 35);
         if (!item) continue;
         const std::string label = itemNameRemainder(item->name, item->text);
         if (label.empty()) continue;
-        TTF_SetFontStyle(ttf, TTF_STYLE_NORMAL);
-        const std::string cut = cutTextToWidth(label, 44);
+        const std::string cut = cutText(*font, uiScale, label, 44);
         int w = 0;
         int h = 0;
-        if (!cut.empty() && textSize(cut, w, h)) drawPanelText(cut, x + 46 - w, top + 43 - h);
-        TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
+        if (!cut.empty() && textSize(*font, cut, w, h)) drawPageText(*this, *font, cut, x + 46 - w, top + 43 - h);
       }
     }
   } else {
@@ -195,7 +196,7 @@ void Application::renderInventoryTab() {
       const int height = panelArtY(v.header + (r + 1) * v.rowHeight) - top;
       inventorySlotRects.push_back({kPageX, top, 175, height, slot});
       const int textY = top + (height - textRow) / 2;
-      drawPanelText(panelSlotLetter(slot), 1100, textY);
+      drawPageText(*this, bold, panelSlotLetter(slot), 1100, textY);
       const net::InventoryItem* item = findInventoryItem(session->inventory, slot);
       if (!item) continue;
       drawInventoryTabIcon(item, 1085, top + height / 2, 21);
@@ -204,15 +205,14 @@ void Application::renderInventoryTab() {
       if (!suffix.empty()) {
         int w = 0;
         int h = 0;
-        if (!textSize(suffix, w, h)) w = 0;
-        shown = cutTextToWidth(itemBaseName(item->name, item->text), std::max(8, 116 - w)) + suffix;
+        if (!textSize(bold, suffix, w, h)) w = 0;
+        shown = cutText(bold, uiScale, itemBaseName(item->name, item->text), std::max(8, 116 - w)) + suffix;
       } else {
-        shown = cutTextToWidth(item->name, 116);
+        shown = cutText(bold, uiScale, item->name, 116);
       }
-      drawPanelText(shown, 1122, textY);
+      drawPageText(*this, bold, shown, 1122, textY);
     }
   }
-  TTF_SetFontStyle(ttf, TTF_STYLE_NORMAL);
 }
 
 bool Application::handleInventoryMouse(const SDL_Event& event) {
@@ -322,8 +322,8 @@ void Application::renderDraggedItem() {
   }
   const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
   if (item->name.empty() || !font || !font->get()) return;
-  try {
-    const Texture text = renderer->renderTextSolid(*font, item->name, kWhite);
+  if (const Texture* shown = renderer->textSolid(*font, item->name, kWhite)) {
+    const Texture& text = *shown;
     const int tw = text.width();
     const int th = text.height();
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -332,7 +332,6 @@ void Application::renderDraggedItem() {
     renderer->fillRect(mx + iconW + 9, my - th / 2 - 1, tw + 6, th + 2, kDragNameBox);
     SDL_SetRenderDrawBlendMode(renderer->get(), mode);
     renderer->draw(text, mx + iconW + 12, my - th / 2);
-  } catch (const std::exception&) {
   }
 }
 

@@ -76,14 +76,8 @@ void Application::renderItemTooltip() {
   if (!itemInfo.shown || !renderer) return;
   const resource::Font* font = textFont ? textFont.get() : uiFontScaled ? uiFontScaled.get() : uiFont.get();
   if (!font || !font->get()) return;
-  TTF_Font* ttf = font->get();
   const int scale = std::max(1, uiScale);
-  const auto width = [ttf, scale](const std::string& text) {
-    int w = 0;
-    int h = 0;
-    if (text.empty() || TTF_SizeUTF8(ttf, text.c_str(), &w, &h) != 0) return 0;
-    return w / scale;
-  };
+  const auto width = [font, scale](const std::string& text) { return font->width(text) / scale; };
 
   const std::vector<ItemInfoRow> rows =
       buildItemInfoRows(itemMetadata.find(itemInfo.lookupName), itemInfo.durability, itemInfo.showCurrent);
@@ -109,11 +103,7 @@ void Application::renderItemTooltip() {
 
   const auto draw = [&](const std::string& text, int tx, int ty, Color colour) {
     if (text.empty()) return;
-    try {
-      const Texture t = renderer->renderText(*font, text, colour);
-      drawTextTexture(t, tx, ty);
-    } catch (const std::exception&) {
-    }
+    if (const Texture* t = renderer->text(*font, text, colour)) drawTextTexture(*t, tx, ty);
   };
   draw(itemInfo.title, x + (boxW - titleW + 28) / 2, y + 12, kTitleColour);
   const int labelEnd = x + (boxW - contentW + 28) / 2 + labelW;

@@ -193,12 +193,10 @@ void Application::submitLogin() {
     renderTitleMenu();
     renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, rgba(0, 0, 0, 130));
     if (uiFont && uiFont->get()) {
-      try {
-        const Texture text = renderer->renderText(*uiFont, "Logging in...", rgba(255, 255, 255));
-        const int w = text.width() / uiScaleDivisor(uiScale);
-        const int h = text.height() / uiScaleDivisor(uiScale);
-        drawTextTexture(text, (kCanvasWidth - w) / 2, (kCanvasHeight - h) / 2);
-      } catch (const std::exception&) {
+      if (const Texture* text = renderer->text(*uiFont, "Logging in...", rgba(255, 255, 255))) {
+        const int w = text->width() / uiScaleDivisor(uiScale);
+        const int h = text->height() / uiScaleDivisor(uiScale);
+        drawTextTexture(*text, (kCanvasWidth - w) / 2, (kCanvasHeight - h) / 2);
       }
     }
     renderer->present();

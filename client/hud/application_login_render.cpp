@@ -14,10 +14,10 @@
 namespace tavrin::core {
 namespace {
 
-// Text rendered once, with its drawn size (the texture shrunk by the UI
-// scale).
+// A text's cached texture with its drawn size (the texture shrunk by the
+// UI scale).
 struct TextImage {
-  Texture texture;
+  const Texture* texture = nullptr;
   int w = 0;
   int h = 0;
 };
@@ -25,15 +25,10 @@ struct TextImage {
 std::optional<TextImage> renderLine(Renderer& renderer, const resource::Font* font, const std::string& text,
                                     Color colour, int uiScale) {
   if (!font || !font->get() || text.empty()) return std::nullopt;
-  try {
-    Texture texture = renderer.renderText(*font, text, colour);
-    const int scale = uiScaleDivisor(uiScale);
-    const int w = texture.width() / scale;
-    const int h = texture.height() / scale;
-    return TextImage{std::move(texture), w, h};
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  const Texture* texture = renderer.text(*font, text, colour);
+  if (!texture) return std::nullopt;
+  const int scale = uiScaleDivisor(uiScale);
+  return TextImage{texture, texture->width() / scale, texture->height() / scale};
 }
 
 // Integer rounding, half up: a * b / c.
@@ -77,13 +72,13 @@ void Application::renderTitleMenu() {
     const char* label = (i == 1 && screenState == kScreenLoggingIn) ? "CONNECTING..." : kTitleLabels[i];
     const Color colour = i == titleSelection ? rgba(248, 244, 232) : rgba(60, 30, 10);
     if (auto text = renderLine(*renderer, font, label, colour, uiScale)) {
-      drawTextTexture(text->texture, box.x + (box.w - text->w) / 2, box.y + (box.h - text->h) / 2);
+      drawTextTexture(*text->texture, box.x + (box.w - text->w) / 2, box.y + (box.h - text->h) / 2);
     }
   }
   if (!loginFormOpen && !loginFormMessage.empty()) {
     const Color colour = loginStatusOk ? rgba(140, 235, 150) : rgba(230, 90, 70);
     if (auto text = renderLine(*renderer, font, loginFormMessage, colour, uiScale)) {
-      drawTextTexture(text->texture, kTitleButtonX + (kTitleButtonW - text->w) / 2, 666);
+      drawTextTexture(*text->texture, kTitleButtonX + (kTitleButtonW - text->w) / 2, 666);
     }
   }
 }
@@ -112,7 +107,7 @@ void Application::renderLoginForm() {
   const std::string line = connecting ? std::string("Connecting...") : loginFormMessage;
   const Color colour = connecting ? rgba(70, 50, 20) : rgba(200, 40, 25);
   if (auto text = renderLine(*renderer, font, line, colour, uiScale)) {
-    drawTextTexture(text->texture, form.x + (form.w - text->w) / 2, 380);
+    drawTextTexture(*text->texture, form.x + (form.w - text->w) / 2, 380);
   }
 }
 
@@ -122,11 +117,10 @@ void Application::renderLoginMessageBox() {
                                : uiFont && uiFont->get()     ? uiFont.get()
                                                              : nullptr;
   if (!font) return;
-  TTF_SetFontStyle(font->get(), TTF_STYLE_BOLD);
-  auto status = renderLine(*renderer, font, loginFormMessage, loginStatusOk ? rgba(22, 92, 32) : rgba(200, 28, 28),
+  const resource::Font* bold = &font->bold();
+  auto status = renderLine(*renderer, bold, loginFormMessage, loginStatusOk ? rgba(22, 92, 32) : rgba(200, 28, 28),
                            uiScale);
-  auto hint = renderLine(*renderer, font, "Press any key", rgba(90, 60, 40), uiScale);
-  TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
+  auto hint = renderLine(*renderer, bold, "Press any key", rgba(90, 60, 40), uiScale);
   const int statusW = status ? status->w : 0;
   const int statusH = status ? status->h : 0;
   const int hintW = hint ? hint->w : 0;
@@ -151,8 +145,8 @@ void Application::renderLoginMessageBox() {
   renderer->drawRect(x + 8, y + 8, d, e + 52, rgba(198, 175, 132));
   drawBevelBorder(*this, x + 8, y + 8, d, e + 52, dark, light, 1);
   renderer->drawRect(x + 7, y + 7, d + 2, e + 54, edge);
-  if (status) drawTextTexture(status->texture, x + (w - statusW) / 2, y + 28);
-  if (hint) drawTextTexture(hint->texture, x + (w - hintW) / 2, y + 8 + statusH + 32);
+  if (status) drawTextTexture(*status->texture, x + (w - statusW) / 2, y + 28);
+  if (hint) drawTextTexture(*hint->texture, x + (w - hintW) / 2, y + 8 + statusH + 32);
 }
 
 void Application::renderStoryPages() {
@@ -174,7 +168,7 @@ void Application::renderStoryPages() {
   if (auto text = renderLine(*renderer, font, "Click or press any key to continue", rgba(230, 220, 200, 220), uiScale)) {
     const int x = (kCanvasWidth - text->w) / 2;
     renderer->fillRoundedRect(x - 14, 655, text->w + 28, text->h + 10, 6, rgba(16, 9, 2, 140));
-    drawTextTexture(text->texture, x, 660);
+    drawTextTexture(*text->texture, x, 660);
   }
 }
 

@@ -116,7 +116,7 @@ void Application::renderNewCharacterScreen() {
     const int lineHeight = std::clamp(TTF_FontHeight(font->get()) / scale, 10, 14);
     const int totem = std::clamp(s.totem, 0, 3);
     int y = 117;
-    for (const std::string& line : wordWrap(font->get(), kTotemDescriptions[totem], 258 * scale)) {
+    for (const std::string& line : wordWrap(font, kTotemDescriptions[totem], 258 * scale)) {
       if (y + lineHeight > 232) break;
       drawText(line, 751, y, rgba(238, 224, 188));
       y += lineHeight;

@@ -141,11 +141,10 @@ void Application::renderPanelTextPage() {
   if (!sameLines(lines, panelTextLines) || panelTextTextures.size() != lines.size()) {
     panelTextTextures.clear();
     const int maxWidth = std::max(16, kTextPageWidth * scale);
-    const auto measure = [ttf](const std::string& text) -> std::optional<int> {
-      int w = 0;
-      int h = 0;
-      if (TTF_SizeUTF8(ttf, text.c_str(), &w, &h) != 0) return std::nullopt;
-      return w;
+    const auto measure = [font](const std::string& text) -> std::optional<int> {
+      resource::TextSize size;
+      if (!font->measure(text, size)) return std::nullopt;
+      return size.w;
     };
     for (const PanelTextLine& line : lines) {
       if (line.text.empty()) {

@@ -108,9 +108,7 @@ void Application::renderSpellsTab() {
     const int textY = row.y + (row.h - textHeight) / 2;
     spellSlotRects.push_back(SlotHitRect{row.x, row.y, row.w, row.h, slot});
     const std::string letter = panelSlotLetter(slot);
-    int letterW = 0;
-    int letterH = 0;
-    if (TTF_SizeUTF8(font->get(), letter.c_str(), &letterW, &letterH) != 0) letterW = 0;
+    const int letterW = font->width(letter);
     drawText(letter, 1074 + (22 - letterW / scale) / 2, textY, kSlotLetterColour);
     if (const net::SpellSlot* spell = findSpellBySlot(slot)) {
       drawText(spell->name, 1105, textY, slot == castFlashSlot ? kCastFlashColour : kSpellNameColour);
@@ -238,16 +236,13 @@ void Application::renderSpellTooltip() {
   const net::SpellSlot* spell = findSpellBySlot(pressedSpellSlot);
   const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
   if (!spell || spell->name.empty() || !font || !font->get()) return;
-  try {
-    const Texture text = renderer->renderTextSolid(*font, spell->name, 0xffffffffu);
-    const int tw = text.width();
-    const int th = text.height();
-    SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
-    renderer->fillRect(mouseX + 9, mouseY - th / 2 - 1, tw + 6, th + 2, kDragBoxColour);
-    renderer->draw(text, mouseX + 12, mouseY - th / 2);
-  } catch (const std::exception&) {
-    // The name is left out this frame.
-  }
+  const Texture* text = renderer->textSolid(*font, spell->name, 0xffffffffu);
+  if (!text) return;  // the name is left out this frame
+  const int tw = text->width();
+  const int th = text->height();
+  SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
+  renderer->fillRect(mouseX + 9, mouseY - th / 2 - 1, tw + 6, th + 2, kDragBoxColour);
+  renderer->draw(*text, mouseX + 12, mouseY - th / 2);
 }
 
 }  // namespace tavrin::core

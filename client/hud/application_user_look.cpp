@@ -91,10 +91,9 @@ const StatLabel* statLabel(Application& app, int fieldId, const std::string& tex
   const resource::Font* font =
       app.textFont ? app.textFont.get() : (app.uiFontScaled ? app.uiFontScaled.get() : app.uiFont.get());
   if (!font || !font->get() || !app.renderer) return nullptr;
-  TTF_SetFontStyle(font->get(), TTF_STYLE_BOLD);
   try {
-    slot.main.emplace(app.renderer->renderText(*font, text, colour));
-    slot.outline.emplace(app.renderer->renderText(*font, text, kStatOutline));
+    slot.main.emplace(app.renderer->renderText(font->bold(), text, colour));
+    slot.outline.emplace(app.renderer->renderText(font->bold(), text, kStatOutline));
     const int scale = std::max(1, textScale);
     slot.width = std::max(1, slot.main->width() / scale);
     slot.height = std::max(1, slot.main->height() / scale);
@@ -102,7 +101,6 @@ const StatLabel* statLabel(Application& app, int fieldId, const std::string& tex
     slot.main.reset();
     slot.outline.reset();
   }
-  TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
   return slot.main ? &slot : nullptr;
 }
 

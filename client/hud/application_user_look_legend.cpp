@@ -53,7 +53,7 @@ void wrapLegendLines(Application& app, int widthFirst, int widthRest, int textSc
   look.legendWrapWidthRest = widthRest;
   if (!app.session) return;
   const resource::Font* font = legendFont(app);
-  TTF_Font* ttf = font ? font->get() : nullptr;
+  const resource::Font* ttf = font && font->get() ? font : nullptr;
   const int c = std::max(1, textScale);
   look.legendLines = wrapLegendEntries(
       legendEntries(app), std::max(8, widthFirst * c), std::max(8, widthRest * c),
@@ -122,7 +122,6 @@ void renderUserLookLegend(Application& app, int x0, int y0, double sx, double sy
   const std::vector<net::LegendEntry>& entries = legendEntries(app);
 
   if (font && font->get()) {
-    TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
     evictLegendTextures(look.legendLineTextures, app.userLook.legendScroll, look.legendVisibleRows);
     for (int row = 0; row < look.legendVisibleRows; ++row) {
       const int idx = app.userLook.legendScroll + row;

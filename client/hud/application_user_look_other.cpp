@@ -27,14 +27,11 @@ const resource::Font* profileFont(const Application& app) {
 std::vector<std::string> descriptionLines(const Application& app) {
   if (!app.session) return {};
   const resource::Font* font = profileFont(app);
-  TTF_Font* ttf = font ? font->get() : nullptr;
+  const resource::Font* ttf = font && font->get() ? font : nullptr;
   const SDL_Rect box = userLookArtRect(10, 203, 154, 62);
   const int scale = std::max(1, app.uiScale);
   const int w = std::max(16, box.w);
-  int indent = 0;
-  int iw = 0;
-  int ih = 0;
-  if (ttf && TTF_SizeUTF8(ttf, "  ", &iw, &ih) == 0) indent = iw / scale;
+  const int indent = ttf ? ttf->width("  ") / scale : 0;
   const int c = std::max(16, w - indent);
   return wrapDescription(
       app.session->otherProfile.profileText, w * scale, c * scale,

@@ -1,10 +1,7 @@
 // Interface text: drawn from textures rendered at the window's real pixel
 // size and shrunk by the UI scale, so that it stays sharp on a scaled
 // window; and the one-line edit field.
-#include <SDL_ttf.h>
-
 #include <algorithm>
-#include <exception>
 
 #include "client/render/draw_geometry.h"
 #include "client/render/text_layout.h"
@@ -32,60 +29,47 @@ void Application::drawTextTexture(const Texture& texture, int x, int y) {
 void Application::drawText(const std::string& text, int x, int y, Color colour) {
   const resource::Font* font = preferredUiFont();
   if (!renderer || !hasOpenFont(font) || text.empty()) return;
-  try {
-    const Texture texture = renderer->renderText(*font, text, colour);
-    drawTextTexture(texture, x, y);
-  } catch (const std::exception&) {
-    // Skipped for this frame.
-  }
+  if (const Texture* texture = renderer->text(*font, text, colour)) drawTextTexture(*texture, x, y);
 }
 
 void Application::drawTextInRect(const std::string& text, const SDL_Rect& rect, Color colour, int align, bool bold,
                                  bool outline) {
   const resource::Font* font = preferredUiFont();
   if (!renderer || !hasOpenFont(font) || text.empty() || rect.w <= 0 || rect.h <= 0) return;
-  try {
-    const Texture texture = renderer->renderText(*font, text, colour);
-    const int scale = uiScaleDivisor(uiScale);
-    const int w = std::max(1, texture.width() / scale);
-    const int h = std::max(1, texture.height() / scale);
-    const int x = rect.x + (align == 1 ? (rect.w - w) / 2 : 0);
-    const int y = rect.y + (rect.h - h) / 2;
-    if (outline) {
-      const Texture shadow = renderer->renderText(*font, text, kTextOutline);
-      drawTextTexture(shadow, x - 1, y - 1);
-      drawTextTexture(shadow, x + 1, y - 1);
-      drawTextTexture(shadow, x - 1, y + 1);
-      drawTextTexture(shadow, x + 1, y + 1);
+  const Texture* texture = renderer->text(*font, text, colour);
+  if (!texture) return;
+  const int scale = uiScaleDivisor(uiScale);
+  const int w = std::max(1, texture->width() / scale);
+  const int h = std::max(1, texture->height() / scale);
+  const int x = rect.x + (align == 1 ? (rect.w - w) / 2 : 0);
+  const int y = rect.y + (rect.h - h) / 2;
+  if (outline) {
+    if (const Texture* shadow = renderer->text(*font, text, kTextOutline)) {
+      drawTextTexture(*shadow, x - 1, y - 1);
+      drawTextTexture(*shadow, x + 1, y - 1);
+      drawTextTexture(*shadow, x - 1, y + 1);
+      drawTextTexture(*shadow, x + 1, y + 1);
       if (bold) {
-        drawTextTexture(shadow, x + 2, y);
-        drawTextTexture(shadow, x, y - 1);
-        drawTextTexture(shadow, x, y + 1);
+        drawTextTexture(*shadow, x + 2, y);
+        drawTextTexture(*shadow, x, y - 1);
+        drawTextTexture(*shadow, x, y + 1);
       }
     }
-    drawTextTexture(texture, x, y);
-    if (bold) drawTextTexture(texture, x + 1, y);
-  } catch (const std::exception&) {
-    // Skipped for this frame.
   }
+  drawTextTexture(*texture, x, y);
+  if (bold) drawTextTexture(*texture, x + 1, y);
 }
 
 void Application::drawBoldLabel(const std::string& text, const SDL_Rect& rect, Color colour) {
   const resource::Font* font = uiFontLarge ? uiFontLarge.get() : uiFontScaled ? uiFontScaled.get() : uiFont.get();
   if (!renderer || !hasOpenFont(font) || text.empty() || rect.w <= 0 || rect.h <= 0) return;
-  TTF_Font* handle = font->get();
-  TTF_SetFontStyle(handle, TTF_STYLE_BOLD);
-  try {
-    const Texture texture = renderer->renderText(*font, text, colour);
-    TTF_SetFontStyle(handle, TTF_STYLE_NORMAL);
-    const int scale = uiScaleDivisor(uiScale);
-    const int x = rect.x + (rect.w - texture.width() / scale) / 2;
-    const int y = rect.y + (rect.h - texture.height() / scale) / 2;
-    drawTextTexture(texture, x, y);
-    drawTextTexture(texture, x + 1, y);
-  } catch (const std::exception&) {
-    TTF_SetFontStyle(handle, TTF_STYLE_NORMAL);
-  }
+  const Texture* texture = renderer->text(font->bold(), text, colour);
+  if (!texture) return;
+  const int scale = uiScaleDivisor(uiScale);
+  const int x = rect.x + (rect.w - texture->width() / scale) / 2;
+  const int y = rect.y + (rect.h - texture->height() / scale) / 2;
+  drawTextTexture(*texture, x, y);
+  drawTextTexture(*texture, x + 1, y);
 }
 
 void Application::drawEditBox(const resource::Font* font, const std::string& text, const TextCaret& caret,
@@ -102,11 +86,9 @@ void Application::drawEditBox(const resource::Font* font, const std::string& tex
     if (sx < ex) renderer->fillRect(textX + sx, rect.y + 2, ex - sx, rect.h - 4, kSelectionFill);
   }
   if (!text.empty()) {
-    try {
-      const Texture texture = renderer->renderText(*font, text, colour);
-      renderer->draw(texture, textX, rect.y + (rect.h - texture.height()) / 2);
-    } catch (const std::exception&) {
-      // The text is skipped for this frame; the caret still shows.
+    // A text that cannot be drawn is left out; the caret still shows.
+    if (const Texture* texture = renderer->text(*font, text, colour)) {
+      renderer->draw(*texture, textX, rect.y + (rect.h - texture->height()) / 2);
     }
   }
   if (focused && caretVisible) {

@@ -85,11 +85,7 @@ int fadeAlpha(int light) {
 
 int textPrefixWidth(const resource::Font* font, const std::string& text, std::uint64_t n) {
   if (font == nullptr || font->get() == nullptr || n == 0 || text.empty()) return 0;
-  const std::string prefix = text.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(n, text.size())));
-  int w = 0;
-  int h = 0;
-  if (TTF_SizeUTF8(font->get(), prefix.c_str(), &w, &h) != 0) return 0;
-  return w;
+  return font->width(text.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(n, text.size()))));
 }
 
 int fieldScrollX(const resource::Font* font, const std::string& text, std::uint64_t caret, int viewWidth) {

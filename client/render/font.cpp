@@ -1,16 +1,73 @@
 #include "client/render/font.h"
 
+#include <SDL.h>
+
+#include <atomic>
 #include <stdexcept>
 
 namespace tavrin::resource {
+namespace {
 
-Font::Font(const std::string& path, int pointSize) {
+std::atomic<std::uint64_t> nextSerial{1};
+std::atomic<std::uint64_t> measurements{0};
+
+}  // namespace
+
+Font::Font(const std::string& path, int pointSize, int style, int outline)
+    : path_(path), pointSize_(pointSize), style_(style), outline_(outline), serial_(nextSerial++) {
   font_ = TTF_OpenFont(path.c_str(), pointSize);
   if (!font_) throw std::runtime_error("Font: failed to load '" + path + "': " + SDL_GetError());
+  if (style_ != TTF_STYLE_NORMAL) TTF_SetFontStyle(font_, style_);
+  if (outline_ != 0) TTF_SetFontOutline(font_, outline_);
 }
 
 Font::~Font() {
+  variants_.clear();
   if (font_) TTF_CloseFont(font_);
 }
+
+const Font& Font::variant(int style, int outline) const {
+  if (style == style_ && outline == outline_) return *this;
+  std::unique_ptr<Font>& twin = variants_[{style, outline}];
+  if (!twin) {
+    try {
+      twin = std::make_unique<Font>(path_, pointSize_, style, outline);
+    } catch (const std::exception& e) {
+      SDL_Log("%s", e.what());
+      variants_.erase({style, outline});
+      return *this;
+    }
+  }
+  return *twin;
+}
+
+bool Font::measure(const std::string& text, TextSize& size) const {
+  auto it = recent_.find(text);
+  if (it == recent_.end()) {
+    Measured m;
+    if (auto old = older_.find(text); old != older_.end()) {
+      m = old->second;
+    } else {
+      ++measurements;
+      m.ok = font_ && TTF_SizeUTF8(font_, text.c_str(), &m.size.w, &m.size.h) == 0;
+      if (!m.ok) m.size = TextSize{};
+    }
+    if (recent_.size() >= kMeasureGeneration) {
+      older_ = std::move(recent_);
+      recent_.clear();
+    }
+    it = recent_.emplace(text, m).first;
+  }
+  size = it->second.size;
+  return it->second.ok;
+}
+
+int Font::width(const std::string& text) const {
+  if (text.empty()) return 0;
+  TextSize size;
+  return measure(text, size) ? size.w : 0;
+}
+
+std::uint64_t Font::measurementCount() { return measurements.load(); }
 
 }  // namespace tavrin::resource

@@ -1,24 +1,30 @@
 #include "client/render/renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+
+#include "client/render/text_cache.h"
 
 namespace tavrin {
 namespace {
+
+std::atomic<std::uint64_t> textRenders{0};
 
 constexpr Uint32 kRendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
 
 Uint8 clampAlpha(int alpha) { return static_cast<Uint8>(std::clamp(alpha, 0, 255)); }
 
-Texture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+SDL_Texture* textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
   SDL_FreeSurface(surface);
   if (!tex) {
     throw std::runtime_error(std::string("Renderer::renderText: SDL_CreateTextureFromSurface failed: ") +
                              SDL_GetError());
   }
-  return Texture(tex);
+  return tex;
 }
 
 }  // namespace
@@ -42,18 +48,40 @@ Renderer::Renderer(Window& window, const std::string& driverName) {
   }
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) name_ = info.name;
+  textCache_ = std::make_unique<TextCache>();
 }
 
 Renderer::~Renderer() {
+  textCache_.reset();
+  // Textures still owned elsewhere are destroyed at once from now on.
+  const std::shared_ptr<TextureReleaseList> released = std::move(released_);
+  Texture::destroyReleased(*released);
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
 void Renderer::clear() {
+  // What the previous frame let go of after it was drawn (a frame that was
+  // never presented still holds it) goes before this frame draws anything.
+  Texture::destroyReleased(*released_);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
 }
 
-void Renderer::present() { SDL_RenderPresent(renderer_); }
+void Renderer::present() {
+  SDL_RenderPresent(renderer_);
+  endFrame();
+}
+
+void Renderer::endFrame() {
+  textCache_->endFrame();
+  Texture::destroyReleased(*released_);
+}
+
+Texture Renderer::adopt(SDL_Texture* texture) { return Texture(texture, released_); }
+
+void Renderer::clearTextCache() { textCache_->clear(); }
+
+std::uint64_t Renderer::textRenderCount() { return textRenders.load(); }
 
 void Renderer::setClip(const SDL_Rect& rect) { SDL_RenderSetClipRect(renderer_, &rect); }
 
@@ -148,19 +176,43 @@ int Renderer::drawRotated(const Texture& texture, int x, int y, double angle, in
 
 Texture Renderer::renderText(const resource::Font& font, const std::string& text, Color color) {
   const char* s = text.empty() ? " " : text.c_str();
+  ++textRenders;
   SDL_Surface* surface = TTF_RenderUTF8_Blended(font.get(), s, toSdlColor(color));
   if (!surface) {
     throw std::runtime_error(std::string("Renderer::renderText: TTF_RenderUTF8_Blended failed: ") +
                              SDL_GetError());
   }
-  return textureFromSurface(renderer_, surface);
+  return adopt(textureFromSurface(renderer_, surface));
 }
 
 Texture Renderer::renderTextSolid(const resource::Font& font, const std::string& text, Color color) {
   const char* s = text.empty() ? " " : text.c_str();
+  ++textRenders;
   SDL_Surface* surface = TTF_RenderUTF8_Solid(font.get(), s, toSdlColor(color));
   if (!surface) throw std::runtime_error(SDL_GetError());
-  return textureFromSurface(renderer_, surface);
+  return adopt(textureFromSurface(renderer_, surface));
+}
+
+const Texture* Renderer::text(const resource::Font& font, const std::string& text, Color color) {
+  return cachedText(font, text, color, false);
+}
+
+const Texture* Renderer::textSolid(const resource::Font& font, const std::string& text, Color color) {
+  return cachedText(font, text, color, true);
+}
+
+const Texture* Renderer::cachedText(const resource::Font& font, const std::string& text, Color color, bool solid) {
+  const TextQuality quality = solid ? TextQuality::Solid : TextQuality::Blended;
+  const TextCache::KeyView key{font.serial(), color, quality, text};
+  if (TextCache::Entry* entry = textCache_->find(key)) return entry->texture ? &*entry->texture : nullptr;
+  std::optional<Texture> texture;
+  try {
+    texture.emplace(solid ? renderTextSolid(font, text, color) : renderText(font, text, color));
+  } catch (const std::exception& e) {
+    SDL_Log("Text not drawn: %s", e.what());
+  }
+  TextCache::Entry& entry = textCache_->insert(key, std::move(texture));
+  return entry.texture ? &*entry.texture : nullptr;
 }
 
 }  // namespace tavrin

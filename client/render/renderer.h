@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "client/render/color.h"
@@ -12,6 +14,8 @@
 #include "client/render/window.h"
 
 namespace tavrin {
+
+class TextCache;
 
 class Renderer {
  public:
@@ -26,6 +30,9 @@ class Renderer {
   // Name of the driver SDL really chose; empty when it could not be read.
   const std::string& name() const { return name_; }
 
+  // clear() begins a frame, present() ends it: after presenting, the
+  // textures let go of during the frame are destroyed and the text cache
+  // keeps within its bounds (so does clear(), for frames never presented).
   void clear();
   void present();
   void setClip(const SDL_Rect& rect);
@@ -44,14 +51,35 @@ class Renderer {
   int drawRotated(const Texture& texture, int x, int y, double angle, int centerX, int centerY,
                   Uint8 alpha);
 
-  // Blended (anti-aliased) text; an empty text renders as one space.
+  // Owns `texture` (made on this renderer): once let go of, it is destroyed
+  // after the next present. Throws like Texture's constructor.
+  Texture adopt(SDL_Texture* texture);
+
+  // The texture of `text` in `font` and `color`, rasterised and uploaded
+  // the first time and then taken from the text cache; valid until the
+  // next present() or clear(). Null when the text cannot be rendered (an
+  // empty text renders as one space). Nothing throws.
+  const Texture* text(const resource::Font& font, const std::string& text, Color color);
+  const Texture* textSolid(const resource::Font& font, const std::string& text, Color color);
+  // Blended (anti-aliased) text, a new texture each call; an empty text
+  // renders as one space. For textures a caller keeps itself.
   Texture renderText(const resource::Font& font, const std::string& text, Color color);
-  // Solid (one colour, no anti-aliasing) text; an empty text renders as one space.
+  // Solid (one colour, no anti-aliasing) text, likewise.
   Texture renderTextSolid(const resource::Font& font, const std::string& text, Color color);
+  // Texts rasterised so far by every renderer of the process.
+  static std::uint64_t textRenderCount();
+  const TextCache& textCache() const { return *textCache_; }
+  // Lets go of every cached text (the fonts change).
+  void clearTextCache();
 
  private:
+  const Texture* cachedText(const resource::Font& font, const std::string& text, Color color, bool solid);
+  void endFrame();
+
   SDL_Renderer* renderer_ = nullptr;
   std::string name_;
+  std::shared_ptr<TextureReleaseList> released_ = std::make_shared<TextureReleaseList>();
+  std::unique_ptr<TextCache> textCache_;
 };
 
 }  // namespace tavrin

@@ -1,7 +1,5 @@
 #include "client/render/text_fitting.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 
 namespace tavrin {
@@ -9,11 +7,13 @@ namespace {
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// TTF_SizeUTF8 width; false when there is no font or measuring fails.
-bool measure(TTF_Font* font, const std::string& text, int& width) {
-  if (!font) return false;
-  int h = 0;
-  return TTF_SizeUTF8(font, text.c_str(), &width, &h) == 0;
+// The font's width of `text`; false when there is no font or measuring fails.
+bool measure(const resource::Font* font, const std::string& text, int& width) {
+  if (!font || !font->get()) return false;
+  resource::TextSize size;
+  const bool ok = font->measure(text, size);
+  width = size.w;
+  return ok;
 }
 
 std::string formatThousands(std::uint64_t value, char separator) {
@@ -51,7 +51,7 @@ std::uint64_t caretIndexAtX(const std::string& text, const LineRange& line, Widt
 
 std::string fitTextTilde(const std::string& text, int maxWidth, const std::unique_ptr<resource::Font>& font) {
   if (maxWidth <= 0) return std::string();
-  TTF_Font* handle = font ? font->get() : nullptr;
+  const resource::Font* handle = font.get();
   int width = 0;
   if (!measure(handle, text, width) || width <= maxWidth) return text;
 
@@ -73,7 +73,7 @@ std::string fitTextEllipsis(const resource::Font* font, int uiScale, const std::
   if (text.empty() || maxWidth <= 0 || !font || !font->get()) return text;
   const int divisor = uiScaleDivisor(uiScale);
   int width = 0;
-  if (!measure(font->get(), text, width)) return text;
+  if (!measure(font, text, width)) return text;
   if (width / divisor <= maxWidth) return text;
 
   std::string work = text;
@@ -82,7 +82,7 @@ std::string fitTextEllipsis(const resource::Font* font, int uiScale, const std::
     while (cut > 0 && isContinuation(static_cast<unsigned char>(work[cut]))) --cut;
     work.resize(cut);
     std::string candidate = work + "...";
-    if (!measure(font->get(), candidate, width) || width / divisor <= maxWidth) return candidate;
+    if (!measure(font, candidate, width) || width / divisor <= maxWidth) return candidate;
   }
   return "...";
 }

@@ -26,12 +26,9 @@ bool matchesFolded(const std::string& text, std::size_t at, const char* marker) 
   return true;
 }
 
-int textWidth(TTF_Font* font, const std::string& text) {
-  if (!font || text.empty()) return 0;
-  int w = 0;
-  int h = 0;
-  if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-  return w;
+int textWidth(const resource::Font* font, const std::string& text) {
+  if (!font || !font->get() || text.empty()) return 0;
+  return font->width(text);
 }
 
 }  // namespace
@@ -115,7 +112,7 @@ std::size_t lineIndexAt(const std::vector<LineRange>& lines, std::uint64_t posit
   return lines.size() - 1;
 }
 
-std::vector<std::string> wordWrap(TTF_Font* font, const std::string& text, int maxWidth) {
+std::vector<std::string> wordWrap(const resource::Font* font, const std::string& text, int maxWidth) {
   if (!font || text.empty() || maxWidth <= 0) return {text};
   std::vector<std::string> result;
   const std::uint64_t len = text.size();
@@ -229,7 +226,7 @@ std::vector<std::string> splitLinesLf(const std::string& text) {
 }
 
 WidthMeasurer ukurDenganMuka(const resource::Font* font) {
-  return [font](const std::string& text) -> int { return font ? textWidth(font->get(), text) : 0; };
+  return [font](const std::string& text) -> int { return font ? textWidth(font, text) : 0; };
 }
 
 const resource::Font* preferredUiFont(const resource::Font* textFont, const resource::Font* uiFontScaled,
@@ -253,7 +250,7 @@ int uiFontHeight(const resource::Font* font, int uiScale) {
 
 int measureUiText(const resource::Font* font, int uiScale, const std::string& text) {
   if (!font) return 0;
-  return textWidth(font->get(), text) / uiScaleDivisor(uiScale);
+  return textWidth(font, text) / uiScaleDivisor(uiScale);
 }
 
 }  // namespace tavrin

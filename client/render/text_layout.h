@@ -71,7 +71,7 @@ std::size_t lineIndexAt(const std::vector<LineRange>& lines, std::uint64_t posit
 
 // Greedy wrap to line strings in `font`'s own pixels; '\n' is not special.
 // A null font, an empty text or maxWidth <= 0 gives the whole text.
-std::vector<std::string> wordWrap(TTF_Font* font, const std::string& text, int maxWidth);
+std::vector<std::string> wordWrap(const resource::Font* font, const std::string& text, int maxWidth);
 
 // Breaks at '\n' and '\r'; CRLF and LFCR are one break. The piece after the
 // last break is always added.

@@ -9,6 +9,14 @@ namespace tavrin {
 namespace {
 
 std::atomic<int> liveTextures{0};
+std::atomic<std::uint64_t> createdTextures{0};
+std::atomic<std::uint64_t> destroyedTextures{0};
+
+void destroyNow(SDL_Texture* texture) {
+  SDL_DestroyTexture(texture);
+  --liveTextures;
+  ++destroyedTextures;
+}
 
 }  // namespace
 
@@ -21,33 +29,55 @@ Texture::Texture(SDL_Texture* texture) : texture_(texture) {
     throw std::runtime_error(std::string("SDL_QueryTexture failed: ") + SDL_GetError());
   }
   ++liveTextures;
+  ++createdTextures;
+}
+
+Texture::Texture(SDL_Texture* texture, std::weak_ptr<TextureReleaseList> releaseList) : Texture(texture) {
+  releaseList_ = std::move(releaseList);
 }
 
 Texture::Texture(Texture&& other) noexcept
     : texture_(std::exchange(other.texture_, nullptr)),
       width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)) {}
+      height_(std::exchange(other.height_, 0)),
+      releaseList_(std::move(other.releaseList_)) {}
 
 Texture& Texture::operator=(Texture&& other) noexcept {
   if (this != &other) {
-    if (texture_) {
-      SDL_DestroyTexture(texture_);
-      --liveTextures;
-    }
+    release();
     texture_ = std::exchange(other.texture_, nullptr);
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
+    releaseList_ = std::move(other.releaseList_);
   }
   return *this;
 }
 
-Texture::~Texture() {
-  if (texture_) {
-    SDL_DestroyTexture(texture_);
-    --liveTextures;
+Texture::~Texture() { release(); }
+
+void Texture::release() noexcept {
+  if (!texture_) return;
+  SDL_Texture* texture = std::exchange(texture_, nullptr);
+  if (const std::shared_ptr<TextureReleaseList> list = releaseList_.lock()) {
+    try {
+      list->push_back(texture);
+      return;
+    } catch (...) {
+      // No room to remember it: destroyed at once after all.
+    }
   }
+  destroyNow(texture);
 }
 
 int Texture::liveCount() { return liveTextures.load(); }
+
+std::uint64_t Texture::createdCount() { return createdTextures.load(); }
+
+std::uint64_t Texture::destroyedCount() { return destroyedTextures.load(); }
+
+void Texture::destroyReleased(TextureReleaseList& list) {
+  for (SDL_Texture* texture : list) destroyNow(texture);
+  list.clear();
+}
 
 }  // namespace tavrin

@@ -873,6 +873,11 @@ class Application {
     std::optional<Texture> outline;
   };
   struct HudLabel {
+    // The text before fitting and the width and font it was fitted to;
+    // `text` is the fitted form.
+    std::string source;
+    int fitWidth = -1;
+    std::uint64_t fitFont = 0;
     std::string text;
     std::optional<Texture> texture;
     std::optional<Texture> shadow;

@@ -57,13 +57,13 @@ std::unique_ptr<resource::Font> openFirst(const std::vector<std::string>& list, 
 // Opens every member of a group from the first path that opens all sizes.
 void openGroup(const std::vector<std::string>& list,
                std::initializer_list<std::pair<std::unique_ptr<resource::Font>*, int>> group,
-               const FontResolver& systemFont) {
+               const FontResolver& systemFont, int style = TTF_STYLE_NORMAL) {
   for (const auto& listed : list) {
     const std::string path = resolveFontPath(listed, systemFont);
     if (path.empty()) continue;
     std::vector<std::unique_ptr<resource::Font>> opened;
     try {
-      for (const auto& member : group) opened.push_back(std::make_unique<resource::Font>(path, member.second));
+      for (const auto& member : group) opened.push_back(std::make_unique<resource::Font>(path, member.second, style));
     } catch (const std::exception&) {
       continue;
     }
@@ -87,9 +87,7 @@ void Application::openFonts(const FontResolver& systemFont) {
   smallFont = openFirst(kListA, 12, systemFont);
   openGroup(kListA, {{&uiFontScaled, 12 * uiScale}, {&uiFontLarge, 15 * uiScale}, {&chatFont, 14 * uiScale}},
             systemFont);
-  openGroup(kListA, {{&boldFont, 14}, {&titleFont, 19}}, systemFont);
-  if (boldFont) TTF_SetFontStyle(boldFont->get(), TTF_STYLE_BOLD);
-  if (titleFont) TTF_SetFontStyle(titleFont->get(), TTF_STYLE_BOLD);
+  openGroup(kListA, {{&boldFont, 14}, {&titleFont, 19}}, systemFont, TTF_STYLE_BOLD);
 }
 
 }  // namespace tavrin::core

@@ -84,23 +84,16 @@ std::uint64_t interfaceCacheEstimate(const Application& app) {
 
 void drawMemoryOverlayRow(Renderer& renderer, const resource::Font& font, const std::unique_ptr<resource::Font>& fit,
                           const std::string& label, const std::string& sizeText, int x, int y, Color colour) {
-  try {
-    int w = 0;
-    if (!sizeText.empty()) {
-      int h = 0;
-      if (TTF_SizeUTF8(font.get(), sizeText.c_str(), &w, &h) != 0) w = 0;
+  // A text that cannot be drawn is left out.
+  const int w = font.width(sizeText);
+  const std::string fitted = fitTextTilde(label, sizeText.empty() ? 284 : 276 - w, fit);
+  if (!(fitted.empty() && !label.empty() && sizeText.empty())) {
+    if (const Texture* text = renderer.textSolid(font, fitted, colour)) renderer.draw(*text, x + 8, y);
+  }
+  if (!sizeText.empty()) {
+    if (const Texture* size = renderer.textSolid(font, sizeText, colour)) {
+      renderer.draw(*size, x + 292 - size->width(), y);
     }
-    const std::string fitted = fitTextTilde(label, sizeText.empty() ? 284 : 276 - w, fit);
-    if (!(fitted.empty() && !label.empty() && sizeText.empty())) {
-      const Texture text = renderer.renderTextSolid(font, fitted, colour);
-      renderer.draw(text, x + 8, y);
-    }
-    if (!sizeText.empty()) {
-      const Texture size = renderer.renderTextSolid(font, sizeText, colour);
-      renderer.draw(size, x + 292 - size.width(), y);
-    }
-  } catch (const std::exception&) {
-    // A row that cannot be drawn is left out.
   }
 }
 

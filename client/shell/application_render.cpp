@@ -69,11 +69,9 @@ void Application::renderSplash() {
     renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, kSplashBackground);
   }
   if (!uiFont) return;
-  try {
-    const Texture text = renderer->renderText(*uiFont, "Click or press any key to continue", kSplashPrompt);
-    renderer->draw(text, (kCanvasWidth - text.width()) / 2, 660);
-  } catch (const std::exception&) {
-    // The prompt is optional; the splash still shows.
+  // The prompt is optional; the splash still shows without it.
+  if (const Texture* text = renderer->text(*uiFont, "Click or press any key to continue", kSplashPrompt)) {
+    renderer->draw(*text, (kCanvasWidth - text->width()) / 2, 660);
   }
 }
 

@@ -42,10 +42,8 @@ void Application::drawConfirmFrame(Color dim, const std::vector<ConfirmLine>& li
   const resource::Font* font = uiFont && uiFont->get() ? uiFont.get() : nullptr;
   if (font) {
     for (const ConfirmLine& line : lines) {
-      try {
-        const Texture text = renderer->renderText(*font, line.text, line.colour);
-        renderer->draw(text, kConfirmBox.x + (kConfirmBox.w - text.width()) / 2, line.y);
-      } catch (const std::exception&) {
+      if (const Texture* text = renderer->text(*font, line.text, line.colour)) {
+        renderer->draw(*text, kConfirmBox.x + (kConfirmBox.w - text->width()) / 2, line.y);
       }
     }
   }

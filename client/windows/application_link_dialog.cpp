@@ -64,7 +64,7 @@ void Application::renderLinkDialog() {
   const int labelH = fontHeight(labelFont);
 
   if (d.urlLines.empty() && !d.url.empty()) {
-    d.urlLines = wordWrap(urlFont->get(), d.url, 636);
+    d.urlLines = wordWrap(urlFont, d.url, 636);
     if (d.urlLines.size() > kMaxUrlLines) {
       d.urlLines.resize(kMaxUrlLines);
       d.urlLines.back() += "...";

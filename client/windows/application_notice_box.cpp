@@ -1,10 +1,8 @@
 // The notice box: the server's notices one at a time from a queue, with a
 // scrollbar for long ones, movable by dragging.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
-#include <exception>
 
 #include "client/shell/application.h"
 #include "client/windows/confirmations.h"
@@ -17,12 +15,7 @@ constexpr int kNoticeLineHeight = 20;
 
 int styledWidth(const resource::Font* font, const StyledLine& line) {
   if (!font || !font->get() || line.text.empty()) return 0;
-  TTF_SetFontStyle(font->get(), line.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-  int w = 0;
-  int h = 0;
-  if (TTF_SizeUTF8(font->get(), line.text.c_str(), &w, &h) != 0) w = 0;
-  TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
-  return w;
+  return (line.bold ? font->bold() : *font).width(line.text);
 }
 
 }  // namespace
@@ -95,14 +88,10 @@ void Application::renderNoticeBox() {
     for (int i = 0; i < box.visibleLines; ++i) {
       const StyledLine& line = lines[static_cast<std::size_t>(box.firstLine + i)];
       if (line.text.empty()) continue;
-      TTF_SetFontStyle(font->get(), line.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-      try {
-        const Texture text = renderer->renderText(*font, line.text, 0xff122236u);
-        renderer->draw(text, x + 24, y + 21 + kNoticeLineHeight * i);
-      } catch (const std::exception&) {
+      if (const Texture* text = renderer->text(line.bold ? font->bold() : *font, line.text, 0xff122236u)) {
+        renderer->draw(*text, x + 24, y + 21 + kNoticeLineHeight * i);
       }
     }
-    TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
   }
 
   box.trackRect = SDL_Rect{0, 0, 0, 0};
@@ -129,12 +118,8 @@ void Application::renderNoticeBox() {
   drawBevelBorder(*this, ok.x, ok.y, ok.w, ok.h, 0xffe6eef0u, 0xff6e7678u, 2);
   renderer->drawRect(ok.x, ok.y, ok.w, ok.h, 0xff505658u);
   renderer->drawRect(ok.x + 3, ok.y + 3, 56, 16, 0xff8c2018u);
-  if (font) {
-    try {
-      const Texture label = renderer->renderText(*font, "OK", 0xff141414u);
-      renderer->draw(label, ok.x + (ok.w - label.width()) / 2, ok.y + (ok.h - label.height()) / 2);
-    } catch (const std::exception&) {
-    }
+  if (const Texture* label = font ? renderer->text(*font, "OK", 0xff141414u) : nullptr) {
+    renderer->draw(*label, ok.x + (ok.w - label->width()) / 2, ok.y + (ok.h - label->height()) / 2);
   }
   box.boxRect = SDL_Rect{x, y, boxW, boxH};
 }

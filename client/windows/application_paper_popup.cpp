@@ -84,11 +84,9 @@ void Application::renderPaperPopup() {
         lines.push_back(paragraph);
         continue;
       }
-      TTF_SetFontStyle(font->get(), paragraph.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-      for (std::string& piece : wordWrap(font->get(), paragraph.text, fontWidth)) {
+      for (std::string& piece : wordWrap(paragraph.bold ? &font->bold() : font, paragraph.text, fontWidth)) {
         lines.push_back({std::move(piece), paragraph.bold});
       }
-      TTF_SetFontStyle(font->get(), TTF_STYLE_NORMAL);
     }
     p.totalLines = static_cast<int>(lines.size());
     p.visibleLines = std::max(area.h / p.lineHeight, 1);

@@ -69,13 +69,10 @@ void drawButtonBox(Application& app, const SDL_Rect& rect, const std::string& la
   app.renderer->fillRect(rect.x, rect.y, rect.w, rect.h, fill);
   app.renderer->drawRect(rect.x, rect.y, rect.w, rect.h, border);
   if (!font || !font->get() || label.empty()) return;
-  try {
-    const Texture text = solid ? app.renderer->renderTextSolid(*font, label, 0xffffffffu)
-                               : app.renderer->renderText(*font, label, 0xffffffffu);
-    app.renderer->draw(text, rect.x + (rect.w - text.width()) / 2, rect.y + (rect.h - text.height()) / 2);
-  } catch (const std::exception&) {
-    // The box stays without its label.
-  }
+  // A label that cannot be drawn leaves the box without it.
+  const Texture* text = solid ? app.renderer->textSolid(*font, label, 0xffffffffu)
+                              : app.renderer->text(*font, label, 0xffffffffu);
+  if (text) app.renderer->draw(*text, rect.x + (rect.w - text->width()) / 2, rect.y + (rect.h - text->height()) / 2);
 }
 
 void drawBevelBorder(Application& app, int x, int y, int w, int h, Color light, Color dark, int rings) {
@@ -91,12 +88,7 @@ void drawBevelBorder(Application& app, int x, int y, int w, int h, Color light, 
 void drawTextLine(Application& app, const resource::Font* font, const std::string& text, int x, int y,
                   Color colour) {
   if (text.empty() || !app.renderer || !font || !font->get()) return;
-  try {
-    const Texture texture = app.renderer->renderTextSolid(*font, text, colour);
-    app.renderer->draw(texture, x, y);
-  } catch (const std::exception&) {
-    // Skipped for this frame.
-  }
+  if (const Texture* texture = app.renderer->textSolid(*font, text, colour)) app.renderer->draw(*texture, x, y);
 }
 
 std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::string& text, int width) {
@@ -105,15 +97,12 @@ std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::s
     if (!text.empty()) lines.push_back({text, false});
     return lines;
   }
-  TTF_Font* handle = font->get();
   for (const StyledLine& paragraph : splitLinesBold(text)) {
     if (paragraph.text.empty()) continue;
-    TTF_SetFontStyle(handle, paragraph.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    for (std::string& line : wordWrap(handle, paragraph.text, width)) {
+    for (std::string& line : wordWrap(paragraph.bold ? &font->bold() : font, paragraph.text, width)) {
       lines.push_back({std::move(line), paragraph.bold});
     }
   }
-  TTF_SetFontStyle(handle, TTF_STYLE_NORMAL);
   return lines;
 }
 

@@ -252,13 +252,13 @@ TEST_F(TextMetricsTest, PreferredFontIsTheFirstThatExists) {
 TEST_F(TextMetricsTest, WordWrapWithARealFont) {
   const resource::Font* f = font(16);
   EXPECT_EQ(wordWrap(nullptr, "a b", 10), std::vector<std::string>{"a b"});
-  EXPECT_EQ(wordWrap(f->get(), "", 10), std::vector<std::string>{""});
-  EXPECT_EQ(wordWrap(f->get(), "a b", 0), std::vector<std::string>{"a b"});
+  EXPECT_EQ(wordWrap(f, "", 10), std::vector<std::string>{""});
+  EXPECT_EQ(wordWrap(f, "a b", 0), std::vector<std::string>{"a b"});
 
   const std::string text = "The map server sends the region around the player in blocks of cells";
   // The space after "server" must fit too, or "server" moves down.
   const int maxWidth = width(f, "The map server ");
-  const std::vector<std::string> lines = wordWrap(f->get(), text, maxWidth);
+  const std::vector<std::string> lines = wordWrap(f, text, maxWidth);
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines[0], "The map server");
   std::string joined;
@@ -271,11 +271,11 @@ TEST_F(TextMetricsTest, WordWrapWithARealFont) {
   EXPECT_EQ(joined, text);
 
   // A word wider than the line is cut where it overflows; '\n' is not special.
-  const std::vector<std::string> cut = wordWrap(f->get(), "abcdefghijklmnop", width(f, "abcde"));
+  const std::vector<std::string> cut = wordWrap(f, "abcdefghijklmnop", width(f, "abcde"));
   EXPECT_EQ(cut.front(), "abcde");
-  EXPECT_EQ(wordWrap(f->get(), "ab\ncd", 1000), std::vector<std::string>{"ab\ncd"});
+  EXPECT_EQ(wordWrap(f, "ab\ncd", 1000), std::vector<std::string>{"ab\ncd"});
   // Trailing spaces after a break leave no empty line.
-  EXPECT_EQ(wordWrap(f->get(), "abc    ", width(f, "abc")), std::vector<std::string>{"abc"});
+  EXPECT_EQ(wordWrap(f, "abc    ", width(f, "abc")), std::vector<std::string>{"abc"});
 }
 
 }  // namespace
