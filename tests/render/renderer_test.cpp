@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -162,6 +163,86 @@ TEST_F(RendererTest, TextTexturesAndFontFailures) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Font: failed to load '/no/such/font.ttf': ", 0), 0u) << e.what();
   }
+}
+
+TEST_F(RendererTest, TexturesLetGoOfDuringAFrameAreDestroyedAfterItIsPresented) {
+  const int live = Texture::liveCount();
+  const std::uint64_t destroyed = Texture::destroyedCount();
+  SDL_Texture* raw = SDL_CreateTexture(renderer->get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+  ASSERT_NE(raw, nullptr);
+  std::optional<Texture> adopted(renderer->adopt(raw));
+  EXPECT_EQ(Texture::liveCount(), live + 1);
+  renderer->clear();
+  renderer->draw(*adopted, 0, 0);
+  adopted.reset();
+  // Still there for the draws queued in this frame.
+  EXPECT_EQ(Texture::destroyedCount(), destroyed);
+  EXPECT_EQ(Texture::liveCount(), live + 1);
+  renderer->present();
+  EXPECT_EQ(Texture::destroyedCount(), destroyed + 1);
+  EXPECT_EQ(Texture::liveCount(), live);
+
+  // A frame that is never presented lets go of them when the next begins.
+  adopted.emplace(renderer->adopt(
+      SDL_CreateTexture(renderer->get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 4, 4)));
+  adopted.reset();
+  EXPECT_EQ(Texture::destroyedCount(), destroyed + 1);
+  renderer->clear();
+  EXPECT_EQ(Texture::destroyedCount(), destroyed + 2);
+
+  // A plain texture is destroyed at once; the renderer's end destroys what
+  // is still waiting.
+  const auto make = [&] {
+    return renderer->adopt(
+        SDL_CreateTexture(renderer->get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 4, 4));
+  };
+  std::optional<Texture> held(solidTexture(2, 2, 0xFF0000FFu));
+  *held = make();
+  EXPECT_EQ(Texture::destroyedCount(), destroyed + 3);
+  *held = make();
+  held.reset();
+  EXPECT_EQ(Texture::destroyedCount(), destroyed + 3);
+  EXPECT_EQ(Texture::liveCount(), live + 2);
+  renderer.reset();
+  EXPECT_EQ(Texture::destroyedCount(), destroyed + 5);
+  EXPECT_EQ(Texture::liveCount(), live);
+}
+
+TEST_F(RendererTest, ATextIsRenderedOnceForEachFontColourAndRendering) {
+  resource::Font font(kDejaVu, 16);
+  const std::uint64_t rendered = Renderer::textRenderCount();
+  const Texture* red = renderer->text(font, "Kelmo", rgba(255, 0, 0));
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(renderer->text(font, "Kelmo", rgba(255, 0, 0)), red);
+  EXPECT_EQ(Renderer::textRenderCount(), rendered + 1);
+
+  struct Case {
+    const char* what;
+    const Texture* texture;
+  };
+  const Case others[] = {
+      {"another colour", renderer->text(font, "Kelmo", rgba(0, 255, 0))},
+      {"another text", renderer->text(font, "Kelmo!", rgba(255, 0, 0))},
+      {"the bold font", renderer->text(font.bold(), "Kelmo", rgba(255, 0, 0))},
+      {"solid rendering", renderer->textSolid(font, "Kelmo", rgba(255, 0, 0))},
+  };
+  for (const Case& c : others) {
+    ASSERT_NE(c.texture, nullptr) << c.what;
+    EXPECT_NE(c.texture, red) << c.what;
+  }
+  EXPECT_EQ(Renderer::textRenderCount(), rendered + 5);
+  // An empty text draws as one space, like renderText.
+  const Texture* empty = renderer->text(font, "", rgba(255, 255, 255));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->width(), font.width(" "));
+
+  // Kept over presented frames while drawn.
+  for (int i = 0; i < 3; ++i) {
+    renderer->clear();
+    EXPECT_EQ(renderer->text(font, "Kelmo", rgba(255, 0, 0)), red);
+    renderer->present();
+  }
+  EXPECT_EQ(Renderer::textRenderCount(), rendered + 6);
 }
 
 }  // namespace
