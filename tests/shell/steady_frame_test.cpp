@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "client/shell/application.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
+#include "tests/support/eventually.h"
 #include "tests/support/testserver/demo_world_file.h"
 
 namespace tavrin::core {
@@ -42,7 +44,7 @@ std::string since(const MadeSoFar& before) {
   return out.str();
 }
 
-const std::string kNothing = "textures created 0, destroyed 0, texts rendered 0, texts measured 0";
+const char* const kNothing = "textures created 0, destroyed 0, texts rendered 0, texts measured 0";
 
 class SteadyFrame : public ::testing::Test {
  protected:
@@ -108,11 +110,20 @@ TEST_F(SteadyFrame, MakesNoTextureAndMeasuresNoTextWithTheHudThePanelAndAWindowO
     SCOPED_TRACE(view.what);
     view.open();
     if (HasFatalFailure()) return;
-    // The first frames of a view make what it shows.
-    for (int i = 0; i < 3; ++i) frame(0.0);
-    const MadeSoFar before;
-    for (int i = 0; i < 5; ++i) frame(0.0);
-    EXPECT_EQ(since(before), kNothing) << view.what;
+    // The first frames of a view make what it shows, and what the server
+    // answers to the requests of opening it may still come in and change
+    // it; then five frames in a row make nothing. A frame that makes
+    // something every time never gets there.
+    std::string made;
+    const bool steady = test::eventually(
+        [&] {
+          const MadeSoFar before;
+          for (int i = 0; i < 5; ++i) frame(0.0);
+          made = since(before);
+          return made == kNothing;
+        },
+        test::kEventBound, std::chrono::milliseconds(5));
+    EXPECT_TRUE(steady) << view.what << ": the last five frames made " << made;
   }
 }
 
