@@ -6,18 +6,24 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "client/assets/ui_archive_set.h"
 #include "client/net/window_records.h"
 #include "client/shell/application.h"
 #include "client/windows/shop_window.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/demo/demo_button_art.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_window_art.h"
+#include "tests/support/legacy/dat_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace tavrin::core {
 namespace {
@@ -207,6 +213,81 @@ TEST_P(DemoWindowArt, EachWindowDrawsItsArtAndFallsBackToThePlainPlateWithoutIt)
       EXPECT_GT(plainShare, 0.25);
     }
     c.close();
+  }
+}
+
+// The windows' sprites as the windows ask for them (name, frame, palette)
+// decode at the art sizes the windows stretch them from.
+TEST(DemoWindowArtFrames, EverySpriteDecodesAtItsArtSizeWithThePaletteItsWindowNames) {
+  test::TempDir dir;
+  const std::vector<std::uint8_t> bint2 = test::makeDatArchive(test::demo::demoWindowArtEntries());
+  test::writeFileBytes(dir / "bint2.dat", std::string(bint2.begin(), bint2.end()));
+  UiArchiveSet archives(dir.str());
+  struct Case {
+    const char* sprite;
+    int frame;
+    const char* palette;
+    int w, h;
+  };
+  const Case cases[] = {
+      {"DLGMSG1B.epf", 0, "DLGMSG1.pal", 472, 283}, {"DLGMSG3B.epf", 0, "DLGMSG3.pal", 473, 345},
+      {"DLGMSG5.epf", 0, "DLGMSG5.pal", 383, 258},  {"DLGMERC2.epf", 0, "pal01.pal", 334, 203},
+      {"DLGMERC3.epf", 0, "pal01.pal", 476, 427},   {"DLGEXC1.epf", 0, "DLGEXC1.PAL", 645, 461},
+      {"DLGEXC2.epf", 0, "pal01.pal", 342, 422},    {"DLGEXC3.epf", 0, "pal01.pal", 342, 228},
+      {"MIXITEM.epf", 0, "MIXITEM.pal", 418, 385},  {"DLGBBS01.epf", 0, "", 440, 407},
+      {"DLGBBS02.epf", 0, "", 440, 407},            {"DLGBBS03.epf", 0, "", 440, 407},
+      {"DLGBBS04.epf", 0, "", 440, 407},            {"DLGBBS05.epf", 0, "", 440, 407},
+      {"DLGBBS06.epf", 0, "", 440, 407},            {"DLGBBS07.epf", 0, "", 440, 407},
+      {"slidebg.epf", 0, "", 13, 13},               {"slidebg.epf", 1, "", 13, 16},
+      {"slidebg.epf", 2, "", 13, 13},               {"scrbutt.epf", 0, "rbutton.pal", 13, 20},
+  };
+  for (const Case& c : cases) {
+    const RgbaFrame frame = archives.decodeFrame(c.sprite, c.frame, c.palette);
+    EXPECT_TRUE(frame.valid) << c.sprite << " " << c.frame;
+    EXPECT_EQ(frame.width, c.w) << c.sprite << " " << c.frame;
+    EXPECT_EQ(frame.height, c.h) << c.sprite << " " << c.frame;
+  }
+}
+
+// The wide buttons: each state of a button looks different from its other
+// states, and buttons with different labels differ.
+TEST(DemoWindowArtFrames, ButtonStatesAndLabelsCanBeToldApart) {
+  test::TempDir dir;
+  const std::vector<std::uint8_t> bint2 = test::makeDatArchive(test::demo::demoButtonEntries());
+  test::writeFileBytes(dir / "bint2.dat", std::string(bint2.begin(), bint2.end()));
+  UiArchiveSet archives(dir.str());
+  // The share of pixels that differ clearly between two frames.
+  const auto differing = [](const RgbaFrame& a, const RgbaFrame& b) {
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4) {
+      const int d = std::abs(a.pixels[i] - b.pixels[i]) + std::abs(a.pixels[i + 1] - b.pixels[i + 1]) +
+                    std::abs(a.pixels[i + 2] - b.pixels[i + 2]);
+      if (d > 60) ++count;
+    }
+    return static_cast<double>(count) / std::max<std::size_t>(a.pixels.size() / 4, 1);
+  };
+  // One frame of each label: OK, CLOSE, VIEW, BACK, NEXT, DELETE, CANCEL,
+  // SEND, UP, WRITE, REPLY, ADD; 120, 176 and 180 repeat CLOSE, BACK, NEXT.
+  const int labels[] = {56, 60, 68, 72, 76, 84, 88, 92, 124, 128, 132, 144};
+  std::vector<RgbaFrame> normals;
+  for (const int first : {56, 60, 68, 72, 76, 84, 88, 92, 120, 124, 128, 132, 144, 176, 180}) {
+    SCOPED_TRACE(first);
+    RgbaFrame states[4];
+    for (int s = 0; s < 4; ++s) {
+      states[s] = archives.decodeFrame("butt001.epf", first + s, "");
+      ASSERT_TRUE(states[s].valid) << s;
+      EXPECT_EQ(states[s].width, 63);
+      EXPECT_EQ(states[s].height, 24);
+    }
+    for (int s = 0; s < 4; ++s) {
+      for (int t = s + 1; t < 4; ++t) EXPECT_GT(differing(states[s], states[t]), 0.15) << s << " vs " << t;
+    }
+  }
+  for (const int first : labels) normals.push_back(archives.decodeFrame("butt001.epf", first, ""));
+  for (std::size_t i = 0; i < normals.size(); ++i) {
+    for (std::size_t j = i + 1; j < normals.size(); ++j) {
+      EXPECT_GT(differing(normals[i], normals[j]), 0.01) << labels[i] << " vs " << labels[j];
+    }
   }
 }
 

@@ -61,7 +61,7 @@ PixelCanvas boardList() {
 }
 
 PixelCanvas postList() {
-  PixelCanvas c = boardBase("NOTICE BOARD", 22);
+  PixelCanvas c = boardBase("BULLETIN BOARD", 22);
   titleLine(c);
   listWell(c, 75, 279, 411);
   ledge(c, 26, 366, 388, 36, 22);  // view, write, up, delete, close
@@ -69,7 +69,7 @@ PixelCanvas postList() {
 }
 
 PixelCanvas readingPage() {
-  PixelCanvas c = boardBase("NOTICE BOARD", 23);
+  PixelCanvas c = boardBase("BULLETIN BOARD", 23);
   titleLine(c);
   caption(c, "FROM", 22, 87, true);
   well(c, 94, 79, 162, 21, true, 72);

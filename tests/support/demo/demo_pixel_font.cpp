@@ -1,6 +1,5 @@
 #include "tests/support/demo/demo_pixel_font.h"
 
-#include <array>
 #include <cctype>
 
 namespace tavrin::test::demo {
@@ -8,7 +7,7 @@ namespace {
 
 struct Glyph {
   char c;
-  std::array<const char*, 7> rows;
+  const char* rows[7];
 };
 
 // Each row five columns; '#' is ink.
@@ -63,7 +62,7 @@ void draw(PixelCanvas& c, const std::string& text, int x, int y, int scale, int 
     if (const Glyph* g = glyphOf(ch)) {
       for (int row = 0; row < 7; ++row) {
         for (int col = 0; col < 5; ++col) {
-          if (g->rows[static_cast<std::size_t>(row)][col] != '#') continue;
+          if (g->rows[row][col] != '#') continue;
           c.fillRect(x + col * scale, y + row * scale, x + (col + 2) * scale, y + (row + 1) * scale, ink);
         }
       }

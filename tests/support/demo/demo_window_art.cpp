@@ -139,14 +139,22 @@ PixelCanvas countPlate() {
 
 // --- the item creation window ------------------------------------------------------
 
-// An anvil beside the list, in iron.
+// An anvil beside the list, in iron, with a hammer lying on it; (x, y)
+// is the top-left of the anvil's face.
 void anvil(PixelCanvas& c, int x, int y) {
-  c.fillRect(x, y, x + 40, y + 8, kIron);
-  c.fillRect(x, y, x + 40, y + 2, kIronLight);
-  c.fillEllipse(x + 2, y + 3, 6, 4, [](int, int) { return kIron; });
-  c.fillRect(x + 12, y + 8, x + 28, y + 16, kIron);
-  c.fillRect(x + 6, y + 16, x + 34, y + 22, kIron);
-  c.fillRect(x + 6, y + 16, x + 34, y + 17, kIronLight);
+  // The hammer lying on the face: a wooden handle and an iron head.
+  c.fillRect(x + 20, y - 4, x + 48, y - 1, kWood + 4);
+  c.fillRect(x + 20, y - 4, x + 48, y - 3, kWood + 6);
+  c.fillRect(x + 12, y - 9, x + 21, y, kIron);
+  c.fillRect(x + 12, y - 9, x + 21, y - 8, kIronLight);
+  // The horn to the left, the face, the waist and the foot.
+  c.fillEllipse(x + 4, y + 4.5, 9, 4.5, [](int, int) { return kIron; });
+  c.fillRect(x + 4, y, x + 46, y + 10, kIron);
+  c.fillRect(x - 4, y, x + 46, y + 2, kIronLight);
+  c.fillRect(x + 14, y + 10, x + 36, y + 20, kIron);
+  c.fillRect(x + 8, y + 20, x + 42, y + 28, kIron);
+  c.fillRect(x + 8, y + 20, x + 42, y + 21, kIronLight);
+  c.fillRect(x - 2, y + 28, x + 52, y + 30, kOutline);  // its shadow
 }
 
 PixelCanvas creationPlate() {
@@ -155,7 +163,7 @@ PixelCanvas creationPlate() {
   titleBand(c, 40, 16, 338, 38, "ITEM CREATION", 19);
   well(c, 37, 70, 311, 235, false, 19);  // the offer (53, 85, 245, 218)
   groove(c, 316, 84, 16, 220);           // its scrollbar (304, 85, 37, 218)
-  anvil(c, 360, 176);
+  anvil(c, 356, 190);
   ledge(c, 42, 336, 334, 38, 19);  // ADD, DELETE, OK, cancel at y 343
   return c;
 }
