@@ -102,7 +102,8 @@ PixelCanvas exchangePlate() {
     const int x = columns[k];
     caption(c, heads[k], x + 1, 53, false);
     well(c, x - 2, 64, 259, 32, false, 20 + k);            // the name (y 67, 28 high)
-    caption(c, "LEVEL", x + 6, 108, false);
+    // The player's level; the partner's number is the server's to name.
+    if (k == 0) caption(c, "LEVEL", x + 6, 108, false);
     field(c, x + 63, 99, 196, 25);                        // the number (y 100, 22 high)
     well(c, x - 2, 124, 259, 232, false, 22 + k);         // the items (255 x 228)
     caption(c, "GOLD", x + 6, 373, false);
