@@ -865,7 +865,8 @@ class Application {
   bool loadTimerGlyphs();
   void updateHudTimer(double dt);
   // Free the owned textures (before the renderer goes): the server notice
-  // lines; the info and bar labels with the side panel's text page.
+  // lines; the info and bar labels with the side panel's text page and the
+  // effects list's lines.
   void releaseNoticeTextures();
   void releaseHudTextures();
   struct NoticeLine {
