@@ -6,9 +6,10 @@ closes it again.
 
 Every wait polls the screen: a window counts as shown once most of a probe
 rectangle inside it (away from whatever stood there before) differs from the
-screen taken before the step, and as closed once the probe looks like that
-screen again. A click on a character that hit another one (the Wanderer and
-the slime roam the square) shows nothing in the probe and is repeated."""
+screen taken before the step, and as closed once most of the probe differs
+from the screenshot of the window. A click on a character that hit another
+one (the Wanderer and the slime roam the square) shows nothing in the probe
+and is repeated."""
 import struct
 import subprocess
 import time
@@ -110,18 +111,15 @@ class Tour:
         wait_until(taken, self.bound, step=0.1)
         return shot
 
-    def wait_for(self, before, probe, shown, bound=None):
-        """Polls until the probe differs from `before` (shown) or matches it
-        again (not shown); the last screen, or None after the bound."""
+    def wait_for(self, before, probe, bound=None):
+        """Polls until most of the probe differs from `before`; the screen
+        that showed it, or None after the bound."""
         result = None
 
         def done():
             nonlocal result
             now = grab(self.env)
-            if now is None:
-                return False
-            share = changed(before, now, probe)
-            if (share >= 0.5) if shown else (share <= 0.2):
+            if now is not None and changed(before, now, probe) >= 0.5:
                 result = now
                 return True
             return False
@@ -158,19 +156,21 @@ class Tour:
 
     def open_window(self, name, act, probe, rect, tries=1):
         """Runs `act` (again after a miss, up to `tries` times) until the probe
-        shows a window; keeps its screenshot. The screen before, or None."""
+        shows a window; keeps its screenshot and returns it, or None."""
         before = self.screen()
         for _ in range(tries):
             act()
-            if self.wait_for(before, probe, True, bound=self.bound / tries):
-                self.keep(name, self.settled(rect))
-                return before
+            if self.wait_for(before, probe, bound=self.bound / tries):
+                shown = self.settled(rect)
+                self.keep(name, shown)
+                return shown
         self.log("%s did not open" % name)
         return None
 
-    def close_window(self, name, before, probe, keys=("Escape",)):
-        self.key(*keys)
-        if not self.wait_for(before, probe, False):
+    def close_window(self, name, shown, probe, act):
+        """Runs `act` and waits until the window is gone from the probe."""
+        act()
+        if not self.wait_for(shown, probe):
             self.log("%s did not close" % name)
             return False
         return True
@@ -197,61 +197,48 @@ DIALOG_RECT = (300, 200, 440, 260)
 def run(tour):
     """The tour; True when every window opened and closed again."""
     ok = True
-    base = tour.screen()
-    tour.keep("demo-hud.png", base)
+    tour.keep("demo-hud.png", tour.screen())
+    escape = lambda: tour.key("Escape")  # noqa: E731
 
     # The inventory page of the side panel; a click on its lit tab closes it.
-    before = tour.open_window("demo-inventory.png", lambda: tour.key("i"), PAGE_PROBE, (1048, 75, 232, 269))
-    if before is None:
-        ok = False
-    else:
-        tour.click(1060, 142)
-        if tour.wait_for(before, PAGE_PROBE, False) is None:
-            tour.log("the inventory did not close")
-            ok = False
+    shown = tour.open_window("demo-inventory.png", lambda: tour.key("i"), PAGE_PROBE, (1048, 75, 232, 269))
+    ok = shown is not None and tour.close_window("the inventory", shown, PAGE_PROBE, lambda: tour.click(1060, 142)) and ok
 
     # The Village Guard's greeting.
     guard = cell(21, 17)
-    before = tour.open_window("demo-npc-dialog.png", lambda: tour.click(*guard), VIEW_PROBE, DIALOG_RECT, tries=4)
-    ok = before is not None and tour.close_window("the NPC dialog", before, VIEW_PROBE) and ok
+    shown = tour.open_window("demo-npc-dialog.png", lambda: tour.click(*guard), VIEW_PROBE, DIALOG_RECT, tries=4)
+    ok = shown is not None and tour.close_window("the NPC dialog", shown, VIEW_PROBE, escape) and ok
 
-    # Herbalist Wren: her menu, then her potions in the merchant window.
+    # Herbalist Wren: her menu, then (its first entry) her potions in the
+    # merchant window, which reaches higher up than the dialog.
     wren = cell(22, 13)
     before = tour.screen()
     menu = None
     for _ in range(4):
         tour.click(*wren)
-        menu = tour.wait_for(before, VIEW_PROBE, True, bound=tour.bound / 4)
+        menu = tour.wait_for(before, VIEW_PROBE, bound=tour.bound / 4)
         if menu:
             break
     if menu is None:
         tour.log("the herbalist's menu did not open")
         ok = False
     else:
-        tour.settled(DIALOG_RECT)
-        tour.key("1")
-        shop = tour.wait_for(before, TOP_PROBE, True)
-        if shop is None:
-            tour.log("the merchant window did not open")
-            ok = False
-        else:
-            tour.keep("demo-merchant.png", tour.settled(SHOP_RECT))
-        tour.key("Escape")
-        ok = tour.wait_for(before, TOP_PROBE, False) is not None and ok
-        # Whatever dialog the herbalist answers with goes too.
+        shown = tour.open_window("demo-merchant.png", lambda: tour.key("1"), TOP_PROBE, SHOP_RECT)
+        ok = shown is not None and tour.close_window("the merchant window", shown, TOP_PROBE, escape) and ok
+        # Whatever the herbalist answers with is closed too.
         for _ in range(3):
-            if tour.wait_for(before, VIEW_PROBE, False, bound=2.0):
+            if changed(before, tour.settled(DIALOG_RECT), VIEW_PROBE) < 0.3:
                 break
-            tour.key("Escape")
+            escape()
 
     # The bulletin boards, then the mailbox.
-    before = tour.open_window("demo-boards.png", lambda: tour.key("b"), BOARD_PROBE, BOARD_RECT)
-    ok = before is not None and tour.close_window("the boards", before, BOARD_PROBE) and ok
-    before = tour.open_window("demo-mailbox.png", lambda: tour.key("shift+m"), BOARD_PROBE, BOARD_RECT)
-    ok = before is not None and tour.close_window("the mailbox", before, BOARD_PROBE) and ok
+    shown = tour.open_window("demo-boards.png", lambda: tour.key("b"), BOARD_PROBE, BOARD_RECT)
+    ok = shown is not None and tour.close_window("the boards", shown, BOARD_PROBE, escape) and ok
+    shown = tour.open_window("demo-mailbox.png", lambda: tour.key("shift+m"), BOARD_PROBE, BOARD_RECT)
+    ok = shown is not None and tour.close_window("the mailbox", shown, BOARD_PROBE, escape) and ok
 
     # The signpost east of the square opens the world map.
     post = cell(26, 14, lift=20)
-    before = tour.open_window("demo-world-map.png", lambda: tour.click(*post), VIEW_PROBE, VIEW_RECT, tries=3)
-    ok = before is not None and tour.close_window("the world map", before, VIEW_PROBE) and ok
+    shown = tour.open_window("demo-world-map.png", lambda: tour.click(*post), VIEW_PROBE, VIEW_RECT, tries=3)
+    ok = shown is not None and tour.close_window("the world map", shown, VIEW_PROBE, escape) and ok
     return ok

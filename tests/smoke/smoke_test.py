@@ -173,9 +173,11 @@ def main():
             return 1
 
         tour = demo_tour.Tour(env, args.out, lambda line: print("smoke: " + line))
+        toured = time.monotonic()
         if not demo_tour.run(tour):
             print("smoke: a window of the tour did not open or close")
             return 1
+        record(args.out, "tour of %d screens in %.1f s" % (len(tour.shots), time.monotonic() - toured))
 
         client.send_signal(signal.SIGTERM)  # SDL turns it into a quit request
         try:

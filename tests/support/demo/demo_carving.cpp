@@ -56,7 +56,7 @@ PaletteSpec carvingPalette() {
   ramp(p, kGaugeRed, rgb(255, 156, 136), rgb(104, 14, 10));
   ramp(p, kGaugeBlue, rgb(156, 212, 255), rgb(16, 48, 118));
   ramp(p, kGaugeGreen, rgb(176, 240, 142), rgb(20, 88, 30));
-  ramp(p, kGaugeCream, rgb(232, 206, 150), rgb(112, 82, 42));
+  ramp(p, kGaugeCream, rgb(216, 186, 126), rgb(98, 70, 34));
   p.colors[kGaugeEdge] = rgb(30, 18, 8);
   ramp(p, kButtonInk, rgb(118, 80, 42), rgb(255, 234, 166));
   ramp(p, kDigitInk, rgb(70, 40, 14), rgb(255, 228, 124));

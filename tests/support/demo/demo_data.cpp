@@ -22,6 +22,7 @@
 #include "tests/support/demo/demo_music.h"
 #include "tests/support/demo/demo_palette.h"
 #include "tests/support/demo/demo_sounds.h"
+#include "tests/support/demo/demo_title_art.h"
 #include "tests/support/demo/demo_world_map.h"
 #include "tests/support/legacy/byte_builder.h"
 #include "tests/support/legacy/dat_writer.h"
@@ -254,6 +255,8 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   for (DatFileEntry& entry : demoKitArtEntries()) bint0.push_back(std::move(entry));
   out.write(std::string("assets/data/") + kHudArtArchive, makeDatArchive(bint0));
   for (const auto& [path, bytes] : demoHudStripPictures()) out.write(path, bytes);
+  // The story and credits pages, the mouse cursor and the window icon.
+  for (const auto& [path, bytes] : demoTitlePictures()) out.write(path, bytes);
   // The demo character's macros: a greeting, the apple and the herb beside
   // the default spells.
   out.write("macros/demo.txt", demoMacroFile());

@@ -58,6 +58,9 @@
 //                             page and the full map (see demo_kit_art.h)
 //   assets/textures/bar_*.png the chat bar's strip buttons and icons
 //                             (see demo_hud_art.h)
+//   assets/ui/story_1..3.png, credits_1..3.png, cursor.png,
+//   assets/textures/app_icon.png  the story and credits pages, the mouse
+//                             cursor and the window icon (see demo_title_art.h)
 // More tile archives (tile1.dat ...) follow when a set passes 2000 tiles.
 #pragma once
 
