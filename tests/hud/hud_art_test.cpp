@@ -1,7 +1,8 @@
 // The HUD over the demo installation's HUD art: the frame leaves the game
 // view open, holds the map name on its plate and dresses the right column
-// below the side panel; the gauges and the menu button draw their art. With
-// one sprite left out only that part falls back to its plain look.
+// below the side panel; the gauges, the menu button, the timer, the options
+// page, the scrollbars and the full map draw their art. With one sprite left
+// out only that part falls back to its plain look.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "client/hud/hud_layout.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/demo/demo_hud_art.h"
+#include "tests/support/demo/demo_kit_art.h"
 #include "tests/support/legacy/dat_writer.h"
 
 namespace tavrin::core {
@@ -29,6 +31,9 @@ class HudArtTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     std::vector<test::DatFileEntry> entries;
     for (test::DatFileEntry& e : test::demo::demoHudArtEntries()) {
+      if (e.name != GetParam()) entries.push_back(std::move(e));
+    }
+    for (test::DatFileEntry& e : test::demo::demoKitArtEntries()) {
       if (e.name != GetParam()) entries.push_back(std::move(e));
     }
     const std::vector<std::uint8_t> bytes = test::makeDatArchive(entries);
@@ -124,7 +129,31 @@ TEST_P(HudArtTest, GaugesAndTheMenuButtonDrawTheirArtAndFallBackAlone) {
   EXPECT_GT(app().hudStripRects[6].w, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoArchive, HudArtTest, ::testing::Values("", "frame.epf", "bar.epf", "menuvar.epf"),
+TEST_P(HudArtTest, TimerOptionsScrollbarsAndTheFullMapLoadTheirArtAndFallBackAlone) {
+  EXPECT_EQ(app().loadTimerGlyphs(), !leftOut("NUMBER.EPF"));
+
+  app().sidePanelTab = 5;
+  app().renderSidePanel();
+  EXPECT_EQ(app().optionsArtFailed, leftOut("option.epf"));
+
+  SDL_Rect track{}, thumb{};
+  app().drawScrollbar(SDL_Rect{100, 100, 15, 200}, 20, 5, 10, track, thumb, 1, 1);
+  if (leftOut("slidebg.epf")) {
+    EXPECT_EQ(track.w, 0);  // no art: the caller draws its plain scrollbar
+  } else {
+    EXPECT_EQ(track.w, 15);
+    EXPECT_GT(thumb.y, 100);  // row 10 of 15 is past the top
+    EXPECT_LT(thumb.y + thumb.h, 300);
+  }
+
+  app().fullMapOpen = true;
+  app().renderFullMap();
+  EXPECT_EQ(app().fullMapBackTexture == nullptr, leftOut("mmapback.epf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoArchive, HudArtTest,
+                         ::testing::Values("", "frame.epf", "bar.epf", "menuvar.epf", "NUMBER.EPF", "option.epf",
+                                           "slidebg.epf", "mmapback.epf"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            if (info.param.empty()) return std::string("Whole");
                            std::string name = "Without_" + info.param;
