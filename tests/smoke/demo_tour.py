@@ -11,58 +11,12 @@ from the screenshot of the window. A click on a character that hit another
 one (the Wanderer and the slime roam the square) shows nothing in the probe
 and is repeated."""
 import struct
-import subprocess
 import time
 import zlib
 
-from demo_harness import wait_until, xdotool
+from demo_harness import grab, wait_until, xdotool
 
 CANVAS = (0, 0, 1280, 720)
-
-
-class Screen:
-    """One XWD dump of the X screen, read in place (32-bit ZPixmap)."""
-
-    def __init__(self, data):
-        fields = struct.unpack(">25I", data[:100])
-        header_size, version, fmt = fields[0], fields[1], fields[2]
-        self.width, self.height = fields[4], fields[5]
-        byte_order, bits_per_pixel, self.stride = fields[7], fields[11], fields[12]
-        if version != 7 or fmt != 2 or bits_per_pixel != 32:
-            raise ValueError("unexpected XWD layout")
-        self.offset = header_size + fields[19] * 12
-        self.data = data
-
-        def byte_of(mask):
-            shift = 0
-            while mask and not (mask >> shift) & 1:
-                shift += 1
-            return shift // 8 if byte_order == 0 else 3 - shift // 8
-
-        self.channels = [byte_of(fields[14]), byte_of(fields[15]), byte_of(fields[16])]
-
-    def rgb_row(self, x, y, w):
-        """Row y from x, w pixels, as r, g, b bytes."""
-        start = self.offset + y * self.stride + x * 4
-        line = self.data[start:start + w * 4]
-        out = bytearray(w * 3)
-        for i, c in enumerate(self.channels):
-            out[i::3] = line[c::4]
-        return bytes(out)
-
-    def pixel(self, x, y):
-        at = self.offset + y * self.stride + x * 4
-        return tuple(self.data[at + c] for c in self.channels)
-
-
-def grab(env):
-    try:
-        out = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True, timeout=20)
-    except subprocess.TimeoutExpired:
-        return None
-    if out.returncode != 0 or not out.stdout:
-        return None
-    return Screen(out.stdout)
 
 
 def save_png(path, screen, rect=CANVAS):

@@ -25,7 +25,7 @@ import time
 import zlib
 
 import demo_tour
-from demo_harness import log_in, start_demo_server, start_xvfb, stop, wait_until
+from demo_harness import frame_presented, log_in, start_demo_server, start_xvfb, stop, wait_until
 
 GAME_VIEW = (10, 7, 1048, 669)
 
@@ -133,8 +133,7 @@ def main():
             if client.poll() is not None:
                 print("smoke: the client ended early with code %d" % client.returncode)
                 return 1
-            shot = screenshot(env)
-            if shot and colour_stats(shot[2])[0] > 2:
+            if frame_presented(env):
                 first_frame = time.monotonic() - started
                 break
             time.sleep(0.02)
