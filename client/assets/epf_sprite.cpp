@@ -1,5 +1,6 @@
 #include "client/assets/epf_sprite.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -118,6 +119,7 @@ std::vector<std::uint8_t> EpfSprite::decodeFrameWithColors(int index, std::span<
     return out;
   }
 
+  const bool anyIndex = lookup.count == 256;
   std::uint64_t pos = f.stencilPosition;
   for (std::uint64_t row = 0; row < h; ++row) {
     const std::uint8_t* rowIndices = indices + w * row;
@@ -133,9 +135,19 @@ std::vector<std::uint8_t> EpfSprite::decodeFrameWithColors(int index, std::span<
       }
       // A run is cut where the row ends; a column already at or past the
       // width draws nothing.
-      for (unsigned run = b & 0x7Fu; run > 0 && column < w; --run, ++column) {
-        lookup.write(rowIndices[column], rowOut + column * 4);
+      const std::uint64_t run = b & 0x7Fu;
+      if (column < w) {
+        const std::uint64_t drawn = std::min(run, w - column);
+        const std::uint8_t* from = rowIndices + column;
+        std::uint8_t* to = rowOut + column * 4;
+        if (anyIndex) {
+          // Every byte is a valid index.
+          for (std::uint64_t i = 0; i < drawn; ++i) std::memcpy(to + 4 * i, lookup.table[from[i]].data(), 4);
+        } else {
+          for (std::uint64_t i = 0; i < drawn; ++i) lookup.write(from[i], to + 4 * i);
+        }
       }
+      column += run;
     }
   }
   return out;

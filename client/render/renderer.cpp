@@ -17,14 +17,63 @@ constexpr Uint32 kRendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESEN
 
 Uint8 clampAlpha(int alpha) { return static_cast<Uint8>(std::clamp(alpha, 0, 255)); }
 
-SDL_Texture* textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+// An opaque colour is filled without blending (the same pixels, written
+// straight); the renderer is left blending either way.
+class FillMode {
+ public:
+  FillMode(SDL_Renderer* renderer, Color color) : renderer_(renderer), opaque_(colorA(color) == 255) {
+    SDL_SetRenderDrawBlendMode(renderer_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, colorR(color), colorG(color), colorB(color), colorA(color));
+  }
+  ~FillMode() {
+    if (opaque_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+  FillMode(const FillMode&) = delete;
+  FillMode& operator=(const FillMode&) = delete;
+
+ private:
+  SDL_Renderer* renderer_;
+  bool opaque_;
+};
+
+// A texture drawn with an alpha modulation (`setAlpha`: always, else only
+// below 255) or turned: the modulation, set back to 255 afterwards, and for
+// an opaque texture (made without blending, see TextureCache) blending,
+// which a fade or the corners of a turn need, undone afterwards.
+class DrawModes {
+ public:
+  DrawModes(SDL_Texture* texture, Uint8 alpha, bool setAlpha, bool turned)
+      : texture_(texture), setAlpha_(setAlpha || alpha != 255) {
+    if (!texture_) return;
+    if (setAlpha_) SDL_SetTextureAlphaMod(texture_, alpha);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if ((alpha != 255 || turned) && SDL_GetTextureBlendMode(texture_, &mode) == 0 && mode == SDL_BLENDMODE_NONE) {
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+      blendSet_ = true;
+    }
+  }
+  ~DrawModes() {
+    if (!texture_) return;
+    if (setAlpha_) SDL_SetTextureAlphaMod(texture_, 255);
+    if (blendSet_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  }
+  DrawModes(const DrawModes&) = delete;
+  DrawModes& operator=(const DrawModes&) = delete;
+
+ private:
+  SDL_Texture* texture_;
+  bool setAlpha_;
+  bool blendSet_ = false;
+};
+
+Texture textureFromSurface(SDL_Renderer* renderer, TextureRegistry& registry, SDL_Surface* surface) {
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
   SDL_FreeSurface(surface);
   if (!tex) {
     throw std::runtime_error(std::string("Renderer::renderText: SDL_CreateTextureFromSurface failed: ") +
                              SDL_GetError());
   }
-  return tex;
+  return Texture(tex, registry);
 }
 
 }  // namespace
@@ -53,16 +102,16 @@ Renderer::Renderer(Window& window, const std::string& driverName) {
 
 Renderer::~Renderer() {
   textCache_.reset();
-  // Textures still owned elsewhere are destroyed at once from now on.
-  const std::shared_ptr<TextureReleaseList> released = std::move(released_);
-  Texture::destroyReleased(*released);
+  // SDL frees the textures with the renderer: every handle still holding
+  // one is emptied first.
+  textures_.releaseAll();
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
 void Renderer::clear() {
   // What the previous frame let go of after it was drawn (a frame that was
   // never presented still holds it) goes before this frame draws anything.
-  Texture::destroyReleased(*released_);
+  textures_.destroyReleased();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
 }
@@ -74,12 +123,8 @@ void Renderer::present() {
 
 void Renderer::endFrame() {
   textCache_->endFrame();
-  Texture::destroyReleased(*released_);
+  textures_.destroyReleased();
 }
-
-Texture Renderer::adopt(SDL_Texture* texture) { return Texture(texture, released_); }
-
-void Renderer::clearTextCache() { textCache_->clear(); }
 
 std::uint64_t Renderer::textRenderCount() { return textRenders.load(); }
 
@@ -88,23 +133,20 @@ void Renderer::setClip(const SDL_Rect& rect) { SDL_RenderSetClipRect(renderer_, 
 void Renderer::resetClip() { SDL_RenderSetClipRect(renderer_, nullptr); }
 
 int Renderer::fillRect(int x, int y, int w, int h, Color color) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, colorR(color), colorG(color), colorB(color), colorA(color));
+  const FillMode mode(renderer_, color);
   const SDL_Rect r{x, y, w, h};
   return SDL_RenderFillRect(renderer_, &r);
 }
 
 int Renderer::drawRect(int x, int y, int w, int h, Color color) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, colorR(color), colorG(color), colorB(color), colorA(color));
+  const FillMode mode(renderer_, color);
   const SDL_Rect r{x, y, w, h};
   return SDL_RenderDrawRect(renderer_, &r);
 }
 
 void Renderer::fillRoundedRect(int x, int y, int w, int h, int radius, Color color) {
   if (w <= 0 || h <= 0) return;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, colorR(color), colorG(color), colorB(color), colorA(color));
+  const FillMode mode(renderer_, color);
   const int r = std::min(radius, std::min(w, h) / 2);
   const int R = std::max(r, 0);
   for (int i = 0; i < h; ++i) {
@@ -135,10 +177,8 @@ int Renderer::draw(const Texture& texture, int x, int y) {
 }
 
 int Renderer::drawWithAlpha(const Texture& texture, int x, int y, int alpha) {
-  SDL_SetTextureAlphaMod(texture.get(), clampAlpha(alpha));
-  const int rc = draw(texture, x, y);
-  SDL_SetTextureAlphaMod(texture.get(), 255);
-  return rc;
+  const DrawModes modes(texture.get(), clampAlpha(alpha), true, false);
+  return draw(texture, x, y);
 }
 
 int Renderer::drawScaled(const Texture& texture, int x, int y, int w, int h) {
@@ -147,10 +187,8 @@ int Renderer::drawScaled(const Texture& texture, int x, int y, int w, int h) {
 }
 
 int Renderer::drawScaledWithAlpha(const Texture& texture, int x, int y, int w, int h, int alpha) {
-  SDL_SetTextureAlphaMod(texture.get(), clampAlpha(alpha));
-  const int rc = drawScaled(texture, x, y, w, h);
-  SDL_SetTextureAlphaMod(texture.get(), 255);
-  return rc;
+  const DrawModes modes(texture.get(), clampAlpha(alpha), true, false);
+  return drawScaled(texture, x, y, w, h);
 }
 
 int Renderer::copy(const Texture& texture, const SDL_Rect* src, const SDL_Rect* dst) {
@@ -158,20 +196,16 @@ int Renderer::copy(const Texture& texture, const SDL_Rect* src, const SDL_Rect* 
 }
 
 int Renderer::copyWithAlpha(const Texture& texture, const SDL_Rect* src, const SDL_Rect* dst, int alpha) {
-  SDL_SetTextureAlphaMod(texture.get(), clampAlpha(alpha));
-  const int rc = SDL_RenderCopy(renderer_, texture.get(), src, dst);
-  SDL_SetTextureAlphaMod(texture.get(), 255);
-  return rc;
+  const DrawModes modes(texture.get(), clampAlpha(alpha), true, false);
+  return SDL_RenderCopy(renderer_, texture.get(), src, dst);
 }
 
 int Renderer::drawRotated(const Texture& texture, int x, int y, double angle, int centerX, int centerY,
                           Uint8 alpha) {
   const SDL_Rect dst{x, y, texture.width(), texture.height()};
   const SDL_Point center{centerX, centerY};
-  if (alpha != 255) SDL_SetTextureAlphaMod(texture.get(), alpha);
-  const int rc = SDL_RenderCopyEx(renderer_, texture.get(), nullptr, &dst, angle, &center, SDL_FLIP_NONE);
-  if (alpha != 255) SDL_SetTextureAlphaMod(texture.get(), 255);
-  return rc;
+  const DrawModes modes(texture.get(), alpha, false, angle != 0.0);
+  return SDL_RenderCopyEx(renderer_, texture.get(), nullptr, &dst, angle, &center, SDL_FLIP_NONE);
 }
 
 Texture Renderer::renderText(const resource::Font& font, const std::string& text, Color color) {
@@ -182,7 +216,7 @@ Texture Renderer::renderText(const resource::Font& font, const std::string& text
     throw std::runtime_error(std::string("Renderer::renderText: TTF_RenderUTF8_Blended failed: ") +
                              SDL_GetError());
   }
-  return adopt(textureFromSurface(renderer_, surface));
+  return textureFromSurface(renderer_, textures_, surface);
 }
 
 Texture Renderer::renderTextSolid(const resource::Font& font, const std::string& text, Color color) {
@@ -190,7 +224,7 @@ Texture Renderer::renderTextSolid(const resource::Font& font, const std::string&
   ++textRenders;
   SDL_Surface* surface = TTF_RenderUTF8_Solid(font.get(), s, toSdlColor(color));
   if (!surface) throw std::runtime_error(SDL_GetError());
-  return adopt(textureFromSurface(renderer_, surface));
+  return textureFromSurface(renderer_, textures_, surface);
 }
 
 const Texture* Renderer::text(const resource::Font& font, const std::string& text, Color color) {

@@ -29,6 +29,10 @@ class Renderer {
   SDL_Renderer* get() const { return renderer_; }
   // Name of the driver SDL really chose; empty when it could not be read.
   const std::string& name() const { return name_; }
+  // The textures made on this renderer; those still alive when it goes are
+  // released with it, and those let go of during a frame are destroyed
+  // after it is presented.
+  TextureRegistry& textureRegistry() { return textures_; }
 
   // clear() begins a frame, present() ends it: after presenting, the
   // textures let go of during the frame are destroyed and the text cache
@@ -51,10 +55,6 @@ class Renderer {
   int drawRotated(const Texture& texture, int x, int y, double angle, int centerX, int centerY,
                   Uint8 alpha);
 
-  // Owns `texture` (made on this renderer): once let go of, it is destroyed
-  // after the next present. Throws like Texture's constructor.
-  Texture adopt(SDL_Texture* texture);
-
   // The texture of `text` in `font` and `color`, rasterised and uploaded
   // the first time and then taken from the text cache; valid until the
   // next present() or clear(). Null when the text cannot be rendered (an
@@ -69,8 +69,6 @@ class Renderer {
   // Texts rasterised so far by every renderer of the process.
   static std::uint64_t textRenderCount();
   const TextCache& textCache() const { return *textCache_; }
-  // Lets go of every cached text (the fonts change).
-  void clearTextCache();
 
  private:
   const Texture* cachedText(const resource::Font& font, const std::string& text, Color color, bool solid);
@@ -78,7 +76,8 @@ class Renderer {
 
   SDL_Renderer* renderer_ = nullptr;
   std::string name_;
-  std::shared_ptr<TextureReleaseList> released_ = std::make_shared<TextureReleaseList>();
+  TextureRegistry textures_;
+  // After the registry: its entries go first.
   std::unique_ptr<TextCache> textCache_;
 };
 

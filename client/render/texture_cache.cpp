@@ -26,6 +26,16 @@ void checkPixels(const char* operation, const std::string& name, int width, int 
   }
 }
 
+// Every pixel's alpha is 255: the texture is drawn without blending (the
+// same pixels, copied straight, which the software renderer does many
+// times faster).
+bool allOpaque(const std::vector<std::uint8_t>& rgba) {
+  for (std::size_t i = 3; i < rgba.size(); i += 4) {
+    if (rgba[i] != 255) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TextureCache::TextureCache(Renderer* renderer) : renderer_(renderer) {}
@@ -48,7 +58,7 @@ Texture& TextureCache::load(const std::string& path) {
     else texture = IMG_LoadTexture(sdlRenderer, path.c_str());
   }
   if (!texture) throw std::runtime_error("Failed to load texture '" + path + "': " + SDL_GetError());
-  return entries_.emplace(path, renderer_->adopt(texture)).first->second;
+  return entries_.emplace(path, Texture(texture, renderer_->textureRegistry())).first->second;
 }
 
 Texture& TextureCache::create(const std::string& name, int width, int height, const std::vector<std::uint8_t>& rgba) {
@@ -63,13 +73,13 @@ Texture& TextureCache::create(const std::string& name, int width, int height, co
     if (!renderer_) SDL_SetError("no renderer");
     throw std::runtime_error("Failed to create texture '" + name + "': " + SDL_GetError());
   }
-  SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(raw, allOpaque(rgba) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (SDL_UpdateTexture(raw, nullptr, rgba.data(), width * 4) != 0) {
     const std::string error = SDL_GetError();
     SDL_DestroyTexture(raw);
     throw std::runtime_error("Failed to upload pixel data for '" + name + "': " + error);
   }
-  return entries_.emplace(name, renderer_->adopt(raw)).first->second;
+  return entries_.emplace(name, Texture(raw, renderer_->textureRegistry())).first->second;
 }
 
 Texture& TextureCache::updateFromRGBA(const std::string& name, int width, int height,
@@ -81,6 +91,7 @@ Texture& TextureCache::updateFromRGBA(const std::string& name, int width, int he
       if (SDL_UpdateTexture(texture.get(), nullptr, rgba.data(), width * 4) != 0) {
         throw std::runtime_error("updateFromRGBA: upload failed for '" + name + "': " + SDL_GetError());
       }
+      SDL_SetTextureBlendMode(texture.get(), allOpaque(rgba) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       return texture;
     }
     entries_.erase(it);

@@ -39,7 +39,9 @@ class TextureCache {
 
   // The texture named `name`; an existing name is returned unchanged (the
   // pixels are ignored). Otherwise an ABGR8888 (bytes R, G, B, A) static
-  // texture with alpha blending is made from `rgba`, which must hold exactly
+  // texture is made from `rgba`, with alpha blending unless every pixel is
+  // opaque (the Renderer blends it while it draws it faded or turned),
+  // which must hold exactly
   // width x height x 4 bytes. Throws std::runtime_error on a bad size, a
   // short or long buffer, or an SDL failure; nothing is inserted then.
   Texture& create(const std::string& name, int width, int height, const std::vector<std::uint8_t>& rgba);

@@ -28,6 +28,8 @@ void Application::resetSession() {
   suppressNextText = false;
   speechBubbles.clear();
   resetChatSession();
+  // The group page asks for its members at once in the next session.
+  groupRefreshTimer = 0.0;
   forgetTargeting();
 
   // Throw confirmation; a prompt received before the reset does not open it.

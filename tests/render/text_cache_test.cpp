@@ -22,8 +22,8 @@ class TextCacheTest : public test::SoftwareRenderFixture {
  protected:
   // A texture of w x h pixels (w x h x 4 bytes in the cache).
   Texture texture(int w, int h) {
-    return renderer_->adopt(
-        SDL_CreateTexture(renderer_->get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h));
+    return Texture(SDL_CreateTexture(renderer_->get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h),
+                   renderer_->textureRegistry());
   }
   // The view of `text`; it lives as long as the text (a literal, or a
   // temporary until the end of the call it is passed to).
@@ -78,8 +78,10 @@ TEST_F(TextCacheTest, TheEndOfAFrameLetsTheLeastRecentlyDrawnGoWhileABoundIsExce
   for (const char* kept : {"t0", "t2", "t4"}) EXPECT_NE(cache.find(key(kept)), nullptr) << kept;
   EXPECT_EQ(cache.totalBytes(), 3 * entryBytes("t0", 8, 8));
   // Their textures go after the frame is presented.
-  renderer_->present();
   EXPECT_EQ(Texture::liveCount(), live + 3);
+  EXPECT_EQ(renderer_->textureRegistry().releasedCount(), 2u);
+  renderer_->present();
+  EXPECT_EQ(renderer_->textureRegistry().releasedCount(), 0u);
 }
 
 TEST_F(TextCacheTest, TextsDrawnInTheEndingFrameStayEvenBeyondTheBounds) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -54,9 +55,6 @@ TEST_F(TextureCacheTest, CreateUploadsRgbaAndKeepsAnExistingName) {
   Texture& t = cache.create("maptile:1", 4, 3, px);
   EXPECT_EQ(t.width(), 4);
   EXPECT_EQ(t.height(), 3);
-  SDL_BlendMode mode{};
-  SDL_GetTextureBlendMode(t.get(), &mode);
-  EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
   EXPECT_EQ(pixelOf(t, 0, 0), 0xFF1E140Au);
   EXPECT_EQ(pixelOf(t, 1, 2), 0xFF1E14C8u);
   EXPECT_EQ(cache.totalBytes(), 48u);
@@ -66,6 +64,48 @@ TEST_F(TextureCacheTest, CreateUploadsRgbaAndKeepsAnExistingName) {
   EXPECT_EQ(&again, &t);
   EXPECT_EQ(again.width(), 4);
   EXPECT_EQ(pixelOf(again, 0, 0), 0xFF1E140Au);
+}
+
+TEST_F(TextureCacheTest, OpaquePicturesAreCopiedWithoutBlendingAndStillFadeOnRequest) {
+  TextureCache cache(renderer_.get());
+  const auto modeOf = [](const Texture& t) {
+    SDL_BlendMode mode{};
+    SDL_GetTextureBlendMode(t.get(), &mode);
+    return mode;
+  };
+  Bytes opaque = test::solidRgba(4, 4, 200, 100, 50);
+  Bytes translucent = opaque;
+  translucent[(1 * 4 + 2) * 4 + 3] = 254;  // one pixel of sixteen
+  EXPECT_EQ(modeOf(cache.create("opaque", 4, 4, opaque)), SDL_BLENDMODE_NONE);
+  EXPECT_EQ(modeOf(cache.create("translucent", 4, 4, translucent)), SDL_BLENDMODE_BLEND);
+  // A new upload of the same size decides again.
+  EXPECT_EQ(modeOf(cache.updateFromRGBA("opaque", 4, 4, translucent)), SDL_BLENDMODE_BLEND);
+  Texture& t = cache.updateFromRGBA("opaque", 4, 4, opaque);
+  EXPECT_EQ(modeOf(t), SDL_BLENDMODE_NONE);
+
+  // Over white: drawn as it is, then faded to half (blended for the draw
+  // only), then turned (its corners stay white).
+  SDL_Renderer* r = renderer_->get();
+  const auto pixelAt = [&](int x, int y) {
+    Uint8 px[4] = {};
+    const SDL_Rect at{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_RGBA32, px, 4), 0);
+    return std::array<int, 3>{px[0], px[1], px[2]};
+  };
+  renderer_->fillRect(0, 0, 64, 64, 0xFFFFFFFFu);
+  renderer_->draw(t, 0, 0);
+  EXPECT_EQ(pixelAt(1, 1), (std::array<int, 3>{200, 100, 50}));
+  renderer_->drawWithAlpha(t, 10, 0, 128);
+  const std::array<int, 3> faded = pixelAt(11, 1);
+  EXPECT_NEAR(faded[0], 227, 2);
+  EXPECT_NEAR(faded[1], 177, 2);
+  EXPECT_NEAR(faded[2], 152, 2);
+  EXPECT_EQ(modeOf(t), SDL_BLENDMODE_NONE);
+  Texture& big = cache.create("big", 16, 16, test::solidRgba(16, 16, 0, 0, 0));
+  renderer_->drawRotated(big, 30, 30, 45.0, 8, 8, 255);
+  EXPECT_EQ(pixelAt(30, 30), (std::array<int, 3>{255, 255, 255}));  // a corner outside the turned square
+  EXPECT_EQ(pixelAt(38, 38), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(modeOf(big), SDL_BLENDMODE_NONE);
 }
 
 TEST_F(TextureCacheTest, CreateRefusesBadSizesBeforeSdlSeesThem) {
