@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "client/assets/dat_archive.h"
+#include "client/render/text_cache.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
 #include "client/shell/memory_stats.h"
@@ -77,6 +78,8 @@ std::uint64_t interfaceCacheEstimate(const Application& app) {
   bytes += bucketBytes(app.actorTextureCache);
   for (const auto& [key, cycle] : app.characterCycles) bytes += 56 + key.size();
   bytes += bucketBytes(app.characterCycles);
+  // The drawn texts' textures and keys.
+  if (app.renderer) bytes += app.renderer->textCache().totalBytes();
   return bytes;
 }
 
