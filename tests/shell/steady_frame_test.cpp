@@ -83,7 +83,14 @@ TEST_F(SteadyFrame, MakesNoTextureAndMeasuresNoTextWithTheHudThePanelAndAWindowO
     std::function<void()> open;
   };
   const View views[] = {
-      {"the game view and the HUD", [] {}},
+      {"the game view and the HUD",
+       [&] {
+         // What it draws from text: the map name, the minimap's buttons,
+         // the HUD's bold labels, the names over the characters.
+         ASSERT_TRUE(app->session->mapInfoValid && !app->session->mapName.empty());
+         ASSERT_TRUE(app->minimapOpen);
+         ASSERT_FALSE(app->session->ownName.empty());
+       }},
       {"the items page and the macro window",
        [&] {
          press(SDL_SCANCODE_I);
