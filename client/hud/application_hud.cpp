@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "client/hud/hud_layout.h"
+#include "client/render/rgba_scale.h"
 #include "client/render/text_layout.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
@@ -90,12 +91,20 @@ void Application::renderHudFrame() {
   if (!hudFrameTexture && !hudFrameFailed) {
     if (!ensureUiArchives(*this)) hudFrameFailed = true;
     if (uiArchives && !hudFrameFailed) {
-      const RgbaFrame frame = uiArchives->decodeFrame("frame.epf", 0, "");
+      RgbaFrame frame = uiArchives->decodeFrame("frame.epf", 0, "");
       if (!frame.valid || frame.pixels.empty() || frame.width != 1024 || frame.height != 768) {
         hudFrameFailed = true;
       } else if (textures) {
+        // The picture's two parts are stretched to the canvas once, here:
+        // a frame then draws it unscaled.
+        const RgbaImage picture{std::move(frame.pixels), frame.width, frame.height};
+        RgbaImage canvas{std::vector<std::uint8_t>(std::size_t{kCanvasWidth} * kCanvasHeight * 4, 0), kCanvasWidth,
+                         kCanvasHeight};
+        scaleRgbaNearest(picture, SDL_Rect{0, 0, 809, 768}, canvas, SDL_Rect{0, 0, 1048, 720});
+        scaleRgbaNearest(picture, SDL_Rect{809, 0, 215, 768}, canvas, SDL_Rect{1048, 0, 232, 720});
+        hudFramePieces = splitByAlpha(canvas);
         try {
-          hudFrameTexture = &textures->create("hud_frame", frame.width, frame.height, frame.pixels);
+          hudFrameTexture = &textures->create("hud_frame", canvas.width, canvas.height, canvas.pixels);
         } catch (const std::exception&) {
           hudFrameFailed = true;
         }
@@ -105,12 +114,7 @@ void Application::renderHudFrame() {
     }
   }
   if (hudFrameTexture) {
-    const SDL_Rect leftSrc{0, 0, 809, 768};
-    const SDL_Rect leftDst{0, 0, 1048, 720};
-    const SDL_Rect rightSrc{809, 0, 215, 768};
-    const SDL_Rect rightDst{1048, 0, 232, 720};
-    renderer->copy(*hudFrameTexture, &leftSrc, &leftDst);
-    renderer->copy(*hudFrameTexture, &rightSrc, &rightDst);
+    renderer->drawPieces(*hudFrameTexture, hudFramePieces, 0, 0);
     return;
   }
   // Plain frame: the bands around the game view, the right column, and an

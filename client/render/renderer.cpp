@@ -200,6 +200,29 @@ int Renderer::copyWithAlpha(const Texture& texture, const SDL_Rect* src, const S
   return SDL_RenderCopy(renderer_, texture.get(), src, dst);
 }
 
+void Renderer::drawPieces(const Texture& texture, const PicturePieces& pieces, int x, int y) {
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  if (scaleX != std::floor(scaleX) || scaleY != std::floor(scaleY)) {
+    draw(texture, x, y);
+    return;
+  }
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture.get(), &mode);
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+  for (const SDL_Rect& piece : pieces.opaque) {
+    const SDL_Rect dst{x + piece.x, y + piece.y, piece.w, piece.h};
+    SDL_RenderCopy(renderer_, texture.get(), &piece, &dst);
+  }
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  for (const SDL_Rect& piece : pieces.translucent) {
+    const SDL_Rect dst{x + piece.x, y + piece.y, piece.w, piece.h};
+    SDL_RenderCopy(renderer_, texture.get(), &piece, &dst);
+  }
+  SDL_SetTextureBlendMode(texture.get(), mode);
+}
+
 int Renderer::drawRotated(const Texture& texture, int x, int y, double angle, int centerX, int centerY,
                           Uint8 alpha) {
   const SDL_Rect dst{x, y, texture.width(), texture.height()};

@@ -10,6 +10,7 @@
 
 #include "client/render/color.h"
 #include "client/render/font.h"
+#include "client/render/picture_pieces.h"
 #include "client/render/texture.h"
 #include "client/render/window.h"
 
@@ -52,6 +53,11 @@ class Renderer {
   int drawScaledWithAlpha(const Texture& texture, int x, int y, int w, int h, int alpha);
   int copy(const Texture& texture, const SDL_Rect* src, const SDL_Rect* dst);
   int copyWithAlpha(const Texture& texture, const SDL_Rect* src, const SDL_Rect* dst, int alpha);
+  // `texture` at x, y, unscaled, drawn as `pieces` of it say: its opaque
+  // pieces without blending, its translucent ones blended, the rest not at
+  // all. While the canvas is scaled by a fraction, pieces side by side could
+  // leave a line between them: then the whole texture is drawn blended.
+  void drawPieces(const Texture& texture, const PicturePieces& pieces, int x, int y);
   int drawRotated(const Texture& texture, int x, int y, double angle, int centerX, int centerY,
                   Uint8 alpha);
 

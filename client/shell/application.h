@@ -892,7 +892,8 @@ class Application {
     int width = 0;
     int height = 0;
   };
-  Texture* hudFrameTexture = nullptr;  // "hud_frame"
+  Texture* hudFrameTexture = nullptr;  // "hud_frame": the frame stretched to the canvas
+  PicturePieces hudFramePieces;        // and the pieces it is drawn in
   bool hudFrameFailed = false;
   std::vector<NoticeLine> noticeLines;
   int noticeLinesWidth = 0;

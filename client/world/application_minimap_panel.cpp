@@ -150,10 +150,8 @@ void Application::renderMinimap() {
     drawMinimapMarker(static_cast<int>(playerPixelX / 48.0), static_cast<int>(playerPixelY / 48.0), kOwnDot, true);
     renderer->resetClip();
   }
-  if (hudFrameTexture) {
-    const SDL_Rect src{8, 8, 25, 25};
-    renderer->copy(*hudFrameTexture, &src, &minimapToggleRect);
-  }
+  // The frame's own icon, where the frame has it, over the panel.
+  if (hudFrameTexture) renderer->copy(*hudFrameTexture, &minimapToggleRect, &minimapToggleRect);
 }
 
 bool Application::handleMinimapMouse(const SDL_Event& event) {
