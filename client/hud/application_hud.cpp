@@ -5,10 +5,17 @@
 
 #include <algorithm>
 
+#include "client/assets/epf_sprite.h"
+#include "client/assets/ui_archive_set.h"
 #include "client/hud/hud_layout.h"
+#include "client/hud/hud_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/render/text_layout.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
+#include "tests/support/demo/demo_picture.h"
 
 namespace tavrin::core {
 namespace {
@@ -48,19 +55,19 @@ void Application::renderHud() {
     const resource::Font* font = firstOpen({pixelFont.get(), uiFontScaled.get(), uiFont.get()});
     if (font) {
       const int scale = std::max(uiScale, 1);
-      if (session->serverTextCounter != noticeLinesCounter || font != noticeLinesFont || scale != noticeLinesScale) {
-        noticeLinesCounter = session->serverTextCounter;
-        noticeLinesFont = font;
-        noticeLinesScale = scale;
+      if (session->serverTextCounter != hud->noticeLinesCounter || font != hud->noticeLinesFont || scale != hud->noticeLinesScale) {
+        hud->noticeLinesCounter = session->serverTextCounter;
+        hud->noticeLinesFont = font;
+        hud->noticeLinesScale = scale;
         buildNoticeLines(*font);
       }
-      if (!noticeLines.empty()) {
-        const int x = std::max(kNoticeLeftmost, kNoticeRight - noticeLinesWidth);
+      if (!hud->noticeLines.empty()) {
+        const int x = std::max(kNoticeLeftmost, kNoticeRight - hud->noticeLinesWidth);
         const int step = std::max(1, TTF_FontHeight(font->get()) + 1);
-        for (std::size_t i = 0; i < noticeLines.size(); ++i) {
+        for (std::size_t i = 0; i < hud->noticeLines.size(); ++i) {
           const int y = kNoticeTop + static_cast<int>(i) * step;
-          if (noticeLines[i].outline) renderer->draw(*noticeLines[i].outline, x - 1, y - 1);
-          if (noticeLines[i].text) renderer->draw(*noticeLines[i].text, x, y);
+          if (hud->noticeLines[i].outline) renderer->draw(*hud->noticeLines[i].outline, x - 1, y - 1);
+          if (hud->noticeLines[i].text) renderer->draw(*hud->noticeLines[i].text, x, y);
         }
       }
     }
@@ -87,30 +94,30 @@ void Application::renderHud() {
 }
 
 void Application::renderHudFrame() {
-  if (!hudFrameTexture && !hudFrameFailed) {
-    if (!ensureUiArchives(*this)) hudFrameFailed = true;
-    if (uiArchives && !hudFrameFailed) {
+  if (!hud->hudFrameTexture && !hud->hudFrameFailed) {
+    if (!ensureUiArchives(*this)) hud->hudFrameFailed = true;
+    if (uiArchives && !hud->hudFrameFailed) {
       const RgbaFrame frame = uiArchives->decodeFrame("frame.epf", 0, "");
       if (!frame.valid || frame.pixels.empty() || frame.width != 1024 || frame.height != 768) {
-        hudFrameFailed = true;
+        hud->hudFrameFailed = true;
       } else if (textures) {
         try {
-          hudFrameTexture = &textures->create("hud_frame", frame.width, frame.height, frame.pixels);
+          hud->hudFrameTexture = &textures->create("hud_frame", frame.width, frame.height, frame.pixels);
         } catch (const std::exception&) {
-          hudFrameFailed = true;
+          hud->hudFrameFailed = true;
         }
       } else {
-        hudFrameFailed = true;
+        hud->hudFrameFailed = true;
       }
     }
   }
-  if (hudFrameTexture) {
+  if (hud->hudFrameTexture) {
     const SDL_Rect leftSrc{0, 0, 809, 768};
     const SDL_Rect leftDst{0, 0, 1048, 720};
     const SDL_Rect rightSrc{809, 0, 215, 768};
     const SDL_Rect rightDst{1048, 0, 232, 720};
-    renderer->copy(*hudFrameTexture, &leftSrc, &leftDst);
-    renderer->copy(*hudFrameTexture, &rightSrc, &rightDst);
+    renderer->copy(*hud->hudFrameTexture, &leftSrc, &leftDst);
+    renderer->copy(*hud->hudFrameTexture, &rightSrc, &rightDst);
     return;
   }
   // Plain frame: the bands around the game view, the right column, and an
@@ -124,8 +131,8 @@ void Application::renderHudFrame() {
 }
 
 void Application::buildNoticeLines(const resource::Font& font) {
-  noticeLines.clear();
-  noticeLinesWidth = 0;
+  hud->noticeLines.clear();
+  hud->noticeLinesWidth = 0;
   if (!renderer || !session) return;
   TTF_Font* handle = font.get();
   if (!handle || session->serverText.empty()) return;
@@ -155,23 +162,23 @@ void Application::buildNoticeLines(const resource::Font& font) {
       } catch (const std::exception&) {
       }
       const int width = entry.text ? entry.text->width() : entry.outline ? entry.outline->width() - 2 : 0;
-      noticeLinesWidth = std::max(noticeLinesWidth, width);
+      hud->noticeLinesWidth = std::max(hud->noticeLinesWidth, width);
     }
-    noticeLines.push_back(std::move(entry));
+    hud->noticeLines.push_back(std::move(entry));
   }
 }
 
 void Application::releaseNoticeTextures() {
-  noticeLines.clear();
-  noticeLinesWidth = 0;
-  noticeLinesCounter = -1;
-  noticeLinesFont = nullptr;
+  hud->noticeLines.clear();
+  hud->noticeLinesWidth = 0;
+  hud->noticeLinesCounter = -1;
+  hud->noticeLinesFont = nullptr;
 }
 
 void Application::releaseHudTextures() {
   releaseSidePanelTextures();
-  for (HudLabel& label : infoLabelCache) label = HudLabel{};
-  for (HudLabel& label : barLabelCache) label = HudLabel{};
+  for (HudLabel& label : hud->infoLabelCache) label = HudLabel{};
+  for (HudLabel& label : hud->barLabelCache) label = HudLabel{};
 }
 
 }  // namespace tavrin::core

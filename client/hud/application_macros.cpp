@@ -6,9 +6,17 @@
 #include <iterator>
 
 #include "client/hud/chat_letters.h"
+#include "client/hud/chat_state.h"
 #include "client/hud/inventory_tab.h"
 #include "client/hud/macros.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
+#include "client/windows/status_windows.h"
 
 namespace tavrin::core {
 namespace {
@@ -48,9 +56,9 @@ int currentModifierRow(const Application& app) {
 // A held hotkey may act only in the plain game view.
 bool heldHotkeyAllowed(const Application& app) {
   if (!app.session || !app.session->connected) return false;
-  if (app.textEntryActive || app.userListWindow.open || app.rankingWindow.open || app.macros.window.open) return false;
-  if (app.npcDialog.open || app.shop.open || app.paperPopup.open) return false;
-  return !app.throwConfirm.open && !app.logoutConfirmOpen && !app.linkDialog.open;
+  if (app.chat->textEntryActive || app.userListWindow->open || app.rankingWindow->open || app.macros->window.open) return false;
+  if (app.npcDialog->open || app.shop->open || app.paperPopup->open) return false;
+  return !app.throwConfirm->open && !app.confirmations->logoutConfirmOpen && !app.linkDialog->open;
 }
 
 }  // namespace
@@ -60,7 +68,7 @@ std::string macroFilePath(const Application& app) {
 }
 
 void loadMacros(Application& app) {
-  MacroState& m = app.macros;
+  MacroState& m = *app.macros;
   const std::string path = macroFilePath(app);
   if (m.loaded && m.pathLoaded == path) return;
   m.pathLoaded = path;
@@ -74,7 +82,7 @@ void loadMacros(Application& app) {
 }
 
 void saveMacros(Application& app) {
-  const MacroState& m = app.macros;
+  const MacroState& m = *app.macros;
   if (!m.loaded) return;
   if (!writeMacroFile(m.pathLoaded, formatMacroFile(m.table))) {
     SDL_Log("The macros could not be written to %s", m.pathLoaded.c_str());
@@ -84,7 +92,7 @@ void saveMacros(Application& app) {
 bool Application::runMacro(int slot, int page) {
   if (slot < 1 || slot > kMacroSlots || page < 0 || page >= kMacroPages) return false;
   loadMacros(*this);
-  const MacroSlot macro = macros.table.pages[static_cast<std::size_t>(page)][static_cast<std::size_t>(slot - 1)];
+  const MacroSlot macro = macros->table.pages[static_cast<std::size_t>(page)][static_cast<std::size_t>(slot - 1)];
   switch (macro.kind) {
     case kMacroKindSpell: castSpell(macro.value); return true;
     case kMacroKindItem:
@@ -106,7 +114,7 @@ bool Application::useItemByLetter(int letter) {
 }
 
 bool Application::handleMacroHotkey(const SDL_Event& event) {
-  if (event.type != SDL_KEYDOWN || event.key.repeat != 0 || textEntryActive) return false;
+  if (event.type != SDL_KEYDOWN || event.key.repeat != 0 || chat->textEntryActive) return false;
   if (!session || !session->connected) return false;
   const SDL_Scancode code = event.key.keysym.scancode;
   const Uint16 mod = event.key.keysym.mod;
@@ -117,22 +125,22 @@ bool Application::handleMacroHotkey(const SDL_Event& event) {
     if (shift || (ctrl && alt)) return false;
     const int page = ctrl ? 1 : (alt ? 2 : 0);
     if (runMacro(slot, page)) {
-      clearHeld(macros);
-      macros.heldScancode = code;
-      macros.heldSlot = slot;
-      macros.heldRow = page;
-      macros.repeatTimer = kFirstRepeat;
+      clearHeld(*macros);
+      macros->heldScancode = code;
+      macros->heldSlot = slot;
+      macros->heldRow = page;
+      macros->repeatTimer = kFirstRepeat;
     }
     return true;
   }
   if (ctrl && !alt && !shift && code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z && code != SDL_SCANCODE_R) {
     const char letter = static_cast<char>('a' + (code - SDL_SCANCODE_A));
     if (useItemByLetter(letter)) {
-      clearHeld(macros);
-      macros.heldScancode = code;
-      macros.heldLetter = letter;
-      macros.heldRow = 1;
-      macros.repeatTimer = kFirstRepeat;
+      clearHeld(*macros);
+      macros->heldScancode = code;
+      macros->heldLetter = letter;
+      macros->heldRow = 1;
+      macros->repeatTimer = kFirstRepeat;
     }
     return true;
   }
@@ -140,7 +148,7 @@ bool Application::handleMacroHotkey(const SDL_Event& event) {
 }
 
 void Application::updateHeldHotkey(double dt) {
-  MacroState& m = macros;
+  MacroState& m = *macros;
   if (m.heldSlot == 0 && m.heldLetter == 0) return;
   const bool held = m.heldScancode != 0 && isKeyHeld(static_cast<SDL_Scancode>(m.heldScancode));
   if (!held || !heldHotkeyAllowed(*this) || currentModifierRow(*this) != m.heldRow) {

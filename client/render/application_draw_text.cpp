@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "client/hud/login_screens_state.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
 #include "client/render/text_layout.h"
 #include "client/shell/application.h"
 
@@ -109,7 +111,7 @@ void Application::drawEditBox(const resource::Font* font, const std::string& tex
       // The text is skipped for this frame; the caret still shows.
     }
   }
-  if (focused && caretVisible) {
+  if (focused && loginScreens->caretVisible) {
     renderer->fillRect(textX + textPrefixWidth(font, text, caret.caret), rect.y + 3, 2, rect.h - 6, colour);
   }
   renderer->resetClip();

@@ -1,45 +1,54 @@
 // Back to "no game in progress": what belongs to one game session goes,
 // what outlives sessions (window, renderer, caches, settings, fonts, the
 // remembered NPC positions) stays.
+#include "client/actors/actors_state.h"
+#include "client/audio/music_player.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/windows/confirmations.h"
 #include "client/world/map_cache_file.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/world_map.h"
 
 namespace tavrin::core {
 
 void Application::resetSession() {
   // The map: an edited one goes to its cache file first.
-  if (mapChanged) {
+  if (mapData->mapChanged) {
     try {
-      saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
+      saveMapCache(kMapCacheFolder, mapData->mapFile.get(), mapData->currentMapId, mapData->mapChanged);
     } catch (...) {
       // A failed save loses only that map's edits.
     }
   }
-  mapFile.reset();
-  cellTextures.clear();
-  objectSlices.clear();
-  sceneQueue.clear();
-  mapRequestQueue.clear();
+  mapData->mapFile.reset();
+  mapScene->cellTextures.clear();
+  mapScene->objectSlices.clear();
+  mapScene->sceneQueue.clear();
+  mapData->mapRequestQueue.clear();
 
   // The chat line and its prompt.
-  textEntryActive = false;
-  textEntryText.clear();
-  textEntryPromptKind = 0;
-  suppressNextText = false;
-  speechBubbles.clear();
+  chat->textEntryActive = false;
+  chat->textEntryText.clear();
+  chat->textEntryPromptKind = 0;
+  chat->suppressNextText = false;
+  actors->speechBubbles.clear();
   resetChatSession();
   forgetTargeting();
 
   // Throw confirmation; a prompt received before the reset does not open it.
-  throwConfirm.open = false;
-  throwConfirm.slot = 0;
-  throwConfirm.yesRect = SDL_Rect{0, 0, 0, 0};
-  throwConfirm.noRect = SDL_Rect{0, 0, 0, 0};
-  if (session) throwConfirm.seenCounter = session->throwPromptCounter;
+  throwConfirm->open = false;
+  throwConfirm->slot = 0;
+  throwConfirm->yesRect = SDL_Rect{0, 0, 0, 0};
+  throwConfirm->noRect = SDL_Rect{0, 0, 0, 0};
+  if (session) throwConfirm->seenCounter = session->throwPromptCounter;
 
   // World map; a record received before the reset does not open it.
   closeWorldMap();
-  if (session) worldMap.seenCounter = session->worldMapCounter;
+  if (session) worldMap->seenCounter = session->worldMapCounter;
   // The NPC dialog, the merchant window and the paper popup close; records
   // received before the reset do not open them.
   resetNpcWindows();
@@ -47,17 +56,17 @@ void Application::resetSession() {
   resetTradeWindows();
   // Another player's look is left; a profile that came before the reset
   // does not open it again.
-  leaveOtherLook(userLook);
-  userLook.otherDescScroll = 0;
-  if (session) userLook.otherProfileSeen = session->otherProfileCounter;
+  leaveOtherLook(*userLook);
+  userLook->otherDescScroll = 0;
+  if (session) userLook->otherProfileSeen = session->otherProfileCounter;
 
-  currentMapId = -1;
+  mapData->currentMapId = -1;
   if (session) session->entities.clear();
 
-  refreshWanted = false;
-  mapChanged = false;  // also when the save above failed: the map is gone
-  mapAutosaveTimer = 0.0;
-  if (music.player) music.player->stop();
+  mapData->refreshWanted = false;
+  mapData->mapChanged = false;  // also when the save above failed: the map is gone
+  mapData->mapAutosaveTimer = 0.0;
+  if (music->player) music->player->stop();
 }
 
 }  // namespace tavrin::core

@@ -9,6 +9,9 @@
 #include <cstdio>
 
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/board_windows.h"
 #include "client/windows/npc_dialog.h"
@@ -33,9 +36,9 @@ std::string fitBoardText(Application& app, const std::string& text, int width) {
 }
 
 void closeBoards(Application& app) {
-  app.boards.open = false;
-  app.boards.placement.dragging = false;
-  app.boards.thumbDragging = false;
+  app.boards->open = false;
+  app.boards->placement.dragging = false;
+  app.boards->thumbDragging = false;
 }
 
 bool postSelected(const BoardsWindowState& w) {
@@ -48,7 +51,7 @@ const net::PostList& sessionPostList(const Application& app) {
 }
 
 void askPostList(Application& app, bool fromStart) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   w.waiting = true;
   w.replacePosts = fromStart;
   if (fromStart) w.morePosts = false;
@@ -57,7 +60,7 @@ void askPostList(Application& app, bool fromStart) {
 }
 
 void askBoardList(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   w.waiting = true;
   w.seenBoardList = app.session->boardListCounter;
   app.session->requestBoardList();
@@ -65,7 +68,7 @@ void askBoardList(Application& app) {
 
 // Opens the selected board (the mailbox board opens the mailbox) or post.
 void openBoardEntry(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   if (!app.session || w.selectedRow < 0) return;
   if (w.mode == 0) {
     const std::vector<net::BoardEntry>& boards = app.session->boardList.boards;
@@ -110,7 +113,7 @@ void startComposer(BoardsWindowState& w) {
 }
 
 void sendBoardPost(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   if (!app.session || w.boardId < 0 || w.subject.empty() || w.body.empty()) return;
   const std::string joined = joinPostBody(w.body);
   PostRefusal cause = checkPost(app.session->connected, w.subject, joined);
@@ -131,13 +134,13 @@ void sendBoardPost(Application& app) {
 }
 
 int listCount(const Application& app) {
-  const BoardsWindowState& w = app.boards;
+  const BoardsWindowState& w = *app.boards;
   if (w.mode == 0) return app.session ? static_cast<int>(app.session->boardList.boards.size()) : 0;
   return static_cast<int>(w.posts.size());
 }
 
 void followSession(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   if (!app.session) return;
   net::GameSession& s = *app.session;
   if (s.boardListCounter != w.seenBoardList) {
@@ -164,12 +167,12 @@ void followSession(Application& app) {
 }
 
 void loadBoardArt(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   loadBoardFamilyArt(app, w.artTried, w.plates, kPlateKeys, kPlateSprites, w.buttonArt, kActionNames, kActionFrames);
 }
 
 void drawListRows(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   const SDL_Rect& list = w.listRect;
   const int count = listCount(app);
   w.firstRow = clampFirstRow(w.firstRow, count, w.visibleRows);
@@ -204,7 +207,7 @@ void drawListRows(Application& app) {
 }
 
 void drawReadingPage(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   const int x = w.windowRect.x;
   const int y = w.windowRect.y;
   const net::Post& post = app.session->post;
@@ -252,12 +255,12 @@ TextBoxDrawers boardDrawers(Application& app, int rowHeight) {
 }
 
 void drawWritingPage(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   const int x = w.windowRect.x;
   const int y = w.windowRect.y;
   w.subjectRect = SDL_Rect{x + 98, y + 83, 294, w.rowHeight};
   w.bodyRect = SDL_Rect{x + 22, y + 109, 373, 242};
-  const bool blinkOn = std::fmod(app.caretBlinkClock, 1.0) < 0.5;
+  const bool blinkOn = std::fmod(app.textEdit->caretBlinkClock, 1.0) < 0.5;
   const TextBoxDrawers draw = boardDrawers(app, w.rowHeight);
   drawBoardTextField(w.subject, w.subjectCaret.caret, w.subjectCaret.anchor, w.subjectRect.x, w.subjectRect.y,
                      w.subjectRect.w, blinkOn && w.composeField == 1, w.subjectScrollX, uiTextMeasurer(app), draw);
@@ -275,7 +278,7 @@ void drawWritingPage(Application& app) {
 }
 
 void drawButtons(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   const int x = w.windowRect.x;
   const int y = w.windowRect.y;
   w.buttonRects.fill(SDL_Rect{0, 0, 0, 0});
@@ -348,7 +351,7 @@ void followRingField(BoardsWindowState& w) {
 }
 
 bool composerKey(Application& app, const SDL_Event& event) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   const SDL_Scancode k = event.key.keysym.scancode;
   switch (focusRingKey(w.focus, event.key)) {
     case FocusKey::Used:
@@ -411,8 +414,8 @@ void drawBoardActionButton(Application& app, const ButtonArt& art, const SDL_Rec
 
 void Application::openBoards() {
   if (!session) return;
-  mail.open = false;
-  BoardsWindowState& w = boards;
+  mail->open = false;
+  BoardsWindowState& w = *boards;
   w.mode = 0;
   w.selectedRow = -1;
   w.firstRow = 0;
@@ -438,7 +441,7 @@ void Application::openBoards() {
 }
 
 void pressBoardButton(Application& app, int action) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   switch (action) {
     case 0:
       openBoardEntry(app);
@@ -495,7 +498,7 @@ void pressBoardButton(Application& app, int action) {
 }
 
 void Application::renderBoards() {
-  BoardsWindowState& w = boards;
+  BoardsWindowState& w = *boards;
   if (!w.open || !renderer) return;
   loadBoardArt(*this);
   followSession(*this);
@@ -536,7 +539,7 @@ void Application::renderBoards() {
 }
 
 bool Application::handleBoardKey(const SDL_Event& event) {
-  BoardsWindowState& w = boards;
+  BoardsWindowState& w = *boards;
   if (!w.open || event.type != SDL_KEYDOWN) return false;
   if (w.mode == 3) return composerKey(*this, event);
   const SDL_Scancode k = event.key.keysym.scancode;
@@ -592,7 +595,7 @@ bool Application::handleBoardKey(const SDL_Event& event) {
 }
 
 bool Application::handleBoardMouse(const SDL_Event& event) {
-  BoardsWindowState& w = boards;
+  BoardsWindowState& w = *boards;
   if (!w.open) return false;
   const SDL_Rect& rect = w.windowRect;
   switch (event.type) {
@@ -662,7 +665,7 @@ bool Application::handleBoardMouse(const SDL_Event& event) {
     w.focus.currentId = 0;
     placeFieldCaret(w.subject, w.subjectCaret, w.subjectScrollX, px - w.subjectRect.x,
                     (SDL_GetModState() & KMOD_SHIFT) != 0, uiTextMeasurer(*this));
-    caretBlinkClock = 0.0;
+    textEdit->caretBlinkClock = 0.0;
     return true;
   }
   if (w.mode == 3 && pointInRect(w.bodyRect, px, py)) {
@@ -698,7 +701,7 @@ bool Application::handleBoardMouse(const SDL_Event& event) {
 }
 
 bool Application::takeBoardWindowText(const std::string& text) {
-  BoardsWindowState& b = boards;
+  BoardsWindowState& b = *boards;
   if (b.open && b.mode == 3 && b.composeField == 1) {
     insertFieldText(b.subject, b.subjectCaret, sanitizeText(text, false, kPostSubjectLimit), kPostSubjectLimit);
     return true;
@@ -707,7 +710,7 @@ bool Application::takeBoardWindowText(const std::string& text) {
     insertAreaText(b.body, b.bodyText, text, kPostBodyLimit);
     return true;
   }
-  MailWindowState& m = mail;
+  MailWindowState& m = *mail;
   if (!m.open || m.page != 2 || m.composeField == 0) return false;
   if (m.composeField == 1) {
     insertFieldText(m.to, m.toCaret, sanitizeText(text, false, kMailRecipientLimit), kMailRecipientLimit);

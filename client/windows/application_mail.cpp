@@ -7,9 +7,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/hud/hud_state.h"
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/board_windows.h"
+#include "client/windows/confirmations_state.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/text_boxes.h"
 
@@ -38,7 +43,7 @@ const std::vector<net::PostEntry>& letters(const Application& app) {
 int letterCount(const Application& app) { return static_cast<int>(letters(app).size()); }
 
 bool letterSelected(const Application& app) {
-  return app.mail.selectedRow >= 0 && app.mail.selectedRow < letterCount(app);
+  return app.mail->selectedRow >= 0 && app.mail->selectedRow < letterCount(app);
 }
 
 void resetMailComposer(MailWindowState& m) {
@@ -63,12 +68,12 @@ void leaveComposer(MailWindowState& m) {
 }
 
 void readLetter(Application& app, int row) {
-  app.mail.status.clear();
+  app.mail->status.clear();
   app.session->readMail(static_cast<std::uint32_t>(letters(app)[static_cast<std::size_t>(row)].postId));
 }
 
 void confirmDelete(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   if (app.session && m.pendingDeleteId >= 0) {
     app.session->deleteMail(static_cast<std::uint32_t>(m.pendingDeleteId));
     app.session->requestMailList(true);
@@ -80,7 +85,7 @@ void confirmDelete(Application& app) {
 }
 
 void followSession(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   if (!app.session) return;
   net::GameSession& s = *app.session;
   if (s.postListCounter != m.seenPostList) {
@@ -104,19 +109,19 @@ void followSession(Application& app) {
     m.seenPostResult = s.postResultCounter;
     m.status = s.postResult.message;
     if (!m.status.empty()) {
-      app.noticeQueue.push_back(m.status);
-      if (!app.noticeBoxOpen) app.showNextNotice();
+      app.confirmations->noticeQueue.push_back(m.status);
+      if (!app.confirmations->noticeBoxOpen) app.showNextNotice();
     }
   }
 }
 
 void loadMailArt(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   loadBoardFamilyArt(app, m.artTried, m.plates, kPlateKeys, kPlateSprites, m.buttonArt, kActionNames, kActionFrames);
 }
 
 void drawLetterList(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   const SDL_Rect& list = m.listRect;
   const std::vector<net::PostEntry>& all = letters(app);
   const int count = static_cast<int>(all.size());
@@ -141,7 +146,7 @@ void drawLetterList(Application& app) {
 }
 
 void drawLetter(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   const int x = m.windowRect.x;
   const int y = m.windowRect.y;
   const net::Post& post = app.session->post;
@@ -166,7 +171,7 @@ void drawLetter(Application& app) {
 }
 
 void drawComposer(Application& app, bool plain) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   const int x = m.windowRect.x;
   const int y = m.windowRect.y;
   m.toRect = SDL_Rect{x + 86, y + 50, 312, 23};
@@ -179,7 +184,7 @@ void drawComposer(Application& app, bool plain) {
     drawPlainInnerPlate(app, m.subjectRect);
     drawPlainInnerPlate(app, m.bodyRect);
   }
-  const bool blinkOn = std::fmod(app.caretBlinkClock, 1.0) < 0.55;
+  const bool blinkOn = std::fmod(app.textEdit->caretBlinkClock, 1.0) < 0.55;
   TextBoxDrawers draw;
   draw.text = [&app](const std::string& line, int tx, int ty) { drawWindowTextLine(app, line, tx, ty, kMailText); };
   draw.selection = [&app](const SDL_Rect& r) { app.renderer->fillRect(r.x, r.y, r.w, r.h, kMailFieldSelection); };
@@ -207,7 +212,7 @@ void drawComposer(Application& app, bool plain) {
 }
 
 void drawConfirmation(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   const SDL_Rect& f = m.windowRect;
   app.renderer->fillRect(f.x, f.y, f.w, f.h, rgba(0, 0, 0, 150));
   const SDL_Rect box{f.x + 73, f.y + 156, 294, 94};
@@ -223,7 +228,7 @@ void drawConfirmation(Application& app) {
 }
 
 void drawMailButtons(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   const net::PostList* list = app.session ? &app.session->postList : nullptr;
   const bool valid = letterSelected(app);
   std::array<bool, kMailActions> drawn{};
@@ -281,10 +286,10 @@ bool pressMailScrollbar(SDL_Rect track, SDL_Rect thumb, int py, int count, int v
 }  // namespace
 
 void Application::openMail() {
-  boards.open = false;
-  boards.placement.dragging = false;
-  boards.thumbDragging = false;
-  MailWindowState& m = mail;
+  boards->open = false;
+  boards->placement.dragging = false;
+  boards->thumbDragging = false;
+  MailWindowState& m = *mail;
   m.open = true;
   m.page = 0;
   m.firstRow = 0;
@@ -313,7 +318,7 @@ void Application::openMail() {
 }
 
 void pressMailButton(Application& app, int action) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   app.playSound(408);
   const bool valid = letterSelected(app);
   switch (action) {
@@ -386,7 +391,7 @@ void pressMailButton(Application& app, int action) {
 }
 
 void Application::renderMail() {
-  MailWindowState& m = mail;
+  MailWindowState& m = *mail;
   m.yesRect = m.noRect = SDL_Rect{0, 0, 0, 0};
   if (!m.open || !renderer) return;
   loadMailArt(*this);
@@ -425,7 +430,7 @@ void Application::renderMail() {
 }
 
 bool handleMailFocusKey(Application& app, const SDL_Event& event) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   if (!m.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
   const bool enter = isReturnKey(k);
@@ -474,15 +479,15 @@ bool handleBoardMailHotkey(Application& app, const SDL_Event& event) {
   const SDL_Scancode k = event.key.keysym.scancode;
   const Uint16 mod = event.key.keysym.mod;
   const bool anyMod = (mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) != 0;
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   if (k == SDL_SCANCODE_B && !anyMod) {
     app.openBoards();
     app.playSound(408);
     return true;
   }
-  if (k == SDL_SCANCODE_ESCAPE && (app.hudMenuOpen || m.open)) {
-    if (app.hudMenuOpen) {
-      app.hudMenuOpen = false;
+  if (k == SDL_SCANCODE_ESCAPE && (app.hud->hudMenuOpen || m.open)) {
+    if (app.hud->hudMenuOpen) {
+      app.hud->hudMenuOpen = false;
     } else {
       m.open = false;
       m.placement.dragging = false;
@@ -514,7 +519,7 @@ bool handleBoardMailHotkey(Application& app, const SDL_Event& event) {
 }
 
 bool Application::handleMailMouse(const SDL_Event& event) {
-  MailWindowState& m = mail;
+  MailWindowState& m = *mail;
   if (!m.open) return false;
   switch (event.type) {
     case SDL_MOUSEWHEEL:
@@ -588,7 +593,7 @@ bool Application::handleMailMouse(const SDL_Event& event) {
       const SDL_Rect& field = to ? m.toRect : m.subjectRect;
       placeFieldCaret(to ? m.to : m.subject, to ? m.toCaret : m.subjectCaret, to ? m.toScrollX : m.subjectScrollX,
                       px - field.x - 6, shift, uiTextMeasurer(*this));
-      caretBlinkClock = 0.0;
+      textEdit->caretBlinkClock = 0.0;
       return true;
     }
   }

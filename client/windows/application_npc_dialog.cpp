@@ -9,10 +9,20 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/actors/actors_state.h"
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
+#include "client/render/item_icons.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/shell/timed_requests_state.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
 #include "client/windows/text_boxes.h"
+#include "client/windows/window_art_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -38,21 +48,21 @@ int digitOf(SDL_Scancode k) {
 // The creature frame of a portrait, made once per sprite and colour.
 Texture* creaturePortrait(Application& app, int sprite, int colour) {
   app.ensureMobRenderer();
-  if (!app.mobRenderer || !app.textures) return nullptr;
+  if (!app.actors->mobRenderer || !app.textures) return nullptr;
   char key[48];
   std::snprintf(key, sizeof key, "npcportrait_%d_%d", sprite, colour);
-  auto found = app.npcArt.portraitCache.find(key);
-  if (found != app.npcArt.portraitCache.end()) return found->second;
+  auto found = app.npcArt->portraitCache.find(key);
+  if (found != app.npcArt->portraitCache.end()) return found->second;
   Texture* texture = nullptr;
   try {
-    const SpriteFrame frame = app.mobRenderer->renderFrame(sprite, 3, 0, colour);
+    const SpriteFrame frame = app.actors->mobRenderer->renderFrame(sprite, 3, 0, colour);
     if (frame.valid && frame.width >= 1 && frame.height >= 1) {
       texture = &app.textures->create(key, frame.width, frame.height, frame.pixels);
     }
   } catch (const std::exception&) {
     texture = nullptr;
   }
-  app.npcArt.portraitCache[key] = texture;
+  app.npcArt->portraitCache[key] = texture;
   return texture;
 }
 
@@ -76,7 +86,7 @@ void drawNpcButtons(Application& app, const NpcDialogState& d) {
     const NpcDialogButton& b = d.buttons[static_cast<std::size_t>(j)];
     const bool focused = focusOnButton(d.focus) && d.focus.currentId == j;
     const bool highlighted = b.enabled && (d.hoveredButton == j || focused);
-    const ButtonArt& art = app.npcButtonArt[static_cast<std::size_t>(b.artKind)];
+    const ButtonArt& art = app.windowArt->npcButtonArt[static_cast<std::size_t>(b.artKind)];
     if (drawButtonArt(app, art, buttonArtState(!b.enabled, highlighted), b.rect)) continue;
     // Without art: the plain button, dimmed when disabled.
     drawPlainButton(app, b.rect, "", 0);
@@ -117,7 +127,7 @@ Texture* npcPortraitTexture(Application& app, std::uint8_t kind, std::uint16_t s
 }
 
 void loadNpcWindowArt(Application& app) {
-  NpcWindowArt& art = app.npcArt;
+  NpcWindowArt& art = *app.npcArt;
   if (art.loaded) return;
   art.loaded = true;
   if (!ensureUiArchives(app)) {
@@ -128,7 +138,7 @@ void loadNpcWindowArt(Application& app) {
     const NpcDialogLayout& l = npcDialogLayout(kPlateKinds[i]);
     art.dialogPlates[static_cast<std::size_t>(i)] = loadUiFrameTexture(app, kPlateKeys[i], l.sprite, 0, l.palette);
   }
-  for (int k = 0; k < kNpcButtonKinds; ++k) app.npcButtonArt[static_cast<std::size_t>(k)] = loadNpcButtonArt(app, k);
+  for (int k = 0; k < kNpcButtonKinds; ++k) app.windowArt->npcButtonArt[static_cast<std::size_t>(k)] = loadNpcButtonArt(app, k);
   if (!art.dialogPlates[0] || !art.dialogPlates[1] || !art.dialogPlates[2]) art.npcArtFailed = true;
 }
 
@@ -151,33 +161,33 @@ void drawNpcTextField(Application& app, const std::string& text, const TextCaret
 
 void Application::updateNpcWindows() {
   if (!session) return;
-  if (session->dialogCounter != npcDialog.seenCounter) {
-    npcDialog.seenCounter = session->dialogCounter;
-    openNpcDialog(npcDialog, session->dialog);
+  if (session->dialogCounter != npcDialog->seenCounter) {
+    npcDialog->seenCounter = session->dialogCounter;
+    openNpcDialog(*npcDialog, session->dialog);
   }
-  if (session->menuCounter != shop.seenCounter) {
-    shop.seenCounter = session->menuCounter;
-    openShop(shop, session->menu);
+  if (session->menuCounter != shop->seenCounter) {
+    shop->seenCounter = session->menuCounter;
+    openShop(*shop, session->menu);
   }
-  if (session->paperCounter != paperPopup.seenCounter) {
-    paperPopup.seenCounter = session->paperCounter;
-    openPaper(paperPopup, session->paper);
+  if (session->paperCounter != paperPopup->seenCounter) {
+    paperPopup->seenCounter = session->paperCounter;
+    openPaper(*paperPopup, session->paper);
   }
 }
 
 void Application::resetNpcWindows() {
-  resetNpcDialog(npcDialog);
-  clearPaper(paperPopup);
-  resetShop(shop);
+  resetNpcDialog(*npcDialog);
+  clearPaper(*paperPopup);
+  resetShop(*shop);
   if (session) {
-    npcDialog.seenCounter = session->dialogCounter;
-    paperPopup.seenCounter = session->paperCounter;
-    shop.seenCounter = session->menuCounter;
+    npcDialog->seenCounter = session->dialogCounter;
+    paperPopup->seenCounter = session->paperCounter;
+    shop->seenCounter = session->menuCounter;
   }
 }
 
 void Application::renderNpcDialog() {
-  NpcDialogState& d = npcDialog;
+  NpcDialogState& d = *npcDialog;
   if (!d.open || !session || !renderer) return;
   loadNpcWindowArt(*this);
   const NpcDialogLayout& l = npcDialogLayout(d.kind);
@@ -189,7 +199,7 @@ void Application::renderNpcDialog() {
   const int y = win.y;
 
   // The plate; without art the plain one, with its entry plate.
-  Texture* plate = npcArt.npcArtFailed ? nullptr : npcArt.dialogPlates[static_cast<std::size_t>(npcDialogPlateIndex(d.kind))];
+  Texture* plate = npcArt->npcArtFailed ? nullptr : npcArt->dialogPlates[static_cast<std::size_t>(npcDialogPlateIndex(d.kind))];
   const SDL_Rect field{x + l.sx(l.inputX), y + l.sy(l.inputY), l.sx(l.inputWidth), l.sy(l.inputHeight)};
   if (plate) {
     renderer->drawScaled(*plate, x, y, w, h);
@@ -254,7 +264,7 @@ void Application::renderNpcDialog() {
   // The entry line of the amount and text input kinds.
   if ((d.kind == kDialogAmount || d.kind == kDialogTextInput) && l.inputWidth > 0) {
     if (!d.prompt.empty()) drawText(d.prompt, field.x, field.y - lineHeight - 2, kWindowText);
-    const bool caretShown = !focusOnButton(d.focus) && caretBlinkShown(caretBlinkClock);
+    const bool caretShown = !focusOnButton(d.focus) && caretBlinkShown(textEdit->caretBlinkClock);
     drawNpcTextField(*this, d.answer, d.answerCaret, field.x + 4, field.y + (field.h - uiFontHeight()) / 2,
                      std::max(field.w - 8, 8), caretShown, d.answerScrollX);
   }
@@ -275,7 +285,7 @@ void Application::renderNpcDialog() {
 }
 
 bool Application::handleNpcDialogKey(const SDL_Event& event) {
-  NpcDialogState& d = npcDialog;
+  NpcDialogState& d = *npcDialog;
   if (!d.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
   const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
@@ -321,7 +331,7 @@ bool Application::handleNpcDialogKey(const SDL_Event& event) {
 }
 
 bool Application::handleNpcDialogMouse(const SDL_Event& event) {
-  NpcDialogState& d = npcDialog;
+  NpcDialogState& d = *npcDialog;
   if (!d.open) return false;
   const SDL_Rect& win = d.placement.rect;
   switch (event.type) {
@@ -379,7 +389,7 @@ bool Application::handleNpcDialogMouse(const SDL_Event& event) {
 }
 
 void Application::answerNpcDialog(std::uint8_t code) {
-  NpcDialogState& d = npcDialog;
+  NpcDialogState& d = *npcDialog;
   const int option = d.kind == kDialogMenu ? d.selectedOption + 1 : 0;
   if (code == kDialogButtonNext && d.kind == kDialogMenu && option <= 0) return;
   d.open = false;
@@ -392,21 +402,21 @@ void Application::answerNpcDialog(std::uint8_t code) {
                              typed ? d.answer : std::string(), d.kind == kDialogAmount ? d.prompt : std::string());
   }
   // The status page is asked for four more times, one every 2 seconds.
-  statusRequestsPending = 4;
-  statusRequestTimer = 0.0;
+  timedRequests->statusRequestsPending = 4;
+  timedRequests->statusRequestTimer = 0.0;
   d.answer.clear();
   d.answerCaret = TextCaret{};
   d.answerScrollX = 0;
 }
 
 bool Application::takeNpcWindowText(const std::string& text) {
-  if (paperPopup.open && paperPopup.mode == kPaperEditable) {
-    const std::size_t before = paperPopup.editText.size();
-    insertAreaText(paperPopup.editText, paperPopup.wrapped, text, kPaperTextLimit);
-    if (paperPopup.editText.size() != before) paperPopup.edited = true;
+  if (paperPopup->open && paperPopup->mode == kPaperEditable) {
+    const std::size_t before = paperPopup->editText.size();
+    insertAreaText(paperPopup->editText, paperPopup->wrapped, text, kPaperTextLimit);
+    if (paperPopup->editText.size() != before) paperPopup->edited = true;
     return true;
   }
-  NpcDialogState& d = npcDialog;
+  NpcDialogState& d = *npcDialog;
   if (d.open && (d.kind == kDialogAmount || d.kind == kDialogTextInput) && !focusOnButton(d.focus)) {
     const std::size_t limit = npcAnswerLimit(d.maxAnswerLength);
     insertFieldText(d.answer, d.answerCaret, sanitizeText(text, false, limit), limit);

@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <string>
 
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/item_icons.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/text_boxes.h"
+#include "client/windows/window_art_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -59,9 +64,9 @@ void drawWindowScrollbar(Application& app, const SDL_Rect& track, int totalRows,
 
 ShopRow Application::shopRow(int index) const {
   ShopRow row;
-  if (!validRow(shop, index)) return row;
-  const ShopGoods& g = shop.goods[static_cast<std::size_t>(index)];
-  if (shop.mode != kShopSell) {
+  if (!validRow(*shop, index)) return row;
+  const ShopGoods& g = shop->goods[static_cast<std::size_t>(index)];
+  if (shop->mode != kShopSell) {
     row.icon = g.icon;
     row.colour = g.colour;
     row.name = g.name;
@@ -83,7 +88,7 @@ ShopRow Application::shopRow(int index) const {
 }
 
 void Application::renderShop() {
-  ShopState& s = shop;
+  ShopState& s = *shop;
   if (!s.open || !session || !renderer) return;
   if (!s.frameTexture && !s.artFailed) {
     if (ensureUiArchives(*this)) s.frameTexture = ::tavrin::core::loadUiFrameTexture(*this, "shop_frame", "DLGMERC3.epf", 0, "pal01.pal");
@@ -196,7 +201,7 @@ void Application::renderShop() {
     const bool focused = focusOnButton(s.focus) && s.focus.currentId == j;
     const bool highlighted = s.buttonEnabled[static_cast<std::size_t>(j)] && (s.hoveredButton == j || focused);
     const SDL_Rect& r = s.buttonRects[static_cast<std::size_t>(j)];
-    if (drawButtonArt(*this, npcButtonArt[static_cast<std::size_t>(artKinds[j])],
+    if (drawButtonArt(*this, windowArt->npcButtonArt[static_cast<std::size_t>(artKinds[j])],
                       buttonArtState(!s.buttonEnabled[static_cast<std::size_t>(j)], highlighted), r)) {
       continue;
     }
@@ -211,7 +216,7 @@ void Application::renderShop() {
 }
 
 bool Application::handleShopKey(const SDL_Event& event) {
-  ShopState& s = shop;
+  ShopState& s = *shop;
   if (!s.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
   if (k == SDL_SCANCODE_ESCAPE) {
@@ -249,7 +254,7 @@ bool Application::handleShopKey(const SDL_Event& event) {
 }
 
 bool Application::handleShopMouse(const SDL_Event& event) {
-  ShopState& s = shop;
+  ShopState& s = *shop;
   if (!s.open) return false;
   const int count = static_cast<int>(s.goods.size());
   switch (event.type) {
@@ -314,7 +319,7 @@ bool Application::handleShopMouse(const SDL_Event& event) {
 }
 
 void Application::answerShop(bool confirm) {
-  ShopState& s = shop;
+  ShopState& s = *shop;
   if (confirm && !validRow(s, s.selected)) return;
   s.open = false;
   s.placement.dragging = false;

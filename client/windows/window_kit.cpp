@@ -9,6 +9,8 @@
 #include <string>
 
 #include "client/assets/ui_archive_set.h"
+#include "client/render/item_icons.h"
+#include "client/render/renderer.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
 

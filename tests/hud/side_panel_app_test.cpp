@@ -6,6 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "client/hud/inventory_tab.h"
+#include "client/hud/options_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
 
@@ -17,30 +22,30 @@ class SidePanelApp : public test::InGameApp {
   // Marks the text page's texture of line `i` so that a texture made again
   // shows as unmarked.
   void markLine(std::size_t i) {
-    ASSERT_LT(i, app().panelTextTextures.size());
-    ASSERT_TRUE(app().panelTextTextures[i]);
-    SDL_SetTextureColorMod(app().panelTextTextures[i]->get(), 1, 2, 3);
+    ASSERT_LT(i, app().sidePanel->panelTextTextures.size());
+    ASSERT_TRUE(app().sidePanel->panelTextTextures[i]);
+    SDL_SetTextureColorMod(app().sidePanel->panelTextTextures[i]->get(), 1, 2, 3);
   }
   bool lineMarked(std::size_t i) {
-    if (i >= app().panelTextTextures.size() || !app().panelTextTextures[i]) return false;
+    if (i >= app().sidePanel->panelTextTextures.size() || !app().sidePanel->panelTextTextures[i]) return false;
     Uint8 r = 0, g = 0, b = 0;
-    SDL_GetTextureColorMod(app().panelTextTextures[i]->get(), &r, &g, &b);
+    SDL_GetTextureColorMod(app().sidePanel->panelTextTextures[i]->get(), &r, &g, &b);
     return r == 1 && g == 2 && b == 3;
   }
 
 };
 
 TEST_F(SidePanelApp, TextPageIsRenderedAgainOnlyWhenItsLinesChange) {
-  app().sidePanelTab = 0;
+  app().sidePanel->sidePanelTab = 0;
   app().renderSidePanel();  // no user look art in this installation
-  ASSERT_TRUE(app().userLookArtFailed);  // tab 0 shows its text page
-  app().sidePanelTab = 0;
+  ASSERT_TRUE(app().sidePanel->userLookArtFailed);  // tab 0 shows its text page
+  app().sidePanel->sidePanelTab = 0;
   // A name far too wide for the page: its line is cut with "...".
   app().session->ownName = std::string(120, 'W');
   app().renderSidePanel();
-  ASSERT_EQ(app().panelTextTextures.size(), 2u);
-  ASSERT_TRUE(app().panelTextTextures[0]);
-  EXPECT_LE(app().panelTextTextures[0]->width(), 191 * std::max(1, app().uiScale));
+  ASSERT_EQ(app().sidePanel->panelTextTextures.size(), 2u);
+  ASSERT_TRUE(app().sidePanel->panelTextTextures[0]);
+  EXPECT_LE(app().sidePanel->panelTextTextures[0]->width(), 191 * std::max(1, app().uiScale));
   markLine(0);
   markLine(1);
 
@@ -52,38 +57,38 @@ TEST_F(SidePanelApp, TextPageIsRenderedAgainOnlyWhenItsLinesChange) {
   // Another name: the page is made again.
   app().session->ownName = "Runa";
   app().renderSidePanel();
-  ASSERT_EQ(app().panelTextTextures.size(), 2u);
+  ASSERT_EQ(app().sidePanel->panelTextTextures.size(), 2u);
   EXPECT_FALSE(lineMarked(0));
   EXPECT_FALSE(lineMarked(1));
 }
 
 TEST_F(SidePanelApp, OptionsScrollbarMapsThePointerOntoTheThumbTravel) {
-  app().sidePanelTab = 5;
+  app().sidePanel->sidePanelTab = 5;
   // The page's track, and a thumb 20 high: a travel of 210 for 37 pixels of
   // scroll.
   const SDL_Rect track{1251, 106, 15, 230};
   const auto place = [this, track] {
-    app().optionsTrackRect = track;
-    app().optionsThumbRect = SDL_Rect{1251, 106, 15, 20};
+    app().optionsTab->optionsTrackRect = track;
+    app().optionsTab->optionsThumbRect = SDL_Rect{1251, 106, 15, 20};
   };
   place();
   // A press on the track scrolls at once, rounded to nearest.
   ASSERT_TRUE(app().handleOptionsTabMouse(test::mouseDownEvent(1258, 106 + 105)));
-  EXPECT_TRUE(app().optionsThumbDragging);
-  EXPECT_EQ(app().optionsScroll, 19);
+  EXPECT_TRUE(app().optionsTab->optionsThumbDragging);
+  EXPECT_EQ(app().optionsTab->optionsScroll, 19);
   // Dragging follows the pointer, clamped to the ends of the travel.
   const std::pair<int, int> moves[] = {{106 + 57, 10}, {106 + 3, 1}, {40, 0}, {106 + 210, 37}, {700, 37}};
   for (const auto& [y, scroll] : moves) {
     ASSERT_TRUE(app().handleOptionsTabMouse(test::mouseMotionEvent(1258, y)));
-    EXPECT_EQ(app().optionsScroll, scroll) << y;
+    EXPECT_EQ(app().optionsTab->optionsScroll, scroll) << y;
   }
   EXPECT_TRUE(app().handleOptionsTabMouse(test::mouseUpEvent(1258, 700)));
-  EXPECT_FALSE(app().optionsThumbDragging);
+  EXPECT_FALSE(app().optionsTab->optionsThumbDragging);
 
   // A press at the very top of the track is the top of the list.
   place();
   ASSERT_TRUE(app().handleOptionsTabMouse(test::mouseDownEvent(1258, 106)));
-  EXPECT_EQ(app().optionsScroll, 0);
+  EXPECT_EQ(app().optionsTab->optionsScroll, 0);
   app().handleOptionsTabMouse(test::mouseUpEvent(1258, 106));
 }
 
@@ -94,14 +99,14 @@ TEST_F(SidePanelApp, RightClickOnAWornItemOfTheOwnStatusPageOpensItsPopup) {
   robe.text = "robe";
   robe.count = 40;  // the durability the popup shows
   app().session->equipment = {robe};
-  app().sidePanelTab = 0;
+  app().sidePanel->sidePanelTab = 0;
   // What the own first status page writes when it draws: the helmet slot
   // (its close box square at 1255..1261, 85..91), the weapon slot (code 1)
   // and the armour slot (code 2).
   const auto pageDrawn = [this] {
-    app().userLook.equipSlotRects[1] = SDL_Rect{1247, 84, 16, 16};
-    app().userLook.equipSlotRects[3] = SDL_Rect{1080, 120, 30, 30};
-    app().userLook.equipSlotRects[4] = SDL_Rect{1120, 120, 30, 30};
+    app().userLook->equipSlotRects[1] = SDL_Rect{1247, 84, 16, 16};
+    app().userLook->equipSlotRects[3] = SDL_Rect{1080, 120, 30, 30};
+    app().userLook->equipSlotRects[4] = SDL_Rect{1120, 120, 30, 30};
   };
   pageDrawn();
   struct Case {
@@ -119,46 +124,46 @@ TEST_F(SidePanelApp, RightClickOnAWornItemOfTheOwnStatusPageOpensItsPopup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(app().handleSidePanelRightClick(test::mouseDownEvent(c.x, c.y, SDL_BUTTON_RIGHT)), c.used);
-    EXPECT_EQ(app().itemInfo.shown, c.opens);
+    EXPECT_EQ(app().itemInfo->shown, c.opens);
   }
-  EXPECT_EQ(app().itemInfo.lookupName, "robe");
-  EXPECT_EQ(app().itemInfo.title, "Cloth Robe");
-  EXPECT_EQ(app().itemInfo.durability, 40u);
-  EXPECT_TRUE(app().itemInfo.showCurrent);
+  EXPECT_EQ(app().itemInfo->lookupName, "robe");
+  EXPECT_EQ(app().itemInfo->title, "Cloth Robe");
+  EXPECT_EQ(app().itemInfo->durability, 40u);
+  EXPECT_TRUE(app().itemInfo->showCurrent);
   // The next press closes it.
   EXPECT_TRUE(app().handleSidePanelRightClick(test::mouseDownEvent(1130, 130, SDL_BUTTON_RIGHT)));
-  EXPECT_FALSE(app().itemInfo.shown);
+  EXPECT_FALSE(app().itemInfo->shown);
 
   // Another player's look takes no equipment clicks here.
-  app().userLook.lookingAtOtherUser = true;
+  app().userLook->lookingAtOtherUser = true;
   EXPECT_FALSE(app().handleSidePanelRightClick(test::mouseDownEvent(1130, 130, SDL_BUTTON_RIGHT)));
-  app().userLook.lookingAtOtherUser = false;
+  app().userLook->lookingAtOtherUser = false;
 
   // Another tab shown: the page's hit areas are cleared and nothing opens.
-  app().sidePanelTab = 3;
+  app().sidePanel->sidePanelTab = 3;
   app().renderSidePanel();
-  EXPECT_EQ(helmetToggleRect(app().userLook).w, 0);
-  for (const SDL_Rect& r : app().userLook.equipSlotRects) EXPECT_EQ(r.w, 0);
-  app().sidePanelTab = 0;
+  EXPECT_EQ(helmetToggleRect(*app().userLook).w, 0);
+  for (const SDL_Rect& r : app().userLook->equipSlotRects) EXPECT_EQ(r.w, 0);
+  app().sidePanel->sidePanelTab = 0;
   EXPECT_FALSE(app().handleSidePanelRightClick(test::mouseDownEvent(1130, 130, SDL_BUTTON_RIGHT)));
-  EXPECT_FALSE(app().itemInfo.shown);
+  EXPECT_FALSE(app().itemInfo->shown);
 }
 
 TEST_F(SidePanelApp, StripRowZeroOpensTheOwnLookOnItsFirstPage) {
-  app().tabStripRect = SDL_Rect{1048, 75, 25, 269};
-  app().sidePanelTab = 2;
-  app().userLook.userLookPage = 2;
-  app().userLook.legendScroll = 5;
+  app().sidePanel->tabStripRect = SDL_Rect{1048, 75, 25, 269};
+  app().sidePanel->sidePanelTab = 2;
+  app().userLook->userLookPage = 2;
+  app().userLook->legendScroll = 5;
   EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1060, 80)));
-  EXPECT_EQ(app().sidePanelTab, 0);
-  EXPECT_EQ(app().userLook.userLookPage, 0);
-  EXPECT_EQ(app().userLook.legendScroll, kLegendScrollToEnd);
+  EXPECT_EQ(app().sidePanel->sidePanelTab, 0);
+  EXPECT_EQ(app().userLook->userLookPage, 0);
+  EXPECT_EQ(app().userLook->legendScroll, kLegendScrollToEnd);
   // The fifth row is swallowed and changes nothing.
   EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1060, 75 + 269 * 4 / 6 + 2)));
-  EXPECT_EQ(app().sidePanelTab, 0);
+  EXPECT_EQ(app().sidePanel->sidePanelTab, 0);
   // Row 0 again closes the panel.
   EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1060, 80)));
-  EXPECT_EQ(app().sidePanelTab, -1);
+  EXPECT_EQ(app().sidePanel->sidePanelTab, -1);
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <mutex>
 #include <vector>
 
+#include "client/audio/music_player.h"
+#include "client/net/game_session.h"
+#include "client/shell/memory_overlay_state.h"
 #include "tests/support/client/app_harness.h"
-#include "tests/support/client/in_game_app.h"
 #include "tests/support/client/demo_world_client.h"
+#include "tests/support/client/in_game_app.h"
 #include "tests/support/testserver/demo_world_file.h"
 
 namespace tavrin::core {
@@ -48,7 +51,7 @@ int countColour(const std::vector<Uint32>& pixels, const SDL_Rect& area, Uint32 
 TEST_F(MemoryOverlayTest, ClosedOverlayMeasuresAndDrawsNothing) {
   app().session->diagnosticsLevel = 1;
   for (int i = 0; i < 60; ++i) app().update(0.1);
-  EXPECT_EQ(app().memoryStats.workingSetBytes, 0u);
+  EXPECT_EQ(app().memoryOverlay->memoryStats.workingSetBytes, 0u);
   const std::vector<Uint32> pixels = drawOverlay();
   EXPECT_EQ(countColour(pixels, {0, 0, 1280, 720}, 0), 1280 * 720);
 }
@@ -56,8 +59,8 @@ TEST_F(MemoryOverlayTest, ClosedOverlayMeasuresAndDrawsNothing) {
 TEST_F(MemoryOverlayTest, F12OpensWithFreshFiguresAndTheUpdateKeepsThemCurrent) {
   app().session->diagnosticsLevel = 2;
   press(SDL_SCANCODE_F12);
-  ASSERT_TRUE(app().memoryOverlayOpen);
-  const MemoryStats& stats = app().memoryStats;
+  ASSERT_TRUE(app().memoryOverlay->memoryOverlayOpen);
+  const MemoryStats& stats = app().memoryOverlay->memoryStats;
   EXPECT_GT(stats.workingSetBytes, 0u);
   EXPECT_TRUE(stats.addressSpace.valid);
   EXPECT_EQ(stats.textureCount, app().textures->count());
@@ -65,7 +68,7 @@ TEST_F(MemoryOverlayTest, F12OpensWithFreshFiguresAndTheUpdateKeepsThemCurrent) 
   EXPECT_EQ(stats.prefixBytes.size(), textureKeyPrefixes().size());
 
   // A marker value survives until half a second has passed.
-  app().memoryStats.textureCount = 999999;
+  app().memoryOverlay->memoryStats.textureCount = 999999;
   app().update(0.3);
   EXPECT_EQ(stats.textureCount, 999999u);
   app().update(0.3);
@@ -79,47 +82,47 @@ TEST_F(MemoryOverlayTest, F12OpensWithFreshFiguresAndTheUpdateKeepsThemCurrent) 
   EXPECT_EQ(stats.heap.heapsWalked, 1u);
 
   press(SDL_SCANCODE_F12);
-  EXPECT_FALSE(app().memoryOverlayOpen);
+  EXPECT_FALSE(app().memoryOverlay->memoryOverlayOpen);
 }
 
 TEST_F(MemoryOverlayTest, AudioRowCountsTheMusicPlayersOwnEstimate) {
-  app().music.player.reset();
+  app().music->player.reset();
   app().refreshMemoryStats();
-  const std::uint64_t withoutPlayer = app().memoryStats.audio;
-  app().music.player = std::make_unique<MusicPlayer>("assets/data");
+  const std::uint64_t withoutPlayer = app().memoryOverlay->memoryStats.audio;
+  app().music->player = std::make_unique<MusicPlayer>("assets/data");
   for (const std::size_t estimate : {std::size_t{0}, std::size_t{123456}, std::size_t{7}}) {
     {
-      std::lock_guard<std::mutex> lock(app().music.player->mutex);
-      app().music.player->memoryEstimate = estimate;
+      std::lock_guard<std::mutex> lock(app().music->player->mutex);
+      app().music->player->memoryEstimate = estimate;
     }
     app().refreshMemoryStats();
-    EXPECT_EQ(app().memoryStats.audio, withoutPlayer + estimate) << estimate;
+    EXPECT_EQ(app().memoryOverlay->memoryStats.audio, withoutPlayer + estimate) << estimate;
   }
 }
 
 TEST_F(MemoryOverlayTest, HWithTheOverlayClosedWalksNothing) {
   press(SDL_SCANCODE_H);
-  EXPECT_EQ(app().memoryStats.heap.heapsWalked, 0u);
+  EXPECT_EQ(app().memoryOverlay->memoryStats.heap.heapsWalked, 0u);
   app().session->diagnosticsLevel = 1;
   press(SDL_SCANCODE_F12);
   press(SDL_SCANCODE_H, KMOD_LSHIFT);
   press(SDL_SCANCODE_H, KMOD_NONE, true);
-  EXPECT_EQ(app().memoryStats.heap.heapsWalked, 0u);
+  EXPECT_EQ(app().memoryOverlay->memoryStats.heap.heapsWalked, 0u);
 }
 
 TEST_F(MemoryOverlayTest, LosingThePermissionOrTheSessionClosesIt) {
   app().session->diagnosticsLevel = 1;
   press(SDL_SCANCODE_F12);
-  ASSERT_TRUE(app().memoryOverlayOpen);
+  ASSERT_TRUE(app().memoryOverlay->memoryOverlayOpen);
   app().session->diagnosticsLevel = 0;
   app().update(0.01);
-  EXPECT_FALSE(app().memoryOverlayOpen);
+  EXPECT_FALSE(app().memoryOverlay->memoryOverlayOpen);
   app().session->diagnosticsLevel = 1;
   press(SDL_SCANCODE_F12);
-  ASSERT_TRUE(app().memoryOverlayOpen);
+  ASSERT_TRUE(app().memoryOverlay->memoryOverlayOpen);
   app().session.reset();
   app().update(0.01);
-  EXPECT_FALSE(app().memoryOverlayOpen);
+  EXPECT_FALSE(app().memoryOverlay->memoryOverlayOpen);
 }
 
 TEST_F(MemoryOverlayTest, PanelBorderAndRowsAreDrawn) {
@@ -127,7 +130,7 @@ TEST_F(MemoryOverlayTest, PanelBorderAndRowsAreDrawn) {
   press(SDL_SCANCODE_F12);
   const int h = rowHeight();
   const std::size_t rowCount =
-      memoryOverlayRows(app().memoryStats, allocationSnapshot(), app().renderer->name(), nullptr, OverlayServerText{})
+      memoryOverlayRows(app().memoryOverlay->memoryStats, allocationSnapshot(), app().renderer->name(), nullptr, OverlayServerText{})
           .size();
   const OverlayLayout layout = memoryOverlayLayout(rowCount, h);
   const std::vector<Uint32> pixels = drawOverlay();
@@ -165,14 +168,14 @@ TEST(MemoryOverlayDemo, TheDemoServerLetsF12OpenTheOverlay) {
   std::unique_ptr<Application> app = servers.enterGame([](SDL_Scancode) { return false; });
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->diagnosticsLevel == 1; }));
   app->handleEvent(keyDownEvent(SDL_SCANCODE_F12));
-  ASSERT_TRUE(app->memoryOverlayOpen);
-  EXPECT_GT(app->memoryStats.textureCount, 0u);
-  EXPECT_GT(app->memoryStats.mapAndCaches, 0u);
-  const std::uint64_t seen = app->memoryStats.workingSetBytes;
+  ASSERT_TRUE(app->memoryOverlay->memoryOverlayOpen);
+  EXPECT_GT(app->memoryOverlay->memoryStats.textureCount, 0u);
+  EXPECT_GT(app->memoryOverlay->memoryStats.mapAndCaches, 0u);
+  const std::uint64_t seen = app->memoryOverlay->memoryStats.workingSetBytes;
   EXPECT_GT(seen, 0u);
   app->handleEvent(keyDownEvent(SDL_SCANCODE_H));
-  EXPECT_EQ(app->memoryStats.heap.heapsWalked, 1u);
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->memoryOverlayOpen; }));
+  EXPECT_EQ(app->memoryOverlay->memoryStats.heap.heapsWalked, 1u);
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->memoryOverlay->memoryOverlayOpen; }));
 }
 
 }  // namespace

@@ -11,7 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "client/hud/hud_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/confirmations_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
@@ -48,8 +53,8 @@ class BoardFlow : public ::testing::Test {
   void frame() {
     until([] { return true; });
   }
-  const BoardsWindowState& boards() const { return app->boards; }
-  const MailWindowState& mail() const { return app->mail; }
+  const BoardsWindowState& boards() const { return *app->boards; }
+  const MailWindowState& mail() const { return *app->mail; }
   int letters() const { return static_cast<int>(app->session->postList.posts.size()); }
   // The boards window on the post list of the board at `row` of the list.
   void openBoardAt(int row) {
@@ -175,10 +180,10 @@ TEST_F(BoardFlow, TheSelectedRowIsDrawnInTheSelectionColour) {
 TEST_F(BoardFlow, TheHudMenuRowsOpenTheWindowsWhichHoldTheArrowKeys) {
   EXPECT_FALSE(app->movementLockout());
   for (int row : {0, 1}) {
-    app->hudMenuOpen = true;
+    app->hud->hudMenuOpen = true;
     frame();
-    click(app->hudMenuRows[static_cast<std::size_t>(row)]);
-    EXPECT_FALSE(app->hudMenuOpen);
+    click(app->hud->hudMenuRows[static_cast<std::size_t>(row)]);
+    EXPECT_FALSE(app->hud->hudMenuOpen);
     EXPECT_EQ(boards().open, row == 0);
     EXPECT_EQ(mail().open, row == 1);
     EXPECT_TRUE(app->movementLockout());
@@ -220,8 +225,8 @@ TEST_F(BoardFlow, ALetterToTheSecondPlayerIsAnsweredAndTheAnswerReadAndDeleted) 
   EXPECT_EQ(mail().page, 0);
   EXPECT_TRUE(mail().to.empty());
   ASSERT_TRUE(until([&] { return mail().status == "Your letter is on its way."; }));
-  EXPECT_TRUE(app->noticeBoxOpen);
-  app->noticeBoxOpen = false;
+  EXPECT_TRUE(app->confirmations->noticeBoxOpen);
+  app->confirmations->noticeBoxOpen = false;
 
   app->openMail();
   ASSERT_TRUE(until([&] { return mail().open && !mail().waiting && letters() == 3; }));

@@ -11,7 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/trade_windows.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
@@ -69,7 +73,7 @@ class TradeFlow : public ::testing::Test {
   }
   void startExchange() {
     ASSERT_TRUE(app->session->exchangeStart(static_cast<std::int32_t>(kWanderer)));
-    ASSERT_TRUE(until([&] { return app->trade.exchange.open && app->session->exchange.partnerItems.size() >= 1; }));
+    ASSERT_TRUE(until([&] { return app->trade->exchange.open && app->session->exchange.partnerItems.size() >= 1; }));
   }
 
   test::DemoWorldServers servers{readDemoWorld()};
@@ -84,31 +88,31 @@ TEST_F(TradeFlow, ApplesForTheWanderersArmourThenGoldForTheApplesBack) {
   EXPECT_EQ(e.partnerLevel, 9);
   ASSERT_TRUE(until([&] { return e.partnerItems.size() == 2 && e.partnerGold == 40; }));
   EXPECT_EQ(e.partnerItems[0].name, "Leather Armour");
-  EXPECT_GT(app->trade.exchange.windowRect.w, 0);  // drawn on the plain plate
+  EXPECT_GT(app->trade->exchange.windowRect.w, 0);  // drawn on the plain plate
 
   // ADD, the apples, and the server asks how many: 9 typed for a stack of 5
   // sends 5... but 3 is what we give.
   press(SDL_SCANCODE_SPACE);
-  ASSERT_TRUE(app->trade.exchange.pickerOpen);
+  ASSERT_TRUE(app->trade->exchange.pickerOpen);
   for (int i = 0; i < rowOf("Red Apple"); ++i) press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_RETURN);
-  EXPECT_FALSE(app->trade.exchange.pickerOpen);
-  ASSERT_TRUE(until([&] { return app->trade.exchange.countEntryOpen; }));
+  EXPECT_FALSE(app->trade->exchange.pickerOpen);
+  ASSERT_TRUE(until([&] { return app->trade->exchange.countEntryOpen; }));
   typeDigits("3");
   press(SDL_SCANCODE_RETURN);
-  EXPECT_FALSE(app->trade.exchange.countEntryOpen);
+  EXPECT_FALSE(app->trade->exchange.countEntryOpen);
   ASSERT_TRUE(until([&] { return e.ownItems.size() == 1 && e.confirmFlags[2] != 0; }));
   EXPECT_EQ(e.ownItems[0].name, "Red Apple (3)");
 
   // The Wanderer pressed OK: the offer is locked, OK still confirms.
   press(SDL_SCANCODE_SPACE);
   press(SDL_SCANCODE_G);
-  EXPECT_FALSE(app->trade.exchange.pickerOpen);
-  EXPECT_FALSE(app->trade.exchange.goldEntryOpen);
+  EXPECT_FALSE(app->trade->exchange.pickerOpen);
+  EXPECT_FALSE(app->trade->exchange.goldEntryOpen);
   press(SDL_SCANCODE_RETURN);
-  ASSERT_TRUE(until([&] { return !app->trade.exchange.open; }));
-  ASSERT_TRUE(until([&] { return app->noticeBoxOpen; }));
-  EXPECT_EQ(app->noticeBox.text, "The exchange with Wanderer is complete.");
+  ASSERT_TRUE(until([&] { return !app->trade->exchange.open; }));
+  ASSERT_TRUE(until([&] { return app->confirmations->noticeBoxOpen; }));
+  EXPECT_EQ(app->noticeBox->text, "The exchange with Wanderer is complete.");
 
   ASSERT_TRUE(until([&] { return carried("Leather Armour") != nullptr && carried("Scroll of Light") != nullptr; }));
   ASSERT_TRUE(until([&] { return carried("Red Apple") != nullptr && carried("Red Apple")->count == 2; }));
@@ -127,12 +131,12 @@ TEST_F(TradeFlow, ApplesForTheWanderersArmourThenGoldForTheApplesBack) {
   startExchange();
   ASSERT_TRUE(until([&] { return e.partnerItems.size() == 1; }));
   press(SDL_SCANCODE_G);
-  ASSERT_TRUE(app->trade.exchange.goldEntryOpen);
+  ASSERT_TRUE(app->trade->exchange.goldEntryOpen);
   typeDigits("30");
-  const SDL_Rect ok = app->trade.exchange.buttonRects[0];
+  const SDL_Rect ok = app->trade->exchange.buttonRects[0];
   app->handleEvent(test::mouseDownEvent(ok.x + 5, ok.y + 5));
-  EXPECT_FALSE(app->trade.exchange.goldEntryOpen);
-  ASSERT_TRUE(until([&] { return !app->trade.exchange.open; }));
+  EXPECT_FALSE(app->trade->exchange.goldEntryOpen);
+  ASSERT_TRUE(until([&] { return !app->trade->exchange.open; }));
   ASSERT_TRUE(until([&] { return carried("Red Apple") != nullptr && carried("Red Apple")->count == 5; }));
   ASSERT_TRUE(until([&] { return app->session->statusValues.gold == gold + 10; }));
   expectInventoryInStep();
@@ -149,16 +153,16 @@ TEST_F(TradeFlow, ConfirmingTooLittleIsTurnedDownAndCancelCloses) {
   ASSERT_TRUE(until([&] { return e.ownGold == 10; }));
   EXPECT_EQ(e.confirmFlags[2], 0);
   press(SDL_SCANCODE_RETURN);
-  ASSERT_TRUE(until([&] { return !app->trade.exchange.open; }));
-  ASSERT_TRUE(until([&] { return app->noticeBoxOpen; }));
-  EXPECT_EQ(app->noticeBox.text, "Wanderer wants a fairer trade.");
+  ASSERT_TRUE(until([&] { return !app->trade->exchange.open; }));
+  ASSERT_TRUE(until([&] { return app->confirmations->noticeBoxOpen; }));
+  EXPECT_EQ(app->noticeBox->text, "Wanderer wants a fairer trade.");
   press(SDL_SCANCODE_RETURN);
   expectInventoryInStep();
 
   // Esc cancels at once; the server's exchange ends too.
   startExchange();
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->trade.exchange.open);
+  EXPECT_FALSE(app->trade->exchange.open);
   EXPECT_FALSE(app->session->exchange.active);
   startExchange();  // a new one opens again
   press(SDL_SCANCODE_ESCAPE);
@@ -168,7 +172,7 @@ TEST_F(TradeFlow, TheWorkbenchMakesAHerbTonicFromAnAppleAndAHerb) {
   const std::uint32_t apples = carried("Red Apple")->count;
   const std::uint32_t herbs = carried("Healing Herb")->count;
   press(SDL_SCANCODE_I, KMOD_LSHIFT);
-  CreationWindowState& c = app->trade.creation;
+  CreationWindowState& c = app->trade->creation;
   ASSERT_TRUE(c.open);
   ASSERT_TRUE(until([&] { return c.windowRect.w > 0; }));
   // The apple: the picker, its row, and an amount of 1 by an empty answer.
