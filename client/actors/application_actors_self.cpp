@@ -63,6 +63,9 @@ bool Application::drawLocalPlayer() {
   const int vy = py - camera->y() + camera->shakeOffsetY();
   const net::OwnAppearance* own = session ? &session->ownAppearance : nullptr;
   const int state = own ? own->state : 0;
+  // The paperdoll walks while its walking clock runs (it also runs while a
+  // planned path waits for its next step); a mount and a monster look walk
+  // only during a step.
   const bool walking = movement->walkAnimClock > 0.0;
 
   // Dead: the ghost picture when there is one. It is clickable but no
@@ -89,7 +92,7 @@ bool Application::drawLocalPlayer() {
     form.direction = drawnFacing(movement->facing);
     form.drawX = px;
     form.drawY = py;
-    form.moving = walking;
+    form.moving = movement->playerMoving;
     form.walkTime = movement->walkAnimClock;
     form.idlePhase = movement->ownAnimClock;
     form.walkSpeed = own->walkSpeed;
@@ -104,7 +107,7 @@ bool Application::drawLocalPlayer() {
 
   MountedRider rider;
   if (state == kStateRiding && own->formSprite >= 1) {
-    rider = mountRider(own->formSprite, movement->facing, walking, movement->walkAnimClock, px, py);
+    rider = mountRider(own->formSprite, movement->facing, movement->playerMoving, movement->walkAnimClock, px, py);
   }
 
   const PaperdollParts look =

@@ -8,8 +8,12 @@
 
 #include "client/hud/chat_letters.h"
 #include "client/hud/chat_state.h"
+#include "client/hud/effects_list_state.h"
+#include "client/hud/group_tab_state.h"
+#include "client/hud/side_panel_state.h"
 #include "client/hud/targeting_state.h"
 #include "client/hud/text_edit_state.h"
+#include "client/hud/user_look.h"
 #include "client/render/draw_geometry.h"
 #include "client/render/renderer.h"
 #include "client/render/text_layout.h"
@@ -38,6 +42,21 @@ class BlendScope {
   SDL_Renderer* renderer_;
   SDL_BlendMode previous_ = SDL_BLENDMODE_NONE;
 };
+
+// An expanded page of the side panel reaches down over the message pane:
+// the items, spells or group page, or the legend page of a user look.
+bool expandedPageCoversPane(const Application& app) {
+  switch (app.sidePanel->sidePanelTab) {
+    case 0: {
+      const UserLookState& look = *app.userLook;
+      return look.legendExpanded && (look.lookingAtOtherUser ? look.otherLookPage : look.userLookPage) == 2;
+    }
+    case 1: return app.sidePanel->inventoryExpanded;
+    case 2: return app.sidePanel->spellsExpanded;
+    case 3: return app.groupTab->groupExpanded;
+    default: return false;
+  }
+}
 
 void fillAndOutline(Renderer& r, const SDL_Rect& rect, Color fill, Color border) {
   r.fillRect(rect.x, rect.y, rect.w, rect.h, fill);
@@ -213,6 +232,13 @@ void Application::renderChatInput() {
 
 void Application::renderMessagePane() {
   if (!renderer) return;
+  if (expandedPageCoversPane(*this)) {
+    // Nothing under the page may take the pointer: the pane's divider and
+    // scrollbar, and the effects list it holds outside the split view.
+    chat->effectsDividerRect = chat->messageTrackRect = chat->messageThumbRect = kNoRect;
+    if (chat->chatSplit != 1) effectsList->effectsPaneRect = effectsList->effectsTrackRect = effectsList->effectsThumbRect = kNoRect;
+    return;
+  }
   const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
   if (!font || !font->get()) return;
   const int s = uiScale < 2 ? 1 : uiScale;

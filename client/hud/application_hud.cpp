@@ -7,6 +7,7 @@
 
 #include "client/assets/epf_sprite.h"
 #include "client/assets/ui_archive_set.h"
+#include "client/hud/effects_list_state.h"
 #include "client/hud/hud_layout.h"
 #include "client/hud/hud_state.h"
 #include "client/net/game_session.h"
@@ -179,6 +180,8 @@ void Application::releaseHudTextures() {
   releaseSidePanelTextures();
   for (HudLabel& label : hud->infoLabelCache) label = HudLabel{};
   for (HudLabel& label : hud->barLabelCache) label = HudLabel{};
+  // The effects list's lines.
+  effectsList->effectLineTextures.clear();
 }
 
 }  // namespace tavrin::core

@@ -294,7 +294,12 @@ bool Application::handleInventoryMouse(const SDL_Event& event) {
 }
 
 void Application::updateInventoryEdgeScroll(double dt) {
-  if (inventoryTab->pressedItemSlot == 0 || !inventoryTab->itemDragMoved || inventoryTab->inventorySlotArea.h <= 0) return;
+  // Without a drag the countdown is 0, so the next drag's first step into
+  // an edge moves at once.
+  if (inventoryTab->pressedItemSlot == 0 || !inventoryTab->itemDragMoved || inventoryTab->inventorySlotArea.h <= 0) {
+    inventoryTab->inventoryEdgeScrollTimer = 0.0;
+    return;
+  }
   const int zone = edgeZone(mouseY, inventoryTab->inventorySlotArea.y, inventoryTab->inventorySlotArea.y + inventoryTab->inventorySlotArea.h, 6);
   if (zone == 0) {
     inventoryTab->inventoryEdgeScrollTimer = 0.0;

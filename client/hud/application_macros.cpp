@@ -11,12 +11,14 @@
 #include "client/hud/macros.h"
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/windows/board_windows.h"
 #include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
 
 namespace tavrin::core {
 namespace {
@@ -56,8 +58,13 @@ int currentModifierRow(const Application& app) {
 // A held hotkey may act only in the plain game view.
 bool heldHotkeyAllowed(const Application& app) {
   if (!app.session || !app.session->connected) return false;
-  if (app.chat->textEntryActive || app.userListWindow->open || app.rankingWindow->open || app.macros->window.open) return false;
-  if (app.npcDialog->open || app.shop->open || app.paperPopup->open) return false;
+  if (app.chat->textEntryActive || app.mail->open || app.boards->open || app.userListWindow->open || app.rankingWindow->open ||
+      app.macros->window.open) {
+    return false;
+  }
+  if (app.npcDialog->open || app.shop->open || app.paperPopup->open || app.trade->exchange.open || app.trade->creation.open) {
+    return false;
+  }
   return !app.throwConfirm->open && !app.confirmations->logoutConfirmOpen && !app.linkDialog->open;
 }
 

@@ -260,7 +260,12 @@ void Application::updatePlayerMovement(double dt) {
     }
   }
 
-  // 14. Countdowns.
+  // 14. Countdowns: the view refresh's dimming, the turn wait, the step
+  // block and the attack cooldown.
+  if (mapData->refreshPending) {
+    mapData->refreshTimeout -= dt;
+    if (mapData->refreshTimeout <= 0.0) mapData->refreshPending = false;
+  }
   if (movement->turnWait > 0.0) movement->turnWait -= dt;
   if (movement->stepBlockTimer > 0.0) movement->stepBlockTimer -= dt;
   if (movement->attackCooldown > 0.0) movement->attackCooldown -= dt;

@@ -7,6 +7,7 @@
 #include "client/hud/user_look.h"
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/shell/timed_requests_state.h"
 #include "client/windows/confirmations.h"
 #include "client/world/map_cache_file.h"
 #include "client/world/map_data_state.h"
@@ -37,6 +38,8 @@ void Application::resetSession() {
   chat->suppressNextText = false;
   actors->speechBubbles.clear();
   resetChatSession();
+  // The group page asks for its members at once in the next session.
+  timedRequests->groupRefreshTimer = 0.0;
   forgetTargeting();
 
   // Throw confirmation; a prompt received before the reset does not open it.

@@ -12,6 +12,7 @@
 #include "client/audio/music_player.h"
 #include "client/audio/sound_effects_state.h"
 #include "client/hud/login_screens_state.h"
+#include "client/hud/user_look.h"
 #include "client/net/game_session.h"
 #include "client/render/font.h"
 #include "client/render/renderer.h"
@@ -21,6 +22,7 @@
 #include "client/shell/cursor_state.h"
 #include "client/shell/settings_store.h"
 #include "client/world/camera.h"
+#include "client/world/combat_feedback_state.h"
 #include "client/world/lighting_state.h"
 #include "client/world/map_cache_file.h"
 #include "client/world/map_data_state.h"
@@ -80,6 +82,9 @@ void Application::shutdown() noexcept {
   actors->fallbackPickRects.clear();
   actors->labelAnchors.clear();
   actors->labelCache.clear();
+  // The status page's labels and legend lines.
+  for (StatLabel& label : userLook->statLabels) label = StatLabel{};
+  userLook->legendLineTextures.clear();
   loginScreens->splashTexture = nullptr;
   loginScreens->loginBackgroundTexture = nullptr;
   loginScreens->loginButtonTexture = nullptr;
@@ -113,8 +118,10 @@ void Application::shutdown() noexcept {
   uiFontLarge.reset();
   chatFont.reset();
 
-  // 8. Composed character textures (owned by the cache: only the records go),
-  // the character part library, and the HUD's labels and text page.
+  // 8. The floating texts, the composed character textures (owned by the
+  // cache: only the records go), the character part library, and the HUD's
+  // labels and pages.
+  combat->floatingTexts.clear();
   paperdolls->characterSprites.clear();
   paperdolls->characterCycles.clear();
   paperdolls->characterParts.reset();
@@ -130,7 +137,8 @@ void Application::shutdown() noexcept {
   ridings->ridingsRenderer.reset();
   releaseItemGraphics();
 
-  // 10. Texture cache, renderer, window.
+  // 10. Texture cache, renderer, window. A texture some member still holds
+  // goes with the renderer, which leaves that handle empty.
   textures.reset();
   renderer.reset();
   window.reset();

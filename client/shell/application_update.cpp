@@ -8,6 +8,7 @@
 #include "client/audio/sound_effects_state.h"
 #include "client/hud/login_dialogs.h"
 #include "client/hud/login_screens_state.h"
+#include "client/hud/side_panel_state.h"
 #include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
@@ -41,6 +42,11 @@ void Application::update(double dt) {
   }
 
   cursors->cursorClock += dt;
+  // On every screen: a dragged item or spell scrolls its list at the list's
+  // edges, the spells tab's flash fades, the new character preview turns.
+  updateInventoryEdgeScroll(dt);
+  updateSpellsTab(dt);
+  if (newCharacterScreen->open) newCharacterScreen->clock += dt;
 
   if (screenState == kScreenSplash) return;
   if (screenState == kScreenLogin || screenState == kScreenLoggingIn) {
@@ -49,7 +55,6 @@ void Application::update(double dt) {
       loginScreens->caretBlinkTimer = 0.0;
       loginScreens->caretVisible = !loginScreens->caretVisible;
     }
-    if (newCharacterScreen->open) newCharacterScreen->clock += dt;
     return;
   }
   updateInGame(dt);
@@ -80,13 +85,14 @@ void Application::updateInGame(double dt) {
     return;
   }
 
-  // Server-driven windows: the throw confirmation, the NPC dialog, the
-  // merchant window, the paper popup and the exchange, the cutscene's start
-  // and clock, then the timer plate.
+  // Server-driven windows: the throw confirmation, the NPC dialog and the
+  // merchant window, the world map, the paper popup, the exchange, the
+  // cutscene's start and clock, then the timer plate.
   updateThrowPrompt();
   updateNpcWindows();
+  takeWorldMapRecord();
+  updatePaperPopup();
   updateExchangeWindow();
-  updateSpellsTab(dt);
   updateCutscene(dt);
   updateHudTimer(dt);
 
@@ -114,9 +120,10 @@ void Application::updateInGame(double dt) {
   updateHeldHotkey(dt);
   updateTargetArrowRepeat(dt);
   updateTargeting(dt);
-  updateInventoryEdgeScroll(dt);
-  // Another player's profile opens the look window on the status page.
+  // Another player's profile opens the look window on the status page; then
+  // the group page, while shown, asks for its members every 5 s.
   takeOtherProfile();
+  updateGroupRefresh(dt);
 
   if (camera && session) {
     updateScreenShake(*camera, ShakeRequest{session->shakeCounter, session->shakeAmplitude, session->shakeMillis},
@@ -159,8 +166,7 @@ void Application::updateInGame(double dt) {
   }
 
   updateEntityMotion(dt);
-  // The world map: a new record opens it, a travel walks on and ends in
-  // the travel request.
+  // The world map's travel walks on and ends in the travel request.
   updateWorldMap(dt);
   // Hits, effects, bursts, dust and health bars, deaths and sounds, then
   // the floating numbers.
@@ -170,15 +176,22 @@ void Application::updateInGame(double dt) {
   takeServerEvents(dt);
   updateFloatingTexts(dt);
 
-  // Server notices, then the map change, then the local player.
+  // Server notices, then the map change, then the local player (with the
+  // view refresh's dimming countdown).
   updateNotices();
   updateMapChange();
   updatePlayerMovement(dt);
+}
 
-  if (mapData->refreshPending) {
-    mapData->refreshTimeout -= dt;
-    if (mapData->refreshTimeout <= 0.0) mapData->refreshPending = false;
+void Application::updateGroupRefresh(double dt) {
+  if (sidePanel->sidePanelTab != 3) {  // the group page
+    timedRequests->groupRefreshTimer = 0.0;
+    return;
   }
+  timedRequests->groupRefreshTimer -= dt;
+  if (timedRequests->groupRefreshTimer > 0.0) return;
+  if (session && session->connected) session->requestStatusPageMode1();
+  timedRequests->groupRefreshTimer = 5.0;
 }
 
 void Application::takeServerEvents(double dt) {

@@ -9,6 +9,7 @@ struct TimedRequestsState {
   double statusRequestTimer = 0.0;
   double statusRefreshTimer = 0.0;
   int statusValueSeen = 0;
+  double groupRefreshTimer = 0.0;  // countdown to the group page's next request
   double namesRequestTimer = 0.5;
   int shakeCounterSeen = 0;
 };

@@ -96,7 +96,7 @@ void Application::createLightTexture() {
     if (raw != nullptr) {
       SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
       try {
-        lighting->lightTexture = std::make_unique<Texture>(raw);
+        lighting->lightTexture = std::make_unique<Texture>(raw, renderer->textureRegistry());
       } catch (const std::exception& e) {
         SDL_Log("Light texture unusable: %s", e.what());
       }

@@ -22,8 +22,10 @@
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/windows/board_windows.h"
 #include "client/windows/confirmations_state.h"
 #include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
 #include "client/world/movement_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
@@ -240,6 +242,10 @@ TEST_F(MacrosTest, HeldHotkeyStopsWhenReleasedOrWhenAWindowOrTheChatLineOpens) {
       {"user list", [](Application& a) { a.userListWindow->open = true; }},
       {"macro window", [](Application& a) { a.openMacroWindow(); }},
       {"leave confirmation", [](Application& a) { a.confirmations->logoutConfirmOpen = true; }},
+      {"mail", [](Application& a) { a.mail->open = true; }},
+      {"boards", [](Application& a) { a.boards->open = true; }},
+      {"exchange", [](Application& a) { a.trade->exchange.open = true; }},
+      {"item creation", [](Application& a) { a.trade->creation.open = true; }},
   };
   start("0 1 T 0 hi\n");
   for (const Case& c : cases) {
@@ -256,6 +262,10 @@ TEST_F(MacrosTest, HeldHotkeyStopsWhenReleasedOrWhenAWindowOrTheChatLineOpens) {
     app->userListWindow->open = false;
     app->macros->window.open = false;
     app->confirmations->logoutConfirmOpen = false;
+    app->mail->open = false;
+    app->boards->open = false;
+    app->trade->exchange.open = false;
+    app->trade->creation.open = false;
   }
   // Each press said the line once and no repetition followed.
   EXPECT_EQ(sentBeforeMarker(kChatOpcode).size(), std::size(cases));

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "client/hud/effects_list_state.h"
 #include "client/hud/inventory_tab.h"
+#include "client/hud/inventory_tab_state.h"
 #include "client/hud/options_tab_state.h"
 #include "client/hud/side_panel_state.h"
 #include "client/hud/user_look.h"
@@ -60,6 +62,64 @@ TEST_F(SidePanelApp, TextPageIsRenderedAgainOnlyWhenItsLinesChange) {
   ASSERT_EQ(app().sidePanel->panelTextTextures.size(), 2u);
   EXPECT_FALSE(lineMarked(0));
   EXPECT_FALSE(lineMarked(1));
+}
+
+TEST_F(SidePanelApp, ThePagesTakeThePointerInTheirOrder) {
+  // Two parts of the panel each dragging their scrollbar: the motion belongs
+  // to the one that comes first (the legend before the effects list, the
+  // other player's description before the items page), the other keeps its
+  // scroll.
+  struct Case {
+    const char* what;
+    void (*arrange)(Application&);
+    int (*first)(const Application&);
+    int (*second)(const Application&);
+  };
+  const Case cases[] = {
+      {"legend, effects list",
+       [](Application& a) {
+         a.sidePanel->sidePanelTab = 0;
+         a.userLook->userLookPage = 2;
+         a.userLook->legendLines.resize(10);
+         a.userLook->legendVisibleRows = 2;
+         a.userLook->legendTrackRect = SDL_Rect{1250, 100, 10, 200};
+         a.userLook->legendThumbRect = SDL_Rect{1250, 100, 10, 20};
+         a.userLook->legendThumbDragging = true;
+         a.effectsList->effectsTotalRows = 10;
+         a.effectsList->effectsVisibleRows = 2;
+         a.effectsList->effectsTrackRect = SDL_Rect{1261, 371, 6, 100};
+         a.effectsList->effectsThumbRect = SDL_Rect{1261, 371, 6, 10};
+         a.effectsList->effectsListDrag.dragging = true;
+       },
+       [](const Application& a) { return a.userLook->legendScroll; },
+       [](const Application& a) { return a.effectsList->effectsScroll; }},
+      {"another player's description, items page",
+       [](Application& a) {
+         a.sidePanel->sidePanelTab = 0;
+         a.userLook->lookingAtOtherUser = true;
+         a.userLook->otherLookPage = 0;
+         a.userLook->otherDescDragging = true;
+         a.inventoryTab->inventoryVisibleSlots = 13;
+         a.inventoryTab->inventoryTrackRect = SDL_Rect{1245, 187, 27, 150};
+         a.inventoryTab->inventoryThumbRect = SDL_Rect{1246, 187, 25, 17};
+         a.inventoryTab->inventoryThumbDragging = true;
+       },
+       nullptr, [](const Application& a) { return a.sidePanel->inventoryScroll; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange(app());
+    send(test::mouseMotionEvent(1255, 450));
+    if (c.first) {
+      EXPECT_GT(c.first(app()), 0);
+    }
+    EXPECT_EQ(c.second(app()), 0);
+    send(test::mouseUpEvent(1255, 450));
+    EXPECT_FALSE(app().userLook->legendThumbDragging);
+    EXPECT_FALSE(app().effectsList->effectsListDrag.dragging);
+    EXPECT_FALSE(app().userLook->otherDescDragging);
+    EXPECT_FALSE(app().inventoryTab->inventoryThumbDragging);
+  }
 }
 
 TEST_F(SidePanelApp, OptionsScrollbarMapsThePointerOntoTheThumbTravel) {

@@ -1,16 +1,21 @@
 // The in-game key chain: which link takes which key in which state.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "client/hud/chat_state.h"
 #include "client/hud/group_tab_state.h"
 #include "client/hud/hud_state.h"
+#include "client/hud/macros.h"
 #include "client/hud/side_panel_state.h"
+#include "client/hud/targeting_state.h"
 #include "client/hud/user_look.h"
 #include "client/net/game_session.h"
 #include "client/shell/memory_overlay_state.h"
 #include "client/shell/settings_store.h"
 #include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/trade_windows.h"
 #include "client/world/minimap_state.h"
 #include "client/world/movement_state.h"
 #include "tests/support/client/app_harness.h"
@@ -220,6 +225,54 @@ TEST_F(InGameKeysTest, WhileTextIsTypedTheWindowKeysAreSkippedEscapeIncluded) {
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(app().chat->textEntryPromptKind, 0);
   EXPECT_TRUE(app().linkDialog->open);
+}
+
+TEST_F(InGameKeysTest, EscapeEndsTargetingBeforeItClosesTheHudMenu) {
+  app().session->connected = true;
+  for (const std::uint16_t mode : {std::uint16_t{0x001}, std::uint16_t{0x101}}) {
+    SCOPED_TRACE(mode);
+    app().hud->hudMenuOpen = true;
+    app().setTargetingMode(mode);
+    ASSERT_TRUE(app().targeting->targetingOn);
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(app().targeting->targetingOn);
+    EXPECT_FALSE(app().targeting->targetLocked);
+    EXPECT_TRUE(app().hud->hudMenuOpen);
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(app().hud->hudMenuOpen);
+  }
+}
+
+TEST_F(InGameKeysTest, TheExchangeAndItemCreationTakeKeysBeforeTheMacroWindow) {
+  struct Case {
+    const char* what;
+    void (*open)(Application&);
+    bool (*shown)(const Application&);
+  };
+  const Case cases[] = {
+      {"exchange", [](Application& a) { a.trade->exchange.open = true; },
+       [](const Application& a) { return a.trade->exchange.open; }},
+      {"item creation",
+       [](Application& a) {
+         a.session->connected = true;
+         a.openCreation();
+         a.session->connected = false;
+       },
+       [](const Application& a) { return a.trade->creation.open; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app().openMacroWindow();
+    c.open(app());
+    ASSERT_TRUE(c.shown(app()));
+    // Escape closes the window that has the keys first; the next one the
+    // macro window.
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(c.shown(app()));
+    EXPECT_TRUE(app().macros->window.open);
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(app().macros->window.open);
+  }
 }
 
 TEST_F(InGameKeysTest, ConfirmationsAndTheDisconnectedNoticeReadThePlaceOfTheKey) {

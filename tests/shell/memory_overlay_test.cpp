@@ -4,12 +4,18 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "client/audio/music_player.h"
+#include "client/hud/macros.h"
 #include "client/net/game_session.h"
 #include "client/shell/memory_overlay_state.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
 #include "tests/support/client/in_game_app.h"
@@ -100,6 +106,29 @@ TEST_F(MemoryOverlayTest, AudioRowCountsTheMusicPlayersOwnEstimate) {
   }
 }
 
+// The audio thread holds the player's lock while it mixes a block; the
+// overlay's refresh, on the main thread, never waits for that lock (a refresh
+// that took it would wait here for good).
+TEST_F(MemoryOverlayTest, TheRefreshNeverWaitsForTheMusicPlayersLock) {
+  app().music->player = std::make_unique<MusicPlayer>("assets/data");
+  MusicPlayer& player = *app().music->player;
+  app().refreshMemoryStats();
+  const std::uint64_t unlocked = app().memoryOverlay->memoryStats.audio;
+  std::promise<void> held;
+  std::promise<void> release;
+  std::thread mixing([&player, &held, done = release.get_future()] {
+    std::lock_guard<std::mutex> lock(player.mutex);
+    held.set_value();
+    done.wait();
+  });
+  held.get_future().wait();
+  app().refreshMemoryStats();
+  const std::uint64_t whileHeld = app().memoryOverlay->memoryStats.audio;
+  release.set_value();
+  mixing.join();
+  EXPECT_EQ(whileHeld, unlocked);
+}
+
 TEST_F(MemoryOverlayTest, HWithTheOverlayClosedWalksNothing) {
   press(SDL_SCANCODE_H);
   EXPECT_EQ(app().memoryOverlay->memoryStats.heap.heapsWalked, 0u);
@@ -108,6 +137,32 @@ TEST_F(MemoryOverlayTest, HWithTheOverlayClosedWalksNothing) {
   press(SDL_SCANCODE_H, KMOD_LSHIFT);
   press(SDL_SCANCODE_H, KMOD_NONE, true);
   EXPECT_EQ(app().memoryOverlay->memoryStats.heap.heapsWalked, 0u);
+}
+
+TEST_F(MemoryOverlayTest, HWalksNothingWhileAWindowThatTakesKeysIsOpen) {
+  struct Case {
+    const char* what;
+    bool* open;
+  };
+  const Case cases[] = {
+      {"user list", &app().userListWindow->open}, {"ranking", &app().rankingWindow->open},
+      {"boards", &app().boards->open},            {"mail", &app().mail->open},
+      {"macro window", &app().macros->window.open}, {"exchange", &app().trade->exchange.open},
+      {"item creation", &app().trade->creation.open},
+  };
+  app().session->diagnosticsLevel = 1;
+  press(SDL_SCANCODE_F12);
+  ASSERT_TRUE(app().memoryOverlay->memoryOverlayOpen);
+  for (const Case& c : cases) {
+    app().memoryOverlay->memoryStats.heap = platform::HeapSummary{};
+    *c.open = true;
+    press(SDL_SCANCODE_H);
+    *c.open = false;
+    EXPECT_EQ(app().memoryOverlay->memoryStats.heap.heapsWalked, 0u) << c.what;
+    ASSERT_TRUE(app().memoryOverlay->memoryOverlayOpen) << c.what;
+  }
+  press(SDL_SCANCODE_H);
+  EXPECT_EQ(app().memoryOverlay->memoryStats.heap.heapsWalked, 1u);
 }
 
 TEST_F(MemoryOverlayTest, LosingThePermissionOrTheSessionClosesIt) {
