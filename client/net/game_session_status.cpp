@@ -91,7 +91,7 @@ void GameSession::handleStatus(const Bytes& frame, std::size_t bodyEnd) {
   if ((flag & kWealthBlockBit) != 0) {
     if (f.has(at, kWealthBlockSize)) {
       statusValues.exp = static_cast<int>(f.u32(at));
-      statusValues.gold = static_cast<int>(f.u32(at + 4));
+      statusValues.gold = f.u32(at + 4);
       statusValues.expPercent = f.u8(at + 8);
       statusValid = true;
     }

@@ -48,11 +48,26 @@ TEST(ExchangeRules, CountsAreCutToTheStackAnd255AndZeroSendsNothing) {
 }
 
 TEST(ExchangeRules, TypedGoldIsCutToThePlayersGold) {
-  EXPECT_EQ(exchangeGoldToSend("1500", 1375), 1375u);
-  EXPECT_EQ(exchangeGoldToSend("1500", 2000), 1500u);
-  EXPECT_EQ(exchangeGoldToSend("9999999999", 0x7FFFFFFF), 0x7FFFFFFFu);
-  EXPECT_EQ(exchangeGoldToSend("0", 50), 0u);
-  EXPECT_EQ(exchangeGoldToSend("20", -5), 0u);
+  struct Case {
+    const char* typed;
+    std::uint32_t gold;
+    std::uint32_t sent;
+  };
+  const Case cases[] = {
+      {"1500", 1375, 1375},
+      {"1500", 2000, 1500},
+      {"9999999999", 0x7FFFFFFF, 0x7FFFFFFF},
+      {"0", 50, 0},
+      {"20", 0, 0},
+      // Gold from 2^31 on is the player's as much as any other.
+      {"2147483648", 2147483648u, 2147483648u},
+      {"3000000000", 2147483648u, 2147483648u},
+      {"2999999999", 3000000000u, 2999999999u},
+      {"4294967295", 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {"9999999999", 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {"12", 0xFFFFFFFFu, 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exchangeGoldToSend(c.typed, c.gold), c.sent) << c.typed << " of " << c.gold;
 }
 
 TEST(ExchangeRules, WhatTheConfirmationsLockAndTheStatusLine) {

@@ -351,7 +351,7 @@ bool WindowAnswers::buyChosenGoods(int count, const Send& send) {
     stack = world_.inventory.end() - 1;
   }
   stack->count += static_cast<std::uint32_t>(count);
-  world_.status->gold -= static_cast<int>(cost);
+  world_.status->gold -= static_cast<std::uint32_t>(cost);
   send(kInventorySlotOpcode, inventorySlotBody(*stack, false));
   sendGold(send);
   return true;
@@ -373,8 +373,8 @@ void WindowAnswers::sellOne(const TalkStep& step, int slot, const Send& send) {
     send(kInventoryClearOpcode, inventoryClearBody(static_cast<std::uint8_t>(slot)));
   }
   if (world_.status) {
-    world_.status->gold = static_cast<int>(std::min<std::int64_t>(std::int64_t{world_.status->gold} + price,
-                                                                  std::numeric_limits<int>::max()));
+    world_.status->gold = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{world_.status->gold} + price, 0xFFFFFFFFu));
     sendGold(send);
   }
 }
