@@ -314,6 +314,31 @@ TEST_F(TradeWindows, GoldEntryIsSentBeforeTheConfirmationAndCappedByTheGold) {
   EXPECT_TRUE(w.goldText.empty());
 }
 
+TEST_F(TradeWindows, TheServersCountRequestLeavesTheTypedGoldInItsBox) {
+  startExchange();
+  ExchangeWindowState& w = app().trade.exchange;
+  send(keyDownEvent(SDL_SCANCODE_G));
+  for (SDL_Scancode k : {SDL_SCANCODE_1, SDL_SCANCODE_5, SDL_SCANCODE_0, SDL_SCANCODE_0}) send(keyDownEvent(k));
+  ASSERT_EQ(w.goldText, "1500");
+  // The server asks how many apples: the count prompt opens over the box.
+  session().exchange.askCount = true;
+  session().exchange.askSlot = 1;
+  ++session().exchangeCounter;
+  frame();
+  ASSERT_TRUE(w.countEntryOpen);
+  EXPECT_EQ(w.countSlot, 1);
+  EXPECT_TRUE(w.goldEntryOpen);
+  EXPECT_EQ(w.goldText, "1500");
+  // Digits go to the prompt while it shows, then to the gold box again.
+  send(keyDownEvent(SDL_SCANCODE_3));
+  EXPECT_EQ(w.countText, "3");
+  send(keyDownEvent(SDL_SCANCODE_RETURN));
+  EXPECT_FALSE(w.countEntryOpen);
+  EXPECT_TRUE(w.goldEntryOpen);
+  send(keyDownEvent(SDL_SCANCODE_7));
+  EXPECT_EQ(w.goldText, "15007");
+}
+
 TEST_F(TradeWindows, ThePartnersConfirmationLocksAddSpaceGAndTheGoldBox) {
   startExchange();
   ExchangeWindowState& w = app().trade.exchange;
