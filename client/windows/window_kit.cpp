@@ -117,6 +117,19 @@ std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::s
   return lines;
 }
 
+std::vector<StyledLine> wrapStyledParagraphs(const resource::Font* font, const std::string& text, int width) {
+  std::vector<StyledLine> lines;
+  TTF_Font* handle = font ? font->get() : nullptr;
+  for (const StyledLine& paragraph : splitLinesBold(text)) {
+    if (handle) TTF_SetFontStyle(handle, paragraph.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    for (std::string& line : wordWrap(handle, paragraph.text, width)) {
+      lines.push_back({std::move(line), paragraph.bold});
+    }
+  }
+  if (handle) TTF_SetFontStyle(handle, TTF_STYLE_NORMAL);
+  return lines;
+}
+
 void drawPlainPlate(Application& app, const SDL_Rect& rect) {
   app.drawRoundedBox(rect, 6, kPlainPlateFill, kPlainPlateBorder);
 }
