@@ -1,6 +1,6 @@
-// The mailbox: the letters of board 0 as the session's last list holds
-// them, one letter to read, and a composer for a new letter or a reply. A
-// letter is deleted only after a confirmation.
+// The mailbox: the letters of board 0 as its last list held them, one letter
+// to read, and a composer for a new letter or a reply. A letter is deleted
+// only after a confirmation.
 #include <SDL.h>
 
 #include <algorithm>
@@ -32,7 +32,7 @@ constexpr SDL_Point kActionOffsets[kMailActions] = {{44, 350},  {116, 350}, {189
 
 const std::vector<net::PostEntry>& letters(const Application& app) {
   static const std::vector<net::PostEntry> kNone;
-  return app.session ? app.session->postList.posts : kNone;
+  return app.session ? app.mail.letters.posts : kNone;
 }
 
 int letterCount(const Application& app) { return static_cast<int>(letters(app).size()); }
@@ -83,14 +83,18 @@ void followSession(Application& app) {
   MailWindowState& m = app.mail;
   if (!app.session) return;
   net::GameSession& s = *app.session;
-  if (s.postListCounter != m.seenPostList) {
-    m.seenPostList = s.postListCounter;
+  // Only the mailbox board's lists are letters; another board's list (a
+  // late answer to the boards window) is passed over.
+  const bool newList = s.postListCounter != m.seenPostList;
+  m.seenPostList = s.postListCounter;
+  if (newList && s.postList.boardId == 0) {
+    m.letters = s.postList;
     m.selectedRow = -1;
     m.page = 0;
     m.waiting = false;
     m.firstRow = 0;
     // A further page that came back empty: back to the first page.
-    if (s.postList.posts.empty() && m.pagedOn) {
+    if (m.letters.posts.empty() && m.pagedOn) {
       m.waiting = true;
       m.pagedOn = false;
       s.requestMailList(true);
@@ -224,7 +228,7 @@ void drawConfirmation(Application& app) {
 
 void drawMailButtons(Application& app) {
   MailWindowState& m = app.mail;
-  const net::PostList* list = app.session ? &app.session->postList : nullptr;
+  const net::PostList* list = app.session ? &m.letters : nullptr;
   const bool valid = letterSelected(app);
   std::array<bool, kMailActions> drawn{};
   std::array<bool, kMailActions> enabled{};
@@ -305,6 +309,7 @@ void Application::openMail() {
   m.readFirstLine = 0;
   m.readLines.clear();
   m.readWrappedFor = 0;
+  m.letters = net::PostList{};
   if (!session) return;
   m.seenPostList = session->postListCounter;
   m.seenPost = session->postCounter;
@@ -336,7 +341,7 @@ void pressMailButton(Application& app, int action) {
       m.status.clear();
       return;
     case 3: {
-      if (!app.session || !app.session->postList.secondFlag) return;
+      if (!app.session || !m.letters.secondFlag) return;
       int id = -1;
       if (m.page == 1) {
         id = app.session->post.postId;

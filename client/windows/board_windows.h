@@ -82,6 +82,9 @@ struct BoardsWindowState {
 struct MailWindowState {
   bool open = false;
   int page = 0;  // 0 letter list, 1 reading, 2 writing
+  // The last list of the mailbox board (board 0) since the window opened;
+  // the session's record may since hold another board's list.
+  net::PostList letters;
   bool artTried = false;
   std::array<Texture*, 3> plates{};
   std::array<ButtonArt, kMailActions> buttonArt{};
