@@ -142,10 +142,6 @@ WidthMeasurer uiTextMeasurer(Application& app) {
   return [&app](const std::string& s) { return app.measureUiText(s); };
 }
 
-void drawWindowTextLine(Application& app, const std::string& text, int x, int y, Color colour) {
-  if (!text.empty()) app.drawText(text, x, y, colour);
-}
-
 void drawFittedIcon(Application& app, int icon, int colour, int boxX, int boxSize, int top, int rowHeight) {
   if (icon < 0 || !app.renderer) return;
   ItemIcon* item = app.getItemIcon(icon, colour);
