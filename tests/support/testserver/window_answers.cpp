@@ -451,11 +451,11 @@ void WindowAnswers::answerBoard(const BoardRequest& r, const Send& send) {
         send(kBoardOpcode, postResultBody(result(false, false, "There is no one called " + r.recipient + ".")));
         return;
       }
-      const auto [month, day] = today_ ? today_() : systemToday();
+      const std::pair<int, int> today = today_ ? today_() : systemToday();
       const auto deliver = [&](const std::string& from, const std::string& subject, const std::string& text) {
         int id = 0;
         for (const BoardPost& p : mail_) id = std::max(id, p.id);
-        if (id < 65535) mail_.push_back({id + 1, from, month, day, subject, text, false});
+        if (id < 65535) mail_.push_back({id + 1, from, today.first, today.second, subject, text, false});
       };
       if (sameName(r.recipient, name_)) {
         deliver(name_, r.subject, r.text);
