@@ -546,7 +546,7 @@ TEST_F(WorldMapWindow, TheWindowsDrawnOverItTakeThePointerFirst) {
     map.destinations[0].x = spot.x - kOriginX;
     map.destinations[0].y = spot.y - kOriginY;
     arrive(map);
-    app->updateWorldMap(0.0);
+    tick(0.0);
     ASSERT_TRUE(app->worldMap.open);
     ASSERT_EQ(pickWorldMapMarker(app->worldMap, spot.x, spot.y, 0, 0), 0);
 
