@@ -188,6 +188,7 @@ void Application::forgetTargeting() {
   targeting->spellTarget = 0;
   targeting->generalTargetLostTime = 0.0;
   targeting->spellTargetLostTime = 0.0;
+  targeting->targetPulseClock = 0.0;
   targeting->targetKind = 0;
   targeting->heldArrows = 0;
   targeting->heldArrowKey = 0;

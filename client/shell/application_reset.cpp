@@ -4,6 +4,9 @@
 #include "client/actors/actors_state.h"
 #include "client/audio/music_player.h"
 #include "client/hud/chat_state.h"
+#include "client/hud/group_tab_state.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/spells_tab_state.h"
 #include "client/hud/user_look.h"
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
@@ -38,7 +41,27 @@ void Application::resetSession() {
   chat->suppressNextText = false;
   actors->speechBubbles.clear();
   resetChatSession();
-  // The group page asks for its members at once in the next session.
+
+  // Drags of the items and spells pages end here: a button held across the
+  // reset must not drop or swap anything of the next session when it is let
+  // go. The pending spell goes with targeting below.
+  inventoryTab->pressedItemSlot = 0;
+  inventoryTab->itemDragMoved = false;
+  inventoryTab->inventoryEdgeScrollTimer = 0.0;
+  inventoryTab->inventorySlotArea = SDL_Rect{0, 0, 0, 0};
+  spellsTab->pressedSpellSlot = 0;
+  spellsTab->spellDragMoved = false;
+  spellsTab->spellEdgeScrollTimer = 0.0;
+  spellsTab->spellSlotArea = SDL_Rect{0, 0, 0, 0};
+  spellsTab->castFlashSlot = 0;
+  spellsTab->castFlashAge = 0.0;
+  spellsTab->spellSlotRects.clear();
+
+  // The group page: its thumb drag ends (expansion and scroll stay, as for
+  // the other pages); it asks for its members at once in the next session.
+  groupTab->groupThumbDragging = false;
+  groupTab->groupDragStartY = 0;
+  groupTab->groupDragStartScroll = 0;
   timedRequests->groupRefreshTimer = 0.0;
   forgetTargeting();
 
@@ -64,6 +87,9 @@ void Application::resetSession() {
   if (session) userLook->otherProfileSeen = session->otherProfileCounter;
 
   mapData->currentMapId = -1;
+  // The confirmed tile and its counter copy, the planned path and the
+  // running step.
+  forgetPlayerPosition();
   if (session) session->entities.clear();
 
   mapData->refreshWanted = false;
