@@ -171,7 +171,7 @@ class Application {
   bool imageReady = false;
   bool fontsReady = false;
   bool audioReady = false;
-  bool settingsLoaded = false;  // start-up reached the load into `settings`
+  bool settingsLoaded = false;  // start-up took the interface options from `settings`
 
   // --- window and renderer ------------------------------------------------
   std::unique_ptr<Window> window;
