@@ -35,6 +35,21 @@ class BlendScope {
   SDL_BlendMode previous_ = SDL_BLENDMODE_NONE;
 };
 
+// An expanded page of the side panel reaches down over the message pane:
+// the items, spells or group page, or the legend page of a user look.
+bool expandedPageCoversPane(const Application& app) {
+  switch (app.sidePanelTab) {
+    case 0: {
+      const UserLookState& look = app.userLook;
+      return look.legendExpanded && (look.lookingAtOtherUser ? look.otherLookPage : look.userLookPage) == 2;
+    }
+    case 1: return app.inventoryExpanded;
+    case 2: return app.spellsExpanded;
+    case 3: return app.groupExpanded;
+    default: return false;
+  }
+}
+
 void fillAndOutline(Renderer& r, const SDL_Rect& rect, Color fill, Color border) {
   r.fillRect(rect.x, rect.y, rect.w, rect.h, fill);
   r.drawRect(rect.x, rect.y, rect.w, rect.h, border);
@@ -209,6 +224,13 @@ void Application::renderChatInput() {
 
 void Application::renderMessagePane() {
   if (!renderer) return;
+  if (expandedPageCoversPane(*this)) {
+    // Nothing under the page may take the pointer: the pane's divider and
+    // scrollbar, and the effects list it holds outside the split view.
+    effectsDividerRect = messageTrackRect = messageThumbRect = kNoRect;
+    if (chatSplit != 1) effectsPaneRect = effectsTrackRect = effectsThumbRect = kNoRect;
+    return;
+  }
   const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
   if (!font || !font->get()) return;
   const int s = uiScale < 2 ? 1 : uiScale;

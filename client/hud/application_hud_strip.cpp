@@ -251,9 +251,8 @@ bool Application::handleHudStripMouse(const SDL_Event& event) {
     case 0:  // the empty slot and the gift: nothing to open, but the click is used
     case 1:
       return true;
-    case 2:  // mail
+    case 2:  // mail, opened without a click sound
       openMail();
-      playSound(kClickSound);
       return true;
     case 3:
       chatLogOpacity = (chatLogOpacity + 1) % 3;

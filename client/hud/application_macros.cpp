@@ -48,8 +48,13 @@ int currentModifierRow(const Application& app) {
 // A held hotkey may act only in the plain game view.
 bool heldHotkeyAllowed(const Application& app) {
   if (!app.session || !app.session->connected) return false;
-  if (app.textEntryActive || app.userListWindow.open || app.rankingWindow.open || app.macros.window.open) return false;
-  if (app.npcDialog.open || app.shop.open || app.paperPopup.open) return false;
+  if (app.textEntryActive || app.mail.open || app.boards.open || app.userListWindow.open || app.rankingWindow.open ||
+      app.macros.window.open) {
+    return false;
+  }
+  if (app.npcDialog.open || app.shop.open || app.paperPopup.open || app.trade.exchange.open || app.trade.creation.open) {
+    return false;
+  }
   return !app.throwConfirm.open && !app.logoutConfirmOpen && !app.linkDialog.open;
 }
 

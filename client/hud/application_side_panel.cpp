@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
@@ -203,14 +204,23 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
 }
 
 bool Application::handleSidePanelMouse(const SDL_Event& event) {
-  if (handleEffectsListMouse(event)) return true;
+  if (event.type == SDL_MOUSEBUTTONUP) {
+    // Every part sees a release and ends its own drag, whichever used it.
+    const bool used[] = {handleLegendScrollMouse(*this, event), handleEffectsListMouse(event),
+                         handleSidePanelRightClick(event),      handleSpellsTabMouse(event),
+                         handleGroupTabMouse(event),            handleUserLookTargetMouse(*this, event),
+                         handleUserLookMouse(event),            handleInventoryMouse(event)};
+    return std::any_of(std::begin(used), std::end(used), [](bool b) { return b; });
+  }
   if (handleLegendScrollMouse(*this, event)) return true;
+  if (handleEffectsListMouse(event)) return true;
   if (handleSidePanelRightClick(event)) return true;
   if (handleSpellsTabMouse(event)) return true;
   if (handleGroupTabMouse(event)) return true;
-  if (handleInventoryMouse(event)) return true;
   if (handleUserLookTargetMouse(*this, event)) return true;
-  return handleUserLookMouse(event);
+  if (handleUserLookMouse(event)) return true;
+  // The items page's slots, drag and scrollbar come after the pages above.
+  return handleInventoryMouse(event);
 }
 
 void Application::releaseSidePanelTextures() {

@@ -1,7 +1,9 @@
-// Bounds-checked field readers over one whole received frame. Offsets count
-// from byte 0 of the frame; multi-byte values are big-endian. A read that
-// does not fit yields 0 (or an empty text), so a handler that forgets a
-// length check still never reads outside the frame.
+// Bounds-checked field readers over one received frame. Offsets count from
+// byte 0 of the frame; multi-byte values are big-endian. The readable bytes
+// end at len(): the body's end for the dispatcher's handlers, so the frame's
+// trailer is never read as a field. A read that does not fit yields 0 (or an
+// empty text), so a handler that forgets a length check still never reads
+// past len().
 #pragma once
 
 #include <cstddef>
@@ -14,11 +16,12 @@ namespace tavrin::net {
 
 class FrameFields {
  public:
-  explicit FrameFields(const Bytes& frame) : frame_(frame), end_(frame.size()) {}
   // Reads that stop at `end` (a body end before the trailer), never past the frame.
   FrameFields(const Bytes& frame, std::size_t end) : frame_(frame), end_(end < frame.size() ? end : frame.size()) {}
 
   std::size_t len() const { return end_; }
+  // The whole frame, for decoders that take it with len() as their end.
+  const Bytes& frame() const { return frame_; }
   // True when bytes offset .. offset+count-1 are all present.
   bool has(std::size_t offset, std::size_t count) const {
     return offset <= end_ && count <= end_ - offset;
@@ -51,6 +54,11 @@ class FrameFields {
   std::string text(std::size_t i, std::size_t n) const {
     if (!has(i, n)) return {};
     return std::string(reinterpret_cast<const char*>(frame_.data() + i), n);
+  }
+  // n bytes from i; empty when they are not all present.
+  Bytes bytes(std::size_t i, std::size_t n) const {
+    if (!has(i, n)) return {};
+    return Bytes(frame_.begin() + static_cast<std::ptrdiff_t>(i), frame_.begin() + static_cast<std::ptrdiff_t>(i + n));
   }
 
  private:

@@ -24,6 +24,8 @@
 
 namespace tavrin::net {
 
+class FrameFields;  // frame_fields.h
+
 class GameSession {
  public:
   using Clock = std::chrono::steady_clock;
@@ -377,48 +379,50 @@ class GameSession {
   // Connected with a key table: the common precondition of every request.
   bool canSend() const { return connected && keyTable.has_value(); }
 
-  // Opcode handlers of the dispatcher; `frame` is one whole unscrambled frame.
+  // Opcode handlers of the dispatcher. handleFrame takes one whole frame as
+  // received, unscrambles it and hands the others a view of it that ends at
+  // the body's end.
   void handleFrame(const Bytes& frame);
-  void handleOwnPosition(const Bytes& frame);
-  void handleMapInfo(const Bytes& frame);
-  void handleMapRegion(const Bytes& frame);
-  void handleMapTransfer(const Bytes& frame);
-  void handleEntityList(const Bytes& frame);
-  void handleEntityStep(const Bytes& frame);
-  void handleEntityRemoval(const Bytes& frame, bool died);
-  void handleDirection(const Bytes& frame);
-  void handleAction(const Bytes& frame);
-  void handleLook(const Bytes& frame);
-  void handleAppear(const Bytes& frame);
-  void handleEffect(const Bytes& frame, std::size_t bodyEnd);
-  void handleHit(const Bytes& frame);
-  void handleSound(const Bytes& frame, std::size_t bodyEnd);
-  void handleCutscene(const Bytes& frame);
-  void handleNames(const Bytes& frame);
-  void handleIdentityAnswer(const Bytes& frame);
-  void handleItemMetadata(const Bytes& frame, std::size_t bodyEnd);
+  void handleOwnPosition(const FrameFields& f);
+  void handleMapInfo(const FrameFields& f);
+  void handleMapRegion(const FrameFields& f);
+  void handleMapTransfer(const FrameFields& f);
+  void handleEntityList(const FrameFields& f);
+  void handleEntityStep(const FrameFields& f);
+  void handleEntityRemoval(const FrameFields& f, bool died);
+  void handleDirection(const FrameFields& f);
+  void handleAction(const FrameFields& f);
+  void handleLook(const FrameFields& f);
+  void handleAppear(const FrameFields& f);
+  void handleEffect(const FrameFields& f);
+  void handleHit(const FrameFields& f);
+  void handleSound(const FrameFields& f);
+  void handleCutscene(const FrameFields& f);
+  void handleNames(const FrameFields& f);
+  void handleIdentityAnswer(const FrameFields& f);
+  void handleItemMetadata(const FrameFields& f);
   // Boards, mail, users online, ranking and world map (0x2E, 0x31, 0x36, 0x7D).
-  void handleListWindow(const Bytes& frame, std::size_t bodyEnd);
+  void handleListWindow(const FrameFields& f);
   // Dialogs, input prompts, menus and web links (0x2F, 0x30, 0x66).
-  void handleDialogWindow(const Bytes& frame, std::size_t bodyEnd);
+  void handleDialogWindow(const FrameFields& f);
   // The status block (0x08), the throw prompt (0x4E) and server text (0x58).
-  void handleStatus(const Bytes& frame, std::size_t bodyEnd);
-  void handleThrowPrompt(const Bytes& frame, std::size_t bodyEnd);
-  void handleServerText(const Bytes& frame, std::size_t bodyEnd);
+  void handleStatus(const FrameFields& f);
+  void handleThrowPrompt(const FrameFields& f);
+  void handleServerText(const FrameFields& f);
   // Inventory, equipment and spell slots set and cleared (0x0F, 0x10, 0x37,
   // 0x38, 0x17, 0x18), timed effects (0x3A, 0x3F).
-  void handleInventorySlot(const Bytes& frame, std::size_t bodyEnd);
-  void handleInventoryClear(const Bytes& frame, std::size_t bodyEnd);
-  void handleEquipmentSlot(const Bytes& frame, std::size_t bodyEnd);
-  void handleEquipmentClear(const Bytes& frame, std::size_t bodyEnd);
-  void handleSpellSlot(const Bytes& frame, std::size_t bodyEnd);
-  void handleSpellClear(const Bytes& frame, std::size_t bodyEnd);
-  void handleTimedEffect(const Bytes& frame, std::size_t bodyEnd);
+  void handleInventorySlot(const FrameFields& f);
+  void handleInventoryClear(const FrameFields& f);
+  void handleEquipmentSlot(const FrameFields& f);
+  void handleEquipmentClear(const FrameFields& f);
+  void handleSpellSlot(const FrameFields& f);
+  void handleSpellClear(const FrameFields& f);
+  void handleTimedEffect(const FrameFields& f);
   // The exchange with another player (0x42).
-  void handleExchange(const Bytes& frame, std::size_t bodyEnd);
+  void handleExchange(const FrameFields& f);
   // The group list (0x63) and paper popups (0x1B, 0x35).
-  void handleGroup(const Bytes& frame, std::size_t bodyEnd);
-  void handlePaper(const Bytes& frame, std::size_t bodyEnd);
+  void handleGroup(const FrameFields& f);
+  void handlePaper(const FrameFields& f);
   // Inserts or fetches the entity and takes its id off the details ring.
   SessionEntity& rememberEntity(std::uint32_t id);
   void forgetDetailsRequest(std::uint32_t id);

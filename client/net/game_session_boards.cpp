@@ -8,8 +8,9 @@
 
 namespace tavrin::net {
 
-void GameSession::handleListWindow(const Bytes& frame, std::size_t len) {
-  const FrameFields f(frame, len);
+void GameSession::handleListWindow(const FrameFields& f) {
+  const Bytes& frame = f.frame();
+  const std::size_t len = f.len();
   switch (f.u8(3)) {
     case 0x2E: {
       WorldMapInfo fresh;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "client/net/dialog_decoders.h"
+#include "client/net/frame_fields.h"
 #include "client/net/game_session.h"
 #include "client/net/window_store.h"
 
@@ -13,9 +14,11 @@ namespace tavrin::net {
 
 bool GameSession::cancelInputPrompt() { return sendDialogPayload(Bytes(8, 0)); }
 
-void GameSession::handleDialogWindow(const Bytes& frame, std::size_t bodyEnd) {
-  const std::uint8_t opcode = frame.size() > 3 ? frame[3] : 0;
-  const std::uint8_t kind = bodyEnd > 6 ? frame[6] : 0;
+void GameSession::handleDialogWindow(const FrameFields& f) {
+  const Bytes& frame = f.frame();
+  const std::size_t bodyEnd = f.len();
+  const std::uint8_t opcode = f.u8(3);
+  const std::uint8_t kind = f.u8(6);
   if (opcode == 0x2F && (kind == 2 || kind == 4)) {
     DialogMenu fresh;
     storeDecoded(decodeMenu(frame, bodyEnd, fresh), fresh, menu, menuCounter);

@@ -38,12 +38,13 @@ void GameSession::handleFrame(const Bytes& received) {
   Bytes frame = received;
   const std::uint8_t opcode = frame.size() > 3 ? frame[3] : 0;
   unscrambleFrame(frame);
-  const FrameFields f(frame);
-  const std::size_t bodyEnd =
-      frameBodyEnd(frame, keyTable.has_value() && !receivesWithStaticKey(opcode));
+  // Every handler reads the frame through this one view, which ends where
+  // the body ends: the trailing bytes (and the salt after them under a
+  // derived key) never complete a field or make a frame look long enough.
+  const FrameFields f(frame, frameBodyEnd(frame, keyTable.has_value() && !receivesWithStaticKey(opcode)));
   switch (opcode) {
     case 0x04:
-      handleOwnPosition(frame);
+      handleOwnPosition(f);
       break;
     case 0x05:
       if (f.len() >= 9) {
@@ -56,102 +57,102 @@ void GameSession::handleFrame(const Bytes& received) {
       }
       break;
     case 0x06:
-      handleMapRegion(frame);
+      handleMapRegion(f);
       break;
     case 0x07:
-      handleEntityList(frame);
+      handleEntityList(f);
       break;
     case kChatLineOpcode:
     case kChatSpeakerOpcode:
-      decodeChatFrame(frame, bodyEnd, chatQueue, notices, kMaxPendingChat);
+      decodeChatFrame(f.frame(), f.len(), chatQueue, notices, kMaxPendingChat);
       break;
     case 0x08:
-      handleStatus(frame, bodyEnd);
+      handleStatus(f);
       break;
     case 0x0C:
-      handleEntityStep(frame);
+      handleEntityStep(f);
       break;
     case 0x0E:
-      handleEntityRemoval(frame, false);
+      handleEntityRemoval(f, false);
       break;
     case 0x0F:
-      handleInventorySlot(frame, bodyEnd);
+      handleInventorySlot(f);
       break;
     case 0x10:
-      handleInventoryClear(frame, bodyEnd);
+      handleInventoryClear(f);
       break;
     case 0x11:
-      handleDirection(frame);
+      handleDirection(f);
       break;
     case 0x13:
-      handleHit(frame);
+      handleHit(f);
       break;
     case 0x15:
-      handleMapInfo(frame);
+      handleMapInfo(f);
       break;
     case 0x17:
-      handleSpellSlot(frame, bodyEnd);
+      handleSpellSlot(f);
       break;
     case 0x18:
-      handleSpellClear(frame, bodyEnd);
+      handleSpellClear(f);
       break;
     case 0x19:
-      handleSound(frame, bodyEnd);
+      handleSound(f);
       break;
     case 0x1A:
-      handleAction(frame);
+      handleAction(f);
       break;
     case 0x1B:
     case 0x35:
-      handlePaper(frame, bodyEnd);
+      handlePaper(f);
       break;
     case 0x1D:
-      handleLook(frame);
+      handleLook(f);
       break;
     case 0x1E:
       readyFlag = true;
       break;
     case 0x29:
-      handleEffect(frame, bodyEnd);
+      handleEffect(f);
       break;
     case 0x2F:
     case 0x30:
     case 0x66:
-      handleDialogWindow(frame, bodyEnd);
+      handleDialogWindow(f);
       break;
     case 0x2E:
     case 0x31:
     case 0x36:
     case 0x7D:
-      handleListWindow(frame, bodyEnd);
+      handleListWindow(f);
       break;
     case 0x33:
-      handleAppear(frame);
+      handleAppear(f);
       break;
     case 0x34:
-      if (decodeUserProfile(frame.data(), bodyEnd, otherProfile)) ++otherProfileCounter;
+      if (decodeUserProfile(f.frame().data(), f.len(), otherProfile)) ++otherProfileCounter;
       break;
     case 0x37:
-      handleEquipmentSlot(frame, bodyEnd);
+      handleEquipmentSlot(f);
       break;
     case 0x38:
-      handleEquipmentClear(frame, bodyEnd);
+      handleEquipmentClear(f);
       break;
     case 0x39:
-      if (decodeStatusPage(frame.data(), bodyEnd, statusPage)) ++statusPageCounter;
+      if (decodeStatusPage(f.frame().data(), f.len(), statusPage)) ++statusPageCounter;
       break;
     case 0x3A:
     case 0x3F:
-      handleTimedEffect(frame, bodyEnd);
+      handleTimedEffect(f);
       break;
     case 0x42:
-      handleExchange(frame, bodyEnd);
+      handleExchange(f);
       break;
     case 0x49:
       readyNoticeSent = sendReadyNotice();
       break;
     case 0x4E:
-      handleThrowPrompt(frame, bodyEnd);
+      handleThrowPrompt(f);
       break;
     case 0x51:
       if (f.len() < 6 || f.u8(5) != 0) {
@@ -162,13 +163,13 @@ void GameSession::handleFrame(const Bytes& received) {
       }
       break;
     case 0x58:
-      handleServerText(frame, bodyEnd);
+      handleServerText(f);
       break;
     case 0x5F:
-      handleEntityRemoval(frame, true);
+      handleEntityRemoval(f, true);
       break;
     case 0x63:
-      handleGroup(frame, bodyEnd);
+      handleGroup(f);
       break;
     case 0x67:
       if (f.len() >= 10) {
@@ -179,10 +180,10 @@ void GameSession::handleFrame(const Bytes& received) {
       }
       break;
     case 0x6F:
-      handleItemMetadata(frame, bodyEnd);
+      handleItemMetadata(f);
       break;
     case 0x8A:
-      handleNames(frame);
+      handleNames(f);
       break;
     case 0x8B:
       if (f.len() >= 8) {
@@ -192,24 +193,23 @@ void GameSession::handleFrame(const Bytes& received) {
       }
       break;
     case 0x8C:
-      handleCutscene(frame);
+      handleCutscene(f);
       break;
     case 0x8D:
       if (f.len() >= 6) diagnosticsLevel = f.u8(5);
       break;
     case 0x9B:
-      handleIdentityAnswer(frame);
+      handleIdentityAnswer(f);
       break;
     case 0xF1:
-      handleMapTransfer(frame);
+      handleMapTransfer(f);
       break;
     default:
       break;
   }
 }
 
-void GameSession::handleOwnPosition(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleOwnPosition(const FrameFields& f) {
   if (f.len() < 9) return;
   playerX = f.u16(5);
   playerY = f.u16(7);
@@ -220,8 +220,7 @@ void GameSession::handleOwnPosition(const Bytes& frame) {
   ++positionCounter;
 }
 
-void GameSession::handleMapInfo(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleMapInfo(const FrameFields& f) {
   if (f.len() < 14) return;
   const int id = f.u16(5);
   if (id != mapId) {
@@ -248,8 +247,7 @@ void GameSession::handleMapInfo(const Bytes& frame) {
   }
 }
 
-void GameSession::handleMapRegion(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleMapRegion(const FrameFields& f) {
   if (f.len() < 12) return;
   const int w = f.u8(10);
   const int h = f.u8(11);
@@ -270,8 +268,7 @@ void GameSession::handleMapRegion(const Bytes& frame) {
   mapRegions.push_back(std::move(update));
 }
 
-void GameSession::handleMapTransfer(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleMapTransfer(const FrameFields& f) {
   if (f.len() < 21) return;
   const std::uint16_t id = f.u16(5);
   const std::uint32_t flag = f.u32(7);
@@ -305,8 +302,8 @@ void GameSession::handleMapTransfer(const Bytes& frame) {
     mapTransferChunksReceived = 0;
     return;
   }
-  mapTransferBuffer.insert(mapTransferBuffer.end(), frame.begin() + 21,
-                           frame.begin() + 21 + static_cast<std::ptrdiff_t>(size));
+  const Bytes chunk = f.bytes(21, size);
+  mapTransferBuffer.insert(mapTransferBuffer.end(), chunk.begin(), chunk.end());
   ++mapTransferChunksReceived;
   if (mapTransferChunksReceived >= mapTransferChunkCount) {
     mapTransferMapId = mapTransferPendingId;
@@ -319,11 +316,10 @@ void GameSession::handleMapTransfer(const Bytes& frame) {
   }
 }
 
-void GameSession::handleEffect(const Bytes& frame, std::size_t bodyEnd) {
+void GameSession::handleEffect(const FrameFields& f) {
   // The layout is chosen by the body's length: the trailer of a short form
   // must not make it look like the tile form.
-  const FrameFields f(frame, bodyEnd);
-  if (frame.size() < 13) return;
+  if (f.len() < 13) return;
   EffectEvent event;
   event.effectId = f.u16(9);
   event.repeatCount = static_cast<std::int16_t>(f.u16(11));
@@ -356,8 +352,7 @@ void GameSession::handleEffect(const Bytes& frame, std::size_t bodyEnd) {
   effectEvents.push_back(event);
 }
 
-void GameSession::handleHit(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleHit(const FrameFields& f) {
   if (f.len() < 15) return;
   HitNotice hit;
   hit.entityId = f.u32(5);
@@ -381,28 +376,24 @@ void GameSession::handleHit(const Bytes& frame) {
   if (hit.amount != 0) hitNotices.push_back(hit);
 }
 
-void GameSession::handleSound(const Bytes& frame, std::size_t bodyEnd) {
-  // The extra value is read only when the body holds it; no field comes
-  // from the trailer.
-  const FrameFields f(frame, bodyEnd);
-  if (frame.size() < 6) return;
+void GameSession::handleSound(const FrameFields& f) {
+  if (f.len() < 6) return;
   const int subType = f.u8(5);
   if (subType == 1 || subType == 2) {
-    if (frame.size() < 11) return;
+    if (f.len() < 11) return;
     musicId = f.u16(7);
     musicMode = subType;
     musicChanged = true;
     return;
   }
-  if (frame.size() < 9) return;
+  if (f.len() < 9) return;
   SoundEvent sound;
   sound.soundId = f.u16(7);
   sound.extra = f.len() >= 16 ? f.u32(12) : 0;
   if (sound.soundId != 0) soundEvents.push_back(sound);
 }
 
-void GameSession::handleCutscene(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleCutscene(const FrameFields& f) {
   if (f.len() < 9) return;
   CutsceneCue cue;
   cue.sceneId = f.u8(5);
@@ -418,13 +409,12 @@ void GameSession::handleCutscene(const Bytes& frame) {
   ++cutsceneCounter;
 }
 
-void GameSession::handleIdentityAnswer(const Bytes& frame) {
-  if (!challengeSent || serverVerified || frame.size() < kMinChallengeAnswerSize) return;
-  serverVerified = verifyServerSignature(identityChallenge.data(), frame.data() + 5, serverKey());
+void GameSession::handleIdentityAnswer(const FrameFields& f) {
+  if (!challengeSent || serverVerified || f.len() < kMinChallengeAnswerSize) return;
+  serverVerified = verifyServerSignature(identityChallenge.data(), f.frame().data() + 5, serverKey());
 }
 
-void GameSession::handleItemMetadata(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleItemMetadata(const FrameFields& f) {
   if (f.len() < 6) return;
   const int subType = f.u8(5);
   if (subType == 1) {
@@ -453,8 +443,7 @@ void GameSession::handleItemMetadata(const Bytes& frame, std::size_t bodyEnd) {
     MetadataBlob blob;
     blob.name = f.text(7, m);
     blob.crc = f.u32(7 + m);
-    blob.data.assign(frame.begin() + static_cast<std::ptrdiff_t>(13 + m),
-                     frame.begin() + static_cast<std::ptrdiff_t>(13 + m + size));
+    blob.data = f.bytes(13 + m, size);
     metadataBlobs.push_back(std::move(blob));
   }
 }

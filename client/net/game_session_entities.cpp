@@ -101,8 +101,7 @@ SessionEntity& GameSession::rememberEntity(std::uint32_t id) {
   return entity;
 }
 
-void GameSession::handleEntityList(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleEntityList(const FrameFields& f) {
   if (f.len() < 7) return;
   struct Record {
     std::size_t at;
@@ -164,8 +163,7 @@ void GameSession::handleEntityList(const Bytes& frame) {
   }
 }
 
-void GameSession::handleEntityStep(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleEntityStep(const FrameFields& f) {
   if (f.len() < 14) return;
   const std::uint32_t id = f.u32(5);
   if (isOwnId(id)) return;
@@ -183,8 +181,7 @@ void GameSession::handleEntityStep(const Bytes& frame) {
   e.refreshTime = 0.0;
 }
 
-void GameSession::handleEntityRemoval(const Bytes& frame, bool died) {
-  const FrameFields f(frame);
+void GameSession::handleEntityRemoval(const FrameFields& f, bool died) {
   if (f.len() < 9) return;
   const std::uint32_t id = f.u32(5);
   const auto known = entities.find(id);
@@ -200,8 +197,7 @@ void GameSession::handleEntityRemoval(const Bytes& frame, bool died) {
   entityNames.erase(id);
 }
 
-void GameSession::handleDirection(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleDirection(const FrameFields& f) {
   if (f.len() < 10) return;
   const std::uint32_t id = f.u32(5);
   const int d = f.u8(9) & 3;
@@ -221,8 +217,7 @@ void GameSession::handleDirection(const Bytes& frame) {
   known->refreshTime = 0.0;
 }
 
-void GameSession::handleAction(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleAction(const FrameFields& f) {
   if (f.len() < 12) return;
   const std::uint32_t id = f.u32(5);
   const int action = f.u8(9);
@@ -243,8 +238,7 @@ void GameSession::handleAction(const Bytes& frame) {
   known->actionElapsed = 0.0;
 }
 
-void GameSession::handleLook(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleLook(const FrameFields& f) {
   if (f.len() < 15) return;
   const std::uint32_t id = f.u32(5);
   const int state = f.u8(11);
@@ -309,8 +303,7 @@ void GameSession::handleLook(const Bytes& frame) {
   }
 }
 
-void GameSession::handleAppear(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleAppear(const FrameFields& f) {
   if (f.len() < 49) return;
   const int x = f.u16(5);
   const int y = f.u16(7);
@@ -329,7 +322,7 @@ void GameSession::handleAppear(const Bytes& frame) {
   }
 
   // The name comes in one of two layouts, told apart by the length field.
-  const std::size_t declared = frameLength(frame);
+  const std::size_t declared = frameLength(f.frame());
   std::string name;
   int nameColour = 0;
   const std::size_t n1 = f.u8(59);
@@ -376,8 +369,7 @@ void GameSession::handleAppear(const Bytes& frame) {
   e.refreshTime = 0.0;
 }
 
-void GameSession::handleNames(const Bytes& frame) {
-  const FrameFields f(frame);
+void GameSession::handleNames(const FrameFields& f) {
   if (f.len() < 7) return;
   struct Named {
     std::uint32_t id;

@@ -32,8 +32,7 @@ std::string str8(const FrameFields& f, std::size_t at) {
 
 }  // namespace
 
-void GameSession::handleExchange(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleExchange(const FrameFields& f) {
   if (f.len() < 7) return;
   const bool ownSide = f.u8(6) == 0;
   switch (f.u8(5)) {

@@ -38,8 +38,7 @@ void readMemberBlock(const FrameFields& f, std::size_t at, GroupMember& m) {
 
 }  // namespace
 
-void GameSession::handleGroup(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleGroup(const FrameFields& f) {
   if (f.len() < 7 || f.u8(5) != kGroupListSubType) return;
   const std::size_t announced = f.u8(6);
   std::vector<GroupMember> members;

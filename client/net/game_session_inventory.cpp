@@ -62,8 +62,7 @@ void eraseFirst(std::vector<Entry>& list, int value, Key key) {
 
 }  // namespace
 
-void GameSession::handleInventorySlot(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleInventorySlot(const FrameFields& f) {
   const std::optional<SlotFields> s = readSlotFields(f);
   if (!s) return;
   InventoryItem item;
@@ -81,15 +80,14 @@ void GameSession::handleInventorySlot(const Bytes& frame, std::size_t bodyEnd) {
   setEntry(inventory, std::move(item), [](const InventoryItem& e) { return e.slot; });
 }
 
-void GameSession::handleInventoryClear(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleInventoryClear(const FrameFields& f) {
   // Only the slot byte is read: a body of that one byte is whole.
   if (f.len() < 6) return;
   eraseFirst(inventory, f.u8(5), [](const InventoryItem& e) { return e.slot; });
 }
 
-void GameSession::handleEquipmentSlot(const Bytes& frame, std::size_t bodyEnd) {
-  const std::optional<SlotFields> s = readSlotFields(FrameFields(frame, bodyEnd));
+void GameSession::handleEquipmentSlot(const FrameFields& f) {
+  const std::optional<SlotFields> s = readSlotFields(f);
   if (!s) return;
   EquipmentItem item;
   item.code = s->key;
@@ -101,15 +99,13 @@ void GameSession::handleEquipmentSlot(const Bytes& frame, std::size_t bodyEnd) {
   setEntry(equipment, std::move(item), [](const EquipmentItem& e) { return e.code; });
 }
 
-void GameSession::handleEquipmentClear(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleEquipmentClear(const FrameFields& f) {
   if (f.len() < 6) return;
   const int code = f.u8(5);
   std::erase_if(equipment, [code](const EquipmentItem& e) { return e.code == code; });
 }
 
-void GameSession::handleSpellSlot(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleSpellSlot(const FrameFields& f) {
   if (f.len() < 8) return;
   const std::size_t nameLength = f.u8(7);
   if (!f.has(8, nameLength)) return;
@@ -122,14 +118,12 @@ void GameSession::handleSpellSlot(const Bytes& frame, std::size_t bodyEnd) {
   setEntry(spells, std::move(spell), [](const SpellSlot& e) { return e.slot; });
 }
 
-void GameSession::handleSpellClear(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleSpellClear(const FrameFields& f) {
   if (f.len() < 6) return;
   eraseFirst(spells, f.u8(5), [](const SpellSlot& e) { return e.slot; });
 }
 
-void GameSession::handleTimedEffect(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleTimedEffect(const FrameFields& f) {
   TimedEffect effect;
   if (f.u8(3) == 0x3A) {
     if (f.len() < 10) return;

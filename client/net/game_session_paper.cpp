@@ -14,8 +14,7 @@ constexpr std::uint8_t kMaxPaperSlot = 51;
 
 }  // namespace
 
-void GameSession::handlePaper(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handlePaper(const FrameFields& f) {
   if (f.len() <= 10) return;
   const std::size_t n = f.u16(9);
   if (!f.has(11, n)) return;

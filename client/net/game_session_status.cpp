@@ -47,8 +47,7 @@ std::string sanitiseServerText(const std::string& raw) {
 
 }  // namespace
 
-void GameSession::handleStatus(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleStatus(const FrameFields& f) {
   const std::size_t len = f.len();
   if (len < 6) return;
   const std::uint8_t flag = f.u8(5);
@@ -107,15 +106,13 @@ void GameSession::handleStatus(const Bytes& frame, std::size_t bodyEnd) {
   if (f.has(at + 7, 4)) playerFlags = f.u32(at + 7);
 }
 
-void GameSession::handleThrowPrompt(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleThrowPrompt(const FrameFields& f) {
   if (f.len() < 6 || f.u8(5) == 0) return;
   throwPromptValue = f.u8(5);
   ++throwPromptCounter;
 }
 
-void GameSession::handleServerText(const Bytes& frame, std::size_t bodyEnd) {
-  const FrameFields f(frame, bodyEnd);
+void GameSession::handleServerText(const FrameFields& f) {
   if (f.len() < 6) return;
   ++serverTextPackets;
   if (f.u8(5) == 0) {

@@ -56,7 +56,10 @@ bool readLegendList(PacketCursor& cursor, std::size_t minimumCount,
                     std::vector<LegendEntry>& legend) {
   const std::size_t count = cursor.readU16();
   if (cursor.overflow || count > kMaxLegendEntries || count < minimumCount) return false;
-  if (cursor.remaining() < 3 * count + 2) return false;
+  // Both size rules count the bytes left in the frame, its three trailing
+  // bytes included: at least 3 * count + 2 after the count (an entry takes 3
+  // bytes at least), at most 9 after the list. A list may end the body.
+  if (cursor.remaining() + kFrameTrailerSize < 3 * count + 2) return false;
   std::vector<LegendEntry> entries;
   entries.reserve(count);
   for (std::size_t k = 0; k < count; ++k) {
@@ -66,7 +69,7 @@ bool readLegendList(PacketCursor& cursor, std::size_t minimumCount,
   }
   // A real list ends the body or is followed by a few bytes of padding; a
   // candidate with more after it is a misreading of other fields.
-  if (cursor.remaining() > kMaxBytesAfterLegend) return false;
+  if (cursor.remaining() + kFrameTrailerSize > kMaxFrameBytesAfterLegend) return false;
   legend = std::move(entries);
   return true;
 }

@@ -22,6 +22,13 @@ std::uint8_t arrowBit(SDL_Scancode code) {
   }
 }
 
+void endItemAndSpellDrags(Application& app) {
+  app.pressedItemSlot = 0;
+  app.itemDragMoved = false;
+  app.pressedSpellSlot = 0;
+  app.spellDragMoved = false;
+}
+
 }  // namespace
 
 void Application::handleEvents() {
@@ -33,7 +40,12 @@ void Application::handleEvents() {
 void Application::handleEvent(const SDL_Event& event) {
   // A playing cutscene sees every event first; it never takes quit or
   // window events.
-  if (screenState == kScreenInGame && handleCutsceneEvent(event)) return;
+  if (screenState == kScreenInGame && handleCutsceneEvent(event)) {
+    // A release held back still ends the item and spell drags, without
+    // their drop, swap or cast.
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) endItemAndSpellDrags(*this);
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       running = false;
@@ -135,30 +147,37 @@ void Application::handleEvent(const SDL_Event& event) {
 bool Application::handleGameKey(const SDL_Event& event) { return handleInGameKey(event); }
 
 bool Application::handleGameMouse(const SDL_Event& event) {
-  // The world map over the game view; a release goes on to the others.
-  if (handleWorldMapMouse(event) && event.type != SDL_MOUSEBUTTONUP) return true;
-  // The item creation and exchange windows, the paper popup, the merchant
-  // and the NPC dialog; each sees every release so that it can end its own
-  // drags.
   if (event.type == SDL_MOUSEBUTTONUP) {
+    // Every window, the side panel and the chat area see a release, whatever
+    // the others answer, so that each ends its own drags: a release over a
+    // window never leaves an item or a spell hanging from the pointer.
+    handleOptionsTabMouse(event);
     handleCreationMouse(event);
     handleExchangeMouse(event);
     handlePaperMouse(event);
     handleShopMouse(event);
     handleNpcDialogMouse(event);
+    handleWorldMapMouse(event);
     handleMacroWindowMouse(event);
-  } else if (handleCreationMouse(event) || handleExchangeMouse(event) || handlePaperMouse(event) ||
-             handleShopMouse(event) || handleNpcDialogMouse(event) || handleMacroWindowMouse(event)) {
+    handleRankingMouse(event);
+    handleUserListMouse(event);
+    handleBoardMouse(event);
+    handleMailMouse(event);
+    handleSidePanelMouse(event);
+    handleChatMouse(event);
+    return true;
+  }
+  // The item creation and exchange windows, the paper popup, the merchant
+  // and the NPC dialog lie over the world map, which lies over the game
+  // view.
+  if (handleCreationMouse(event) || handleExchangeMouse(event) || handlePaperMouse(event) ||
+      handleShopMouse(event) || handleNpcDialogMouse(event) || handleWorldMapMouse(event) ||
+      handleMacroWindowMouse(event)) {
     return true;
   }
   if (handleFullMapAndMinimapMouse(event)) return true;
   if (handleRankingMouse(event) || handleUserListMouse(event)) return true;
-  if (event.type == SDL_MOUSEBUTTONUP) {
-    handleBoardMouse(event);
-    handleMailMouse(event);
-  } else if (handleBoardMouse(event) || handleMailMouse(event)) {
-    return true;
-  }
+  if (handleBoardMouse(event) || handleMailMouse(event)) return true;
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
   if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
   if (handleChatMouse(event)) return true;

@@ -34,6 +34,13 @@ bool listWindowOpen(const Application& app) {
   return app.userListWindow.open || app.rankingWindow.open || app.boards.open || app.mail.open;
 }
 
+// The windows and entries that keep H from walking the heap.
+bool heapWalkBlocked(const Application& app) {
+  return app.textEntryActive || listWindowOpen(app) || app.throwConfirm.open || app.npcDialog.open ||
+         app.shop.open || app.paperPopup.open || app.trade.exchange.open || app.trade.creation.open ||
+         app.macros.window.open;
+}
+
 // The windows and entries that keep Shift+I from opening the item creation
 // window.
 bool creationBlocked(const Application& app) {
@@ -52,9 +59,6 @@ bool Application::handleInGameKey(const SDL_Event& event) {
   // open.
   if (handleShopKey(event)) return true;
   if (handleNpcDialogKey(event)) return true;
-  // The open macro window takes every key, also while the chat line is
-  // open (typed text goes to it as well).
-  if (handleMacroWindowKey(event)) return true;
   if (handleExchangeKey(event)) return true;
   if (handleCreationKey(event)) return true;
 
@@ -98,6 +102,10 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     closeFullMap();
     return true;
   }
+  // The open macro window takes every key, after the windows above; while
+  // a text entry is active the chat line has the keys instead (typed text
+  // still goes to the window).
+  if (handleMacroWindowKey(event)) return true;
   if (handleRankingKey(event)) return true;
   if (k.code == SDL_SCANCODE_F12 && k.noModifier()) {
     if (session && session->diagnosticsLevel >= 1) {
@@ -107,11 +115,8 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     }
     return true;
   }
-  // The overlay's heap walk; the windows that would keep H for themselves
-  // (mail, boards, user list, ranking, macros, NPC dialog, shop, paper,
-  // exchange, item creation) stop it here once they exist.
-  if (k.code == SDL_SCANCODE_H && k.noModifier() && !k.repeated && memoryOverlayOpen && !boards.open &&
-      !mail.open) {
+  // The overlay's heap walk, only over the plain game view.
+  if (k.code == SDL_SCANCODE_H && k.noModifier() && !k.repeated && memoryOverlayOpen && !heapWalkBlocked(*this)) {
     memoryStats.heap = platform::heapWalkSummary();
     playSound(408);
     return true;
@@ -132,20 +137,24 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
   // Escape for the HUD menu and the mailbox, the letter list and Shift+M.
   if (handleUserListKey(event)) return true;
   if (handleBoardKey(event)) return true;
+  // The targeting keys come before the remaining hotkeys: with targeting on,
+  // Escape ends it and leaves the HUD menu open. None of them is taken over
+  // the world map or a list window.
+  const bool overGameView = !worldMap.open && !listWindowOpen(*this);
+  if (overGameView && handleTargetingKey(event)) return true;
   if (handleBoardMailHotkey(*this, event)) return true;
 
   // Game hotkeys: no modifier, not repeated, with a connected session, and
   // not over the world map or a list window.
-  if (worldMap.open || listWindowOpen(*this)) return false;
+  if (!overGameView) return false;
   const bool connected = session && session->connected;
   if (k.code == SDL_SCANCODE_M && k.noModifier() && !k.repeated && connected) {
     toggleFullMap();
     return true;
   }
   // The number keys run macros and Ctrl with a letter uses an item (Ctrl+W
-  // was the user list's above); then Tab and the targeting keys.
-  if (handleMacroHotkey(event)) return true;
-  return handleTargetingKey(event);
+  // was the user list's above).
+  return handleMacroHotkey(event);
 }
 
 bool Application::handleSidePanelPagingKey(const SDL_Event& event) {

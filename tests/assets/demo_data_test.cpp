@@ -102,7 +102,8 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
       "assets/audio/sfx_401.wav",
       "assets/audio/sfx_402.wav", "assets/audio/sfx_408.wav", "assets/audio/sfx_412.wav", "assets/data/snd.dat",
       "assets/ui/splash.png",     "assets/ui/login_background.png", "assets/ui/button.png",
-      "assets/ui/dialog_box.png", "assets/textures/ghost.png", "assets/light_items.txt",
+      "assets/ui/dialog_box.png", "assets/textures/ghost.png", "assets/textures/paperpopup.png",
+      "assets/light_items.txt",
       "demo/world/map.bin",       "demo/world/map.txt",
       "assets/data/bint1.dat",    "assets/data/wm.dat",       "assets/data/bint2.dat",
       "demo/world/harbour.bin",   "demo/world/harbour.txt"};

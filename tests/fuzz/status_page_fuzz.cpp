@@ -111,6 +111,14 @@ FuzzSeeds statusPageSeeds() {
   add(1, test::userProfileBody(profile, test::LegendPlacement::Fixed, 9));
   add(1, test::userProfileBody(profile, test::LegendPlacement::Scan));
   add(1, test::userProfileBody(profile, test::LegendPlacement::None, 1));
+  // Lists that end the body, with texts shorter than two bytes in all.
+  for (const std::vector<net::LegendEntry>& legend :
+       {std::vector<net::LegendEntry>{}, std::vector<net::LegendEntry>{{4, 1, ""}},
+        std::vector<net::LegendEntry>{{4, 1, "A"}, {5, 0, ""}}}) {
+    profile.legend = legend;
+    add(1, test::userProfileBody(profile, test::LegendPlacement::Fixed, 0));
+    add(1, test::userProfileBody(profile, test::LegendPlacement::Scan, 0));
+  }
   return seeds;
 }
 

@@ -11,13 +11,18 @@
 // server's last bytes are decoded as the pump does then.
 //
 // The first input byte picks how the rest becomes the stream:
-//   even  raw: pieces of [n][n bytes], appended as they are (the stream is
-//         what came off the socket: framing, scrambling and all);
-//   odd   framed by the harness: records of [opcode][u16 BE body length]
-//         [body], each sent as the map server sends a frame (0xAA, length,
-//         opcode, sequence, body, trailer, scrambled with the static key or
-//         a derived key with its salt), one frame per piece. Shorter bodies
-//         than announced are cut at the input's end.
+//   bit 0 clear  raw: pieces of [n][n bytes], appended as they are (the
+//                stream is what came off the socket: framing, scrambling
+//                and all);
+//   bit 0 set    framed by the harness: records of [opcode][u16 BE body
+//                length][body], each sent as the map server sends a frame
+//                (0xAA, length, opcode, sequence, body, trailer, scrambled
+//                with the static key or a derived key with its salt), one
+//                frame per piece. Shorter bodies than announced are cut at
+//                the input's end;
+//   bit 1 set    the session holds no key table: every frame but those of
+//                the static opcodes comes plain, with only its three zero
+//                trailing bytes after the body.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -101,7 +106,7 @@ const Paths& paths() {
   return p;
 }
 
-void startSession(GameSession& session, int& clockTicks) {
+void startSession(GameSession& session, int& clockTicks, bool keyed) {
   net::NetTiming timing;
   // A fixed clock that moves 16 ms per update, so that every run of an
   // input sees the same times.
@@ -109,7 +114,7 @@ void startSession(GameSession& session, int& clockTicks) {
     return net::NetTiming::Clock::time_point(std::chrono::hours(1) + std::chrono::milliseconds(16 * clockTicks));
   };
   session.setTiming(std::move(timing));
-  session.keyTable = keyTable();
+  if (keyed) session.keyTable = keyTable();
   session.ownName = kCharacter;
   session.connected = true;
   session.namesWanted = true;
@@ -243,11 +248,14 @@ void pump(GameSession& session, Client& client, int& clockTicks) {
   if (session.namesWanted && session.requestEntityNames()) session.namesWanted = false;
 }
 
-Bytes framedRecord(std::uint8_t opcode, const Bytes& body, std::uint8_t sequence) {
+Bytes framedRecord(std::uint8_t opcode, const Bytes& body, std::uint8_t sequence, bool keyed) {
   const auto c = static_cast<std::uint8_t>(sequence * 37 + 11);
   const auto d = static_cast<std::uint16_t>(sequence * 4099 + 0x1234);
-  return test::clientBoundFrame(&keyTable(), opcode, body, sequence, c, d);
+  return test::clientBoundFrame(keyed ? &keyTable() : nullptr, opcode, body, sequence, c, d);
 }
+
+constexpr std::uint8_t kFramedMode = 1;
+constexpr std::uint8_t kWithoutKeyTable = 2;
 
 }  // namespace
 
@@ -257,12 +265,13 @@ int fuzzWorldStream(const std::uint8_t* data, std::size_t size) {
   std::filesystem::remove_all(paths().folder, ignored);
   std::filesystem::create_directories(paths().maps, ignored);
 
+  const bool framed = (data[0] & kFramedMode) != 0;
+  const bool keyed = (data[0] & kWithoutKeyTable) == 0;
   int clockTicks = 0;
   GameSession session;
-  startSession(session, clockTicks);
+  startSession(session, clockTicks, keyed);
   Client client;
 
-  const bool framed = data[0] % 2 == 1;
   std::size_t at = 1;
   std::uint8_t sequence = 0;
   while (at < size) {
@@ -274,7 +283,7 @@ int fuzzWorldStream(const std::uint8_t* data, std::size_t size) {
       length = std::min({length, size - at, kMaxFramedBody});
       const Bytes body(data + at, data + at + length);
       at += length;
-      const Bytes frame = framedRecord(opcode, body, sequence++);
+      const Bytes frame = framedRecord(opcode, body, sequence++, keyed);
       session.receiveBuffer.insert(session.receiveBuffer.end(), frame.begin(), frame.end());
     } else {
       const std::size_t announced = data[at++];
@@ -381,6 +390,15 @@ Frames entryFrames(const test::MapServerScript& script) {
   return frames;
 }
 
+// Each frame with the last byte of its body cut off.
+Frames shortenedByOne(const Frames& frames) {
+  Frames cut;
+  for (const auto& [opcode, body] : frames) {
+    if (!body.empty()) cut.emplace_back(opcode, Bytes(body.begin(), body.end() - 1));
+  }
+  return cut;
+}
+
 // After entry: names, the view's map blocks, entities walking, chat, steps of
 // the player, item metadata and a map file transfer.
 Frames playFrames(const test::MapServerScript& script) {
@@ -395,8 +413,12 @@ Frames playFrames(const test::MapServerScript& script) {
   for (const test::WorldEntity& e : script.entities) {
     frames.emplace_back(0x0C, test::entityStepBody(e.id, e.x, e.y, 1));
     frames.emplace_back(0x11, bytesOf({0, 0, 0, 0, 3}));
+    Bytes monsterForm = test::ownIdBody(e.id);  // a look in monster form
+    monsterForm.insert(monsterForm.end(), {0, 0, 4, 0x80, 0x21, 5});
+    frames.emplace_back(0x1D, monsterForm);
   }
   for (const test::WorldPlayer& p : script.players) {
+    frames.emplace_back(0x1D, test::lookBody(p));
     frames.emplace_back(0x0C, test::entityStepBody(p.id, p.x, p.y, 0));
     frames.emplace_back(0x0D, sayBody(0, p.id, p.name + ": Lovely day by the lake."));
     frames.emplace_back(0x1A, Bytes{static_cast<std::uint8_t>(p.id >> 24), static_cast<std::uint8_t>(p.id >> 16),
@@ -411,7 +433,11 @@ Frames playFrames(const test::MapServerScript& script) {
   frames.emplace_back(0x11, bytesOf({0, 0, 0x10, 0x92, 1}));
   frames.emplace_back(0x19, bytesOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   frames.emplace_back(0x19, bytesOf({3, 0, 1, 0x98, 0}));
+  frames.emplace_back(0x19, bytesOf({3, 0, 1, 0x98}));
+  frames.emplace_back(0x19, test::musicBody(12));
+  frames.emplace_back(0x19, bytesOf({3, 0, 1, 0x98, 0, 0, 0, 0, 0, 0, 0x55}));
   frames.emplace_back(0x29, bytesOf({0, 0, 1, 0xF5, 0, 3, 0, 1}));
+  frames.emplace_back(0x29, bytesOf({0, 0, 0, 0, 0, 3, 0, 1, 0, 20, 0, 15}));
   frames.emplace_back(0x13, bytesOf({0, 0, 1, 0xF5, 0, 55, 0, 0, 0, 12}));
   frames.emplace_back(0x8C, bytesOf({2, 1, 0, 9, 50, 60}));
   frames.emplace_back(0x67, bytesOf({1, 0, 0, 0, 90}));
@@ -520,9 +546,10 @@ Bytes recordedDemoSession(test::MapServerScript script) {
   return stream;
 }
 
-// A byte stream as raw-mode pieces of at most `piece` bytes.
-std::vector<std::uint8_t> rawPieces(const Bytes& stream, std::size_t piece) {
-  std::vector<std::uint8_t> seed{0};
+// A byte stream as raw-mode pieces of at most `piece` bytes, for a session
+// with a key table (`keyed`) or without.
+std::vector<std::uint8_t> rawPieces(const Bytes& stream, std::size_t piece, bool keyed = true) {
+  std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(keyed ? 0 : kWithoutKeyTable)};
   for (std::size_t at = 0; at < stream.size(); at += piece) {
     const std::size_t n = std::min(piece, stream.size() - at);
     seed.push_back(static_cast<std::uint8_t>(n));
@@ -534,19 +561,19 @@ std::vector<std::uint8_t> rawPieces(const Bytes& stream, std::size_t piece) {
 
 // The frames as the session receives them, cut into pieces of at most 255
 // bytes (raw mode).
-std::vector<std::uint8_t> rawSeed(const Frames& frames, std::size_t piece) {
+std::vector<std::uint8_t> rawSeed(const Frames& frames, std::size_t piece, bool keyed = true) {
   Bytes stream;
   std::uint8_t sequence = 0;
   for (const auto& [opcode, body] : frames) {
-    const Bytes frame = framedRecord(opcode, body, sequence++);
+    const Bytes frame = framedRecord(opcode, body, sequence++, keyed);
     stream.insert(stream.end(), frame.begin(), frame.end());
   }
-  return rawPieces(stream, piece);
+  return rawPieces(stream, piece, keyed);
 }
 
 // The same frames as harness records (framed mode).
-std::vector<std::uint8_t> framedSeed(const Frames& frames) {
-  std::vector<std::uint8_t> seed{1};
+std::vector<std::uint8_t> framedSeed(const Frames& frames, bool keyed = true) {
+  std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(keyed ? kFramedMode : kFramedMode | kWithoutKeyTable)};
   for (const auto& [opcode, body] : frames) {
     seed.push_back(opcode);
     net::appendU16(seed, static_cast<std::uint16_t>(body.size()));
@@ -565,6 +592,15 @@ FuzzSeeds worldStreamSeeds() {
   all.insert(all.end(), play.begin(), play.end());
   FuzzSeeds seeds{rawSeed(entry, 255), rawSeed(all, 255), rawSeed(all, 7),
                   framedSeed(entry),   framedSeed(all),   framedSeed(play)};
+  // The same without a key table; then, both ways, the entry followed by
+  // every frame of the play one byte short (most are at their shortest).
+  seeds.push_back(rawSeed(all, 255, false));
+  seeds.push_back(framedSeed(all, false));
+  Frames entryThenCut = entry;
+  const Frames cut = shortenedByOne(play);
+  entryThenCut.insert(entryThenCut.end(), cut.begin(), cut.end());
+  seeds.push_back(framedSeed(entryThenCut, true));
+  seeds.push_back(framedSeed(entryThenCut, false));
   const Bytes recorded = recordedDemoSession(script);
   if (!recorded.empty()) {
     seeds.push_back(rawPieces(recorded, 255));

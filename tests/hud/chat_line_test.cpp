@@ -303,6 +303,76 @@ TEST_F(ChatLine, MessagePaneShowsTheNewestLinesAndScrolls) {
   EXPECT_EQ(app().messagePaneScroll, 1);
 }
 
+TEST_F(ChatLine, MessagePaneStepsAsideWhileAnExpandedPageCoversTheColumn) {
+  struct Case {
+    const char* what;
+    void (*show)(Application&);
+    bool covered;
+  };
+  const Case cases[] = {
+      {"items, expanded", [](Application& a) { a.sidePanelTab = 1; a.inventoryExpanded = true; }, true},
+      {"spells, expanded", [](Application& a) { a.sidePanelTab = 2; a.spellsExpanded = true; }, true},
+      {"group, expanded", [](Application& a) { a.sidePanelTab = 3; a.groupExpanded = true; }, true},
+      {"own legend, expanded",
+       [](Application& a) { a.sidePanelTab = 0; a.userLook.userLookPage = 2; a.userLook.legendExpanded = true; },
+       true},
+      {"another player's legend, expanded",
+       [](Application& a) {
+         a.sidePanelTab = 0;
+         a.userLook.lookingAtOtherUser = true;
+         a.userLook.otherLookPage = 2;
+         a.userLook.legendExpanded = true;
+       },
+       true},
+      {"items, compact", [](Application& a) { a.sidePanelTab = 1; }, false},
+      {"expanded items behind the spells page",
+       [](Application& a) { a.sidePanelTab = 2; a.inventoryExpanded = true; }, false},
+      {"legend expanded on the stats page",
+       [](Application& a) { a.sidePanelTab = 0; a.userLook.userLookPage = 1; a.userLook.legendExpanded = true; },
+       false},
+  };
+  for (int i = 0; i < 50; ++i) app().appendMessageLog("m" + std::to_string(i));
+  app().chatSplit = 0;
+  const SDL_Rect pane{1078, 371, 170, 207};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Drawn in the open column first, so that every rectangle is set.
+    app().sidePanelTab = -1;
+    app().renderMessagePane();
+    ASSERT_GT(app().messageTrackRect.h, 0);
+    ASSERT_GT(app().effectsDividerRect.w, 0);
+    ASSERT_GT(app().effectsPaneRect.w, 0);
+
+    c.show(app());
+    SDL_SetRenderDrawColor(app().renderer->get(), 0, 0, 0, 255);
+    SDL_RenderClear(app().renderer->get());
+    app().renderMessagePane();
+    int lit = 0;
+    for (int y = pane.y; y < pane.y + pane.h; ++y) {
+      for (int x = pane.x; x < pane.x + pane.w; x += 2) {
+        const SDL_Rect at{x, y, 1, 1};
+        Uint8 px[4] = {};
+        SDL_RenderReadPixels(app().renderer->get(), &at, SDL_PIXELFORMAT_RGBA32, px, 4);
+        lit += (px[0] | px[1] | px[2]) != 0 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(lit == 0, c.covered);
+    EXPECT_EQ(app().messageTrackRect.w == 0 && app().messageThumbRect.w == 0, c.covered);
+    EXPECT_EQ(app().effectsDividerRect.w == 0, c.covered);
+    EXPECT_EQ(app().effectsPaneRect.w == 0, c.covered);
+    // The wheel over the pane scrolls it only where it is shown.
+    app().messagePaneScroll = 0;
+    app().mouseX = pane.x + 20;
+    app().mouseY = app().messageTrackRect.h > 0 ? app().messageTrackRect.y + 1 : pane.y + pane.h - 10;
+    app().handleMessagePaneMouse(test::mouseWheelEvent(1));
+    EXPECT_EQ(app().messagePaneScroll, c.covered ? 0 : 1);
+
+    app().inventoryExpanded = app().spellsExpanded = app().groupExpanded = false;
+    app().userLook.legendExpanded = app().userLook.lookingAtOtherUser = false;
+    app().userLook.userLookPage = app().userLook.otherLookPage = 0;
+  }
+}
+
 // Against the test servers: a typed line goes out as the said-line request
 // and comes back into the log and over the player as a bubble.
 TEST(ChatFlow, TypedLineComesBackIntoTheLogAndAsABubble) {

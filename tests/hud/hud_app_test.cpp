@@ -1,17 +1,21 @@
 // The HUD in a started client without HUD art: the plain frame and gauges
 // at their places, the number and info labels, the strip toggles, the menu
 // with its Quit entry, and the timer taken over from the session.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/hud/hud_layout.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
+#include "tests/support/legacy/dat_writer.h"
 
 namespace tavrin::core {
 namespace {
@@ -169,6 +173,30 @@ TEST_F(HudTest, StripTogglesChangeTheChatSettings) {
   EXPECT_EQ(app().chatLogWrapWidth, -1);
   EXPECT_TRUE(app().chatLogDirty);
   EXPECT_FALSE(app().hudMenuOpen);
+}
+
+TEST_F(HudTest, StripButtonsClickWhereTheyShould) {
+  // A sound archive whose click (408) plays for three seconds.
+  std::filesystem::create_directories("assets/data");
+  const std::string wav = test::silentWav(3000);
+  test::writeDatArchiveFile("assets/data/snd.dat", {{"408.wav", std::vector<std::uint8_t>(wav.begin(), wav.end())}});
+  struct Case {
+    int slot;
+    bool click;
+  };
+  // The mail icon and the split square are silent.
+  const Case cases[] = {{2, false}, {3, true}, {4, true}, {5, false}, {6, true}};
+  for (const Case& c : cases) {
+    app().hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
+    app().hudStripRects[static_cast<std::size_t>(c.slot)] = SDL_Rect{300, 684, 20, 18};
+    Mix_HaltChannel(-1);
+    send(clickSlot(c.slot));
+    EXPECT_EQ(Mix_Playing(-1) > 0, c.click) << c.slot;
+    if (c.slot == 2) {
+      EXPECT_TRUE(app().mail.open);
+    }
+    app().mail.open = false;
+  }
 }
 
 TEST_F(HudTest, ClicksOnTheEmptyAndGiftSlotsAreUsedUp) {

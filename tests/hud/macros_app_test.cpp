@@ -234,6 +234,10 @@ TEST_F(MacrosTest, HeldHotkeyStopsWhenReleasedOrWhenAWindowOrTheChatLineOpens) {
       {"user list", [](Application& a) { a.userListWindow.open = true; }},
       {"macro window", [](Application& a) { a.openMacroWindow(); }},
       {"leave confirmation", [](Application& a) { a.logoutConfirmOpen = true; }},
+      {"mail", [](Application& a) { a.mail.open = true; }},
+      {"boards", [](Application& a) { a.boards.open = true; }},
+      {"exchange", [](Application& a) { a.trade.exchange.open = true; }},
+      {"item creation", [](Application& a) { a.trade.creation.open = true; }},
   };
   start("0 1 T 0 hi\n");
   for (const Case& c : cases) {
@@ -250,6 +254,10 @@ TEST_F(MacrosTest, HeldHotkeyStopsWhenReleasedOrWhenAWindowOrTheChatLineOpens) {
     app->userListWindow.open = false;
     app->macros.window.open = false;
     app->logoutConfirmOpen = false;
+    app->mail.open = false;
+    app->boards.open = false;
+    app->trade.exchange.open = false;
+    app->trade.creation.open = false;
   }
   // Each press said the line once and no repetition followed.
   EXPECT_EQ(sentBeforeMarker(kChatOpcode).size(), std::size(cases));

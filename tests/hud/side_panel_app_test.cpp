@@ -57,6 +57,64 @@ TEST_F(SidePanelApp, TextPageIsRenderedAgainOnlyWhenItsLinesChange) {
   EXPECT_FALSE(lineMarked(1));
 }
 
+TEST_F(SidePanelApp, ThePagesTakeThePointerInTheirOrder) {
+  // Two parts of the panel each dragging their scrollbar: the motion belongs
+  // to the one that comes first (the legend before the effects list, the
+  // other player's description before the items page), the other keeps its
+  // scroll.
+  struct Case {
+    const char* what;
+    void (*arrange)(Application&);
+    int (*first)(const Application&);
+    int (*second)(const Application&);
+  };
+  const Case cases[] = {
+      {"legend, effects list",
+       [](Application& a) {
+         a.sidePanelTab = 0;
+         a.userLook.userLookPage = 2;
+         a.userLook.legendLines.resize(10);
+         a.userLook.legendVisibleRows = 2;
+         a.userLook.legendTrackRect = SDL_Rect{1250, 100, 10, 200};
+         a.userLook.legendThumbRect = SDL_Rect{1250, 100, 10, 20};
+         a.userLook.legendThumbDragging = true;
+         a.effectsTotalRows = 10;
+         a.effectsVisibleRows = 2;
+         a.effectsTrackRect = SDL_Rect{1261, 371, 6, 100};
+         a.effectsThumbRect = SDL_Rect{1261, 371, 6, 10};
+         a.effectsListDrag.dragging = true;
+       },
+       [](const Application& a) { return a.userLook.legendScroll; },
+       [](const Application& a) { return a.effectsScroll; }},
+      {"another player's description, items page",
+       [](Application& a) {
+         a.sidePanelTab = 0;
+         a.userLook.lookingAtOtherUser = true;
+         a.userLook.otherLookPage = 0;
+         a.userLook.otherDescDragging = true;
+         a.inventoryVisibleSlots = 13;
+         a.inventoryTrackRect = SDL_Rect{1245, 187, 27, 150};
+         a.inventoryThumbRect = SDL_Rect{1246, 187, 25, 17};
+         a.inventoryThumbDragging = true;
+       },
+       nullptr, [](const Application& a) { return a.inventoryScroll; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange(app());
+    send(test::mouseMotionEvent(1255, 450));
+    if (c.first) {
+      EXPECT_GT(c.first(app()), 0);
+    }
+    EXPECT_EQ(c.second(app()), 0);
+    send(test::mouseUpEvent(1255, 450));
+    EXPECT_FALSE(app().userLook.legendThumbDragging);
+    EXPECT_FALSE(app().effectsListDrag.dragging);
+    EXPECT_FALSE(app().userLook.otherDescDragging);
+    EXPECT_FALSE(app().inventoryThumbDragging);
+  }
+}
+
 TEST_F(SidePanelApp, OptionsScrollbarMapsThePointerOntoTheThumbTravel) {
   app().sidePanelTab = 5;
   // The page's track, and a thumb 20 high: a travel of 210 for 37 pixels of

@@ -107,10 +107,10 @@ TEST_F(DispatchTest, OwnIdPositionMapInfoAndReadiness) {
 TEST_F(DispatchTest, ShortFramesChangeNothing) {
   struct Case {
     std::uint8_t opcode;
-    std::size_t bodySize;  // one byte below the handler's minimum
+    std::size_t bodySize;  // below the handler's minimum
   };
-  // Bodies one byte short of each handler's minimum whole-frame length
-  // (which counts the 5 header and 3 trailer bytes too).
+  // Bodies well short of each handler's minimum; the exact bounds, under
+  // both keys, are in world_frame_lengths_test.cpp.
   const Case cases[] = {{0x04, 0}, {0x05, 0}, {0x15, 5},  {0x06, 3}, {0x0C, 5},
                         {0x13, 6}, {0x33, 40}, {0x8C, 0}, {0x67, 1}, {0xF1, 12}};
   for (const Case& c : cases) {
@@ -430,7 +430,7 @@ TEST_F(DispatchTest, NamesHitsSoundsTimersShakeAndCutscenes) {
   EXPECT_TRUE(session.hitNotices[0].positionKnown);
   EXPECT_EQ(session.hitNotices[0].tileX, 22);
 
-  feed(0x19, {1, 0, 0x00, 0x2A, 0});  // music sub-type 1
+  feed(0x19, {1, 0, 0x00, 0x2A, 0, 0});  // music sub-type 1
   EXPECT_TRUE(session.musicChanged);
   EXPECT_EQ(session.musicId, 42);
   session.musicChanged = false;

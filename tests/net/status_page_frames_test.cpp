@@ -239,25 +239,35 @@ TEST_P(StatusPageTest, ProfileStoresTextsLookEquipmentAndLegend) {
 }
 
 TEST_P(StatusPageTest, ProfileLegendIsFoundAtEachOfItsPlaces) {
-  const UserProfile want = sampleProfile();
+  const UserProfile sample = sampleProfile();
   struct Case {
     const char* what;
     LegendPlacement placement;
     std::size_t tail;
     int layout;
     bool found;
+    std::vector<LegendEntry> legend;
   };
   const Case cases[] = {
-      {"blocks", LegendPlacement::Blocks, 3, 1, true},
-      {"fixed", LegendPlacement::Fixed, 3, 2, true},
-      {"scan at distance 4", LegendPlacement::Scan, 3, 7, true},
-      {"nowhere", LegendPlacement::None, 3, 0, false},
-      {"list ends the body", LegendPlacement::Fixed, 0, 2, true},
-      {"six bytes left", LegendPlacement::Fixed, 6, 2, true},
-      {"seven bytes left", LegendPlacement::Fixed, 7, 0, false},
+      {"blocks", LegendPlacement::Blocks, 3, 1, true, sample.legend},
+      {"fixed", LegendPlacement::Fixed, 3, 2, true, sample.legend},
+      {"scan at distance 4", LegendPlacement::Scan, 3, 7, true, sample.legend},
+      {"nowhere", LegendPlacement::None, 3, 0, false, sample.legend},
+      {"list ends the body", LegendPlacement::Fixed, 0, 2, true, sample.legend},
+      {"six bytes left", LegendPlacement::Fixed, 6, 2, true, sample.legend},
+      {"seven bytes left", LegendPlacement::Fixed, 7, 0, false, sample.legend},
+      // A list that ends the body is whole however short its texts are.
+      {"empty list ends the body", LegendPlacement::Fixed, 0, 2, true, {}},
+      {"entry without text ends the body", LegendPlacement::Fixed, 0, 2, true, {{4, 1, ""}}},
+      {"one-letter text ends the body", LegendPlacement::Fixed, 0, 2, true, {{4, 1, "A"}}},
+      {"texts of one letter each end the body", LegendPlacement::Fixed, 0, 2, true, {{4, 1, ""}, {5, 0, "B"}}},
+      {"two-letter text ends the body", LegendPlacement::Fixed, 0, 2, true, {{4, 1, "AB"}}},
+      {"text-less entries found by the scan", LegendPlacement::Scan, 0, 7, true, {{4, 1, ""}, {5, 2, ""}}},
   };
   int counter = 0;
   for (const Case& c : cases) {
+    UserProfile want = sample;
+    want.legend = c.legend;
     session.otherProfile.legend = {{1, 1, "old"}};
     feed(test::kUserProfileOpcode, test::userProfileBody(want, c.placement, c.tail));
     ASSERT_EQ(session.otherProfileCounter, ++counter) << c.what;
@@ -295,10 +305,13 @@ TEST_P(StatusPageTest, ProfileLegendCandidatesWithImplausibleFieldsAreRejected) 
     EXPECT_TRUE(session.otherProfile.legend.empty()) << c.what;
   }
 
-  // An empty list is taken at a fixed place, never by the scan.
+  // An empty list is taken at a fixed place, never by the scan. With padding
+  // after it, the first layout reads it there (two empty blocks, then the
+  // count from the padding).
   p.legend.clear();
   feed(test::kUserProfileOpcode, test::userProfileBody(p, LegendPlacement::Fixed));
-  EXPECT_EQ(session.otherProfile.legendLayout, 2);
+  EXPECT_EQ(session.otherProfile.legendLayout, 1);
+  EXPECT_TRUE(session.otherProfile.legend.empty());
   feed(test::kUserProfileOpcode, test::userProfileBody(p, LegendPlacement::Scan));
   EXPECT_EQ(session.otherProfile.legendLayout, 0);
 }

@@ -17,7 +17,7 @@ namespace {
 
 // Load bases as the dynamic loader lists them, to check dladdr's answer.
 struct ModuleBase {
-  std::uint64_t address;
+  std::uint64_t address = 0;
   std::uintptr_t base = 0;
   std::string name;
   bool found = false;
@@ -40,7 +40,8 @@ int findModule(dl_phdr_info* info, std::size_t, void* data) {
 }
 
 ModuleBase moduleOf(std::uint64_t address) {
-  ModuleBase module{address};
+  ModuleBase module;
+  module.address = address;
   dl_iterate_phdr(findModule, &module);
   return module;
 }

@@ -1,6 +1,8 @@
 // The in-game key chain: which link takes which key in which state.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
 
@@ -208,6 +210,54 @@ TEST_F(InGameKeysTest, WhileTextIsTypedTheWindowKeysAreSkippedEscapeIncluded) {
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(app().textEntryPromptKind, 0);
   EXPECT_TRUE(app().linkDialog.open);
+}
+
+TEST_F(InGameKeysTest, EscapeEndsTargetingBeforeItClosesTheHudMenu) {
+  app().session->connected = true;
+  for (const std::uint16_t mode : {std::uint16_t{0x001}, std::uint16_t{0x101}}) {
+    SCOPED_TRACE(mode);
+    app().hudMenuOpen = true;
+    app().setTargetingMode(mode);
+    ASSERT_TRUE(app().targetingOn);
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(app().targetingOn);
+    EXPECT_FALSE(app().targetLocked);
+    EXPECT_TRUE(app().hudMenuOpen);
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(app().hudMenuOpen);
+  }
+}
+
+TEST_F(InGameKeysTest, TheExchangeAndItemCreationTakeKeysBeforeTheMacroWindow) {
+  struct Case {
+    const char* what;
+    void (*open)(Application&);
+    bool (*shown)(const Application&);
+  };
+  const Case cases[] = {
+      {"exchange", [](Application& a) { a.trade.exchange.open = true; },
+       [](const Application& a) { return a.trade.exchange.open; }},
+      {"item creation",
+       [](Application& a) {
+         a.session->connected = true;
+         a.openCreation();
+         a.session->connected = false;
+       },
+       [](const Application& a) { return a.trade.creation.open; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app().openMacroWindow();
+    c.open(app());
+    ASSERT_TRUE(c.shown(app()));
+    // Escape closes the window that has the keys first; the next one the
+    // macro window.
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(c.shown(app()));
+    EXPECT_TRUE(app().macros.window.open);
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(app().macros.window.open);
+  }
 }
 
 TEST_F(InGameKeysTest, ConfirmationsAndTheDisconnectedNoticeReadThePlaceOfTheKey) {

@@ -107,6 +107,32 @@ TEST_F(MemoryOverlayTest, HWithTheOverlayClosedWalksNothing) {
   EXPECT_EQ(app().memoryStats.heap.heapsWalked, 0u);
 }
 
+TEST_F(MemoryOverlayTest, HWalksNothingWhileAWindowThatTakesKeysIsOpen) {
+  struct Case {
+    const char* what;
+    bool* open;
+  };
+  const Case cases[] = {
+      {"user list", &app().userListWindow.open}, {"ranking", &app().rankingWindow.open},
+      {"boards", &app().boards.open},            {"mail", &app().mail.open},
+      {"macro window", &app().macros.window.open}, {"exchange", &app().trade.exchange.open},
+      {"item creation", &app().trade.creation.open},
+  };
+  app().session->diagnosticsLevel = 1;
+  press(SDL_SCANCODE_F12);
+  ASSERT_TRUE(app().memoryOverlayOpen);
+  for (const Case& c : cases) {
+    app().memoryStats.heap = platform::HeapSummary{};
+    *c.open = true;
+    press(SDL_SCANCODE_H);
+    *c.open = false;
+    EXPECT_EQ(app().memoryStats.heap.heapsWalked, 0u) << c.what;
+    ASSERT_TRUE(app().memoryOverlayOpen) << c.what;
+  }
+  press(SDL_SCANCODE_H);
+  EXPECT_EQ(app().memoryStats.heap.heapsWalked, 1u);
+}
+
 TEST_F(MemoryOverlayTest, LosingThePermissionOrTheSessionClosesIt) {
   app().session->diagnosticsLevel = 1;
   press(SDL_SCANCODE_F12);

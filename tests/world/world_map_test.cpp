@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -457,6 +458,109 @@ TEST_F(WorldMapWindow, TheWindowHoldsTheArrowsAndTheGameHotkeys) {
   key(SDL_SCANCODE_TAB);
   EXPECT_FALSE(app->targetingOn);
   app->session->connected = false;
+}
+
+TEST_F(WorldMapWindow, TheWindowsDrawnOverItTakeThePointerFirst) {
+  struct Case {
+    const char* what;
+    std::function<void(Application&)> open;
+    std::function<SDL_Rect(const Application&)> rect;
+    std::function<WindowPlacement&(Application&)> placement;
+  };
+  const Case cases[] = {
+      {"paper popup",
+       [](Application& a) {
+         net::PaperText p;
+         p.mode = kPaperReadOnly;
+         p.slot = 3;
+         p.columns = 20;
+         p.rows = 10;
+         p.text = "Notice";
+         a.session->paper = p;
+         ++a.session->paperCounter;
+       },
+       [](const Application& a) { return a.paperPopup.sheetRect; },
+       [](Application& a) -> WindowPlacement& { return a.paperPopup.placement; }},
+      {"merchant",
+       [](Application& a) {
+         net::DialogMenu m;
+         m.kind = kShopBuy;
+         m.menuId = 90;
+         m.text = "Wares:";
+         net::MenuEntry e;
+         e.name = "Herb";
+         e.value = 5;
+         m.entries = {e};
+         a.session->menu = m;
+         ++a.session->menuCounter;
+       },
+       [](const Application& a) { return a.shop.windowRect; },
+       [](Application& a) -> WindowPlacement& { return a.shop.placement; }},
+      {"NPC dialog",
+       [](Application& a) {
+         net::DialogPrompt d;
+         d.kind = 1;
+         d.dialogId = 77;
+         d.text = "Welcome.";
+         a.session->dialog = d;
+         ++a.session->dialogCounter;
+       },
+       [](const Application& a) { return a.npcDialog.placement.rect; },
+       [](Application& a) -> WindowPlacement& { return a.npcDialog.placement; }},
+      {"exchange",
+       [](Application& a) {
+         a.session->exchange.reset();
+         a.session->exchange.active = true;
+         a.session->exchange.partnerId = 601;
+         a.session->exchange.partnerName = "Wanderer";
+         ++a.session->exchangeCounter;
+       },
+       [](const Application& a) { return a.trade.exchange.windowRect; },
+       [](Application& a) -> WindowPlacement& { return a.trade.exchange.placement; }},
+      {"item creation",
+       [](Application& a) {
+         a.session->connected = true;
+         a.openCreation();
+         a.session->connected = false;
+       },
+       [](const Application& a) { return a.trade.creation.windowRect; },
+       [](Application& a) -> WindowPlacement& { return a.trade.creation.placement; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open(*app);
+    app->update(1.0 / 60.0);
+    drawGameFrame();
+    const SDL_Rect r = c.rect(*app);
+    ASSERT_GT(r.w, 0);
+    // A destination right under a plain spot of the window's plate.
+    const SDL_Point spot{r.x + 6, r.y + 6};
+    ASSERT_GE(spot.x - kOriginX, 0);
+    ASSERT_GE(spot.y - kOriginY, 0);
+    net::WorldMapInfo map = sampleMap();
+    map.destinations[0].x = spot.x - kOriginX;
+    map.destinations[0].y = spot.y - kOriginY;
+    arrive(map);
+    app->updateWorldMap(0.0);
+    ASSERT_TRUE(app->worldMap.open);
+    ASSERT_EQ(pickWorldMapMarker(app->worldMap, spot.x, spot.y, 0, 0), 0);
+
+    app->handleEvent(test::mouseMotionEvent(spot.x, spot.y));
+    EXPECT_EQ(app->worldMap.hover, -1);
+    app->handleEvent(test::mouseDownEvent(spot.x, spot.y));
+    EXPECT_FALSE(app->worldMap.pressed);
+    EXPECT_TRUE(c.placement(*app).dragging);
+    app->handleEvent(test::mouseUpEvent(spot.x, spot.y));
+    EXPECT_EQ(app->worldMap.travelTarget, -1);
+    EXPECT_FALSE(c.placement(*app).dragging);
+
+    app->closeWorldMap();
+    app->paperPopup.open = false;
+    app->shop.open = false;
+    app->npcDialog.open = false;
+    app->trade.exchange.open = false;
+    app->closeCreation();
+  }
 }
 
 TEST_F(WorldMapWindow, DrawsThePictureCentredWithDiscsAndTheArtMessageWithoutIt) {

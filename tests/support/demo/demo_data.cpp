@@ -3,6 +3,7 @@
 #include "tests/support/demo/demo_ui_art.h"
 #include "tests/support/demo/demo_macro_art.h"
 #include "tests/support/demo/demo_status_art.h"
+#include "tests/support/demo/demo_window_art.h"
 
 #include <fstream>
 #include <map>
@@ -216,6 +217,7 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
 
   for (const auto& [path, png] : demoUiPictures()) out.write(path, png);
   out.write("assets/textures/ghost.png", ghostPicture());
+  out.write(kPaperPicturePath, paperPicture());
   // The looks that light up dark maps: the demo player's shield is its
   // lantern.
   out.write("assets/light_items.txt",
@@ -233,6 +235,7 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   std::vector<DatFileEntry> bint2 = demoWorldMapSymbolEntries();
   for (DatFileEntry& entry : demoStatusArtEntries()) bint2.push_back(std::move(entry));
   for (DatFileEntry& entry : demoMacroArtEntries()) bint2.push_back(std::move(entry));
+  for (DatFileEntry& entry : demoWindowArtEntries()) bint2.push_back(std::move(entry));
   out.write("assets/data/bint2.dat", makeDatArchive(bint2));
   writeDemoMap(out, "harbour", harbour);
 

@@ -30,6 +30,8 @@
 //                             the splash, title screen and login form pictures
 //   assets/textures/ghost.png the picture dead players are drawn as
 //                             (see demo_ghost.h)
+//   assets/textures/paperpopup.png  the paper popup's sheet
+//                             (see demo_window_art.h)
 //   demo/world/map.bin        the map grid (u16 BE width and height, then
 //                             per cell u16 BE ground, passability, object)
 //   demo/world/map.txt        the map's id, name, size, light and the
@@ -39,7 +41,9 @@
 //                             destination symbols (see demo_world_map.h),
 //                             and the status windows' interface art: userlook.epf,
 //                             statbuts.epf, invenbut.epf, USERLIST.epf,
-//                             butt001.epf and their palettes (see demo_status_art.h)
+//                             butt001.epf and their palettes (see demo_status_art.h),
+//                             and the game windows' plates and the scrollbar
+//                             (see demo_window_art.h)
 //   demo/world/harbour.bin    the harbour the world map leads to (map id 8),
 //   demo/world/harbour.txt    as map.bin and map.txt
 //   assets/cutscenes/1/       01.png, 02.png, 03.png and scene.txt: the

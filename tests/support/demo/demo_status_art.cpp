@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/support/demo/demo_button_art.h"
 #include "tests/support/demo/demo_page_buttons.h"
 #include "tests/support/demo/pixel_canvas.h"
 #include "tests/support/legacy/palette_writer.h"
@@ -124,35 +125,6 @@ PixelCanvas statButton(int glyph, bool lit) {
   return c;
 }
 
-enum Wide { kWideEdge = 1, kWideFace, kWidePressed, kWideDisabled, kWideHighlight, kWideGlyph, kWideDimGlyph };
-
-// kind 0 previous, 1 next, 2 close, 3 OK; state 0 normal, 1 pressed, 2 disabled,
-// 3 highlighted.
-PixelCanvas wideButton(int kind, int state) {
-  constexpr int kFaces[4] = {kWideFace, kWidePressed, kWideDisabled, kWideHighlight};
-  PixelCanvas c(63, 24);
-  box(c, 0, 0, 63, 24, kWideEdge, kFaces[state]);
-  c.fillRect(2, 2, 61, 3, state == 1 ? kWideEdge : kWideHighlight);
-  const int glyph = state == 2 ? kWideDimGlyph : kWideGlyph;
-  for (int i = 0; i < 6; ++i) {
-    if (kind == 0) c.fillRect(24 + i, 12 - i, 25 + i, 12 + i + 1, glyph);
-    if (kind == 1) c.fillRect(38 - i, 12 - i, 39 - i, 12 + i + 1, glyph);
-  }
-  if (kind == 3) {
-    for (int d = -1; d <= 1; ++d) {
-      c.line(24, 12 + d, 29, 17 + d, glyph);
-      c.line(29, 17 + d, 39, 7 + d, glyph);
-    }
-  }
-  if (kind == 2) {
-    for (int d = -1; d <= 1; ++d) {
-      c.line(25 + d, 6, 37 + d, 18, glyph);
-      c.line(37 + d, 6, 25 + d, 18, glyph);
-    }
-  }
-  return c;
-}
-
 enum List { kListEdge = 1, kListBody, kListWell, kListBand, kListLight };
 
 PixelCanvas userListFrame() {
@@ -194,8 +166,6 @@ std::vector<DatFileEntry> demoStatusArtEntries() {
       palette({{60, 36, 14}, {170, 140, 96}, {236, 196, 104}, {50, 30, 10}, {200, 170, 120}});
   const PaletteSpec listPalette =
       palette({{10, 30, 56}, {46, 84, 124}, {20, 48, 80}, {70, 116, 160}, {120, 170, 210}});
-  const PaletteSpec widePalette = palette(
-      {{12, 28, 44}, {70, 120, 160}, {50, 90, 130}, {90, 100, 110}, {120, 180, 220}, {230, 244, 252}, {150, 160, 170}});
 
   std::vector<EpfFrameSpec> look = {toFrame(profilePage()), toFrame(equipmentPage()), toFrame(statsPage()),
                                     toFrame(legendPage())};
@@ -205,16 +175,6 @@ std::vector<DatFileEntry> demoStatusArtEntries() {
   stat[3] = toFrame(statButton(1, false));
   stat[8] = toFrame(statButton(1, true));
   stat[4] = toFrame(statButton(2, false));
-  std::vector<EpfFrameSpec> wide(184);
-  for (int s = 0; s < 4; ++s) {
-    wide[static_cast<std::size_t>(120 + s)] = toFrame(wideButton(2, s));
-    wide[static_cast<std::size_t>(176 + s)] = toFrame(wideButton(0, s));
-    wide[static_cast<std::size_t>(180 + s)] = toFrame(wideButton(1, s));
-    // The macro window's previous, OK and next.
-    wide[static_cast<std::size_t>(72 + s)] = toFrame(wideButton(0, s));
-    wide[static_cast<std::size_t>(56 + s)] = toFrame(wideButton(3, s));
-    wide[static_cast<std::size_t>(76 + s)] = toFrame(wideButton(1, s));
-  }
   std::vector<DatFileEntry> entries = {
       {"userlook.epf", makeEpfSprite(look)},
       {"userlook.pal", makePaletteFile(lookPalette)},
@@ -222,10 +182,9 @@ std::vector<DatFileEntry> demoStatusArtEntries() {
       {"button.pal", makePaletteFile(buttonPalette)},
       {"USERLIST.epf", makeEpfSprite({toFrame(userListFrame())})},
       {"USERLIST.pal", makePaletteFile(listPalette)},
-      {"butt001.epf", makeEpfSprite(wide)},
-      {"butt001.pal", makePaletteFile(widePalette)},
   };
   for (DatFileEntry& entry : demoPageButtonEntries()) entries.push_back(std::move(entry));
+  for (DatFileEntry& entry : demoButtonEntries()) entries.push_back(std::move(entry));
   return entries;
 }
 

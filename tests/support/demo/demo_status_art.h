@@ -4,10 +4,9 @@
 // each 192 x 287), its buttons ("statbuts.epf" frames 2-4 and 7-8, 26 x 26,
 // with "button.pal"), the page buttons every page shares, the arrows and
 // the legend size toggle among them (see demo_page_buttons.h), the user list frame
-// ("USERLIST.epf", 707 x 450) and the list and ranking buttons
-// ("butt001.epf" frames 120-123 close, 176-179 previous, 180-183 next,
-// 63 x 24; also 56-59 OK, 72-75 previous and 76-79 next of the macro
-// window). Written as "assets/data/bint2.dat".
+// ("USERLIST.epf", 707 x 450) and the wide buttons of the lists, the
+// ranking and the other windows (see demo_button_art.h). Written as
+// "assets/data/bint2.dat".
 #pragma once
 
 #include <vector>

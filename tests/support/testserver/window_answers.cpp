@@ -451,7 +451,10 @@ void WindowAnswers::answerBoard(const BoardRequest& r, const Send& send) {
         send(kBoardOpcode, postResultBody(result(false, false, "There is no one called " + r.recipient + ".")));
         return;
       }
-      const auto [month, day] = today_ ? today_() : systemToday();
+      // Named locals: a lambda may not capture structured bindings (clang 14).
+      const std::pair<int, int> today = today_ ? today_() : systemToday();
+      const int month = today.first;
+      const int day = today.second;
       const auto deliver = [&](const std::string& from, const std::string& subject, const std::string& text) {
         int id = 0;
         for (const BoardPost& p : mail_) id = std::max(id, p.id);

@@ -30,7 +30,7 @@ Bytes positionBody(int x, int y) {
 Bytes musicBody(int number) {
   Bytes body = {1, 0};
   net::appendU16(body, static_cast<std::uint16_t>(number));
-  body.push_back(0);
+  body.insert(body.end(), 2, 0);  // two bytes the client does not use
   return body;
 }
 
@@ -140,6 +140,16 @@ Bytes appearBody(const WorldPlayer& p) {
   put8(58, p.nameColour);
   put8(59, static_cast<int>(p.name.size()));
   net::appendBytes(body, p.name);
+  return body;
+}
+
+Bytes lookBody(const WorldPlayer& p) {
+  // From the gender on the appear body is the look body; before it the
+  // appear packet has the tile and direction, the look packet only the id.
+  constexpr std::ptrdiff_t kGenderIndex = 14 - 5;
+  const Bytes appear = appearBody(p);
+  Bytes body = ownIdBody(p.id);
+  body.insert(body.end(), appear.begin() + kGenderIndex, appear.end());
   return body;
 }
 

@@ -125,6 +125,9 @@ Bytes entityListBody(const std::vector<WorldEntity>& entities);
 Bytes entityStepBody(std::uint32_t id, int fromX, int fromY, int direction);
 Bytes entityRemovalBody(std::uint32_t id);
 Bytes appearBody(const WorldPlayer& player);
+// The look packet (0x1D) of a player: its id, then the appear packet's look
+// block, name colour and name, each 5 bytes earlier than there.
+Bytes lookBody(const WorldPlayer& player);
 Bytes namesBody(const std::vector<std::pair<std::uint32_t, std::string>>& names);
 Bytes metadataListBody(const std::vector<std::pair<std::string, std::uint32_t>>& names);
 Bytes metadataBlobBody(const std::string& name, std::uint32_t crc, const Bytes& compressed);
