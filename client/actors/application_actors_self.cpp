@@ -56,6 +56,9 @@ bool Application::drawLocalPlayer() {
   const int vy = py - camera->y() + camera->shakeOffsetY();
   const net::OwnAppearance* own = session ? &session->ownAppearance : nullptr;
   const int state = own ? own->state : 0;
+  // The paperdoll walks while its walking clock runs (it also runs while a
+  // planned path waits for its next step); a mount and a monster look walk
+  // only during a step.
   const bool walking = walkAnimClock > 0.0;
 
   // Dead: the ghost picture when there is one. It is clickable but no
@@ -82,7 +85,7 @@ bool Application::drawLocalPlayer() {
     form.direction = drawnFacing(facing);
     form.drawX = px;
     form.drawY = py;
-    form.moving = walking;
+    form.moving = playerMoving;
     form.walkTime = walkAnimClock;
     form.idlePhase = ownAnimClock;
     form.walkSpeed = own->walkSpeed;
@@ -97,7 +100,7 @@ bool Application::drawLocalPlayer() {
 
   MountedRider rider;
   if (state == kStateRiding && own->formSprite >= 1) {
-    rider = mountRider(own->formSprite, facing, walking, walkAnimClock, px, py);
+    rider = mountRider(own->formSprite, facing, playerMoving, walkAnimClock, px, py);
   }
 
   const PaperdollParts look =

@@ -58,7 +58,7 @@ struct MusicPlayer {
   std::unique_ptr<Mp3Stream> current;
   std::vector<std::uint8_t> mixBuffer;
   std::atomic<bool> trackEnded{false};
-  std::size_t memoryEstimate = 0;
+  std::size_t memoryEstimate = 0;    // written and read on the main thread only
   std::atomic<int> volume{128};
   bool hooked = false;               // the mixer's music hook points here
   int deviceRate = 44100;

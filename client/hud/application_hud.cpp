@@ -172,6 +172,8 @@ void Application::releaseHudTextures() {
   releaseSidePanelTextures();
   for (HudLabel& label : infoLabelCache) label = HudLabel{};
   for (HudLabel& label : barLabelCache) label = HudLabel{};
+  // The effects list's lines.
+  effectLineTextures.clear();
 }
 
 }  // namespace tavrin::core

@@ -129,7 +129,7 @@ void Application::renderHudBars() {
   if (status) {
     texts[0] = formatThousandsComma(static_cast<std::uint32_t>(v.vita));
     texts[1] = formatThousandsComma(static_cast<std::uint32_t>(v.mana));
-    texts[2] = formatThousandsComma(static_cast<std::uint32_t>(v.gold));
+    texts[2] = formatThousandsComma(v.gold);
     texts[3] = formatThousandsComma(static_cast<std::uint32_t>(v.exp));
   }
   if (session->positionKnown) {

@@ -285,7 +285,12 @@ bool Application::handleInventoryMouse(const SDL_Event& event) {
 }
 
 void Application::updateInventoryEdgeScroll(double dt) {
-  if (pressedItemSlot == 0 || !itemDragMoved || inventorySlotArea.h <= 0) return;
+  // Without a drag the countdown is 0, so the next drag's first step into
+  // an edge moves at once.
+  if (pressedItemSlot == 0 || !itemDragMoved || inventorySlotArea.h <= 0) {
+    inventoryEdgeScrollTimer = 0.0;
+    return;
+  }
   const int zone = edgeZone(mouseY, inventorySlotArea.y, inventorySlotArea.y + inventorySlotArea.h, 6);
   if (zone == 0) {
     inventoryEdgeScrollTimer = 0.0;

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -57,6 +58,12 @@ int titleEntryAt(int x, int y) {
     if (y >= top && y <= top + kTitleButtonH - 1) return i;
   }
   return -1;
+}
+
+int titleStatusX(int textWidth) {
+  const int centred = kTitleButtonX + (kTitleButtonW - textWidth) / 2;
+  const int rightmost = kCanvasWidth - kTitleStatusMargin - textWidth;
+  return std::max(kTitleStatusMargin, std::min(centred, rightmost));
 }
 
 void Application::setLoginStatus(const std::string& text, bool ok) {

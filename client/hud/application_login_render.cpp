@@ -83,7 +83,7 @@ void Application::renderTitleMenu() {
   if (!loginFormOpen && !loginFormMessage.empty()) {
     const Color colour = loginStatusOk ? rgba(140, 235, 150) : rgba(230, 90, 70);
     if (auto text = renderLine(*renderer, font, loginFormMessage, colour, uiScale)) {
-      drawTextTexture(text->texture, kTitleButtonX + (kTitleButtonW - text->w) / 2, 666);
+      drawTextTexture(text->texture, titleStatusX(text->w), kTitleStatusY);
     }
   }
 }

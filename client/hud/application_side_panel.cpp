@@ -17,6 +17,7 @@ constexpr int kTextPageBottom = 360;
 constexpr int kTextPageX = 1074;
 constexpr int kTextPageIconTextX = 1098;
 constexpr int kTextPageWidth = 191;
+constexpr int kTextPageIconCell = 22;
 
 bool sameLines(const std::vector<PanelTextLine>& a, const std::vector<PanelTextLine>& b) {
   if (a.size() != b.size()) return false;
@@ -170,6 +171,19 @@ void Application::renderPanelTextPage() {
   const int textX = anyIcon ? kTextPageIconTextX : kTextPageX;
   int top = kTextPageTop;
   for (std::size_t i = 0; i < panelTextLines.size() && top + rowHeight <= kTextPageBottom; ++i, top += rowHeight) {
+    const PanelTextLine& line = panelTextLines[i];
+    if (ItemIcon* icon = line.icon >= 0 ? getItemIcon(line.icon, line.iconColour) : nullptr; icon && icon->texture) {
+      // Fitted into the cell when its larger side is wider, centred in it.
+      int w = icon->texture->width();
+      int h = icon->texture->height();
+      const int larger = std::max(w, h);
+      if (larger > kTextPageIconCell) {
+        w = std::max(1, w * kTextPageIconCell / larger);
+        h = std::max(1, h * kTextPageIconCell / larger);
+      }
+      renderer->drawScaled(*icon->texture, kTextPageX + (kTextPageIconCell - w) / 2, top + (rowHeight - h) / 2, w,
+                           h);
+    }
     if (i < panelTextTextures.size() && panelTextTextures[i]) {
       drawTextTexture(*panelTextTextures[i], textX, top + (rowHeight - textHeight) / 2);
     }

@@ -179,6 +179,7 @@ void Application::forgetTargeting() {
   spellTarget = 0;
   generalTargetLostTime = 0.0;
   spellTargetLostTime = 0.0;
+  targetPulseClock = 0.0;
   targetKind = 0;
   heldArrows = 0;
   heldArrowKey = 0;

@@ -22,6 +22,12 @@ inline constexpr int kTitleButtonW = 300;
 inline constexpr int kTitleButtonH = 54;
 // Title entry under the pointer, or -1 (the gaps between buttons hit nothing).
 int titleEntryAt(int x, int y);
+// Left edge of the title screen's status line, `textWidth` wide: centred on
+// the button column, but moved left as far as needed to end kTitleStatusMargin
+// inside the canvas, and never starting left of that margin.
+inline constexpr int kTitleStatusMargin = 8;
+inline constexpr int kTitleStatusY = 666;
+int titleStatusX(int textWidth);
 
 // Login form.
 inline constexpr SDL_Rect kLoginFormRect{486, 282, 308, 156};

@@ -11,14 +11,14 @@ constexpr Uint32 kRendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESEN
 
 Uint8 clampAlpha(int alpha) { return static_cast<Uint8>(std::clamp(alpha, 0, 255)); }
 
-Texture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+Texture textureFromSurface(SDL_Renderer* renderer, TextureRegistry& registry, SDL_Surface* surface) {
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
   SDL_FreeSurface(surface);
   if (!tex) {
     throw std::runtime_error(std::string("Renderer::renderText: SDL_CreateTextureFromSurface failed: ") +
                              SDL_GetError());
   }
-  return Texture(tex);
+  return Texture(tex, registry);
 }
 
 }  // namespace
@@ -45,6 +45,9 @@ Renderer::Renderer(Window& window, const std::string& driverName) {
 }
 
 Renderer::~Renderer() {
+  // SDL frees the textures with the renderer: every handle still holding
+  // one is emptied first.
+  textures_.releaseAll();
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
@@ -153,14 +156,14 @@ Texture Renderer::renderText(const resource::Font& font, const std::string& text
     throw std::runtime_error(std::string("Renderer::renderText: TTF_RenderUTF8_Blended failed: ") +
                              SDL_GetError());
   }
-  return textureFromSurface(renderer_, surface);
+  return textureFromSurface(renderer_, textures_, surface);
 }
 
 Texture Renderer::renderTextSolid(const resource::Font& font, const std::string& text, Color color) {
   const char* s = text.empty() ? " " : text.c_str();
   SDL_Surface* surface = TTF_RenderUTF8_Solid(font.get(), s, toSdlColor(color));
   if (!surface) throw std::runtime_error(SDL_GetError());
-  return textureFromSurface(renderer_, surface);
+  return textureFromSurface(renderer_, textures_, surface);
 }
 
 }  // namespace tavrin

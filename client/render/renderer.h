@@ -25,6 +25,9 @@ class Renderer {
   SDL_Renderer* get() const { return renderer_; }
   // Name of the driver SDL really chose; empty when it could not be read.
   const std::string& name() const { return name_; }
+  // The textures made on this renderer; those still alive when it goes are
+  // released with it.
+  TextureRegistry& textureRegistry() { return textures_; }
 
   void clear();
   void present();
@@ -52,6 +55,7 @@ class Renderer {
  private:
   SDL_Renderer* renderer_ = nullptr;
   std::string name_;
+  TextureRegistry textures_;
 };
 
 }  // namespace tavrin

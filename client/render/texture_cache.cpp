@@ -48,7 +48,7 @@ Texture& TextureCache::load(const std::string& path) {
     else texture = IMG_LoadTexture(sdlRenderer, path.c_str());
   }
   if (!texture) throw std::runtime_error("Failed to load texture '" + path + "': " + SDL_GetError());
-  return entries_.emplace(path, Texture(texture)).first->second;
+  return entries_.emplace(path, Texture(texture, renderer_->textureRegistry())).first->second;
 }
 
 Texture& TextureCache::create(const std::string& name, int width, int height, const std::vector<std::uint8_t>& rgba) {
@@ -69,7 +69,7 @@ Texture& TextureCache::create(const std::string& name, int width, int height, co
     SDL_DestroyTexture(raw);
     throw std::runtime_error("Failed to upload pixel data for '" + name + "': " + error);
   }
-  return entries_.emplace(name, Texture(raw)).first->second;
+  return entries_.emplace(name, Texture(raw, renderer_->textureRegistry())).first->second;
 }
 
 Texture& TextureCache::updateFromRGBA(const std::string& name, int width, int height,

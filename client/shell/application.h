@@ -262,6 +262,7 @@ class Application {
   double statusRequestTimer = 0.0;
   double statusRefreshTimer = 0.0;
   int statusValueSeen = 0;
+  double groupRefreshTimer = 0.0;  // countdown to the group page's next request
   double namesRequestTimer = 0.5;
   int shakeCounterSeen = 0;
   // Map data upkeep.
@@ -865,7 +866,8 @@ class Application {
   bool loadTimerGlyphs();
   void updateHudTimer(double dt);
   // Free the owned textures (before the renderer goes): the server notice
-  // lines; the info and bar labels with the side panel's text page.
+  // lines; the info and bar labels with the side panel's text page and the
+  // effects list's lines.
   void releaseNoticeTextures();
   void releaseHudTextures();
   struct NoticeLine {
@@ -1343,7 +1345,10 @@ class Application {
   // --- world map window (client/world/application_world_map.cpp) ------------
   void openWorldMap();
   void closeWorldMap();
-  // Opens the window from a new record of the session, then walks a travel.
+  // Opens the window from a new record of the session; while it is open, a
+  // different record opens it again.
+  void takeWorldMapRecord();
+  // Walks a travel on and ends it in the travel request.
   void updateWorldMap(double dt);
   bool handleWorldMapMouse(const SDL_Event& event);
   // Esc, the arrows and Return while the window is open; true when taken.
@@ -1371,7 +1376,8 @@ class Application {
   void refreshMemoryStats();
   void renderMemoryOverlay();
   // --- NPC dialog, merchant window, paper popup (client/windows/) --------
-  void updateNpcWindows();  // opens them on new records
+  void updateNpcWindows();  // opens the dialog and the merchant window on new records
+  void updatePaperPopup();  // opens the paper on a new record
   void resetNpcWindows();   // session reset: closed, counter copies taken
   void renderNpcDialog();
   void renderShop();
@@ -1467,6 +1473,7 @@ class Application {
   void updateSettingsAutosave(double dt);
   void updateInGame(double dt);
   void updateTimedRequests(double dt);
+  void updateGroupRefresh(double dt);
   void updateMapUpkeep(double dt);
   void updateMapCacheFiles(double dt);
   void takeServerEvents(double dt);

@@ -3,7 +3,6 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
-#include <mutex>
 #include <stdexcept>
 
 #include "client/assets/dat_archive.h"
@@ -62,10 +61,9 @@ std::uint64_t audioEstimate(const Application& app) {
     if (chunk) bytes += chunkBytes(chunk) + 24;
   }
   bytes += app.loginMusicBytes.size();
-  if (MusicPlayer* player = app.music.player.get()) {
-    std::lock_guard<std::mutex> lock(player->mutex);
-    bytes += player->memoryEstimate;
-  }
+  // The player's estimate is the main thread's own: its mutex, which holds
+  // up the audio thread, is not taken for it.
+  if (const MusicPlayer* player = app.music.player.get()) bytes += player->memoryEstimate;
   return bytes;
 }
 

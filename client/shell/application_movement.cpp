@@ -246,7 +246,12 @@ void Application::updatePlayerMovement(double dt) {
     }
   }
 
-  // 14. Countdowns.
+  // 14. Countdowns: the view refresh's dimming, the turn wait, the step
+  // block and the attack cooldown.
+  if (refreshPending) {
+    refreshTimeout -= dt;
+    if (refreshTimeout <= 0.0) refreshPending = false;
+  }
   if (turnWait > 0.0) turnWait -= dt;
   if (stepBlockTimer > 0.0) stepBlockTimer -= dt;
   if (attackCooldown > 0.0) attackCooldown -= dt;

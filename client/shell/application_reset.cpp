@@ -28,6 +28,28 @@ void Application::resetSession() {
   suppressNextText = false;
   speechBubbles.clear();
   resetChatSession();
+
+  // Drags of the items and spells pages end here: a button held across the
+  // reset must not drop or swap anything of the next session when it is let
+  // go. The pending spell goes with targeting below.
+  pressedItemSlot = 0;
+  itemDragMoved = false;
+  inventoryEdgeScrollTimer = 0.0;
+  inventorySlotArea = SDL_Rect{0, 0, 0, 0};
+  pressedSpellSlot = 0;
+  spellDragMoved = false;
+  spellEdgeScrollTimer = 0.0;
+  spellSlotArea = SDL_Rect{0, 0, 0, 0};
+  castFlashSlot = 0;
+  castFlashAge = 0.0;
+  spellSlotRects.clear();
+
+  // The group page: its thumb drag ends (expansion and scroll stay, as for
+  // the other pages); it asks for its members at once in the next session.
+  groupThumbDragging = false;
+  groupDragStartY = 0;
+  groupDragStartScroll = 0;
+  groupRefreshTimer = 0.0;
   forgetTargeting();
 
   // Throw confirmation; a prompt received before the reset does not open it.
@@ -52,6 +74,9 @@ void Application::resetSession() {
   if (session) userLook.otherProfileSeen = session->otherProfileCounter;
 
   currentMapId = -1;
+  // The confirmed tile and its counter copy, the planned path and the
+  // running step.
+  forgetPlayerPosition();
   if (session) session->entities.clear();
 
   refreshWanted = false;

@@ -59,6 +59,9 @@ void Application::shutdown() noexcept {
   fallbackPickRects.clear();
   labelAnchors.clear();
   labelCache.clear();
+  // The status page's labels and legend lines.
+  for (StatLabel& label : userLook.statLabels) label = StatLabel{};
+  userLook.legendLineTextures.clear();
   splashTexture = nullptr;
   loginBackgroundTexture = nullptr;
   loginButtonTexture = nullptr;
@@ -92,8 +95,10 @@ void Application::shutdown() noexcept {
   uiFontLarge.reset();
   chatFont.reset();
 
-  // 8. Composed character textures (owned by the cache: only the records go),
-  // the character part library, and the HUD's labels and text page.
+  // 8. The floating texts, the composed character textures (owned by the
+  // cache: only the records go), the character part library, and the HUD's
+  // labels and pages.
+  floatingTexts.clear();
   characterSprites.clear();
   characterCycles.clear();
   characterParts.reset();
@@ -109,7 +114,8 @@ void Application::shutdown() noexcept {
   ridingsRenderer.reset();
   releaseItemGraphics();
 
-  // 10. Texture cache, renderer, window.
+  // 10. Texture cache, renderer, window. A texture some member still holds
+  // goes with the renderer, which leaves that handle empty.
   textures.reset();
   renderer.reset();
   window.reset();

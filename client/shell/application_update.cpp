@@ -28,6 +28,11 @@ void Application::update(double dt) {
   }
 
   cursorClock += dt;
+  // On every screen: a dragged item or spell scrolls its list at the list's
+  // edges, the spells tab's flash fades, the new character preview turns.
+  updateInventoryEdgeScroll(dt);
+  updateSpellsTab(dt);
+  if (newCharacterScreen.open) newCharacterScreen.clock += dt;
 
   if (screenState == kScreenSplash) return;
   if (screenState == kScreenLogin || screenState == kScreenLoggingIn) {
@@ -36,7 +41,6 @@ void Application::update(double dt) {
       caretBlinkTimer = 0.0;
       caretVisible = !caretVisible;
     }
-    if (newCharacterScreen.open) newCharacterScreen.clock += dt;
     return;
   }
   updateInGame(dt);
@@ -67,13 +71,14 @@ void Application::updateInGame(double dt) {
     return;
   }
 
-  // Server-driven windows: the throw confirmation, the NPC dialog, the
-  // merchant window, the paper popup and the exchange, the cutscene's start
-  // and clock, then the timer plate.
+  // Server-driven windows: the throw confirmation, the NPC dialog and the
+  // merchant window, the world map, the paper popup, the exchange, the
+  // cutscene's start and clock, then the timer plate.
   updateThrowPrompt();
   updateNpcWindows();
+  takeWorldMapRecord();
+  updatePaperPopup();
   updateExchangeWindow();
-  updateSpellsTab(dt);
   updateCutscene(dt);
   updateHudTimer(dt);
 
@@ -101,9 +106,10 @@ void Application::updateInGame(double dt) {
   updateHeldHotkey(dt);
   updateTargetArrowRepeat(dt);
   updateTargeting(dt);
-  updateInventoryEdgeScroll(dt);
-  // Another player's profile opens the look window on the status page.
+  // Another player's profile opens the look window on the status page; then
+  // the group page, while shown, asks for its members every 5 s.
   takeOtherProfile();
+  updateGroupRefresh(dt);
 
   if (camera && session) {
     updateScreenShake(*camera, ShakeRequest{session->shakeCounter, session->shakeAmplitude, session->shakeMillis},
@@ -146,8 +152,7 @@ void Application::updateInGame(double dt) {
   }
 
   updateEntityMotion(dt);
-  // The world map: a new record opens it, a travel walks on and ends in
-  // the travel request.
+  // The world map's travel walks on and ends in the travel request.
   updateWorldMap(dt);
   // Hits, effects, bursts, dust and health bars, deaths and sounds, then
   // the floating numbers.
@@ -157,15 +162,22 @@ void Application::updateInGame(double dt) {
   takeServerEvents(dt);
   updateFloatingTexts(dt);
 
-  // Server notices, then the map change, then the local player.
+  // Server notices, then the map change, then the local player (with the
+  // view refresh's dimming countdown).
   updateNotices();
   updateMapChange();
   updatePlayerMovement(dt);
+}
 
-  if (refreshPending) {
-    refreshTimeout -= dt;
-    if (refreshTimeout <= 0.0) refreshPending = false;
+void Application::updateGroupRefresh(double dt) {
+  if (sidePanelTab != 3) {  // the group page
+    groupRefreshTimer = 0.0;
+    return;
   }
+  groupRefreshTimer -= dt;
+  if (groupRefreshTimer > 0.0) return;
+  if (session && session->connected) session->requestStatusPageMode1();
+  groupRefreshTimer = 5.0;
 }
 
 void Application::takeServerEvents(double dt) {

@@ -175,12 +175,12 @@ void Application::updateExchangeWindow() {
       w.placement.positioned = false;
       playSound(408);
     }
+    // The count prompt closes the picker; typed gold stays in its box.
     if (e.askCount && !w.countEntryOpen) {
       w.countEntryOpen = true;
       w.countSlot = e.askSlot;
       w.countText.clear();
       w.pickerOpen = false;
-      w.goldEntryOpen = false;
     }
     return;
   }

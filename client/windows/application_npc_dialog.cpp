@@ -159,6 +159,10 @@ void Application::updateNpcWindows() {
     shop.seenCounter = session->menuCounter;
     openShop(shop, session->menu);
   }
+}
+
+void Application::updatePaperPopup() {
+  if (!session) return;
   if (session->paperCounter != paperPopup.seenCounter) {
     paperPopup.seenCounter = session->paperCounter;
     openPaper(paperPopup, session->paper);

@@ -111,7 +111,7 @@ void Application::renderShop() {
     renderer->drawRect(x + 36, y + 17, 71, 116, kPlainPlateBorder);
   }
 
-  const std::vector<StyledLine> title = wrapStyledLines(font, s.title, 344 * std::max(uiScale, 1));
+  const std::vector<StyledLine> title = wrapStyledParagraphs(font, s.title, 344 * std::max(uiScale, 1));
   const int titleLines = std::max(114 / lineHeight, 1);
   for (int i = 0; i < titleLines && i < static_cast<int>(title.size()); ++i) {
     const StyledLine& line = title[static_cast<std::size_t>(i)];

@@ -117,6 +117,19 @@ std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::s
   return lines;
 }
 
+std::vector<StyledLine> wrapStyledParagraphs(const resource::Font* font, const std::string& text, int width) {
+  std::vector<StyledLine> lines;
+  TTF_Font* handle = font ? font->get() : nullptr;
+  for (const StyledLine& paragraph : splitLinesBold(text)) {
+    if (handle) TTF_SetFontStyle(handle, paragraph.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    for (std::string& line : wordWrap(handle, paragraph.text, width)) {
+      lines.push_back({std::move(line), paragraph.bold});
+    }
+  }
+  if (handle) TTF_SetFontStyle(handle, TTF_STYLE_NORMAL);
+  return lines;
+}
+
 void drawPlainPlate(Application& app, const SDL_Rect& rect) {
   app.drawRoundedBox(rect, 6, kPlainPlateFill, kPlainPlateBorder);
 }
@@ -127,10 +140,6 @@ void drawPlainInnerPlate(Application& app, const SDL_Rect& rect) {
 
 WidthMeasurer uiTextMeasurer(Application& app) {
   return [&app](const std::string& s) { return app.measureUiText(s); };
-}
-
-void drawWindowTextLine(Application& app, const std::string& text, int x, int y, Color colour) {
-  if (!text.empty()) app.drawText(text, x, y, colour);
 }
 
 void drawFittedIcon(Application& app, int icon, int colour, int boxX, int boxSize, int top, int rowHeight) {

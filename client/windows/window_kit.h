@@ -94,11 +94,11 @@ void drawTextLine(Application& app, const resource::Font* font, const std::strin
                   Color colour);
 // The width of a text in the interface font.
 WidthMeasurer uiTextMeasurer(Application& app);
-// One line of text in the interface font with its top-left at (x, y);
-// nothing for an empty text.
-void drawWindowTextLine(Application& app, const std::string& text, int x, int y, Color colour);
 // Paragraphs (bold ones marked with <b>) wrapped to `width` font pixels.
 std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::string& text, int width);
+// The same, but an empty paragraph stays as one empty line, and without a
+// font each paragraph is one line.
+std::vector<StyledLine> wrapStyledParagraphs(const resource::Font* font, const std::string& text, int width);
 // The plate of a window whose frame art is missing, and an inner plate.
 void drawPlainPlate(Application& app, const SDL_Rect& rect);
 void drawPlainInnerPlate(Application& app, const SDL_Rect& rect);

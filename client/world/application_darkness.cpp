@@ -91,7 +91,7 @@ void Application::createLightTexture() {
     if (raw != nullptr) {
       SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
       try {
-        lightTexture = std::make_unique<Texture>(raw);
+        lightTexture = std::make_unique<Texture>(raw, renderer->textureRegistry());
       } catch (const std::exception& e) {
         SDL_Log("Light texture unusable: %s", e.what());
       }

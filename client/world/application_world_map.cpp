@@ -193,7 +193,7 @@ void Application::releaseWorldMapTextures() {
   map.artFailed = false;
 }
 
-void Application::updateWorldMap(double dt) {
+void Application::takeWorldMapRecord() {
   WorldMapState& map = worldMap;
   // A new record opens the window; while it is open only a different one
   // opens it again, so a travel under way goes on.
@@ -201,6 +201,10 @@ void Application::updateWorldMap(double dt) {
     map.seenCounter = session->worldMapCounter;
     if (!map.open || !sameWorldMap(session->worldMap, map.info)) openWorldMap();
   }
+}
+
+void Application::updateWorldMap(double dt) {
+  WorldMapState& map = worldMap;
   if (!map.open) return;
   map.animClock += dt;
   const int count = static_cast<int>(map.info.destinations.size());

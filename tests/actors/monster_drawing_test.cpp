@@ -14,6 +14,7 @@
 
 #include "tests/actors/in_game_view_fixture.h"
 #include "tests/actors/mob_fixture.h"
+#include "tests/actors/player_art_fixture.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/legacy/dat_writer.h"
 
@@ -153,6 +154,30 @@ TEST_F(MonsterDrawTest, MonstersAndNpcsStandWalkAndActInTheirArchiveFrames) {
         EXPECT_EQ(a.settled, c.settled);
       }
     }
+  }
+}
+
+// The own character in a monster look walks in the monster's frames only
+// during a step: a planned path waiting for its next step keeps the walking
+// clock running, and the monster stands.
+TEST_F(MonsterDrawTest, TheOwnMonsterLookWalksOnlyDuringAStep) {
+  install(monsterData());
+  test::writeCharacterData("assets/data", test::player_art::playerArtData());  // the own drawing needs the parts
+  app->session->ownEntityId = 4242;
+  app->session->ownIdKnown = true;
+  app->session->ownAppearance.state = 4;
+  app->session->ownAppearance.formSprite = kMonster;
+  app->playerPixelX = centre(8);
+  app->playerPixelY = centre(8);
+  app->facing = 2;
+  app->walkAnimClock = 0.15;
+  app->ownAnimClock = 0.0;
+  for (const bool stepping : {false, true, false}) {
+    app->playerMoving = stepping;
+    drawFrame();
+    EXPECT_EQ(viewRgb(static_cast<int>(centre(8)), static_cast<int>(centre(8)) - 10),
+              indexRgb(stepping ? walkIndex(2, 1) : standIndex(2)))
+        << "stepping " << stepping;
   }
 }
 

@@ -287,6 +287,26 @@ TEST_F(RiderDrawTest, TheOwnCharacterRidesLikeOtherPlayers) {
   EXPECT_EQ(viewRgb(x, y - 5), bodyRgb(art::attackFrame(0, 0)));
 }
 
+// The own mount steps only while the player does: a planned path waiting
+// for its next step keeps the walking clock running, and the mount stands.
+TEST_F(RiderDrawTest, TheOwnMountWalksOnlyDuringAStep) {
+  installMounts();
+  app->playerPixelX = centre(kTile);
+  app->playerPixelY = centre(kTile);
+  app->facing = 2;
+  app->session->ownAppearance.state = 3;
+  app->session->ownAppearance.formSprite = riding(10);
+  app->walkAnimClock = 0.2;
+  const int x = centre(kTile);
+  const int y = centre(kTile);
+  for (const bool stepping : {false, true, false}) {
+    app->playerMoving = stepping;
+    drawFrames();
+    EXPECT_EQ(viewRgb(x, y - 5), art::indexRgb(stepping ? mountWalkIndex(2, 1) : mountStandIndex(10, 2)))
+        << "stepping " << stepping;
+  }
+}
+
 class GhostDrawTest : public RiderDrawTest {};
 
 constexpr std::uint32_t kGhostRgb = 0xE0D0C0;

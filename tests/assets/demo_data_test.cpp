@@ -117,6 +117,14 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
                            "create_hair_female.png", "create_face.png", "dialog_changepass.png"}) {
     expected.push_back("assets/ui/" + std::string(name));
   }
+  expected.push_back("assets/data/bint0.dat");
+  for (const char* name : {"square", "squarefill", "close", "circle", "gift", "mail", "gift_new", "mail_new", "glow"}) {
+    expected.push_back("assets/textures/bar_" + std::string(name) + ".png");
+  }
+  for (const char* name : {"story_1", "story_2", "story_3", "credits_1", "credits_2", "credits_3", "cursor"}) {
+    expected.push_back("assets/ui/" + std::string(name) + ".png");
+  }
+  expected.push_back("assets/textures/app_icon.png");
   expected.push_back("macros/demo.txt");
   EXPECT_EQ(summary().files, expected);
 
@@ -448,7 +456,14 @@ TEST_F(DemoDataTest, InterfacePicturesDecodeAtTheirSizes) {
                   {"assets/ui/create_hair_male.png", 18 * 80, 66},
                   {"assets/ui/create_hair_female.png", 18 * 80, 66},
                   {"assets/ui/create_face.png", 14 * 60, 66},
-                  {"assets/ui/dialog_changepass.png", 393, 332}};
+                  {"assets/ui/dialog_changepass.png", 393, 332},
+                  {"assets/textures/bar_square.png", 25, 18},
+                  {"assets/textures/bar_mail_new.png", 25, 18},
+                  {"assets/textures/bar_glow.png", 36, 26},
+                  {"assets/ui/story_1.png", 1280, 720},
+                  {"assets/ui/credits_3.png", 1280, 720},
+                  {"assets/ui/cursor.png", 32, 32},
+                  {"assets/textures/app_icon.png", 64, 64}};
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.path);
     SDL_Surface* s = IMG_Load((root() / p.path).string().c_str());

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "client/hud/login_screens.h"
 #include "tests/support/client/app_harness.h"
@@ -97,6 +99,37 @@ TEST_F(LoginScreens, LeaveEndsTheLoopTwoSecondsLater) {
   EXPECT_EQ(app().caretBlinkTimer, blink);  // nothing else advances meanwhile
   app().update(0.1);
   EXPECT_FALSE(app().running);
+}
+
+TEST_F(LoginScreens, TitleStatusLineIsCentredOnTheButtonsButStaysOnTheCanvas) {
+  struct Case {
+    int width, x;
+  };
+  // Centred on the column (940 + 300 / 2 = 1090) while it fits; wider, it
+  // ends 8 pixels inside the right edge; wider than the canvas, it starts
+  // 8 pixels inside the left one.
+  const Case cases[] = {{100, 1040}, {300, 940}, {364, 908}, {365, 907}, {420, 852}, {1264, 8}, {1400, 8}};
+  for (const Case& c : cases) EXPECT_EQ(titleStatusX(c.width), c.x) << c.width;
+
+  // Drawn: the long line of a new character ends inside the canvas.
+  const std::string line = "Wanderingminstrel has been created. You can log in now.";
+  ASSERT_GT(width(line), 2 * (kCanvasWidth - 1090)) << "the line must be too wide to centre on the column";
+  app().setLoginStatus(line, true);
+  SDL_SetRenderDrawColor(app().renderer->get(), 0, 0, 0, 255);
+  SDL_RenderClear(app().renderer->get());
+  app().renderTitleMenu();
+  const SDL_Rect band{kTitleButtonX - 200, kTitleStatusY, kCanvasWidth - kTitleButtonX + 200, 20};
+  std::vector<Uint32> px(static_cast<std::size_t>(band.w * band.h));
+  ASSERT_EQ(SDL_RenderReadPixels(app().renderer->get(), &band, SDL_PIXELFORMAT_ARGB8888, px.data(), band.w * 4), 0);
+  const Uint32 background = px[0];
+  int rightmostInk = -1;
+  for (int y = 0; y < band.h; ++y) {
+    for (int x = 0; x < band.w; ++x) {
+      if (px[static_cast<std::size_t>(y * band.w + x)] != background) rightmostInk = std::max(rightmostInk, band.x + x);
+    }
+  }
+  EXPECT_GT(rightmostInk, kTitleButtonX);
+  EXPECT_LT(rightmostInk, kCanvasWidth - kTitleStatusMargin);
 }
 
 TEST_F(LoginScreens, StatusMessageTakesOneKeyButTheTextStillTypes) {

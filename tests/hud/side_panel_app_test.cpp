@@ -1,13 +1,19 @@
 // The side panel in a started client: the text page drawn from its cached
-// textures while its lines stay the same, and the options page's scrollbar
-// following the pointer.
+// textures while its lines stay the same, the items text page's icons, and
+// the options page's scrollbar following the pointer.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
+#include "tests/support/legacy/item_art_writer.h"
+#include "tests/support/legacy/item_table_writer.h"
 
 namespace tavrin::core {
 namespace {
@@ -112,6 +118,68 @@ TEST_F(SidePanelApp, ThePagesTakeThePointerInTheirOrder) {
     EXPECT_FALSE(app().effectsListDrag.dragging);
     EXPECT_FALSE(app().userLook.otherDescDragging);
     EXPECT_FALSE(app().inventoryThumbDragging);
+  }
+}
+
+// The items text page (no items page art here) with item art: each item's
+// icon is fitted into 22 x 22 and centred in the cell at x 1074 of its row.
+TEST(ItemsTextPage, EachItemsIconStandsInItsCellBeforeTheText) {
+  test::AppHarness harness;
+  std::filesystem::create_directories(harness.root() / "assets/data");
+  test::ItemArtSpec art;
+  art.icons = std::vector<test::EpfFrameSpec>{
+      test::epfFrame(0, 0, 40, 20, std::vector<std::uint8_t>(40 * 20, 20)),  // shrunk to 22 x 11
+      test::epfFrame(0, 0, 10, 10, std::vector<std::uint8_t>(10 * 10, 60)),  // kept at its size
+      test::epfFrame(0, 0, 22, 23, std::vector<std::uint8_t>(22 * 23, 90)),  // shrunk to 21 x 22
+  };
+  art.palettes = std::vector<test::PaletteSpec>{test::rampPalette(7)};
+  art.table = test::makeItemTable({{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}});
+  test::writeItemArt((harness.root() / "assets/data").string(), art);
+  Application& app = harness.start();
+  app.screenState = kScreenInGame;
+  if (!app.session) app.session = std::make_unique<net::GameSession>();
+  for (int i = 0; i < 3; ++i) {
+    net::InventoryItem item;
+    item.slot = i + 1;
+    item.icon = i;
+    item.name = "Item " + std::to_string(i);
+    app.session->inventory.push_back(item);
+  }
+  app.sidePanelTab = 1;
+  SDL_SetRenderDrawColor(app.renderer->get(), 0, 0, 0, 255);
+  SDL_RenderClear(app.renderer->get());
+  app.renderSidePanel();
+  ASSERT_TRUE(app.inventoryArtFailed);
+  ASSERT_EQ(app.panelTextLines.size(), 4u);
+
+  const resource::Font* font = app.uiFontScaled ? app.uiFontScaled.get() : app.uiFont.get();
+  ASSERT_TRUE(font && font->get());
+  const int rowHeight = std::max(24, std::max(10, TTF_FontLineSkip(font->get()) / std::max(1, app.uiScale)));
+  const auto lit = [&](int x, int y) {
+    std::uint8_t px[4] = {};
+    const SDL_Rect at{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(app.renderer->get(), &at, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
+    return px[0] != 0 || px[1] != 0 || px[2] != 0;
+  };
+  struct Case {
+    int w, h;
+  };
+  const Case cases[] = {{22, 11}, {10, 10}, {21, 22}};
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    const int top = 95 + (i + 1) * rowHeight;
+    const SDL_Rect icon{1074 + (22 - c.w) / 2, top + (rowHeight - c.h) / 2, c.w, c.h};
+    for (int y = icon.y; y < icon.y + icon.h; ++y) {
+      for (int x = icon.x; x < icon.x + icon.w; ++x) ASSERT_TRUE(lit(x, y)) << "item " << i << " at " << x << "," << y;
+    }
+    for (int x = icon.x; x < icon.x + icon.w; ++x) {
+      EXPECT_FALSE(lit(x, icon.y - 1)) << "item " << i;
+      EXPECT_FALSE(lit(x, icon.y + icon.h)) << "item " << i;
+    }
+    for (int y = icon.y; y < icon.y + icon.h; ++y) {
+      EXPECT_FALSE(lit(icon.x - 1, y)) << "item " << i;
+      EXPECT_FALSE(lit(icon.x + icon.w, y)) << "item " << i;
+    }
   }
 }
 

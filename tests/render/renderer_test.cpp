@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -45,7 +46,7 @@ class RendererTest : public ::testing::Test {
     std::vector<Uint32> px(static_cast<size_t>(w * h), abgr);
     SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return Texture(t);
+    return Texture(t, renderer->textureRegistry());
   }
 
   std::unique_ptr<Window> window;
@@ -141,7 +142,45 @@ TEST_F(RendererTest, TexturesMoveToOneOwner) {
   EXPECT_EQ(c.get(), raw);
   EXPECT_EQ(c.width(), 3);
   EXPECT_EQ(c.height(), 2);
-  EXPECT_THROW(Texture(nullptr), std::runtime_error);
+  EXPECT_THROW(Texture(nullptr, renderer->textureRegistry()), std::runtime_error);
+}
+
+TEST_F(RendererTest, TexturesStillHeldWhenTheirRendererGoesAreReleasedWithIt) {
+  const int before = Texture::liveCount();
+  // A second renderer whose textures must survive the first one's end.
+  Window otherWindow("other", 16, 16);
+  auto other = std::make_unique<Renderer>(otherWindow, "software");
+  SDL_Texture* otherRaw = SDL_CreateTexture(other->get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 2, 2);
+  Texture kept(otherRaw, other->textureRegistry());
+
+  // Handles moved about: into a growing vector (moved on every
+  // reallocation), assigned over one another, out of a temporary.
+  std::vector<Texture> list;
+  for (int i = 0; i < 9; ++i) list.push_back(solidTexture(1 + i, 1, 0xFFFFFFFFu));
+  list[3] = std::move(list[4]);  // list[3]'s own texture goes, list[4] is empty
+  list[5] = std::move(list[6]);
+  list.erase(list.begin());      // and list[0]'s
+  Texture single = solidTexture(4, 4, 0xFF00FF00u);
+  std::optional<Texture> held;
+  held.emplace(std::move(single));
+  Texture text = renderer->renderText(resource::Font(kDejaVu, 12), "held", rgba(255, 255, 255));
+  EXPECT_EQ(renderer->textureRegistry().count(), 6 + 2);  // nine made, three gone; the single and the text
+  EXPECT_EQ(Texture::liveCount(), before + 6 + 2 + 1);
+
+  renderer.reset();
+  EXPECT_EQ(Texture::liveCount(), before + 1);  // only the other renderer's
+  for (const Texture& t : list) EXPECT_EQ(t.get(), nullptr);
+  EXPECT_EQ(held->get(), nullptr);
+  EXPECT_EQ(held->width(), 0);
+  EXPECT_EQ(text.get(), nullptr);
+  EXPECT_EQ(kept.get(), otherRaw);
+  EXPECT_EQ(other->textureRegistry().count(), 1);
+  list.clear();  // the emptied handles go without touching SDL
+  held.reset();
+
+  other.reset();
+  EXPECT_EQ(kept.get(), nullptr);
+  EXPECT_EQ(Texture::liveCount(), before);
 }
 
 TEST_F(RendererTest, TextTexturesAndFontFailures) {

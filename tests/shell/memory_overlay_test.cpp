@@ -4,7 +4,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "tests/support/client/app_harness.h"
@@ -95,6 +97,29 @@ TEST_F(MemoryOverlayTest, AudioRowCountsTheMusicPlayersOwnEstimate) {
     app().refreshMemoryStats();
     EXPECT_EQ(app().memoryStats.audio, withoutPlayer + estimate) << estimate;
   }
+}
+
+// The audio thread holds the player's lock while it mixes a block; the
+// overlay's refresh, on the main thread, never waits for that lock (a refresh
+// that took it would wait here for good).
+TEST_F(MemoryOverlayTest, TheRefreshNeverWaitsForTheMusicPlayersLock) {
+  app().music.player = std::make_unique<MusicPlayer>("assets/data");
+  MusicPlayer& player = *app().music.player;
+  app().refreshMemoryStats();
+  const std::uint64_t unlocked = app().memoryStats.audio;
+  std::promise<void> held;
+  std::promise<void> release;
+  std::thread mixing([&player, &held, done = release.get_future()] {
+    std::lock_guard<std::mutex> lock(player.mutex);
+    held.set_value();
+    done.wait();
+  });
+  held.get_future().wait();
+  app().refreshMemoryStats();
+  const std::uint64_t whileHeld = app().memoryStats.audio;
+  release.set_value();
+  mixing.join();
+  EXPECT_EQ(whileHeld, unlocked);
 }
 
 TEST_F(MemoryOverlayTest, HWithTheOverlayClosedWalksNothing) {

@@ -1,7 +1,9 @@
-// The order of the in-game update step: what the server opened reaches the
-// local player's movement in the same frame, the link dialog is taken
-// before the pump, and the server's sounds wait out the hold after a view
-// refresh.
+// The order of the update step: list drags and the spells tab's flash run
+// on every screen before the pump, what the server opened (the world map
+// among the other windows) reaches the later steps and the local player's
+// movement in the same frame, the link dialog is taken before the pump, the
+// server's sounds wait out the hold after a view refresh, and the group page
+// asks for its members every 5 s while shown.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,10 @@
 
 #include "client/world/map_scene.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/loopback_client.h"
+#include "tests/support/eventually.h"
 #include "tests/support/legacy/dat_writer.h"
+#include "tests/support/testserver/map_server.h"
 #include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
@@ -145,6 +150,93 @@ TEST_F(UpdateOrder, TheLinkDialogTakesWhatTheLastFrameBroughtBeforeThePump) {
   EXPECT_EQ(app->linkDialog.url, "https://example.org/");
 }
 
+TEST_F(UpdateOrder, ListDragsScrollAndTheSpellFlashFadesOnEveryScreenBeforeThePump) {
+  struct Case {
+    const char* what;
+    std::function<void(Application&)> set;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"splash", [](Application& a) { a.screenState = kScreenSplash; }, true},
+      {"login screens", [](Application& a) { a.screenState = kScreenLogin; }, true},
+      {"logging in", [](Application& a) { a.screenState = kScreenLoggingIn; }, true},
+      // The pump of this frame finds the connection gone (there never was
+      // one) and ends the frame's game steps.
+      {"game, connection lost", [](Application& a) { a.session->connected = true; }, true},
+      {"game", [](Application&) {}, true},
+      {"leaving", [](Application& a) { a.leaving = true; }, false},
+  };
+  for (const Case& c : cases) {
+    app->screenState = kScreenInGame;
+    app->leaving = false;
+    app->leaveTimer = 0.0;
+    app->session->connected = false;
+    // An item and a spell dragged to the top edge of their lists, and the
+    // flash of a cast spell about to end.
+    const SDL_Rect list{1078, 100, 170, 200};
+    app->mouseY = list.y + 2;
+    app->pressedItemSlot = 2;
+    app->itemDragMoved = true;
+    app->inventorySlotArea = list;
+    app->inventoryScroll = 3;
+    app->inventoryEdgeScrollTimer = 0.0;
+    app->pressedSpellSlot = 2;
+    app->spellDragMoved = true;
+    app->spellSlotArea = list;
+    app->spellsScroll = 3;
+    app->spellEdgeScrollTimer = 0.0;
+    app->castFlashSlot = 4;
+    app->castFlashAge = 0.21;
+    c.set(*app);
+    app->update(kFrame);
+    EXPECT_EQ(app->inventoryScroll, c.runs ? 2 : 3) << c.what;
+    EXPECT_EQ(app->spellsScroll, c.runs ? 2 : 3) << c.what;
+    EXPECT_EQ(app->castFlashSlot, c.runs ? 0 : 4) << c.what;
+  }
+}
+
+TEST_F(UpdateOrder, AnItemDragThatEndsLeavesTheNextDragNoCountdown) {
+  const SDL_Rect list{1078, 100, 170, 200};
+  app->inventorySlotArea = list;
+  app->mouseY = list.y + 2;
+  app->inventoryScroll = 5;
+  app->pressedItemSlot = 2;
+  app->itemDragMoved = true;
+  app->update(kFrame);  // into the edge: one row at once, the next in 0.07 s
+  EXPECT_EQ(app->inventoryScroll, 4);
+  app->pressedItemSlot = 0;  // released
+  app->update(kFrame);
+  EXPECT_EQ(app->inventoryEdgeScrollTimer, 0.0);
+  app->pressedItemSlot = 3;  // the next drag starts at the edge
+  app->update(kFrame);
+  EXPECT_EQ(app->inventoryScroll, 3);
+}
+
+// The server-driven windows are taken right after the pump, the world map
+// among them: the steps after them in the same frame (here: the held keys
+// read by the target cycling) already see the window a record opened.
+TEST_F(UpdateOrder, AWorldMapRecordIsTakenWithTheOtherServerDrivenWindows) {
+  struct Seen {
+    bool npcDialog;
+    bool worldMap;
+  };
+  std::vector<Seen> seen;
+  app->keyHeld = [&](SDL_Scancode) {
+    seen.push_back({app->npcDialog.open, app->worldMap.open});
+    return false;
+  };
+  net::GameSession& s = *app->session;
+  s.dialog.kind = 1;
+  s.dialog.text = "Welcome";
+  ++s.dialogCounter;
+  s.worldMap = {"lake", 0, {{10, 10, "Here", 7, 5, 5}, {90, 10, "There", 8, 1, 1}}};
+  ++s.worldMapCounter;
+  app->update(kFrame);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(seen.front().npcDialog);
+  EXPECT_TRUE(seen.front().worldMap);
+}
+
 TEST_F(UpdateOrder, ServerSoundsAreDroppedWhileHeldAndPlayAgainAfterTheHold) {
   ASSERT_TRUE(app->audioReady);
   installSounds();
@@ -196,6 +288,80 @@ TEST_F(UpdateOrder, ViewRefreshHoldsSoundsOnlyForItsTime) {
   e.actionElapsed = 0.0;
   app->updateEntityMotion(kFrame);
   EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+// In the game on the local test servers, to count what the update sends.
+class TimedRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    servers.serve(test::emptyMapScript());
+    ASSERT_NO_THROW(app = servers.enterGame());
+  }
+
+  // The group page's requests (0x2D, mode 1) the map server has received
+  // until now: a marker line sent after them has arrived, so the count is
+  // exact.
+  int groupRequests() {
+    const std::string marker = "marker " + std::to_string(++markers);
+    EXPECT_TRUE(app->session->sendChat(marker, false));
+    const auto arrived = [&] {
+      for (const test::MapRequest& r : servers.map->requestsWith(0x0E)) {
+        const test::Bytes body = r.body();
+        if (body.size() >= 2 + marker.size() && std::string(body.begin() + 2, body.begin() + 2 +
+                                                static_cast<std::ptrdiff_t>(marker.size())) == marker) {
+          return true;
+        }
+      }
+      return false;
+    };
+    EXPECT_TRUE(test::eventually(arrived));
+    int n = 0;
+    for (const test::MapRequest& r : servers.map->requestsWith(0x2D)) n += r.body() == test::Bytes{1} ? 1 : 0;
+    return n;
+  }
+  void run(double seconds) {
+    for (double t = 0.0; t < seconds; t += 0.25) app->update(0.25);
+  }
+
+  test::LoopbackClient servers;
+  std::unique_ptr<Application> app;
+  int markers = 0;
+};
+
+TEST_F(TimedRequests, TheGroupPageAsksForItsMembersEveryFiveSecondsWhileShown) {
+  app->sidePanelTab = 1;
+  run(15.0);
+  EXPECT_EQ(groupRequests(), 0);
+
+  // Showing the page asks at once, then every 5 s.
+  app->sidePanelTab = 3;
+  run(0.25);
+  EXPECT_EQ(groupRequests(), 1);
+  run(4.75);
+  EXPECT_EQ(groupRequests(), 1);
+  run(0.25);
+  EXPECT_EQ(groupRequests(), 2);
+  run(10.0);
+  EXPECT_EQ(groupRequests(), 4);
+
+  // Another page in between: back on the group page it asks at once.
+  app->sidePanelTab = 0;
+  run(0.25);
+  app->sidePanelTab = 3;
+  run(0.25);
+  EXPECT_EQ(groupRequests(), 5);
+
+  // Another player's profile switches to the status page earlier in the
+  // same frame: that frame sends nothing, and nothing follows.
+  app->sidePanelTab = 0;
+  run(0.25);
+  app->sidePanelTab = 3;
+  app->session->otherProfile.name = "Runa";
+  ++app->session->otherProfileCounter;
+  run(0.25);
+  EXPECT_EQ(app->sidePanelTab, 0);
+  run(6.0);
+  EXPECT_EQ(groupRequests(), 5);
 }
 
 }  // namespace

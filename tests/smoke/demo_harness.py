@@ -1,9 +1,10 @@
 """The pieces every run of the real client in the demo world shares: the demo
-data and the test server with the demo world, an Xvfb display, the scripted
-login through the form, the client's connections read from /proc, and
-stopping what was started. Used by the smoke and display-loss tests and by
+data and the test server with the demo world, an Xvfb display, screens read
+from it (and whether a frame is on it), the scripted login through the form,
+the client's connections read from /proc, and stopping what was started. Used by the smoke and display-loss tests and by
 tools/soak."""
 import os
+import struct
 import subprocess
 import time
 
@@ -27,6 +28,71 @@ def wait_until(done, bound, step=0.05):
             return False
         time.sleep(step)
     return True
+
+
+class Screen:
+    """One XWD dump of the X screen, read in place (32-bit ZPixmap)."""
+
+    def __init__(self, data):
+        fields = struct.unpack(">25I", data[:100])
+        header_size, version, fmt = fields[0], fields[1], fields[2]
+        self.width, self.height = fields[4], fields[5]
+        byte_order, bits_per_pixel, self.stride = fields[7], fields[11], fields[12]
+        if version != 7 or fmt != 2 or bits_per_pixel != 32:
+            raise ValueError("unexpected XWD layout")
+        self.offset = header_size + fields[19] * 12
+        self.data = data
+
+        def byte_of(mask):
+            shift = 0
+            while mask and not (mask >> shift) & 1:
+                shift += 1
+            return shift // 8 if byte_order == 0 else 3 - shift // 8
+
+        self.channels = [byte_of(fields[14]), byte_of(fields[15]), byte_of(fields[16])]
+
+    def rgb_row(self, x, y, w):
+        """Row y from x, w pixels, as r, g, b bytes."""
+        start = self.offset + y * self.stride + x * 4
+        line = self.data[start:start + w * 4]
+        out = bytearray(w * 3)
+        for i, c in enumerate(self.channels):
+            out[i::3] = line[c::4]
+        return bytes(out)
+
+    def row_pixels(self, y, step):
+        """The pixels of row y, every `step`th, as (r, g, b)."""
+        start = self.offset + y * self.stride
+        return zip(*(self.data[start + c:start + self.width * 4:step * 4] for c in self.channels))
+
+    def pixel(self, x, y):
+        at = self.offset + y * self.stride + x * 4
+        return tuple(self.data[at + c] for c in self.channels)
+
+
+def grab(env):
+    try:
+        out = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True, timeout=20)
+    except subprocess.TimeoutExpired:
+        return None
+    if out.returncode != 0 or not out.stdout:
+        return None
+    return Screen(out.stdout)
+
+
+def frame_presented(env):
+    """Whether the screen shows a picture: more than two colours on a grid of
+    every fourth pixel (an X screen without a client window, or a window not
+    drawn yet, is one or two flat colours; a line of text is more)."""
+    shot = grab(env)
+    if shot is None:
+        return False
+    colours = set()
+    for y in range(0, shot.height, 4):
+        colours.update(shot.row_pixels(y, 4))
+        if len(colours) > 2:
+            return True
+    return False
 
 
 def start_demo_server(demo_data, server, settings_tool, world, work, procs, stderr=None):

@@ -19,8 +19,8 @@ import sys
 import tempfile
 import time
 
-from demo_harness import (WINDOW_NAME, forget_display, in_demo_world, log_in, start_demo_server, start_xvfb,
-                          stop, xdotool)
+from demo_harness import (WINDOW_NAME, forget_display, frame_presented, in_demo_world, log_in, start_demo_server,
+                          start_xvfb, stop, wait_until, xdotool)
 
 DISPLAY_LOST_EXIT_CODE = 3  # config::kDisplayLostExitCode
 SETTINGS_MASK = 0x5A  # config::kFileMaskByte
@@ -42,6 +42,11 @@ def run_scenario(args, info, work, scenario):
         procs.insert(0, client)
         if scenario == "title screen":
             window = xdotool(env, "search", "--sync", "--name", WINDOW_NAME).stdout.split()[0]
+            # The first frame comes after the start-up, which reads the
+            # settings that the loss must save.
+            if not wait_until(lambda: client.poll() is not None or frame_presented(env), 60):
+                print("display-loss: no frame was presented")
+                return 1
             xdotool(env, "windowfocus", "--sync", window)
             xdotool(env, "key", "space")
             time.sleep(1.0)

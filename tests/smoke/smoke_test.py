@@ -4,11 +4,14 @@
 Generates the demo data, starts the local test server with the demo world,
 runs the client under Xvfb, drives it with synthetic key presses from the
 splash through the login form into the world, checks from a screenshot that
-the world is drawn, asks the client to quit and checks its exit code.
+the world is drawn, tours the game's windows (the inventory, an NPC dialog,
+the merchant, the boards, the mailbox and the world map; see demo_tour.py),
+asks the client to quit and checks its exit code.
 Prints the time from process start to the first presented frame and the
 client's peak resident memory, and writes them to figures.txt in the output
 folder as well (ctest shows a passing test's output only when asked; the test
-command prints that file); keeps the game view's screenshot as a PNG.
+command prints that file); keeps the game view's screenshot as a PNG, and one
+of the whole canvas with the HUD and with each window of the tour.
 """
 import argparse
 import os
@@ -21,7 +24,8 @@ import tempfile
 import time
 import zlib
 
-from demo_harness import log_in, start_demo_server, start_xvfb, stop, wait_until
+import demo_tour
+from demo_harness import frame_presented, log_in, start_demo_server, start_xvfb, stop, wait_until
 
 GAME_VIEW = (10, 7, 1048, 669)
 
@@ -109,6 +113,9 @@ def main():
     figures = os.path.join(args.out, "figures.txt")
     if os.path.exists(figures):
         os.remove(figures)
+    for name in os.listdir(args.out):
+        if name.startswith("demo-") and name.endswith(".png"):
+            os.remove(os.path.join(args.out, name))
     work = tempfile.mkdtemp(prefix="tavrin-smoke-")
     procs = []
     try:
@@ -126,8 +133,7 @@ def main():
             if client.poll() is not None:
                 print("smoke: the client ended early with code %d" % client.returncode)
                 return 1
-            shot = screenshot(env)
-            if shot and colour_stats(shot[2])[0] > 2:
+            if frame_presented(env):
                 first_frame = time.monotonic() - started
                 break
             time.sleep(0.02)
@@ -164,6 +170,13 @@ def main():
         if not view_ok:
             print("smoke: the world was not drawn")
             return 1
+
+        tour = demo_tour.Tour(env, args.out, lambda line: print("smoke: " + line))
+        toured = time.monotonic()
+        if not demo_tour.run(tour):
+            print("smoke: a window of the tour did not open or close")
+            return 1
+        record(args.out, "tour of %d screens in %.1f s" % (len(tour.shots), time.monotonic() - toured))
 
         client.send_signal(signal.SIGTERM)  # SDL turns it into a quit request
         try:

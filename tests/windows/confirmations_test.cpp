@@ -174,6 +174,25 @@ TEST_F(Windows, StyledLinesSkipEmptyParagraphs) {
   EXPECT_TRUE(wrapStyledLines(nullptr, "", 10).empty());
 }
 
+TEST_F(Windows, StyledParagraphsKeepEmptyOnesAsEmptyLines) {
+  const resource::Font* font = app().uiFont.get();
+  ASSERT_NE(font, nullptr);
+  const auto lines = wrapStyledParagraphs(font, "<b>First</b>\n\nThird\n", 300);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[0].bold);
+  EXPECT_EQ(lines[0].text, "First");
+  EXPECT_TRUE(lines[1].text.empty());
+  EXPECT_FALSE(lines[1].bold);
+  EXPECT_EQ(lines[2].text, "Third");
+  EXPECT_TRUE(lines[3].text.empty());
+  // Without a font each paragraph is one line, however long.
+  const auto plain = wrapStyledParagraphs(nullptr, "a long first paragraph\n\nb", 10);
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(plain[0].text, "a long first paragraph");
+  EXPECT_TRUE(plain[1].text.empty());
+  EXPECT_EQ(plain[2].text, "b");
+}
+
 TEST_F(Windows, NoticesShowOneAtATime) {
   app().session->notices = {"First notice.", "Second notice."};
   app().updateNotices();

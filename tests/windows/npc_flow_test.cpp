@@ -104,7 +104,7 @@ TEST_F(NpcFlow, TheGuardsMenuQuestionAndAmount) {
 
 TEST_F(NpcFlow, BuyingPotionsAndSellingLootChangeTheInventoryAndGold) {
   ASSERT_TRUE(until([&] { return app->session->statusValid && carried("Rusty Sword") != nullptr; }));
-  const int gold = app->session->statusValues.gold;
+  const std::uint32_t gold = app->session->statusValues.gold;
   click("Herbalist Wren");
   ASSERT_TRUE(dialogSays("Potions brewed"));
   press(SDL_SCANCODE_RETURN);  // "Let me see your potions."

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -356,11 +357,11 @@ TEST_F(NpcWindows, MalformedDialogFramesChangeNothing) {
 
 class ShopWindow : public NpcWindows {
  protected:
-  void openMenu(int kind, std::vector<net::MenuEntry> entries) {
+  void openMenu(int kind, std::vector<net::MenuEntry> entries, const std::string& text = "Wares:") {
     net::DialogMenu m;
     m.kind = kind;
     m.menuId = 90;
-    m.text = "Wares:";
+    m.text = text;
     m.entries = std::move(entries);
     session().menu = m;
     ++session().menuCounter;
@@ -447,6 +448,28 @@ TEST_F(ShopWindow, GeometryWithThePlainPlate) {
   EXPECT_TRUE(s.buttonEnabled[0]);
   send(mouseDownEvent(s.buttonRects[0].x + 3, s.buttonRects[0].y + 3));
   EXPECT_FALSE(s.open);
+}
+
+TEST_F(ShopWindow, ABlankLineOfTheMerchantsTextKeepsItsRow) {
+  openMenu(kShopBuy, {goods("A", 1)}, "First line\n\n<b>Third line</b>");
+  const ShopState& s = app().shop;
+  const int line = std::max(app().uiLineHeight(), 1);
+  const int x = s.windowRect.x;
+  const int y = s.windowRect.y;
+  // Nothing of the text reaches x + 417: the plate there is the background.
+  const Uint32 plate = pixelAt(x + 417, y + 24);
+  const auto inked = [&](int row) {
+    for (int py = y + 23 + row * line; py < y + 23 + (row + 1) * line; ++py) {
+      for (int px = x + 117; px < x + 317; ++px) {
+        if (pixelAt(px, py) != plate) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(inked(0));
+  EXPECT_FALSE(inked(1));  // the blank line
+  EXPECT_TRUE(inked(2));
+  EXPECT_FALSE(inked(3));
 }
 
 TEST_F(ShopWindow, AnEmptyListDisablesOk) {

@@ -16,11 +16,13 @@
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
 #include "tests/support/testserver/demo_world_file.h"
+#include "tests/support/testserver/server_frames.h"
 
 namespace tavrin::core {
 namespace {
 
 constexpr std::uint32_t kWanderer = 601;
+constexpr std::uint8_t kExchangeRequestOpcode = 0x4A;
 
 test::DemoWorldFile readDemoWorld() {
   return test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
@@ -28,6 +30,7 @@ test::DemoWorldFile readDemoWorld() {
 
 class TradeFlow : public ::testing::Test {
  protected:
+  explicit TradeFlow(test::DemoWorldFile world = readDemoWorld()) : servers(std::move(world)) {}
   void SetUp() override {
     app = servers.enterGame([](SDL_Scancode) { return false; });
     ASSERT_TRUE(until([&] { return app->session->statusValid && carried("Red Apple") != nullptr; }));
@@ -72,12 +75,12 @@ class TradeFlow : public ::testing::Test {
     ASSERT_TRUE(until([&] { return app->trade.exchange.open && app->session->exchange.partnerItems.size() >= 1; }));
   }
 
-  test::DemoWorldServers servers{readDemoWorld()};
+  test::DemoWorldServers servers;
   std::unique_ptr<Application> app;
 };
 
 TEST_F(TradeFlow, ApplesForTheWanderersArmourThenGoldForTheApplesBack) {
-  const int gold = app->session->statusValues.gold;
+  const std::uint32_t gold = app->session->statusValues.gold;
   startExchange();
   const net::ExchangeState& e = app->session->exchange;
   EXPECT_EQ(e.partnerName, "Wanderer");
@@ -137,6 +140,55 @@ TEST_F(TradeFlow, ApplesForTheWanderersArmourThenGoldForTheApplesBack) {
   ASSERT_TRUE(until([&] { return app->session->statusValues.gold == gold + 10; }));
   expectInventoryInStep();
   EXPECT_EQ(servers.map->traders()[0].gold, 30u);
+}
+
+// A player whose gold needs all 32 bits, and a Wanderer who wants it all
+// before he presses OK, so that the gold box stays open to offer after
+// offer.
+class RichTradeFlow : public TradeFlow {
+ protected:
+  RichTradeFlow() : TradeFlow(richWorld()) {}
+  static test::DemoWorldFile richWorld() {
+    test::DemoWorldFile world = readDemoWorld();
+    world.windows.status->gold = 0xFFFFFFFFu;
+    world.trade.traders.at(0).wants = 0xFFFFFFFFu;
+    return world;
+  }
+  // The gold of the last gold offer (exchange request type 3) the server read.
+  std::uint32_t lastGoldOffer() const {
+    std::uint32_t gold = 0;
+    for (const test::MapRequest& r : servers.map->requestsWith(kExchangeRequestOpcode)) {
+      const test::Bytes body = r.body();
+      if (body.size() >= 9 && body[0] == 3) gold = test::u32At(body, 5);
+    }
+    return gold;
+  }
+};
+
+TEST_F(RichTradeFlow, GoldFrom2To31OnIsShownAndOfferedAsTyped) {
+  ASSERT_EQ(app->session->statusValues.gold, 0xFFFFFFFFu);
+  ASSERT_TRUE(until([&] { return app->barLabelCache[2].text == "4,294,967,295"; }));
+  startExchange();
+  const net::ExchangeState& e = app->session->exchange;
+  struct Offer {
+    const char* typed;
+    std::uint32_t sent;
+  };
+  const Offer offers[] = {{"2147483648", 2147483648u}, {"3000000000", 3000000000u}, {"9999999999", 0xFFFFFFFFu}};
+  std::size_t requests = servers.map->requestsWith(kExchangeRequestOpcode).size();
+  for (const Offer& o : offers) {
+    press(SDL_SCANCODE_G);
+    ASSERT_TRUE(app->trade.exchange.goldEntryOpen) << o.typed;
+    typeDigits(o.typed);
+    EXPECT_EQ(app->trade.exchange.goldText, o.typed);
+    press(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(servers.map->waitForRequests(kExchangeRequestOpcode, ++requests)) << o.typed;
+    EXPECT_EQ(lastGoldOffer(), o.sent) << o.typed;
+    // The server takes it and puts it on the own side.
+    ASSERT_TRUE(until([&] { return e.ownGold == o.sent; })) << o.typed;
+  }
+  // All of it was worth his OK.
+  ASSERT_TRUE(until([&] { return e.confirmFlags[2] != 0; }));
 }
 
 TEST_F(TradeFlow, ConfirmingTooLittleIsTurnedDownAndCancelCloses) {

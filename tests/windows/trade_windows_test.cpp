@@ -48,11 +48,26 @@ TEST(ExchangeRules, CountsAreCutToTheStackAnd255AndZeroSendsNothing) {
 }
 
 TEST(ExchangeRules, TypedGoldIsCutToThePlayersGold) {
-  EXPECT_EQ(exchangeGoldToSend("1500", 1375), 1375u);
-  EXPECT_EQ(exchangeGoldToSend("1500", 2000), 1500u);
-  EXPECT_EQ(exchangeGoldToSend("9999999999", 0x7FFFFFFF), 0x7FFFFFFFu);
-  EXPECT_EQ(exchangeGoldToSend("0", 50), 0u);
-  EXPECT_EQ(exchangeGoldToSend("20", -5), 0u);
+  struct Case {
+    const char* typed;
+    std::uint32_t gold;
+    std::uint32_t sent;
+  };
+  const Case cases[] = {
+      {"1500", 1375, 1375},
+      {"1500", 2000, 1500},
+      {"9999999999", 0x7FFFFFFF, 0x7FFFFFFF},
+      {"0", 50, 0},
+      {"20", 0, 0},
+      // Gold from 2^31 on is the player's as much as any other.
+      {"2147483648", 2147483648u, 2147483648u},
+      {"3000000000", 2147483648u, 2147483648u},
+      {"2999999999", 3000000000u, 2999999999u},
+      {"4294967295", 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {"9999999999", 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {"12", 0xFFFFFFFFu, 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exchangeGoldToSend(c.typed, c.gold), c.sent) << c.typed << " of " << c.gold;
 }
 
 TEST(ExchangeRules, WhatTheConfirmationsLockAndTheStatusLine) {
@@ -297,6 +312,31 @@ TEST_F(TradeWindows, GoldEntryIsSentBeforeTheConfirmationAndCappedByTheGold) {
   send(mouseDownEvent(w.buttonRects[0].x + 5, w.buttonRects[0].y + 5));
   EXPECT_FALSE(w.goldEntryOpen);
   EXPECT_TRUE(w.goldText.empty());
+}
+
+TEST_F(TradeWindows, TheServersCountRequestLeavesTheTypedGoldInItsBox) {
+  startExchange();
+  ExchangeWindowState& w = app().trade.exchange;
+  send(keyDownEvent(SDL_SCANCODE_G));
+  for (SDL_Scancode k : {SDL_SCANCODE_1, SDL_SCANCODE_5, SDL_SCANCODE_0, SDL_SCANCODE_0}) send(keyDownEvent(k));
+  ASSERT_EQ(w.goldText, "1500");
+  // The server asks how many apples: the count prompt opens over the box.
+  session().exchange.askCount = true;
+  session().exchange.askSlot = 1;
+  ++session().exchangeCounter;
+  frame();
+  ASSERT_TRUE(w.countEntryOpen);
+  EXPECT_EQ(w.countSlot, 1);
+  EXPECT_TRUE(w.goldEntryOpen);
+  EXPECT_EQ(w.goldText, "1500");
+  // Digits go to the prompt while it shows, then to the gold box again.
+  send(keyDownEvent(SDL_SCANCODE_3));
+  EXPECT_EQ(w.countText, "3");
+  send(keyDownEvent(SDL_SCANCODE_RETURN));
+  EXPECT_FALSE(w.countEntryOpen);
+  EXPECT_TRUE(w.goldEntryOpen);
+  send(keyDownEvent(SDL_SCANCODE_7));
+  EXPECT_EQ(w.goldText, "15007");
 }
 
 TEST_F(TradeWindows, ThePartnersConfirmationLocksAddSpaceGAndTheGoldBox) {

@@ -206,11 +206,16 @@ class WorldMapWindow : public test::StartedAppTest {
     app->handleEvent(test::mouseUpEvent(to.x, to.y));
   }
   void key(SDL_Scancode code, Uint16 mod = KMOD_NONE) { app->handleEvent(test::keyDownEvent(code, mod)); }
+  // The window's two parts of a frame's update: a new record, then the travel.
+  void tick(double dt) {
+    app->takeWorldMapRecord();
+    app->updateWorldMap(dt);
+  }
 };
 
 TEST_F(WorldMapWindow, OpensOnTheDestinationOfTheCurrentMapWithThePicture) {
   arrive(sampleMap());
-  app->updateWorldMap(0.0);
+  tick(0.0);
   const WorldMapState& map = app->worldMap;
   ASSERT_TRUE(map.open);
   EXPECT_EQ(map.seenCounter, 1);
@@ -229,7 +234,7 @@ TEST_F(WorldMapWindow, OpensOnTheDestinationOfTheCurrentMapWithThePicture) {
   net::WorldMapInfo moved = sampleMap();
   moved.value = 9;
   arrive(moved);
-  app->updateWorldMap(0.0);
+  tick(0.0);
   EXPECT_EQ(app->worldMap.current, 0);
   EXPECT_DOUBLE_EQ(app->worldMap.markerX, 100.0);
 }
@@ -247,13 +252,13 @@ TEST_F(WorldMapWindow, TwoRecordsInOneFrameOpenOnceWithTheSecond) {
 
 TEST_F(WorldMapWindow, TheSameRecordLeavesATravelGoingAndAChangedOneReopens) {
   arrive(sampleMap());
-  app->updateWorldMap(0.0);
+  tick(0.0);
   app->startWorldMapTravel(2);
-  app->updateWorldMap(0.1);
+  tick(0.1);
   ASSERT_EQ(app->worldMap.travelTarget, 2);
 
   arrive(sampleMap());
-  app->updateWorldMap(0.1);
+  tick(0.1);
   EXPECT_EQ(app->worldMap.seenCounter, 2);
   EXPECT_EQ(app->worldMap.travelTarget, 2);
   EXPECT_NEAR(app->worldMap.travelElapsed, 0.2, 1e-12);
@@ -261,7 +266,7 @@ TEST_F(WorldMapWindow, TheSameRecordLeavesATravelGoingAndAChangedOneReopens) {
   net::WorldMapInfo moved = sampleMap();
   ++moved.destinations[0].x;
   arrive(moved);
-  app->updateWorldMap(0.1);
+  tick(0.1);
   EXPECT_TRUE(app->worldMap.open);
   EXPECT_EQ(app->worldMap.travelTarget, -1);
   EXPECT_EQ(app->worldMap.info.destinations[0].x, 101);
@@ -269,7 +274,7 @@ TEST_F(WorldMapWindow, TheSameRecordLeavesATravelGoingAndAChangedOneReopens) {
   // A counter back at 0 is a change too; without destinations it closes.
   app->session->worldMap = net::WorldMapInfo{"lake", 1, {}};
   app->session->worldMapCounter = 0;
-  app->updateWorldMap(0.1);
+  tick(0.1);
   EXPECT_FALSE(app->worldMap.open);
   EXPECT_EQ(app->worldMap.art, nullptr);
 }
@@ -277,12 +282,12 @@ TEST_F(WorldMapWindow, TheSameRecordLeavesATravelGoingAndAChangedOneReopens) {
 TEST_F(WorldMapWindow, ARecordFromBeforeASessionResetDoesNotOpen) {
   arrive(sampleMap());
   app->resetSession();
-  app->updateWorldMap(0.0);
+  tick(0.0);
   EXPECT_FALSE(app->worldMap.open);
 
   // An open window closes with the reset.
   arrive(sampleMap());
-  app->updateWorldMap(0.0);
+  tick(0.0);
   ASSERT_TRUE(app->worldMap.open);
   app->resetSession();
   EXPECT_FALSE(app->worldMap.open);
@@ -304,7 +309,7 @@ TEST_F(WorldMapWindow, APressMovedLessThan37SquaredPixelsIsAClickElseADrag) {
   for (const Case& c : cases) {
     arrive(sampleMap());
     app->worldMap.open = false;
-    app->updateWorldMap(0.0);
+    tick(0.0);
     const SDL_Point ruin = at(300, 200);
     click(ruin, {ruin.x + c.offset.x, ruin.y + c.offset.y});
     EXPECT_EQ(app->worldMap.travelTarget, c.travels ? 2 : -1) << c.what;
@@ -320,7 +325,7 @@ TEST_F(WorldMapWindow, ADragScrollsAPictureLargerThanTheViewAndTravelsNowhere) {
   net::WorldMapInfo wide = sampleMap();
   wide.destinations[1] = {1500, 1000, "Harbour", 8, 5, 6};
   arrive(wide);
-  app->updateWorldMap(0.0);
+  tick(0.0);
   ASSERT_EQ(app->worldMap.artWidth, 2000);
   EXPECT_EQ(app->worldMap.scrollX, 2000 - 1048);  // 1500 - 524, kept within the picture
   EXPECT_EQ(app->worldMap.scrollY, 1000 - 334);
@@ -342,7 +347,7 @@ TEST_F(WorldMapWindow, ADragScrollsAPictureLargerThanTheViewAndTravelsNowhere) {
 
 TEST_F(WorldMapWindow, ClicksThatStartNoTravel) {
   arrive(sampleMap());
-  app->updateWorldMap(0.0);
+  tick(0.0);
   // The current destination, empty picture and a press outside the view.
   click(at(40, 60), at(40, 60));
   EXPECT_EQ(app->worldMap.travelTarget, -1);
@@ -363,7 +368,7 @@ TEST_F(WorldMapWindow, ClicksThatStartNoTravel) {
 TEST_F(WorldMapWindow, ArrowsStepInReadingOrderAndReturnTravels) {
   arrive(sampleMap());
   app->session->mapId = 7;
-  app->updateWorldMap(0.0);
+  tick(0.0);
   ASSERT_EQ(app->worldMap.selection, 0);
   key(SDL_SCANCODE_DOWN);
   EXPECT_EQ(app->worldMap.selection, 2);
@@ -393,7 +398,7 @@ TEST_F(WorldMapWindow, ArrowsStepInReadingOrderAndReturnTravels) {
 
 TEST_F(WorldMapWindow, HoveringADestinationSelectsItSoReturnTravelsThere) {
   arrive(sampleMap());
-  app->updateWorldMap(0.0);
+  tick(0.0);
   const SDL_Point ruin = at(300, 200);
   app->handleEvent(test::mouseMotionEvent(ruin.x + 3, ruin.y - 2));
   EXPECT_EQ(app->worldMap.hover, 2);
@@ -406,17 +411,17 @@ TEST_F(WorldMapWindow, HoveringADestinationSelectsItSoReturnTravelsThere) {
 TEST_F(WorldMapWindow, TheCharacterWalksAcrossThePictureAndTheWindowClosesOnArrival) {
   net::WorldMapInfo line{"lake", 0, {{100, 100, "West", 8, 1, 1}, {516, 100, "East", 9, 30, 40}}};
   arrive(line);
-  app->updateWorldMap(0.0);
+  tick(0.0);
   app->startWorldMapTravel(1);
   ASSERT_DOUBLE_EQ(app->worldMap.travelDuration, 2.0);
-  app->updateWorldMap(0.5);
+  tick(0.5);
   EXPECT_DOUBLE_EQ(app->worldMap.markerX, 204.0);
   EXPECT_DOUBLE_EQ(app->worldMap.markerY, 100.0);
-  app->updateWorldMap(1.0);
+  tick(1.0);
   EXPECT_DOUBLE_EQ(app->worldMap.markerX, 412.0);
   EXPECT_DOUBLE_EQ(app->worldMap.animClock, 1.5);
   EXPECT_TRUE(app->worldMap.open);
-  app->updateWorldMap(0.5);
+  tick(0.5);
   EXPECT_DOUBLE_EQ(app->worldMap.markerX, 516.0);
   EXPECT_FALSE(app->worldMap.open);
   EXPECT_EQ(app->worldMap.travelTarget, -1);
@@ -432,7 +437,7 @@ TEST_F(WorldMapWindow, ExtremeRecordsOpenAndTravelWithoutHarm) {
                                       {65535, 0, "Edge", 70000, 1, 1}}};
   arrive(far);
   app->session->connected = true;  // no connection behind it: nothing can go out
-  app->updateWorldMap(0.0);
+  tick(0.0);
   ASSERT_TRUE(app->worldMap.open);
   for (int i = 0; i < 4; ++i) key(SDL_SCANCODE_DOWN);
   drawGameFrame();
@@ -441,16 +446,16 @@ TEST_F(WorldMapWindow, ExtremeRecordsOpenAndTravelWithoutHarm) {
   app->startWorldMapTravel(1);
   ASSERT_EQ(app->worldMap.travelTarget, 1);
   EXPECT_DOUBLE_EQ(app->worldMap.travelDuration, 2.75);
-  app->updateWorldMap(1.0);
+  tick(1.0);
   drawGameFrame();
-  app->updateWorldMap(2.0);
+  tick(2.0);
   EXPECT_FALSE(app->worldMap.open);
   app->session->connected = false;
 }
 
 TEST_F(WorldMapWindow, TheWindowHoldsTheArrowsAndTheGameHotkeys) {
   arrive(sampleMap());
-  app->updateWorldMap(0.0);
+  tick(0.0);
   EXPECT_TRUE(app->movementLockout());
   app->session->connected = true;
   key(SDL_SCANCODE_M);
@@ -541,7 +546,7 @@ TEST_F(WorldMapWindow, TheWindowsDrawnOverItTakeThePointerFirst) {
     map.destinations[0].x = spot.x - kOriginX;
     map.destinations[0].y = spot.y - kOriginY;
     arrive(map);
-    app->updateWorldMap(0.0);
+    tick(0.0);
     ASSERT_TRUE(app->worldMap.open);
     ASSERT_EQ(pickWorldMapMarker(app->worldMap, spot.x, spot.y, 0, 0), 0);
 
@@ -568,7 +573,7 @@ TEST_F(WorldMapWindow, DrawsThePictureCentredWithDiscsAndTheArtMessageWithoutIt)
   constexpr std::uint32_t kDisc = 60u | (214u << 8) | (74u << 16);
   constexpr std::uint32_t kLitDisc = 236u | (96u << 8) | (232u << 16);
   arrive(sampleMap());
-  app->updateWorldMap(0.0);
+  tick(0.0);
   app->mouseX = app->mouseY = 0;
   drawGameFrame();
   EXPECT_EQ(canvasRgb(12, 9), kFill);
@@ -593,7 +598,7 @@ TEST_F(WorldMapWindow, DrawsThePictureCentredWithDiscsAndTheArtMessageWithoutIt)
   other.name = "%s%n/../sea";
   test::LogCapture log;
   arrive(other);
-  app->updateWorldMap(0.0);
+  tick(0.0);
   drawGameFrame();
   drawGameFrame();
   EXPECT_EQ(app->worldMap.art, nullptr);
@@ -624,7 +629,7 @@ TEST_F(WorldMapWindow, ABrokenArchiveOrPictureLeavesTheWindowWithoutArt) {
     test::writeDatArchiveFile("assets/data/wm.dat", c.entries);
     arrive(sampleMap());
     app->closeWorldMap();
-    app->updateWorldMap(0.0);
+    tick(0.0);
     ASSERT_TRUE(app->worldMap.open) << c.what;
     const bool found = std::string(c.what).find("found") != std::string::npos;
     EXPECT_EQ(app->worldMap.art != nullptr, found) << c.what;
@@ -635,7 +640,7 @@ TEST_F(WorldMapWindow, ABrokenArchiveOrPictureLeavesTheWindowWithoutArt) {
   std::filesystem::remove("assets/data/wm.dat");
   arrive(sampleMap());
   app->closeWorldMap();
-  app->updateWorldMap(0.0);
+  tick(0.0);
   EXPECT_TRUE(app->worldMap.artFailed);
   drawGameFrame();
 }

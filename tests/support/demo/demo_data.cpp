@@ -14,13 +14,16 @@
 #include "tests/support/demo/demo_ghost.h"
 #include "tests/support/demo/demo_cutscene.h"
 #include "tests/support/demo/demo_effects.h"
+#include "tests/support/demo/demo_hud_art.h"
 #include "tests/support/demo/demo_items.h"
+#include "tests/support/demo/demo_kit_art.h"
 #include "tests/support/demo/demo_login_dialog_art.h"
 #include "tests/support/demo/demo_panel_art.h"
 #include "tests/support/demo/demo_monsters.h"
 #include "tests/support/demo/demo_music.h"
 #include "tests/support/demo/demo_palette.h"
 #include "tests/support/demo/demo_sounds.h"
+#include "tests/support/demo/demo_title_art.h"
 #include "tests/support/demo/demo_world_map.h"
 #include "tests/support/legacy/byte_builder.h"
 #include "tests/support/legacy/dat_writer.h"
@@ -247,6 +250,16 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
 
   // The new character screen's and the change password dialog's pictures.
   for (const auto& [path, bytes] : demoLoginDialogPictures()) out.write(path, bytes);
+  // The HUD: its frame, gauges, menu button and timer digits, and the
+  // pictures of the chat bar's strip.
+  // bint0.dat also holds the shared art: scrollbars, the options page, the
+  // full map's plates (see demo_kit_art.h).
+  std::vector<DatFileEntry> bint0 = demoHudArtEntries();
+  for (DatFileEntry& entry : demoKitArtEntries()) bint0.push_back(std::move(entry));
+  out.write(std::string("assets/data/") + kHudArtArchive, makeDatArchive(bint0));
+  for (const auto& [path, bytes] : demoHudStripPictures()) out.write(path, bytes);
+  // The story and credits pages, the mouse cursor and the window icon.
+  for (const auto& [path, bytes] : demoTitlePictures()) out.write(path, bytes);
   // The demo character's macros: a greeting, the apple and the herb beside
   // the default spells.
   out.write("macros/demo.txt", demoMacroFile());

@@ -53,6 +53,18 @@
 //   dialog_changepass.png     the new character screen's and the change
 //                             password dialog's pictures
 //                             (see demo_login_dialog_art.h)
+//   assets/data/bint0.dat     frame.epf, bar.epf, menuvar.epf, NUMBER.EPF and
+//                             their palettes: the HUD frame, its gauges, the
+//                             menu button and the timer digits; slidebg.epf,
+//                             scrbutt.epf, option.epf, onoffbut.epf,
+//                             scrbutt2.epf, mmapback.epf, mapname.epf and
+//                             their palettes: the scrollbars, the options
+//                             page and the full map (see demo_kit_art.h)
+//   assets/textures/bar_*.png the chat bar's strip buttons and icons
+//                             (see demo_hud_art.h)
+//   assets/ui/story_1..3.png, credits_1..3.png, cursor.png,
+//   assets/textures/app_icon.png  the story and credits pages, the mouse
+//                             cursor and the window icon (see demo_title_art.h)
 // More tile archives (tile1.dat ...) follow when a set passes 2000 tiles.
 #pragma once
 
