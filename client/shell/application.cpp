@@ -292,10 +292,12 @@ void Application::startUp(const StartupHooks& hooks) {
 
   step(24);
   settings->load(config::kSettingsPath, config::kFileMaskByte);
-  settingsLoaded = true;
 
   step(26);
   loadUiOptions();
+  // Saves write the options back from here on: before, they would put the
+  // defaults over what the file holds.
+  settingsLoaded = true;
 }
 
 SDL_Surface* Application::loadSurface(const std::string& path) { return tavrin::loadSurface(*assets, path); }

@@ -223,7 +223,7 @@ class Application {
   bool imageReady = false;
   bool fontsReady = false;
   bool audioReady = false;
-  bool settingsLoaded = false;  // start-up reached the load into `settings`
+  bool settingsLoaded = false;  // start-up took the interface options from `settings`
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;
   int uiScale = 1;

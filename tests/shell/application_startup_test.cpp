@@ -115,9 +115,9 @@ TEST_F(StartupTest, FailureAtAChosenStepUndoesExactlyWhatRan) {
     // Everything was shut down: SDL can start again from nothing.
     EXPECT_EQ(SDL_WasInit(0), 0u);
     EXPECT_EQ(TTF_WasInit(), 0);
-    if (failing <= 24) {
-      EXPECT_EQ(test::readFileBytes(config::kSettingsPath), before);
-    }
+    // Nothing the player changed is lost, and no default stands in for a
+    // stored option.
+    EXPECT_EQ(test::readFileBytes(config::kSettingsPath), before);
   }
 }
 

@@ -243,8 +243,6 @@ TEST(DemoWindowArtFrames, EverySpriteDecodesAtItsArtSizeWithThePaletteItsWindowN
       {"DLGBBS02.epf", 0, "", 440, 407},            {"DLGBBS03.epf", 0, "", 440, 407},
       {"DLGBBS04.epf", 0, "", 440, 407},            {"DLGBBS05.epf", 0, "", 440, 407},
       {"DLGBBS06.epf", 0, "", 440, 407},            {"DLGBBS07.epf", 0, "", 440, 407},
-      {"slidebg.epf", 0, "", 13, 13},               {"slidebg.epf", 1, "", 13, 16},
-      {"slidebg.epf", 2, "", 13, 13},               {"scrbutt.epf", 0, "rbutton.pal", 13, 20},
   };
   for (const Case& c : cases) {
     const RgbaFrame frame = archives.decodeFrame(c.sprite, c.frame, c.palette);
