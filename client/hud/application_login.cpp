@@ -19,8 +19,8 @@
 #include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "client/shell/settings_store.h"
-#include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/notice_box.h"
 #include "client/world/map_data_state.h"
 #include "config/build_settings.h"
 

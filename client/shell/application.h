@@ -313,10 +313,10 @@ class Application {
   std::unique_ptr<UserListWindowState> userListWindow;  // client/windows/status_windows.h
   std::unique_ptr<ConfirmationsState> confirmations;  // client/windows/confirmations_state.h
   std::unique_ptr<ThrowConfirmState> throwConfirm;  // client/windows/confirmations.h
-  std::unique_ptr<NoticeBoxState> noticeBox;  // client/windows/confirmations.h
-  std::unique_ptr<LinkDialogState> linkDialog;  // client/windows/confirmations.h
+  std::unique_ptr<NoticeBoxState> noticeBox;  // client/windows/notice_box.h
+  std::unique_ptr<LinkDialogState> linkDialog;  // client/windows/link_dialog.h
   std::unique_ptr<WindowArtState> windowArt;  // client/windows/window_art_state.h
-  std::unique_ptr<NpcWindowArt> npcArt;  // client/windows/npc_dialog.h
+  std::unique_ptr<NpcWindowArt> npcArt;  // client/windows/npc_window_art.h
   std::unique_ptr<NpcDialogState> npcDialog;  // client/windows/npc_dialog.h
   std::unique_ptr<ShopState> shop;  // client/windows/shop_window.h
   std::unique_ptr<PaperPopupState> paperPopup;  // client/windows/paper_popup.h

@@ -16,8 +16,8 @@
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/board_windows.h"
-#include "client/windows/npc_dialog.h"
 #include "client/windows/text_boxes.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {

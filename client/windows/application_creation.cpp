@@ -11,10 +11,11 @@
 #include "client/render/renderer.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
-#include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/text_boxes.h"
 #include "client/windows/trade_windows.h"
 #include "client/windows/window_art_state.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {

@@ -8,8 +8,9 @@
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
-#include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {

@@ -9,8 +9,8 @@
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
-#include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/notice_box.h"
 
 namespace tavrin::core {
 namespace {

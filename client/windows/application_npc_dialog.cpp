@@ -19,6 +19,7 @@
 #include "client/shell/application.h"
 #include "client/shell/timed_requests_state.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/text_boxes.h"
@@ -27,8 +28,6 @@
 namespace tavrin::core {
 namespace {
 
-constexpr const char* kPlateKeys[4] = {"npcdlg_say", "npcdlg_menu", "npcdlg_input", "npcdlg_amount"};
-constexpr int kPlateKinds[4] = {kDialogSay, kDialogMenu, kDialogTextInput, kDialogAmount};
 // Labels of the plain buttons, by art kind: ok, cancel, previous, next, close.
 constexpr const char* kPlainButtonLabels[kNpcButtonKinds] = {"OK", "CANCEL", "BACK", "NEXT", "CLOSE"};
 
@@ -43,27 +42,6 @@ int digitOf(SDL_Scancode k) {
   if (k >= SDL_SCANCODE_1 && k <= SDL_SCANCODE_9) return 1 + (k - SDL_SCANCODE_1);
   if (k >= SDL_SCANCODE_KP_1 && k <= SDL_SCANCODE_KP_9) return 1 + (k - SDL_SCANCODE_KP_1);
   return 0;
-}
-
-// The creature frame of a portrait, made once per sprite and colour.
-Texture* creaturePortrait(Application& app, int sprite, int colour) {
-  app.ensureMobRenderer();
-  if (!app.actors->mobRenderer || !app.textures) return nullptr;
-  char key[48];
-  std::snprintf(key, sizeof key, "npcportrait_%d_%d", sprite, colour);
-  auto found = app.npcArt->portraitCache.find(key);
-  if (found != app.npcArt->portraitCache.end()) return found->second;
-  Texture* texture = nullptr;
-  try {
-    const SpriteFrame frame = app.actors->mobRenderer->renderFrame(sprite, 3, 0, colour);
-    if (frame.valid && frame.width >= 1 && frame.height >= 1) {
-      texture = &app.textures->create(key, frame.width, frame.height, frame.pixels);
-    }
-  } catch (const std::exception&) {
-    texture = nullptr;
-  }
-  app.npcArt->portraitCache[key] = texture;
-  return texture;
 }
 
 // The portrait shown at the dialog's scale inside `box`, cropped about its
@@ -98,54 +76,6 @@ void drawNpcButtons(Application& app, const NpcDialogState& d) {
 }
 
 }  // namespace
-
-Texture* npcPortraitTexture(Application& app, std::uint8_t kind, std::uint16_t sprite, std::uint8_t colour,
-                            std::uint32_t npcId) {
-  int s = sprite;
-  int c = colour;
-  int k = kind;
-  if (k == 2 && s >= 0xC000) s -= 0xC000;
-  if (k == 1 && s >= 0x8000) s -= 0x8000;
-  if (k == 0 || s < 1) {
-    k = 0;
-    s = 0;
-    if (npcId != 0 && app.session) {
-      auto it = app.session->entities.find(npcId);
-      if (it != app.session->entities.end() && it->second.kind != 3) {
-        k = 1;
-        s = it->second.sprite;
-        c = it->second.spriteDye;
-      }
-    }
-  }
-  if (s < 1) return nullptr;
-  if (k == 2) {
-    ItemIcon* icon = app.getItemIcon(s, c);
-    return icon ? icon->texture : nullptr;
-  }
-  return creaturePortrait(app, s, c);
-}
-
-void loadNpcWindowArt(Application& app) {
-  NpcWindowArt& art = *app.npcArt;
-  if (art.loaded) return;
-  art.loaded = true;
-  if (!ensureUiArchives(app)) {
-    art.npcArtFailed = true;
-    return;
-  }
-  for (int i = 0; i < 4; ++i) {
-    const NpcDialogLayout& l = npcDialogLayout(kPlateKinds[i]);
-    art.dialogPlates[static_cast<std::size_t>(i)] = loadUiFrameTexture(app, kPlateKeys[i], l.sprite, 0, l.palette);
-  }
-  for (int k = 0; k < kNpcButtonKinds; ++k) app.windowArt->npcButtonArt[static_cast<std::size_t>(k)] = loadNpcButtonArt(app, k);
-  if (!art.dialogPlates[0] || !art.dialogPlates[1] || !art.dialogPlates[2]) art.npcArtFailed = true;
-}
-
-void drawStyledWindowText(Application& app, const std::string& text, bool bold, int x, int y, Color colour) {
-  app.drawText(text, x, y, colour);
-  if (bold) app.drawText(text, x + 1, y, colour);
-}
 
 void drawNpcTextField(Application& app, const std::string& text, const TextCaret& caret, int x, int y, int width,
                       bool caretShown, int& scroll) {

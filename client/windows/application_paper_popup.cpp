@@ -15,9 +15,9 @@
 #include "client/render/renderer.h"
 #include "client/render/texture_cache.h"
 #include "client/shell/application.h"
-#include "client/windows/npc_dialog.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/text_boxes.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {

@@ -11,10 +11,11 @@
 #include "client/render/item_icons.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
-#include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/text_boxes.h"
 #include "client/windows/window_art_state.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -47,20 +48,6 @@ void drawShopPortrait(Application& app, Texture& texture, int x, int y) {
 }
 
 }  // namespace
-
-void drawWindowScrollbar(Application& app, const SDL_Rect& track, int totalRows, int visibleRows, int firstRow,
-                         int numerator, int denominator, SDL_Rect& trackOut, SDL_Rect& thumbOut) {
-  app.drawScrollbar(track, totalRows, visibleRows, firstRow, trackOut, thumbOut, numerator, denominator);
-  if (trackOut.w > 0 || track.w <= 0 || track.h <= 0 || totalRows <= visibleRows || !app.renderer) return;
-  // No scrollbar art: a plain track and thumb.
-  const int range = std::max(totalRows - visibleRows, 1);
-  const int thumbH = std::clamp(track.h * std::max(visibleRows, 1) / std::max(totalRows, 1), 12, track.h);
-  const int thumbY = track.y + (track.h - thumbH) * std::clamp(firstRow, 0, range) / range;
-  trackOut = track;
-  thumbOut = SDL_Rect{track.x, thumbY, track.w, thumbH};
-  app.renderer->fillRect(track.x, track.y, track.w, track.h, 0x5a0e283cu);
-  app.renderer->fillRect(thumbOut.x, thumbOut.y, thumbOut.w, thumbOut.h, 0xd2081a28u);
-}
 
 ShopRow Application::shopRow(int index) const {
   ShopRow row;

@@ -132,6 +132,25 @@ std::vector<StyledLine> wrapStyledParagraphs(const resource::Font* font, const s
   return lines;
 }
 
+void drawStyledWindowText(Application& app, const std::string& text, bool bold, int x, int y, Color colour) {
+  app.drawText(text, x, y, colour);
+  if (bold) app.drawText(text, x + 1, y, colour);
+}
+
+void drawWindowScrollbar(Application& app, const SDL_Rect& track, int totalRows, int visibleRows, int firstRow,
+                         int numerator, int denominator, SDL_Rect& trackOut, SDL_Rect& thumbOut) {
+  app.drawScrollbar(track, totalRows, visibleRows, firstRow, trackOut, thumbOut, numerator, denominator);
+  if (trackOut.w > 0 || track.w <= 0 || track.h <= 0 || totalRows <= visibleRows || !app.renderer) return;
+  // No scrollbar art: a plain track and thumb.
+  const int range = std::max(totalRows - visibleRows, 1);
+  const int thumbH = std::clamp(track.h * std::max(visibleRows, 1) / std::max(totalRows, 1), 12, track.h);
+  const int thumbY = track.y + (track.h - thumbH) * std::clamp(firstRow, 0, range) / range;
+  trackOut = track;
+  thumbOut = SDL_Rect{track.x, thumbY, track.w, thumbH};
+  app.renderer->fillRect(track.x, track.y, track.w, track.h, 0x5a0e283cu);
+  app.renderer->fillRect(thumbOut.x, thumbOut.y, thumbOut.w, thumbOut.h, 0xd2081a28u);
+}
+
 void drawPlainPlate(Application& app, const SDL_Rect& rect) {
   app.drawRoundedBox(rect, 6, kPlainPlateFill, kPlainPlateBorder);
 }

@@ -14,7 +14,7 @@
 #include "client/render/renderer.h"
 #include "client/render/texture_cache.h"
 #include "client/shell/application.h"
-#include "client/windows/confirmations.h"
+#include "client/windows/notice_box.h"
 #include "client/windows/trade_windows.h"
 #include "client/world/cutscene_player.h"
 

@@ -15,6 +15,7 @@
 #include "client/shell/settings_store.h"
 #include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
 #include "client/windows/trade_windows.h"
 #include "client/world/minimap_state.h"
 #include "client/world/movement_state.h"

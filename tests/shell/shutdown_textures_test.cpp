@@ -22,6 +22,7 @@
 #include "client/windows/board_windows.h"
 #include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"

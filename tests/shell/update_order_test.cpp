@@ -20,6 +20,7 @@
 #include "client/net/game_session.h"
 #include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
 #include "client/windows/npc_dialog.h"
 #include "client/world/camera.h"
 #include "client/world/map_data_state.h"

@@ -8,6 +8,8 @@
 #include "client/net/game_session.h"
 #include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/notice_box.h"
 #include "client/windows/window_kit.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/legacy/dat_writer.h"

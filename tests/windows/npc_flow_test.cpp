@@ -15,6 +15,7 @@
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
 #include "config/build_settings.h"

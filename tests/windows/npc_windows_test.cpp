@@ -14,6 +14,7 @@
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
 #include "client/world/minimap_state.h"

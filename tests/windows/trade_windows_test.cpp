@@ -13,8 +13,8 @@
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
-#include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/notice_box.h"
 #include "tests/support/client/app_harness.h"
 
 namespace tavrin::core {

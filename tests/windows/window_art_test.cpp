@@ -20,6 +20,7 @@
 #include "client/shell/application.h"
 #include "client/windows/board_windows.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/trade_windows.h"

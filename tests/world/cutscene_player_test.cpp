@@ -13,7 +13,7 @@
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/render/texture_cache.h"
-#include "client/windows/confirmations.h"
+#include "client/windows/notice_box.h"
 #include "client/world/cutscene_player.h"
 #include "client/world/movement_state.h"
 #include "tests/support/client/log_capture.h"
