@@ -250,17 +250,23 @@ def read_xwd(data):
     return width, height, rows
 
 
-def write_png(path, rows):
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
+def write_png_lines(path, width, lines):
+    """Writes an 8-bit RGB PNG from its rows, each `width` * 3 bytes."""
+    lines = list(lines)
+    raw = b"".join(b"\x00" + line for line in lines)
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, len(lines), 8, 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
+
+
+def write_png(path, rows):
+    """Writes rows of (r, g, b) tuples as a PNG."""
+    write_png_lines(path, len(rows[0]), (bytes(c for px in row for c in px) for row in rows))
 
 
 def screenshot(env):
