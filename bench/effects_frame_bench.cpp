@@ -8,7 +8,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "client/net/session_records.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/combat_feedback_state.h"
+#include "client/world/map_data_state.h"
+#include "client/world/world_effects_state.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/temp_dir.h"
@@ -29,7 +35,7 @@ struct Scene {
     hooks.netTiming = tavrin::test::fastNetTiming();
     app = std::make_unique<Application>(hooks);
     app->screenState = tavrin::core::kScreenInGame;
-    app->mapFile = std::make_unique<tavrin::MapFile>(tavrin::MapFile::createEmpty(40, 30));
+    app->mapData->mapFile = std::make_unique<tavrin::MapFile>(tavrin::MapFile::createEmpty(40, 30));
     app->camera->setWorldSize(40 * 48, 30 * 48);
     app->camera->setPosition(0, 0);
     app->buildMapScene();
@@ -39,7 +45,7 @@ struct Scene {
   // 128 instances spread over the view, a few frames into their play, and
   // 96 puffs at every stage of their life.
   void fill() {
-    app->effectInstances.clear();
+    app->worldEffects->effectInstances.clear();
     for (int i = 0; i < 128; ++i) {
       tavrin::net::EffectEvent e;
       e.effectId = 1 + i % 3;
@@ -50,11 +56,11 @@ struct Scene {
       app->spawnEffect(e);
     }
     app->updateEffects(0.1);
-    app->dustPuffs.clear();
+    app->combat->dustPuffs.clear();
     std::uint32_t seed = tavrin::kDustRandomSeed;
     for (int i = 0; i < 96; ++i) {
-      tavrin::spawnDustPuff(app->dustPuffs, seed, 60.0 + (i % 16) * 60.0, 80.0 + (i / 16) * 90.0, i % 4, 53 + i % 4);
-      app->dustPuffs.back().age = app->dustPuffs.back().life * (i % 10) / 10.0;
+      tavrin::spawnDustPuff(app->combat->dustPuffs, seed, 60.0 + (i % 16) * 60.0, 80.0 + (i / 16) * 90.0, i % 4, 53 + i % 4);
+      app->combat->dustPuffs.back().age = app->combat->dustPuffs.back().life * (i % 10) / 10.0;
     }
     frame();  // makes the frame and dust textures
   }
@@ -77,8 +83,8 @@ Scene& scene() {
 
 void BM_FrameWithoutEffects(benchmark::State& state) {
   Scene& s = scene();
-  s.app->effectInstances.clear();
-  s.app->dustPuffs.clear();
+  s.app->worldEffects->effectInstances.clear();
+  s.app->combat->dustPuffs.clear();
   for (auto _ : state) s.frame();
 }
 BENCHMARK(BM_FrameWithoutEffects)->Unit(benchmark::kMicrosecond);
@@ -86,7 +92,7 @@ BENCHMARK(BM_FrameWithoutEffects)->Unit(benchmark::kMicrosecond);
 void BM_FrameWith128EffectsAnd96Puffs(benchmark::State& state) {
   Scene& s = scene();
   s.fill();
-  if (s.app->effectInstances.size() != 128 || s.app->dustPuffs.size() != 96) {
+  if (s.app->worldEffects->effectInstances.size() != 128 || s.app->combat->dustPuffs.size() != 96) {
     state.SkipWithError("the effects did not start (no effect library?)");
     return;
   }

@@ -16,7 +16,11 @@
 #include <string>
 
 #include "bench/ratio_main.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world/scene_install.h"
@@ -44,12 +48,12 @@ struct Scene {
     tavrin::core::StartupHooks hooks;
     hooks.netTiming = tavrin::test::fastNetTiming();
     app = std::make_unique<Application>(hooks);
-    app->mapFile = std::make_unique<tavrin::MapFile>(tavrin::MapFile::createEmpty(96, 96));
+    app->mapData->mapFile = std::make_unique<tavrin::MapFile>(tavrin::MapFile::createEmpty(96, 96));
     static const int kGround[] = {1, 2, 3, 5};
     for (int y = 0; y < 96; ++y) {
       for (int x = 0; x < 96; ++x) {
         const int object = (x * 7 + y) % 7 == 0 ? 3 : (x + y) % 3 == 0 ? 2 : 0;
-        app->mapFile->setCell(x, y, kGround[(x + 2 * y) % 4], object != 0 ? 1 : 0, object);
+        app->mapData->mapFile->setCell(x, y, kGround[(x + 2 * y) % 4], object != 0 ? 1 : 0, object);
       }
     }
     app->buildMapScene();
@@ -64,7 +68,7 @@ struct Scene {
   void worldFrame() {
     tavrin::Renderer& r = *app->renderer;
     const tavrin::Camera& cam = *app->camera;
-    const tavrin::MapFile& map = *app->mapFile;
+    const tavrin::MapFile& map = *app->mapData->mapFile;
     r.clear();
     const SDL_Rect view = tavrin::core::kGameView;
     SDL_RenderSetViewport(r.get(), &view);
@@ -77,7 +81,7 @@ struct Scene {
     const int dy = cam.shakeOffsetY() - cam.y();
     for (int row = r0; row <= r1; ++row) {
       for (int col = c0; col <= c1; ++col) {
-        if (tavrin::Texture* t = app->cellTextures[static_cast<std::size_t>(row) * map.width + col]) {
+        if (tavrin::Texture* t = app->mapScene->cellTextures[static_cast<std::size_t>(row) * map.width + col]) {
           r.draw(*t, col * 48 + dx, row * 48 + dy);
         }
       }
@@ -85,7 +89,7 @@ struct Scene {
     records.clear();
     for (int row = r0; row <= r1; ++row) {
       for (int col = c0; col <= c1; ++col) {
-        for (const tavrin::ObjectSlice& s : app->objectSlices[static_cast<std::size_t>(row) * map.width + col]) {
+        for (const tavrin::ObjectSlice& s : app->mapScene->objectSlices[static_cast<std::size_t>(row) * map.width + col]) {
           if (s.texture == nullptr) continue;
           const int anchor = s.baseRow >= 0 ? s.baseRow : row;
           records.push_back(SliceRecord{(anchor + 1) * 48.0, s.texture, s.offsetX + col * 48 + dx,

@@ -19,6 +19,9 @@
 #include <string>
 
 #include "bench/ratio_main.h"
+#include "client/actors/actors_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
@@ -78,8 +81,8 @@ BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMicrosecond);
 void BM_SteadyGameFrame(benchmark::State& state) {
   Demo& d = demo();
   for (auto _ : state) d.frame(0.0);
-  state.counters["actors"] = static_cast<double>(d.app->actorPickRects.size());
-  state.counters["bubbles"] = static_cast<double>(d.app->speechBubbles.size());
+  state.counters["actors"] = static_cast<double>(d.app->actors->actorPickRects.size());
+  state.counters["bubbles"] = static_cast<double>(d.app->actors->speechBubbles.size());
 }
 BENCHMARK(BM_SteadyGameFrame)->Unit(benchmark::kMicrosecond);
 

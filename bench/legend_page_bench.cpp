@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/demo/demo_status_art.h"
@@ -37,9 +41,9 @@ struct LegendScene {
           {i % 32, i % 16, "Entry " + std::to_string(i) + ": fished the lake from dawn to dusk, then walked home"});
     }
     ++app.session->statusPageCounter;
-    app.sidePanelTab = 0;
-    app.userLook.userLookPage = 2;
-    app.userLook.legendScroll = tavrin::core::kLegendScrollToEnd;
+    app.sidePanel->sidePanelTab = 0;
+    app.userLook->userLookPage = 2;
+    app.userLook->legendScroll = tavrin::core::kLegendScrollToEnd;
     frame();
   }
   void frame() {
@@ -57,7 +61,7 @@ LegendScene& scene() {
 void BM_LegendSteadyFrame(benchmark::State& state) {
   LegendScene& s = scene();
   for (auto _ : state) s.frame();
-  state.counters["lines"] = static_cast<double>(s.harness.app().userLook.legendLines.size());
+  state.counters["lines"] = static_cast<double>(s.harness.app().userLook->legendLines.size());
 }
 BENCHMARK(BM_LegendSteadyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -74,11 +78,11 @@ void BM_LegendScrolledFrame(benchmark::State& state) {
   LegendScene& s = scene();
   Application& app = s.harness.app();
   for (auto _ : state) {
-    const int lines = static_cast<int>(app.userLook.legendLines.size());
-    app.userLook.legendScroll = (app.userLook.legendScroll + app.userLook.legendVisibleRows) % std::max(1, lines);
+    const int lines = static_cast<int>(app.userLook->legendLines.size());
+    app.userLook->legendScroll = (app.userLook->legendScroll + app.userLook->legendVisibleRows) % std::max(1, lines);
     s.frame();
   }
-  state.counters["cached"] = static_cast<double>(app.userLook.legendLineTextures.size());
+  state.counters["cached"] = static_cast<double>(app.userLook->legendLineTextures.size());
 }
 BENCHMARK(BM_LegendScrolledFrame)->Unit(benchmark::kMicrosecond);
 

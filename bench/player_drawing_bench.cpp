@@ -18,7 +18,14 @@
 #include <unordered_map>
 
 #include "bench/ratio_main.h"
+#include "client/actors/actors_state.h"
+#include "client/actors/paperdoll_state.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
+#include "client/world/movement_state.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/demo/demo_characters.h"
 #include "tests/support/temp_dir.h"
@@ -68,14 +75,14 @@ struct World {
     hooks.netTiming = tavrin::test::fastNetTiming();
     app = std::make_unique<Application>(hooks);
     app->screenState = tavrin::core::kScreenInGame;
-    app->mapFile = std::make_unique<tavrin::MapFile>(tavrin::MapFile::createEmpty(60, 40));
+    app->mapData->mapFile = std::make_unique<tavrin::MapFile>(tavrin::MapFile::createEmpty(60, 40));
     static const int kGround[] = {1, 2, 3, 5};
     for (int y = 0; y < 40; ++y) {
-      for (int x = 0; x < 60; ++x) app->mapFile->setCell(x, y, kGround[(x + 2 * y) % 4], 0, 0);
+      for (int x = 0; x < 60; ++x) app->mapData->mapFile->setCell(x, y, kGround[(x + 2 * y) % 4], 0, 0);
     }
     app->buildMapScene();
-    app->playerPixelX = 30 * 48 + 24;
-    app->playerPixelY = 20 * 48 + 24;
+    app->movement->playerPixelX = 30 * 48 + 24;
+    app->movement->playerPixelY = 20 * 48 + 24;
     app->camera->centerOn(30 * 48 + 24, 20 * 48 + 24);
     app->session->connected = true;
 
@@ -130,10 +137,10 @@ BENCHMARK(BM_FrameWithoutActors)->Unit(benchmark::kMicrosecond);
 void BM_FrameWith50Players(benchmark::State& state) {
   World& w = world();
   w.app->session->entities = w.players;
-  const std::size_t composed = w.app->characterSprites.size();
+  const std::size_t composed = w.app->paperdolls->characterSprites.size();
   for (auto _ : state) w.frame();
-  state.counters["drawn"] = static_cast<double>(w.app->actorPickRects.size());
-  state.counters["composedWhileTimed"] = static_cast<double>(w.app->characterSprites.size() - composed);
+  state.counters["drawn"] = static_cast<double>(w.app->actors->actorPickRects.size());
+  state.counters["composedWhileTimed"] = static_cast<double>(w.app->paperdolls->characterSprites.size() - composed);
 }
 BENCHMARK(BM_FrameWith50Players)->Unit(benchmark::kMicrosecond);
 

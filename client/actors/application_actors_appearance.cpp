@@ -1,5 +1,8 @@
 // Looks of players: the own character's and a visible player's look values
 // as an Appearance, and their conversion to the paperdoll's part indices.
+#include "client/actors/paperdoll_state.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -50,8 +53,8 @@ Appearance Application::buildEntityAppearance(const net::SessionEntity& e) const
 
 PartCountLookup Application::partCountLookup() const {
   // Without the part library looks convert unchecked.
-  if (!characterParts) return {};
-  CharacterParts* parts = characterParts.get();
+  if (!paperdolls->characterParts) return {};
+  CharacterParts* parts = paperdolls->characterParts.get();
   return [parts](const std::string& kind) { return parts->partCount(kind); };
 }
 

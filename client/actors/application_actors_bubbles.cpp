@@ -7,9 +7,14 @@
 #include <limits>
 #include <unordered_set>
 
+#include "client/actors/actors_state.h"
 #include "client/actors/entity_motion.h"
 #include "client/actors/overhead_rules.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/movement_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -55,7 +60,7 @@ bool bubbleGeometry(const SpeechBubble& b, int x, int uiScale, BubbleGeometry& g
 }  // namespace
 
 void Application::drawSpeechBubbles() {
-  if (!camera || !session || speechBubbles.empty()) return;
+  if (!camera || !session || actors->speechBubbles.empty()) return;
   const int camX = camera->x() - camera->shakeOffsetX();
   const int camY = camera->y() - camera->shakeOffsetY();
 
@@ -63,8 +68,8 @@ void Application::drawSpeechBubbles() {
   std::unordered_set<std::uint32_t> seen;
   auto collect = [&](std::uint32_t id, double worldX, double worldY) {
     if (id == 0 || seen.count(id)) return;
-    const auto found = speechBubbles.find(id);
-    if (found == speechBubbles.end() || found->second.lineTextures.empty()) return;
+    const auto found = actors->speechBubbles.find(id);
+    if (found == actors->speechBubbles.end() || found->second.lineTextures.empty()) return;
     seen.insert(id);
     const int wx = static_cast<int>(std::lround(worldX));
     const int wy = static_cast<int>(std::lround(worldY));
@@ -72,7 +77,7 @@ void Application::drawSpeechBubbles() {
                                          found->second.serial});
   };
   for (const auto& [id, e] : session->entities) collect(id, e.drawX, e.drawY);
-  collect(static_cast<std::uint32_t>(ownEntityId()), playerPixelX, playerPixelY);
+  collect(static_cast<std::uint32_t>(ownEntityId()), movement->playerPixelX, movement->playerPixelY);
 
   std::sort(candidates.begin(), candidates.end(), [](const BubbleCandidate& a, const BubbleCandidate& b) {
     return a.serial != b.serial ? a.serial < b.serial : a.id < b.id;
@@ -80,7 +85,7 @@ void Application::drawSpeechBubbles() {
 
   std::vector<PlacedBubble> placed;
   for (const BubbleCandidate& c : candidates) {
-    SpeechBubble& bubble = speechBubbles.find(c.id)->second;
+    SpeechBubble& bubble = actors->speechBubbles.find(c.id)->second;
     BubbleGeometry g;
     if (!bubbleGeometry(bubble, c.x, uiScale, g)) continue;
     const BubbleRect above{g.left, c.y - g.textHeight - 82, g.width, g.textHeight + 4};
@@ -96,8 +101,8 @@ void Application::drawSpeechBubbles() {
 
 void Application::drawSpeechBubble(std::uint32_t entityId, int x, int y, int placedBelow) {
   if (entityId == 0 || !renderer) return;
-  const auto found = speechBubbles.find(entityId);
-  if (found == speechBubbles.end() || found->second.lineTextures.empty()) return;
+  const auto found = actors->speechBubbles.find(entityId);
+  if (found == actors->speechBubbles.end() || found->second.lineTextures.empty()) return;
   const SpeechBubble& bubble = found->second;
   BubbleGeometry g;
   if (!bubbleGeometry(bubble, x, uiScale, g)) return;

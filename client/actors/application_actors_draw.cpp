@@ -9,7 +9,11 @@
 
 #include "client/actors/action_pose.h"
 #include "client/actors/actor_sprite_drawing.h"
+#include "client/actors/actors_state.h"
+#include "client/net/session_records.h"
+#include "client/render/item_icons.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
 
 namespace tavrin::core {
 namespace {
@@ -58,11 +62,11 @@ int monsterActionFrame(const MobRenderer& mobs, int monster, int animation, int 
 }  // namespace
 
 void Application::ensureMobRenderer() {
-  if (mobRenderer || mobRendererFailed) return;
+  if (actors->mobRenderer || actors->mobRendererFailed) return;
   try {
-    mobRenderer = std::make_unique<MobRenderer>(kActorDataFolder);
+    actors->mobRenderer = std::make_unique<MobRenderer>(kActorDataFolder);
   } catch (const std::exception&) {
-    mobRendererFailed = true;
+    actors->mobRendererFailed = true;
   }
 }
 
@@ -70,11 +74,11 @@ void Application::addActorPickRect(const net::SessionEntity& e, int x, int y, in
   if (w <= 0 || h <= 0 || e.id == 0 || e.state == 2) return;
   const PickRect rect{x + kGameView.x, y + kGameView.y, w, h, e.id};
   if (e.kind == 3) {
-    groundItemPickRects.push_back(rect);
+    actors->groundItemPickRects.push_back(rect);
     return;
   }
-  actorPickRects.push_back(rect);
-  labelAnchors.push_back(LabelAnchor{e.id, y, settled});
+  actors->actorPickRects.push_back(rect);
+  actors->labelAnchors.push_back(LabelAnchor{e.id, y, settled});
 }
 
 void Application::drawNonPlayerActor(const net::SessionEntity& e) {
@@ -86,30 +90,30 @@ void Application::drawNonPlayerActor(const net::SessionEntity& e) {
 
   if ((e.kind == 1 || e.kind == 2) && e.sprite >= 0 && textures) {
     ensureMobRenderer();
-    if (mobRenderer && mobRenderer->animationCount(e.sprite) == 0) {
+    if (actors->mobRenderer && actors->mobRenderer->animationCount(e.sprite) == 0) {
       // Not in the monster table: nothing to draw, but still clickable.
-      if (e.id != 0) fallbackPickRects.push_back(PickRect{x - camera->x() - 14, y - camera->y() - 41, 48, 48, e.id});
+      if (e.id != 0) actors->fallbackPickRects.push_back(PickRect{x - camera->x() - 14, y - camera->y() - 41, 48, 48, e.id});
       return;
     }
-    if (mobRenderer) {
+    if (actors->mobRenderer) {
       const int f = drawnFacing(e.direction);
       int animation = 0;
       int frame = 0;
       bool settled = true;
       if (e.actionSeconds > 0.0 && e.action != 0) {
-        animation = mobRenderer->animationForAction(e.sprite, e.action, f);
-        frame = monsterActionFrame(*mobRenderer, e.sprite, animation, mobRenderer->frameCount(e.sprite, animation),
+        animation = actors->mobRenderer->animationForAction(e.sprite, e.action, f);
+        frame = monsterActionFrame(*actors->mobRenderer, e.sprite, animation, actors->mobRenderer->frameCount(e.sprite, animation),
                                    e.actionElapsed, e.actionSeconds);
         settled = false;
       } else if (e.moving) {
         animation = 5 + f;
-        frame = mobRenderer->frameForTime(e.sprite, animation, e.walkTime);
+        frame = actors->mobRenderer->frameForTime(e.sprite, animation, e.walkTime);
       } else {
         animation = 1 + f;
-        frame = mobRenderer->frameForTime(e.sprite, animation, e.idlePhase);
+        frame = actors->mobRenderer->frameForTime(e.sprite, animation, e.idlePhase);
       }
       const ActorSprite* sprite =
-          monsterFrame(*textures, *mobRenderer, actorTextureCache, e.sprite, animation, frame, e.spriteDye, true);
+          monsterFrame(*textures, *actors->mobRenderer, actors->actorTextureCache, e.sprite, animation, frame, e.spriteDye, true);
       if (sprite && sprite->texture) {
         const SDL_Rect at =
             drawActorSprite(*renderer, *sprite, vx, vy, actorStateAlpha(e.state), options[kOptionShadow]);
@@ -140,12 +144,12 @@ void Application::drawNonPlayerActor(const net::SessionEntity& e) {
 }
 
 void Application::drawMobEffect(const MobEffect& effect) {
-  if (!mobRenderer || !renderer || !camera || !textures) return;
-  const int n = mobRenderer->frameCount(effect.monster, 0);
+  if (!actors->mobRenderer || !renderer || !camera || !textures) return;
+  const int n = actors->mobRenderer->frameCount(effect.monster, 0);
   if (n <= 0) return;
   const int frame = std::min(effect.frame, n - 1);
   const ActorSprite* sprite =
-      monsterFrame(*textures, *mobRenderer, actorTextureCache, effect.monster, 0, frame, effect.dye, false);
+      monsterFrame(*textures, *actors->mobRenderer, actors->actorTextureCache, effect.monster, 0, frame, effect.dye, false);
   if (!sprite || !sprite->texture) return;
   const int x = static_cast<int>(std::lround(effect.x)) - camera->x() + camera->shakeOffsetX() - sprite->anchorX;
   const int y = static_cast<int>(std::lround(effect.y)) - camera->y() + camera->shakeOffsetY() - sprite->anchorY + 4;

@@ -1,7 +1,10 @@
 // Entity motion: once per frame every session entity glides toward the tile
 // the server last put it on, and its idle, walking and action clocks run.
 #include "client/actors/action_pose.h"
+#include "client/actors/actors_state.h"
 #include "client/actors/entity_motion.h"
+#include "client/audio/sound_effects_state.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -25,13 +28,13 @@ void Application::updateEntityMotion(double dt) {
         if (pose.valid && pose.seconds > 0.0) e.actionSeconds = pose.seconds;
         if ((e.kind == 1 || e.kind == 2) && e.sprite >= 0) {
           ensureMobRenderer();
-          if (mobRenderer) {
-            const int animation = mobRenderer->animationForAction(e.sprite, e.action, drawnFacing(e.direction));
-            const double length = mobRenderer->animationSeconds(e.sprite, animation);
+          if (actors->mobRenderer) {
+            const int animation = actors->mobRenderer->animationForAction(e.sprite, e.action, drawnFacing(e.direction));
+            const double length = actors->mobRenderer->animationSeconds(e.sprite, animation);
             if (length > e.actionSeconds) e.actionSeconds = length;
           }
         }
-        if (pose.valid && pose.soundId > 0 && !(soundHoldSeconds > 0.0)) playSound(pose.soundId);
+        if (pose.valid && pose.soundId > 0 && !(soundEffects->soundHoldSeconds > 0.0)) playSound(pose.soundId);
       }
       e.actionElapsed += dt;
       e.actionSeconds -= dt;

@@ -10,7 +10,11 @@
 #include <string>
 
 #include "client/actors/actor_sprite_drawing.h"
+#include "client/actors/actors_state.h"
+#include "client/actors/mount_placement.h"
+#include "client/actors/ridings_state.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
 
 namespace tavrin::core {
 namespace {
@@ -30,21 +34,21 @@ constexpr const char* kGhostPicture = "assets/textures/ghost.png";
 int Application::drawMount(int mount, int dye, int facing, bool walking, double walkSeconds, int x, int y, bool draw,
                            int bob, int tiltDegrees) {
   if (!textures || !camera || !renderer) return 0;
-  if (!ridingsRenderer && !ridingsRendererFailed) {
+  if (!ridings->ridingsRenderer && !ridings->ridingsRendererFailed) {
     try {
-      ridingsRenderer = std::make_unique<RidingsRenderer>(kActorDataFolder);
+      ridings->ridingsRenderer = std::make_unique<RidingsRenderer>(kActorDataFolder);
     } catch (const std::exception& e) {
       SDL_Log("Milestone 90: RIDINGS unavailable (%s) - mounts won't show", e.what());
-      ridingsRendererFailed = true;
+      ridings->ridingsRendererFailed = true;
     }
   }
-  if (!ridingsRenderer) return 0;
+  if (!ridings->ridingsRenderer) return 0;
   const int animation = mountAnimation(walking, facing);
-  const int frame = mountWalkFrame(walking, walkSeconds, ridingsRenderer->frameCount(mount, animation));
+  const int frame = mountWalkFrame(walking, walkSeconds, ridings->ridingsRenderer->frameCount(mount, animation));
   char key[64];
   std::snprintf(key, sizeof key, "ride_%d_%d_%d_%d", mount, dye, animation, frame);
-  const ActorSprite* sprite = cachedActorFrame(*textures, actorTextureCache, key, "ridetex_", "rideshadow_", [&] {
-    return ridingsRenderer->renderFrame(mount, animation, frame, dye);
+  const ActorSprite* sprite = cachedActorFrame(*textures, actors->actorTextureCache, key, "ridetex_", "rideshadow_", [&] {
+    return ridings->ridingsRenderer->renderFrame(mount, animation, frame, dye);
   });
   if (!sprite || !sprite->texture) return 0;
   if (draw) {
@@ -105,18 +109,18 @@ SDL_Rect Application::drawPlayerSprite(const ActorSprite& sprite, int vx, int vy
 
 Texture* Application::ghostTexture(int ghostId) {
   if (!textures) return nullptr;
-  if (const auto known = ghostTextures.find(ghostId); known != ghostTextures.end()) return known->second;
+  if (const auto known = ridings->ghostTextures.find(ghostId); known != ridings->ghostTextures.end()) return known->second;
   if (ghostId > 0) {
     try {
       Texture* own = &textures->load("assets/textures/ghost_" + std::to_string(ghostId) + ".png");
-      ghostTextures[ghostId] = own;
+      ridings->ghostTextures[ghostId] = own;
       return own;
     } catch (const std::exception&) {
       // No picture of its own: the default one stands in.
     }
   }
-  if (const auto fallback = ghostTextures.find(0); fallback != ghostTextures.end()) {
-    ghostTextures[ghostId] = fallback->second;
+  if (const auto fallback = ridings->ghostTextures.find(0); fallback != ridings->ghostTextures.end()) {
+    ridings->ghostTextures[ghostId] = fallback->second;
     return fallback->second;
   }
   Texture* picture = nullptr;
@@ -125,8 +129,8 @@ Texture* Application::ghostTexture(int ghostId) {
   } catch (const std::exception& e) {
     SDL_Log("Milestone 99: no assets/textures/ghost.png (%s) - dead actors use a faded paperdoll", e.what());
   }
-  ghostTextures[0] = picture;
-  ghostTextures[ghostId] = picture;
+  ridings->ghostTextures[0] = picture;
+  ridings->ghostTextures[ghostId] = picture;
   return picture;
 }
 
@@ -137,7 +141,7 @@ void Application::drawGhost(int x, int y, int ghostId, SDL_Rect& out) {
   if (!picture || picture->width() <= 0 || picture->height() <= 0) return;
   const int width = std::max(1, static_cast<int>(static_cast<long long>(picture->width()) * kGhostHeight /
                                                  picture->height()));
-  const int bob = ghostBob(ghostTicks ? ghostTicks() : SDL_GetTicks());
+  const int bob = ghostBob(ridings->ghostTicks ? ridings->ghostTicks() : SDL_GetTicks());
   const int vx = x - camera->x() + camera->shakeOffsetX();
   const int vy = y - camera->y() + camera->shakeOffsetY();
   out = SDL_Rect{vx - width / 2, vy - bob - kGhostRise, width, kGhostHeight};

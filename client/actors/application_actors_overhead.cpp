@@ -7,8 +7,15 @@
 #include <exception>
 #include <unordered_set>
 
+#include "client/actors/actors_state.h"
 #include "client/actors/overhead_rules.h"
+#include "client/net/game_session.h"
+#include "client/render/font.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -59,7 +66,7 @@ void Application::drawOverheadNames() {
   const int camY = camera->y() - camera->shakeOffsetY();
 
   std::vector<OverheadRecord> records;
-  for (const LabelAnchor& anchor : labelAnchors) {
+  for (const LabelAnchor& anchor : actors->labelAnchors) {
     const auto found = session->entities.find(anchor.entityId);
     if (found == session->entities.end()) continue;
     const net::SessionEntity& e = found->second;
@@ -71,16 +78,16 @@ void Application::drawOverheadNames() {
                                      static_cast<int>(std::lround(e.drawY)) - camY, anchor.settled});
   }
   const std::string& ownLabel = session->ownShownName.empty() ? session->ownName : session->ownShownName;
-  if (selfRectValid && !ownLabel.empty() && session->ownAppearance.state != 2) {
+  if (mapScene->selfRectValid && !ownLabel.empty() && session->ownAppearance.state != 2) {
     records.push_back(OverheadRecord{static_cast<std::uint32_t>(ownEntityId()), ownLabel, kOwnLabelColour,
-                                     static_cast<int>(std::lround(playerPixelX)) - camX, selfRect.y,
-                                     static_cast<int>(std::lround(playerPixelY)) - camY, true});
+                                     static_cast<int>(std::lround(movement->playerPixelX)) - camX, mapScene->selfRect.y,
+                                     static_cast<int>(std::lround(movement->playerPixelY)) - camY, true});
   }
 
   const resource::Font& bold = font->bold();
   std::unordered_set<std::uint32_t> drawn;
   for (const OverheadRecord& r : records) {
-    LabelCacheEntry& entry = labelCache[r.id];
+    LabelCacheEntry& entry = actors->labelCache[r.id];
     if (entry.text != r.text || !sameRgb(entry.colour, r.colour) || !entry.textTexture) {
       entry.text = r.text;
       entry.colour = r.colour;
@@ -99,8 +106,8 @@ void Application::drawOverheadNames() {
       }
     }
     updateSteadyOffset(entry.steady, r.anchorY - r.footY, r.settled);
-    const auto bar = healthBars.find(r.id);
-    const int lift = (bar != healthBars.end() && bar->second.ageSeconds < kBarLifeSeconds) ? kLabelLift : 0;
+    const auto bar = actors->healthBars.find(r.id);
+    const int lift = (bar != actors->healthBars.end() && bar->second.ageSeconds < kBarLifeSeconds) ? kLabelLift : 0;
     const int left = r.x - entry.width / 2;
     const int base = r.footY + entry.steady.offset - entry.height - lift;
     const Texture& outline = *entry.outlineTexture;
@@ -112,22 +119,22 @@ void Application::drawOverheadNames() {
     drawn.insert(r.id);
   }
 
-  if (!drawn.empty() && drawn.size() + kLabelCacheSlack < labelCache.size()) {
-    for (auto it = labelCache.begin(); it != labelCache.end();) {
-      it = drawn.count(it->first) ? std::next(it) : labelCache.erase(it);
+  if (!drawn.empty() && drawn.size() + kLabelCacheSlack < actors->labelCache.size()) {
+    for (auto it = actors->labelCache.begin(); it != actors->labelCache.end();) {
+      it = drawn.count(it->first) ? std::next(it) : actors->labelCache.erase(it);
     }
-  } else if (drawn.empty() && labelCache.size() > kLabelCacheSlack) {
-    labelCache.clear();
+  } else if (drawn.empty() && actors->labelCache.size() > kLabelCacheSlack) {
+    actors->labelCache.clear();
   }
 }
 
 void Application::drawHealthBars() {
-  if (!renderer || healthBars.empty()) return;
+  if (!renderer || actors->healthBars.empty()) return;
   std::vector<OverheadRecord> records;
   if (camera && session) {
     const int camX = camera->x() - camera->shakeOffsetX();
     const int camY = camera->y() - camera->shakeOffsetY();
-    for (const LabelAnchor& anchor : labelAnchors) {
+    for (const LabelAnchor& anchor : actors->labelAnchors) {
       const auto found = session->entities.find(anchor.entityId);
       if (found == session->entities.end() || found->second.kind == 3) continue;
       const net::SessionEntity& e = found->second;
@@ -135,18 +142,18 @@ void Application::drawHealthBars() {
                                        static_cast<int>(std::lround(e.drawY)) - camY, anchor.settled});
     }
   }
-  if (selfRectValid) {
-    const int x = camera ? static_cast<int>(std::lround(playerPixelX)) - camera->x() + camera->shakeOffsetX()
-                         : selfRect.x + selfRect.w / 2;
-    records.push_back(OverheadRecord{static_cast<std::uint32_t>(ownEntityId()), {}, 0, x, selfRect.y,
-                                     selfRect.y + selfRect.h, true});
+  if (mapScene->selfRectValid) {
+    const int x = camera ? static_cast<int>(std::lround(movement->playerPixelX)) - camera->x() + camera->shakeOffsetX()
+                         : mapScene->selfRect.x + mapScene->selfRect.w / 2;
+    records.push_back(OverheadRecord{static_cast<std::uint32_t>(ownEntityId()), {}, 0, x, mapScene->selfRect.y,
+                                     mapScene->selfRect.y + mapScene->selfRect.h, true});
   }
 
   for (const OverheadRecord& r : records) {
     const int option = healthBarOptionFor(r.id);
     if (option < 0 || !options[static_cast<size_t>(option)]) continue;
-    const auto found = healthBars.find(r.id);
-    if (found == healthBars.end() || found->second.ageSeconds >= kBarLifeSeconds) continue;
+    const auto found = actors->healthBars.find(r.id);
+    if (found == actors->healthBars.end() || found->second.ageSeconds >= kBarLifeSeconds) continue;
     HealthBarState& bar = found->second;
     updateSteadyOffset(bar.height, r.anchorY - r.footY, r.settled);
     const int top = r.footY + bar.height.offset;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "client/actors/paperdoll_state.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -51,16 +53,16 @@ int cyclePhase(double clockSeconds, int count) {
 
 ActorSprite* Application::compositeForAppearance(const PaperdollParts& parts, int facing, int frame, int animation,
                                                  int weaponAnimation, int faceAnimation, int emotion) {
-  if (!characterParts || !textures) return nullptr;
+  if (!paperdolls->characterParts || !textures) return nullptr;
   if (weaponAnimation < 0) weaponAnimation = animation;
   const std::string key = lookKey(parts, facing, frame, animation, weaponAnimation, faceAnimation, emotion);
 
-  const auto cycles = characterCycles.find(key);
-  if (cycles == characterCycles.end()) {
+  const auto cycles = paperdolls->characterCycles.find(key);
+  if (cycles == paperdolls->characterCycles.end()) {
     const ComposedSprite composed =
-        characterParts->compose(parts, facing, frame, animation, weaponAnimation, faceAnimation, emotion, 0);
+        paperdolls->characterParts->compose(parts, facing, frame, animation, weaponAnimation, faceAnimation, emotion, 0);
     const int count = std::max(composed.cycleCount, 1);
-    characterCycles[key] = count;
+    paperdolls->characterCycles[key] = count;
     return cacheCharacterTexture(count > 1 ? key + phaseSuffix(0) : key, composed);
   }
 
@@ -71,12 +73,12 @@ ActorSprite* Application::compositeForAppearance(const PaperdollParts& parts, in
     phase = cyclePhase(cycleClock, count);
     spriteKey += phaseSuffix(phase);
   }
-  if (const auto found = characterSprites.find(spriteKey); found != characterSprites.end()) {
+  if (const auto found = paperdolls->characterSprites.find(spriteKey); found != paperdolls->characterSprites.end()) {
     found->second.lastUse = frameNumber;
     return found->second.texture ? &found->second : nullptr;
   }
   const ComposedSprite composed =
-      characterParts->compose(parts, facing, frame, animation, weaponAnimation, faceAnimation, emotion, phase);
+      paperdolls->characterParts->compose(parts, facing, frame, animation, weaponAnimation, faceAnimation, emotion, phase);
   return cacheCharacterTexture(spriteKey, composed);
 }
 
@@ -84,13 +86,13 @@ ActorSprite* Application::cacheCharacterTexture(const std::string& key, const Co
   const SpriteFrame& f = composed.frame;
   if (!textures || !f.valid || f.width <= 0 || f.height <= 0) {
     // Remembered as empty so that the look is not composed every frame.
-    ActorSprite& entry = characterSprites[key];
+    ActorSprite& entry = paperdolls->characterSprites[key];
     if (textures && entry.texture) textures->remove(kCharacterTexturePrefix + key);
     if (textures && entry.shadow) textures->remove(kCharacterShadowPrefix + key);
     entry = ActorSprite{};
     return nullptr;
   }
-  if (const auto existing = characterSprites.find(key); existing != characterSprites.end()) {
+  if (const auto existing = paperdolls->characterSprites.find(key); existing != paperdolls->characterSprites.end()) {
     return existing->second.texture ? &existing->second : nullptr;
   }
 
@@ -113,15 +115,15 @@ ActorSprite* Application::cacheCharacterTexture(const std::string& key, const Co
     // again, and the half-made image goes.
     textures->remove(imageName);
     textures->remove(shadowName);
-    characterSprites[key] = ActorSprite{};
-    if (!characterUploadFailureLogged) {
-      characterUploadFailureLogged = true;
+    paperdolls->characterSprites[key] = ActorSprite{};
+    if (!paperdolls->characterUploadFailureLogged) {
+      paperdolls->characterUploadFailureLogged = true;
       SDL_Log("Character sprite upload failed: %s", e.what());
     }
     return nullptr;
   }
   sprite.lastUse = frameNumber;
-  return &characterSprites.emplace(key, sprite).first->second;
+  return &paperdolls->characterSprites.emplace(key, sprite).first->second;
 }
 
 }  // namespace tavrin::core

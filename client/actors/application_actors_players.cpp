@@ -6,8 +6,12 @@
 #include <exception>
 
 #include "client/actors/actor_sprite_drawing.h"
+#include "client/actors/mount_placement.h"
+#include "client/actors/paperdoll_state.h"
 #include "client/actors/player_pose.h"
+#include "client/net/session_records.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
 
 namespace tavrin::core {
 namespace {
@@ -19,12 +23,12 @@ constexpr int kStateRiding = 3;
 }  // namespace
 
 bool Application::ensureCharacterParts() {
-  if (characterPartsFailed) return false;
-  if (characterParts) return true;
+  if (paperdolls->characterPartsFailed) return false;
+  if (paperdolls->characterParts) return true;
   try {
-    characterParts = std::make_unique<CharacterParts>(kActorDataFolder);
+    paperdolls->characterParts = std::make_unique<CharacterParts>(kActorDataFolder);
   } catch (const std::exception&) {
-    characterPartsFailed = true;
+    paperdolls->characterPartsFailed = true;
     return false;
   }
   return true;
@@ -33,7 +37,7 @@ bool Application::ensureCharacterParts() {
 void Application::drawPlayerActor(const net::SessionEntity& e) {
   // The own character's drawing makes the part library; until it exists
   // other players are not drawn.
-  if (!e.shown || e.kind != 0 || !characterParts || !camera || !renderer || e.state == 2) return;
+  if (!e.shown || e.kind != 0 || !paperdolls->characterParts || !camera || !renderer || e.state == 2) return;
   const int x = static_cast<int>(std::lround(e.drawX));
   const int y = static_cast<int>(std::lround(e.drawY));
   const int vx = x - camera->x() + camera->shakeOffsetX();
@@ -64,7 +68,7 @@ void Application::drawPlayerActor(const net::SessionEntity& e) {
     motion.actionTimeLeft = e.actionSeconds;
     motion.actionElapsed = e.actionElapsed;
     motion.idleSeconds = e.idlePhase;
-    pose = choosePlayerPose(*characterParts, look, motion);
+    pose = choosePlayerPose(*paperdolls->characterParts, look, motion);
   }
   const ActorSprite* sprite = compositeForAppearance(pose.parts, pose.facing, pose.frame, pose.animation,
                                                      pose.weaponAnimation, pose.faceAnimation, pose.emotion);

@@ -9,8 +9,15 @@
 
 #include "client/actors/action_pose.h"
 #include "client/actors/actor_sprite_drawing.h"
+#include "client/actors/actors_state.h"
+#include "client/actors/mount_placement.h"
+#include "client/actors/paperdoll_state.h"
 #include "client/actors/player_pose.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -45,13 +52,13 @@ void Application::addSelfPickRect(int x, int y, int w, int h) {
   if (!session || w <= 0 || h <= 0) return;
   const int id = ownEntityId();
   if (id == 0) return;
-  actorPickRects.push_back(PickRect{x + kGameView.x, y + kGameView.y, w, h, static_cast<std::uint32_t>(id)});
+  actors->actorPickRects.push_back(PickRect{x + kGameView.x, y + kGameView.y, w, h, static_cast<std::uint32_t>(id)});
 }
 
 bool Application::drawLocalPlayer() {
   if (!ensureCharacterParts() || !camera || !renderer || !textures) return false;
-  const int px = static_cast<int>(std::lround(playerPixelX));
-  const int py = static_cast<int>(std::lround(playerPixelY));
+  const int px = static_cast<int>(std::lround(movement->playerPixelX));
+  const int py = static_cast<int>(std::lround(movement->playerPixelY));
   const int vx = px - camera->x() + camera->shakeOffsetX();
   const int vy = py - camera->y() + camera->shakeOffsetY();
   const net::OwnAppearance* own = session ? &session->ownAppearance : nullptr;
@@ -59,7 +66,7 @@ bool Application::drawLocalPlayer() {
   // The paperdoll walks while its walking clock runs (it also runs while a
   // planned path waits for its next step); a mount and a monster look walk
   // only during a step.
-  const bool walking = walkAnimClock > 0.0;
+  const bool walking = movement->walkAnimClock > 0.0;
 
   // Dead: the ghost picture when there is one. It is clickable but no
   // paperdoll: the labels and the light keep to the marker's rules.
@@ -67,7 +74,7 @@ bool Application::drawLocalPlayer() {
     SDL_Rect ghost{0, 0, 0, 0};
     drawGhost(px, py, own->stateParam, ghost);
     if (ghost.w > 0 && ghost.h > 0) {
-      selfRect = ghost;
+      mapScene->selfRect = ghost;
       addSelfPickRect(ghost.x, ghost.y, ghost.w, ghost.h);
     }
     return true;
@@ -82,16 +89,16 @@ bool Application::drawLocalPlayer() {
     form.state = kStateMonsterLook;
     form.sprite = own->formSprite;
     form.spriteDye = own->formDye;
-    form.direction = drawnFacing(facing);
+    form.direction = drawnFacing(movement->facing);
     form.drawX = px;
     form.drawY = py;
-    form.moving = playerMoving;
-    form.walkTime = walkAnimClock;
-    form.idlePhase = ownAnimClock;
+    form.moving = movement->playerMoving;
+    form.walkTime = movement->walkAnimClock;
+    form.idlePhase = movement->ownAnimClock;
     form.walkSpeed = own->walkSpeed;
-    form.action = attackAction;
-    form.actionSeconds = attackDuration;
-    form.actionElapsed = attackElapsed;
+    form.action = movement->attackAction;
+    form.actionSeconds = movement->attackDuration;
+    form.actionElapsed = movement->attackElapsed;
     form.gender = 0;
     form.bodyCode = 0;
     drawNonPlayerActor(form);
@@ -100,37 +107,37 @@ bool Application::drawLocalPlayer() {
 
   MountedRider rider;
   if (state == kStateRiding && own->formSprite >= 1) {
-    rider = mountRider(own->formSprite, facing, playerMoving, walkAnimClock, px, py);
+    rider = mountRider(own->formSprite, movement->facing, movement->playerMoving, movement->walkAnimClock, px, py);
   }
 
   const PaperdollParts look =
       session && session->ownLookChanged ? toPaperdollParts(buildPlayerAppearance()) : defaultOwnParts();
   PaperdollPose pose;
   if (rider.riding) {
-    pose = seatRider(look, facing, rider.placement.mount);
+    pose = seatRider(look, movement->facing, rider.placement.mount);
   } else {
     PlayerMotion motion;
-    motion.facing = facing;
+    motion.facing = movement->facing;
     motion.walking = walking;
-    motion.walkSeconds = walkAnimClock;
+    motion.walkSeconds = movement->walkAnimClock;
     motion.stepSeconds = playerStepSeconds();
-    motion.action = attackAction;
-    motion.actionTimeLeft = attackDuration;
-    motion.actionElapsed = attackElapsed;
-    motion.idleSeconds = ownAnimClock;
-    pose = choosePlayerPose(*characterParts, look, motion);
+    motion.action = movement->attackAction;
+    motion.actionTimeLeft = movement->attackDuration;
+    motion.actionElapsed = movement->attackElapsed;
+    motion.idleSeconds = movement->ownAnimClock;
+    pose = choosePlayerPose(*paperdolls->characterParts, look, motion);
   }
 
   // Each new set of parts has its walking frames composed in all four
   // facings at once, so that turning and walking never wait on composition.
   const std::string lookKey = partIndexKey(pose.parts);
-  if (lookKey != ownLookKey) {
+  if (lookKey != paperdolls->ownLookKey) {
     const int walkAnimation = pose.parts.weaponCode >= 0 ? 4 : 0;
     for (int g = 0; g < 4; ++g) {
-      const int frames = std::clamp(characterParts->bodyFrameCount(pose.parts, g), 1, kMaxAheadFrames);
+      const int frames = std::clamp(paperdolls->characterParts->bodyFrameCount(pose.parts, g), 1, kMaxAheadFrames);
       for (int j = 0; j < frames; ++j) compositeForAppearance(pose.parts, g, j, walkAnimation, 0, -1, -1);
     }
-    ownLookKey = lookKey;
+    paperdolls->ownLookKey = lookKey;
   }
 
   const ActorSprite* sprite = compositeForAppearance(pose.parts, pose.facing, pose.frame, pose.animation,
@@ -138,10 +145,10 @@ bool Application::drawLocalPlayer() {
   if (!sprite) return false;
   const SDL_Rect at = drawPlayerSprite(*sprite, vx, vy, ownStateAlpha(state), rider);
   drawMountInFront(rider);
-  selfRect = at;
-  selfFootX = at.x + sprite->anchorX;
-  selfFootY = at.y + sprite->anchorY;
-  selfRectValid = true;
+  mapScene->selfRect = at;
+  mapScene->selfFootX = at.x + sprite->anchorX;
+  mapScene->selfFootY = at.y + sprite->anchorY;
+  mapScene->selfRectValid = true;
   addSelfPickRect(at.x, at.y, at.w, at.h);
   return true;
 }

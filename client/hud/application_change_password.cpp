@@ -5,20 +5,24 @@
 #include <exception>
 
 #include "client/hud/login_dialogs.h"
+#include "client/hud/login_screens_state.h"
+#include "client/net/game_session.h"
 #include "client/net/login_exchanges.h"
+#include "client/render/renderer.h"
 #include "client/render/text_layout.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "config/build_settings.h"
 
 namespace tavrin::core {
 
 void Application::openChangePassword() {
-  ChangePasswordState& d = changePasswordDialog;
+  ChangePasswordState& d = *changePasswordDialog;
   d.open = true;
   d.focus = 0;
   d.status.clear();
   for (std::string& field : d.fields) wipeField(field);
-  loginFormMessage.clear();
+  loginScreens->loginFormMessage.clear();
   if (!d.art && textures) {
     try {
       d.art = &textures->load(kChangePasswordArtPath);
@@ -29,14 +33,14 @@ void Application::openChangePassword() {
 }
 
 void Application::closeChangePassword() {
-  ChangePasswordState& d = changePasswordDialog;
+  ChangePasswordState& d = *changePasswordDialog;
   d.open = false;
   for (std::string& field : d.fields) wipeField(field);
   d.status.clear();
 }
 
 void Application::handleChangePasswordEvent(const SDL_Event& event) {
-  ChangePasswordState& d = changePasswordDialog;
+  ChangePasswordState& d = *changePasswordDialog;
   std::string& field = d.fields[static_cast<std::size_t>(d.focus)];
   if (event.type == SDL_TEXTINPUT) {
     appendFieldCharacters(field, event.text.text, kChangePasswordFieldBytes);
@@ -65,7 +69,7 @@ void Application::handleChangePasswordEvent(const SDL_Event& event) {
 }
 
 void Application::submitChangePassword() {
-  ChangePasswordState& d = changePasswordDialog;
+  ChangePasswordState& d = *changePasswordDialog;
   const std::string problem = checkChangePasswordForm(d.fields[0], d.fields[1], d.fields[2], d.fields[3]);
   if (!problem.empty()) {
     d.status = problem;
@@ -76,7 +80,7 @@ void Application::submitChangePassword() {
     return;
   }
   // The confirmation stays here; only the name and the two passwords go.
-  const net::ExchangeResult result = net::changePassword(loginHost, loginPort, config::kClientVersion, d.fields[0],
+  const net::ExchangeResult result = net::changePassword(loginScreens->loginHost, loginScreens->loginPort, config::kClientVersion, d.fields[0],
                                                          d.fields[1], d.fields[2], session->exchangeOptions());
   if (result.code != 0) {
     d.status = result.message;
@@ -89,7 +93,7 @@ void Application::submitChangePassword() {
 
 void Application::renderChangePasswordForm() {
   if (!renderer) return;
-  const ChangePasswordState& d = changePasswordDialog;
+  const ChangePasswordState& d = *changePasswordDialog;
   renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, rgba(0, 0, 0, 90));
   const SDL_Rect& box = kChangePasswordRect;
   if (d.art) {
@@ -104,7 +108,7 @@ void Application::renderChangePasswordForm() {
   for (int i = 0; i < 4; ++i) {
     const std::string& field = d.fields[static_cast<std::size_t>(i)];
     std::string shown = i == 0 ? field : std::string(field.size(), '*');
-    if (i == d.focus && caretVisible) shown += "|";
+    if (i == d.focus && loginScreens->caretVisible) shown += "|";
     if (shown.empty()) continue;
     if (const Texture* text = renderer->text(*font, shown, rgba(40, 25, 10))) {
       const int h = text->height() / scale;

@@ -7,8 +7,14 @@
 #include <algorithm>
 #include <exception>
 
+#include "client/actors/actors_state.h"
 #include "client/hud/chat_letters.h"
+#include "client/hud/chat_state.h"
 #include "client/hud/chat_text.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
+#include "client/render/renderer.h"
 #include "client/render/text_layout.h"
 #include "client/shell/application.h"
 
@@ -42,37 +48,37 @@ const resource::Font* Application::chatLogFont() const {
 
 void Application::pushWhisperPartner(const std::string& name) {
   if (name.empty()) return;
-  whisperPartners.erase(std::remove(whisperPartners.begin(), whisperPartners.end(), name), whisperPartners.end());
-  whisperPartners.push_front(name);
-  while (whisperPartners.size() > kWhisperPartners) whisperPartners.pop_back();
-  whisperPartnerRecall = -1;
+  chat->whisperPartners.erase(std::remove(chat->whisperPartners.begin(), chat->whisperPartners.end(), name), chat->whisperPartners.end());
+  chat->whisperPartners.push_front(name);
+  while (chat->whisperPartners.size() > kWhisperPartners) chat->whisperPartners.pop_back();
+  chat->whisperPartnerRecall = -1;
 }
 
 void Application::addChatLogLine(const std::string& text, Color colour) {
   ChatLine line;
   line.text = text;
   line.colour = colour;
-  line.wrapped = wrapChatLogLine(chatLogFont(), text, chatLogWrapWidth, uiScale);
-  chatLogLineCount += static_cast<int>(line.wrapped.size());
-  chatLog.push_back(std::move(line));
-  while (chatLog.size() > kChatLogEntries) {
-    chatLogLineCount -= static_cast<int>(chatLog.front().wrapped.size());
-    chatLog.pop_front();
+  line.wrapped = wrapChatLogLine(chatLogFont(), text, chat->chatLogWrapWidth, uiScale);
+  chat->chatLogLineCount += static_cast<int>(line.wrapped.size());
+  chat->chatLog.push_back(std::move(line));
+  while (chat->chatLog.size() > kChatLogEntries) {
+    chat->chatLogLineCount -= static_cast<int>(chat->chatLog.front().wrapped.size());
+    chat->chatLog.pop_front();
   }
-  if (chatLogScroll > 0) ++chatLogScroll;
-  chatLogDirty = true;
+  if (chat->chatLogScroll > 0) ++chat->chatLogScroll;
+  chat->chatLogDirty = true;
 }
 
 void Application::rewrapChatLog(int width) {
   const resource::Font* font = chatLogFont();
   if (!font || width <= 0) return;
-  chatLogWrapWidth = width;
-  chatLogLineCount = 0;
-  for (ChatLine& line : chatLog) {
+  chat->chatLogWrapWidth = width;
+  chat->chatLogLineCount = 0;
+  for (ChatLine& line : chat->chatLog) {
     line.wrapped = wrapChatLogLine(font, line.text, width, uiScale);
-    chatLogLineCount += static_cast<int>(line.wrapped.size());
+    chat->chatLogLineCount += static_cast<int>(line.wrapped.size());
   }
-  chatLogDirty = true;
+  chat->chatLogDirty = true;
 }
 
 void Application::updateChat(double dt) {
@@ -105,7 +111,7 @@ void Application::updateChat(double dt) {
       bubble.textColour = colour;
       bubble.fillColour = message.type == 2 ? kBubbleFillBlue : kBubbleFill;
       bubble.secondsLeft = speechBubbleSeconds(message.text.size());
-      bubble.serial = ++bubbleSerial;
+      bubble.serial = ++actors->bubbleSerial;
       const resource::Font* font = firstPresent(uiFontScaled.get(), uiFont.get());
       if (!renderer || !font) continue;
       try {
@@ -121,80 +127,80 @@ void Application::updateChat(double dt) {
         continue;  // this bubble only
       }
       if (bubble.lineTextures.empty()) continue;
-      speechBubbles.insert_or_assign(message.speakerId, std::move(bubble));
+      actors->speechBubbles.insert_or_assign(message.speakerId, std::move(bubble));
     }
     session->chatQueue.clear();
   }
 
-  for (auto it = speechBubbles.begin(); it != speechBubbles.end();) {
+  for (auto it = actors->speechBubbles.begin(); it != actors->speechBubbles.end();) {
     it->second.secondsLeft -= dt;
     if (it->second.secondsLeft <= 0.0) {
-      it = speechBubbles.erase(it);
+      it = actors->speechBubbles.erase(it);
     } else {
       ++it;
     }
   }
-  caretBlinkClock += dt;
+  textEdit->caretBlinkClock += dt;
 }
 
 void Application::postInventoryNotices(double dt) {
   if (!session) return;
   if (!session->readyFlag) {
-    inventorySnapshot.clear();
-    inventoryNoticesArmed = false;
-    inventoryStableTime = 0.0;
-    lastDroppedSlot = -1;
+    chat->inventorySnapshot.clear();
+    chat->inventoryNoticesArmed = false;
+    chat->inventoryStableTime = 0.0;
+    chat->lastDroppedSlot = -1;
     return;
   }
-  if (lastDroppedSlot >= 0) {
-    lastDroppedAge += dt;
-    if (lastDroppedAge > kDropNoticeSeconds) {
-      lastDroppedSlot = -1;
-      lastDroppedAge = 0.0;
+  if (chat->lastDroppedSlot >= 0) {
+    chat->lastDroppedAge += dt;
+    if (chat->lastDroppedAge > kDropNoticeSeconds) {
+      chat->lastDroppedSlot = -1;
+      chat->lastDroppedAge = 0.0;
     }
   }
   std::unordered_map<int, InventoryNoticeEntry> snapshot;
   for (const net::InventoryItem& item : session->inventory) snapshot[item.slot] = {item.text, item.count};
   const auto changed = [&](int slot, const InventoryNoticeEntry& entry) {
-    const auto old = inventorySnapshot.find(slot);
-    return old == inventorySnapshot.end() || !(old->second == entry);
+    const auto old = chat->inventorySnapshot.find(slot);
+    return old == chat->inventorySnapshot.end() || !(old->second == entry);
   };
-  bool differs = snapshot.size() != inventorySnapshot.size();
+  bool differs = snapshot.size() != chat->inventorySnapshot.size();
   for (const auto& [slot, entry] : snapshot) differs = differs || changed(slot, entry);
 
-  if (!inventoryNoticesArmed) {
-    inventoryStableTime = differs ? 0.0 : inventoryStableTime + dt;
-    if (inventoryStableTime >= kNoticeArmSeconds) inventoryNoticesArmed = true;
+  if (!chat->inventoryNoticesArmed) {
+    chat->inventoryStableTime = differs ? 0.0 : chat->inventoryStableTime + dt;
+    if (chat->inventoryStableTime >= kNoticeArmSeconds) chat->inventoryNoticesArmed = true;
   } else if (differs) {
     for (const net::InventoryItem& item : session->inventory) {
       const auto entry = snapshot.find(item.slot);
       if (entry == snapshot.end() || !changed(item.slot, entry->second)) continue;
       appendMessageLog(slotPromptPrefix(item.slot) + entry->second.text + " (" + std::to_string(entry->second.value) +
                        ")");
-      if (item.slot == lastDroppedSlot) {
-        lastDroppedSlot = -1;
-        lastDroppedAge = 0.0;
+      if (item.slot == chat->lastDroppedSlot) {
+        chat->lastDroppedSlot = -1;
+        chat->lastDroppedAge = 0.0;
       }
     }
-    for (const auto& [slot, entry] : inventorySnapshot) {
-      if (snapshot.count(slot) || slot != lastDroppedSlot) continue;
+    for (const auto& [slot, entry] : chat->inventorySnapshot) {
+      if (snapshot.count(slot) || slot != chat->lastDroppedSlot) continue;
       appendMessageLog("You dropped " + entry.text + ".");
-      lastDroppedSlot = -1;
-      lastDroppedAge = 0.0;
+      chat->lastDroppedSlot = -1;
+      chat->lastDroppedAge = 0.0;
     }
   }
-  inventorySnapshot = std::move(snapshot);
+  chat->inventorySnapshot = std::move(snapshot);
 }
 
 void Application::resetChatSession() {
   closeChatLine();
-  suppressNextText = false;
-  channelMenuOpen = false;
-  chatInputTexture.reset();
-  chatInputTextureText.clear();
-  whisperPartners.clear();
-  whisperPartnerRecall = -1;
-  speechBubbles.clear();
+  chat->suppressNextText = false;
+  chat->channelMenuOpen = false;
+  chat->chatInputTexture.reset();
+  chat->chatInputTextureText.clear();
+  chat->whisperPartners.clear();
+  chat->whisperPartnerRecall = -1;
+  actors->speechBubbles.clear();
 }
 
 }  // namespace tavrin::core

@@ -7,7 +7,12 @@
 #include <limits>
 
 #include "client/hud/chat_letters.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/inventory_tab.h"
+#include "client/hud/targeting_state.h"
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -30,78 +35,78 @@ bool lineSelection(const std::string& text, std::uint64_t caret, std::uint64_t a
 }  // namespace
 
 void Application::startChatInput(int channel, bool open) {
-  chatChannel = channel;
-  whisperName.clear();
-  whisperNameSet = false;
-  channelMenuOpen = false;
-  textEntryText.clear();
-  editCaret = 0;
-  editAnchor = kNoAnchor;
-  chatSavedText.clear();
-  chatHistoryRecall = -1;
-  caretBlinkClock = 0.0;
+  chat->chatChannel = channel;
+  chat->whisperName.clear();
+  chat->whisperNameSet = false;
+  chat->channelMenuOpen = false;
+  chat->textEntryText.clear();
+  chat->editCaret = 0;
+  chat->editAnchor = kNoAnchor;
+  chat->chatSavedText.clear();
+  chat->chatHistoryRecall = -1;
+  textEdit->caretBlinkClock = 0.0;
   if (open) {
-    textEntryActive = true;
-    spaceHeld = false;
+    chat->textEntryActive = true;
+    chat->spaceHeld = false;
   }
-  if (channel == 2 && !whisperPartners.empty()) {
-    whisperPartnerRecall = 0;
-    textEntryText = whisperPartners.front();
-    editAnchor = 0;
-    editCaret = textEntryText.size();
+  if (channel == 2 && !chat->whisperPartners.empty()) {
+    chat->whisperPartnerRecall = 0;
+    chat->textEntryText = chat->whisperPartners.front();
+    chat->editAnchor = 0;
+    chat->editCaret = chat->textEntryText.size();
   } else {
-    whisperPartnerRecall = -1;
+    chat->whisperPartnerRecall = -1;
   }
 }
 
 void Application::closeChatLine() {
-  textEntryActive = false;
-  textEntryPromptKind = 0;
-  textEntryText.clear();
-  editCaret = 0;
-  editAnchor = kNoAnchor;
-  chatHistoryRecall = -1;
-  chatSavedText.clear();
-  whisperName.clear();
-  whisperNameSet = false;
-  chatChannel = 0;
+  chat->textEntryActive = false;
+  chat->textEntryPromptKind = 0;
+  chat->textEntryText.clear();
+  chat->editCaret = 0;
+  chat->editAnchor = kNoAnchor;
+  chat->chatHistoryRecall = -1;
+  chat->chatSavedText.clear();
+  chat->whisperName.clear();
+  chat->whisperNameSet = false;
+  chat->chatChannel = 0;
 }
 
 std::uint64_t Application::chatSelectionStart() const {
-  if (!lineSelection(textEntryText, editCaret, editAnchor)) return editCaret;
-  return std::min(editCaret, editAnchor);
+  if (!lineSelection(chat->textEntryText, chat->editCaret, chat->editAnchor)) return chat->editCaret;
+  return std::min(chat->editCaret, chat->editAnchor);
 }
 
 std::uint64_t Application::chatSelectionEnd() const {
-  if (!lineSelection(textEntryText, editCaret, editAnchor)) return editCaret;
-  return std::max(editCaret, editAnchor);
+  if (!lineSelection(chat->textEntryText, chat->editCaret, chat->editAnchor)) return chat->editCaret;
+  return std::max(chat->editCaret, chat->editAnchor);
 }
 
 bool Application::deleteChatSelection() {
-  if (!lineSelection(textEntryText, editCaret, editAnchor)) return false;
-  const std::uint64_t lo = std::min(editCaret, editAnchor);
-  const std::uint64_t hi = std::min<std::uint64_t>(std::max(editCaret, editAnchor), textEntryText.size());
-  textEntryText.erase(lo, hi - lo);
-  editCaret = lo;
-  editAnchor = kNoAnchor;
-  caretBlinkClock = 0.0;
+  if (!lineSelection(chat->textEntryText, chat->editCaret, chat->editAnchor)) return false;
+  const std::uint64_t lo = std::min(chat->editCaret, chat->editAnchor);
+  const std::uint64_t hi = std::min<std::uint64_t>(std::max(chat->editCaret, chat->editAnchor), chat->textEntryText.size());
+  chat->textEntryText.erase(lo, hi - lo);
+  chat->editCaret = lo;
+  chat->editAnchor = kNoAnchor;
+  textEdit->caretBlinkClock = 0.0;
   return true;
 }
 
 void Application::setChatCaret(std::uint64_t pos, bool extend) {
-  caretBlinkClock = 0.0;
+  textEdit->caretBlinkClock = 0.0;
   if (!extend) {
-    editAnchor = kNoAnchor;
-  } else if (editAnchor == kNoAnchor) {
-    editAnchor = editCaret;
+    chat->editAnchor = kNoAnchor;
+  } else if (chat->editAnchor == kNoAnchor) {
+    chat->editAnchor = chat->editCaret;
   }
-  editCaret = std::min<std::uint64_t>(pos, textEntryText.size());
+  chat->editCaret = std::min<std::uint64_t>(pos, chat->textEntryText.size());
 }
 
 void Application::scrollChatLog(int delta) {
-  const int maxScroll = std::max(0, chatLogLineCount - chatLogVisibleLines);
-  chatLogScroll = std::clamp(chatLogScroll + delta, 0, maxScroll);
-  chatLogDirty = true;
+  const int maxScroll = std::max(0, chat->chatLogLineCount - chat->chatLogVisibleLines);
+  chat->chatLogScroll = std::clamp(chat->chatLogScroll + delta, 0, maxScroll);
+  chat->chatLogDirty = true;
 }
 
 void Application::insertChatText(const std::string& typed) {
@@ -112,48 +117,48 @@ void Application::insertChatText(const std::string& typed) {
   }
   if (bytes.empty()) return;
   deleteChatSelection();
-  if (editCaret > textEntryText.size()) editCaret = textEntryText.size();
-  if (textEntryText.size() >= kChatLineBytes) return;
-  const std::size_t room = kChatLineBytes - textEntryText.size();
+  if (chat->editCaret > chat->textEntryText.size()) chat->editCaret = chat->textEntryText.size();
+  if (chat->textEntryText.size() >= kChatLineBytes) return;
+  const std::size_t room = kChatLineBytes - chat->textEntryText.size();
   if (bytes.size() > room) {
     std::size_t cut = room;
     while (cut > 0 && isContinuationByte(static_cast<unsigned char>(bytes[cut]))) --cut;
     bytes.resize(cut);
   }
   if (bytes.empty()) return;
-  textEntryText.insert(static_cast<std::size_t>(editCaret), bytes);
-  editCaret += bytes.size();
-  editAnchor = kNoAnchor;
-  caretBlinkClock = 0.0;
+  chat->textEntryText.insert(static_cast<std::size_t>(chat->editCaret), bytes);
+  chat->editCaret += bytes.size();
+  chat->editAnchor = kNoAnchor;
+  textEdit->caretBlinkClock = 0.0;
 }
 
 std::string Application::chatPromptText() const {
-  if (pendingSpellId != 0 && (pendingSpellType == 1 || pendingSpellType == 2)) {
-    std::string prompt = pendingSpellPrompt;
+  if (targeting->pendingSpellId != 0 && (targeting->pendingSpellType == 1 || targeting->pendingSpellType == 2)) {
+    std::string prompt = targeting->pendingSpellPrompt;
     while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == '\t')) prompt.pop_back();
     if (!prompt.empty()) return prompt + " ";
-    if (pendingSpellType == 2) return "Which target? ";
-    if (!pendingSpellName.empty()) return pendingSpellName + ": ";
+    if (targeting->pendingSpellType == 2) return "Which target? ";
+    if (!targeting->pendingSpellName.empty()) return targeting->pendingSpellName + ": ";
     return "Cast: ";
   }
-  switch (chatChannel) {
+  switch (chat->chatChannel) {
     case 1: return "! ";
-    case 2: return whisperNameSet ? "To: " + whisperName + " : " : "To: ";
+    case 2: return chat->whisperNameSet ? "To: " + chat->whisperName + " : " : "To: ";
     case 3: return "Group !!: ";
     case 4: return "Clan !: ";
     case 5: return "Nation @!: ";
     default: break;
   }
-  if (textEntryPromptKind >= 1 && textEntryPromptKind <= 11) return letterPromptQuestion(textEntryPromptKind);
+  if (chat->textEntryPromptKind >= 1 && chat->textEntryPromptKind <= 11) return letterPromptQuestion(chat->textEntryPromptKind);
   return "> ";
 }
 
 std::uint64_t Application::chatCaretFromX(int x) const {
   const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
-  if (!font || !font->get()) return textEntryText.size();
+  if (!font || !font->get()) return chat->textEntryText.size();
   if (x <= kInputLeft) return 0;
   const std::string prefix = chatPromptText();
-  const std::string measured = prefix + textEntryText;
+  const std::string measured = prefix + chat->textEntryText;
   const int scale = uiScale < 2 ? 1 : uiScale;
   std::uint64_t best = 0;
   int bestDistance = std::numeric_limits<int>::max();
@@ -165,8 +170,8 @@ std::uint64_t Application::chatCaretFromX(int x) const {
       bestDistance = distance;
       best = pos;
     }
-    if (pos >= textEntryText.size()) break;
-    pos = nextCharPos(textEntryText, pos);
+    if (pos >= chat->textEntryText.size()) break;
+    pos = nextCharPos(chat->textEntryText, pos);
   }
   return best;
 }
@@ -176,14 +181,14 @@ bool Application::handleChatInputClick(const SDL_Event& event) {
   const int x = event.button.x;
   const int y = event.button.y;
   if (x < kInputLeft || x > kInputRight || y < kInputTop || y > kInputBottom) return false;
-  if (!textEntryActive && textEntryPromptKind == 0) {
+  if (!chat->textEntryActive && chat->textEntryPromptKind == 0) {
     // While targeting, a press here is no chat (the targeting click had it).
-    if (targetingOn) return false;
+    if (targeting->targetingOn) return false;
     startChatInput(0, true);
     return true;
   }
-  if (!textEntryActive || isSingleKeyPrompt(textEntryPromptKind)) return false;
-  const std::uint64_t pos = std::min<std::uint64_t>(chatCaretFromX(x), textEntryText.size());
+  if (!chat->textEntryActive || isSingleKeyPrompt(chat->textEntryPromptKind)) return false;
+  const std::uint64_t pos = std::min<std::uint64_t>(chatCaretFromX(x), chat->textEntryText.size());
   setChatCaret(pos, held(static_cast<Uint16>(SDL_GetModState()), KMOD_SHIFT));
   return true;
 }
@@ -197,16 +202,16 @@ bool Application::handleSpellTextKey(const SDL_Event& event) {
       return true;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: {
-      const std::string text = textEntryText;
-      const int spell = pendingSpellId;
+      const std::string text = chat->textEntryText;
+      const int spell = targeting->pendingSpellId;
       clearPendingSpell();
       if (session && session->connected) session->castSpellWithText(spell, text);
       return true;
     }
     case SDL_SCANCODE_BACKSPACE:
-      if (!textEntryText.empty()) {
-        textEntryText.erase(prevCharPos(textEntryText, textEntryText.size()));
-        editCaret = textEntryText.size();
+      if (!chat->textEntryText.empty()) {
+        chat->textEntryText.erase(prevCharPos(chat->textEntryText, chat->textEntryText.size()));
+        chat->editCaret = chat->textEntryText.size();
       }
       return true;
     default:
@@ -215,7 +220,7 @@ bool Application::handleSpellTextKey(const SDL_Event& event) {
 }
 
 bool Application::handleChatKey(const SDL_Event& event) {
-  suppressNextText = false;
+  chat->suppressNextText = false;
   if (event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode sc = event.key.keysym.scancode;
   const SDL_Keycode sym = event.key.keysym.sym;
@@ -229,22 +234,22 @@ bool Application::handleChatKey(const SDL_Event& event) {
     return true;
   }
 
-  if (!textEntryActive && textEntryPromptKind == 0) {
+  if (!chat->textEntryActive && chat->textEntryPromptKind == 0) {
     if (shift && sc == SDL_SCANCODE_1) {
       startChatInput(1, true);
-      suppressNextText = true;
+      chat->suppressNextText = true;
       return true;
     }
     if (shift && sc == SDL_SCANCODE_APOSTROPHE) {
       startChatInput(2, true);
-      suppressNextText = true;
+      chat->suppressNextText = true;
       return true;
     }
     if (!otherModifier && ((sc == SDL_SCANCODE_SLASH && !shift) || sym == SDLK_SLASH)) {
       startChatInput(0, true);
-      textEntryText = "/";
-      editCaret = 1;
-      suppressNextText = true;
+      chat->textEntryText = "/";
+      chat->editCaret = 1;
+      chat->suppressNextText = true;
       return true;
     }
     if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) {
@@ -254,47 +259,47 @@ bool Application::handleChatKey(const SDL_Event& event) {
     return false;
   }
 
-  if (textEntryPromptKind != 0) return handleLetterPromptKey(event);
-  if (pendingSpellId != 0 && pendingSpellType == 1) return handleSpellTextKey(event);
+  if (chat->textEntryPromptKind != 0) return handleLetterPromptKey(event);
+  if (targeting->pendingSpellId != 0 && targeting->pendingSpellType == 1) return handleSpellTextKey(event);
 
   switch (sc) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: {
-      if (chatChannel == 2 && !whisperNameSet) {
-        if (!textEntryText.empty()) {
-          whisperName = textEntryText;
-          whisperNameSet = true;
-          textEntryText.clear();
-          editCaret = 0;
-          editAnchor = kNoAnchor;
+      if (chat->chatChannel == 2 && !chat->whisperNameSet) {
+        if (!chat->textEntryText.empty()) {
+          chat->whisperName = chat->textEntryText;
+          chat->whisperNameSet = true;
+          chat->textEntryText.clear();
+          chat->editCaret = 0;
+          chat->editAnchor = kNoAnchor;
         }
         return true;
       }
-      if (!textEntryText.empty() && session) {
-        const std::string text = textEntryText;
-        switch (chatChannel) {
+      if (!chat->textEntryText.empty() && session) {
+        const std::string text = chat->textEntryText;
+        switch (chat->chatChannel) {
           case 1: session->sendChat(text, true); break;
           case 2:
-            session->whisper(whisperName, text);
-            pushWhisperPartner(whisperName);
+            session->whisper(chat->whisperName, text);
+            pushWhisperPartner(chat->whisperName);
             break;
           case 3: session->whisper("!!", text); break;
           case 4: session->whisper("!", text); break;
           case 5: session->whisper("@!", text); break;
           default: session->sendChat(text, false); break;
         }
-        if (chatHistory.empty() || chatHistory.front() != text) chatHistory.push_front(text);
-        while (chatHistory.size() > kChatHistorySize) chatHistory.pop_back();
-        chatLogScroll = 0;
-        chatLogDirty = true;
+        if (chat->chatHistory.empty() || chat->chatHistory.front() != text) chat->chatHistory.push_front(text);
+        while (chat->chatHistory.size() > kChatHistorySize) chat->chatHistory.pop_back();
+        chat->chatLogScroll = 0;
+        chat->chatLogDirty = true;
       }
       closeChatLine();
       return true;
     }
     case SDL_SCANCODE_ESCAPE:
       // An open item popup takes the Escape; the line stays open.
-      if (itemInfo.shown) {
-        itemInfo.shown = false;
+      if (itemInfo->shown) {
+        itemInfo->shown = false;
         return true;
       }
       closeChatLine();
@@ -305,14 +310,14 @@ bool Application::handleChatKey(const SDL_Event& event) {
 
   if (ctrl) {
     if (sc == SDL_SCANCODE_A) {
-      editAnchor = 0;
-      editCaret = textEntryText.size();
-      caretBlinkClock = 0.0;
+      chat->editAnchor = 0;
+      chat->editCaret = chat->textEntryText.size();
+      textEdit->caretBlinkClock = 0.0;
     } else if (sc == SDL_SCANCODE_C || sc == SDL_SCANCODE_X) {
-      if (lineSelection(textEntryText, editCaret, editAnchor)) {
+      if (lineSelection(chat->textEntryText, chat->editCaret, chat->editAnchor)) {
         const std::uint64_t lo = chatSelectionStart();
-        const std::uint64_t hi = std::min<std::uint64_t>(chatSelectionEnd(), textEntryText.size());
-        SDL_SetClipboardText(textEntryText.substr(lo, hi - lo).c_str());
+        const std::uint64_t hi = std::min<std::uint64_t>(chatSelectionEnd(), chat->textEntryText.size());
+        SDL_SetClipboardText(chat->textEntryText.substr(lo, hi - lo).c_str());
         if (sc == SDL_SCANCODE_X) deleteChatSelection();
       }
     } else if (sc == SDL_SCANCODE_V) {
@@ -331,86 +336,86 @@ bool Application::handleChatKey(const SDL_Event& event) {
     case SDL_SCANCODE_BACKSPACE:
     case SDL_SCANCODE_DELETE: {
       if (deleteChatSelection()) return true;
-      if (editCaret > textEntryText.size()) editCaret = textEntryText.size();
-      const std::size_t caret = static_cast<std::size_t>(editCaret);
+      if (chat->editCaret > chat->textEntryText.size()) chat->editCaret = chat->textEntryText.size();
+      const std::size_t caret = static_cast<std::size_t>(chat->editCaret);
       if (sc == SDL_SCANCODE_BACKSPACE) {
         if (caret > 0) {
-          const std::size_t start = prevCharPos(textEntryText, caret);
-          textEntryText.erase(start, caret - start);
-          editCaret = start;
+          const std::size_t start = prevCharPos(chat->textEntryText, caret);
+          chat->textEntryText.erase(start, caret - start);
+          chat->editCaret = start;
         }
-      } else if (caret < textEntryText.size()) {
-        textEntryText.erase(caret, nextCharPos(textEntryText, caret) - caret);
+      } else if (caret < chat->textEntryText.size()) {
+        chat->textEntryText.erase(caret, nextCharPos(chat->textEntryText, caret) - caret);
       }
-      editAnchor = kNoAnchor;
-      caretBlinkClock = 0.0;
+      chat->editAnchor = kNoAnchor;
+      textEdit->caretBlinkClock = 0.0;
       return true;
     }
     case SDL_SCANCODE_HOME:
       if (!shift) {
-        editAnchor = kNoAnchor;
-      } else if (editAnchor == kNoAnchor) {
-        editAnchor = editCaret;
+        chat->editAnchor = kNoAnchor;
+      } else if (chat->editAnchor == kNoAnchor) {
+        chat->editAnchor = chat->editCaret;
       }
-      editCaret = 0;
-      caretBlinkClock = 0.0;
+      chat->editCaret = 0;
+      textEdit->caretBlinkClock = 0.0;
       return true;
     case SDL_SCANCODE_END:
-      setChatCaret(textEntryText.size(), shift);
+      setChatCaret(chat->textEntryText.size(), shift);
       return true;
     case SDL_SCANCODE_RIGHT:
     case SDL_SCANCODE_LEFT: {
       const bool right = sc == SDL_SCANCODE_RIGHT;
-      if (!shift && lineSelection(textEntryText, editCaret, editAnchor)) {
-        editCaret = right ? chatSelectionEnd() : chatSelectionStart();
-        editAnchor = kNoAnchor;
-        caretBlinkClock = 0.0;
+      if (!shift && lineSelection(chat->textEntryText, chat->editCaret, chat->editAnchor)) {
+        chat->editCaret = right ? chatSelectionEnd() : chatSelectionStart();
+        chat->editAnchor = kNoAnchor;
+        textEdit->caretBlinkClock = 0.0;
       } else {
-        const std::size_t caret = static_cast<std::size_t>(std::min<std::uint64_t>(editCaret, textEntryText.size()));
-        setChatCaret(right ? nextCharPos(textEntryText, caret) : prevCharPos(textEntryText, caret), shift);
+        const std::size_t caret = static_cast<std::size_t>(std::min<std::uint64_t>(chat->editCaret, chat->textEntryText.size()));
+        setChatCaret(right ? nextCharPos(chat->textEntryText, caret) : prevCharPos(chat->textEntryText, caret), shift);
       }
       return true;
     }
     case SDL_SCANCODE_UP:
     case SDL_SCANCODE_DOWN: {
       const bool up = sc == SDL_SCANCODE_UP;
-      caretBlinkClock = 0.0;
-      if (chatChannel == 2 && !whisperNameSet) {
-        if (whisperPartners.empty()) return true;
-        const int last = static_cast<int>(whisperPartners.size()) - 1;
-        whisperPartnerRecall = up ? std::min(whisperPartnerRecall + 1, last) : std::max(whisperPartnerRecall - 1, 0);
-        whisperPartnerRecall = std::clamp(whisperPartnerRecall, 0, last);
-        textEntryText = whisperPartners[static_cast<std::size_t>(whisperPartnerRecall)];
-        editAnchor = 0;
-        editCaret = textEntryText.size();
+      textEdit->caretBlinkClock = 0.0;
+      if (chat->chatChannel == 2 && !chat->whisperNameSet) {
+        if (chat->whisperPartners.empty()) return true;
+        const int last = static_cast<int>(chat->whisperPartners.size()) - 1;
+        chat->whisperPartnerRecall = up ? std::min(chat->whisperPartnerRecall + 1, last) : std::max(chat->whisperPartnerRecall - 1, 0);
+        chat->whisperPartnerRecall = std::clamp(chat->whisperPartnerRecall, 0, last);
+        chat->textEntryText = chat->whisperPartners[static_cast<std::size_t>(chat->whisperPartnerRecall)];
+        chat->editAnchor = 0;
+        chat->editCaret = chat->textEntryText.size();
         return true;
       }
-      if (chatHistory.empty()) return true;
+      if (chat->chatHistory.empty()) return true;
       const auto selectEntry = [this](int index) {
-        textEntryText = chatHistory[static_cast<std::size_t>(index)];
-        editCaret = textEntryText.size();
-        editAnchor = textEntryText.empty() ? kNoAnchor : 0;
+        chat->textEntryText = chat->chatHistory[static_cast<std::size_t>(index)];
+        chat->editCaret = chat->textEntryText.size();
+        chat->editAnchor = chat->textEntryText.empty() ? kNoAnchor : 0;
       };
       if (up) {
-        if (chatHistoryRecall + 1 < static_cast<int>(chatHistory.size())) {
-          if (chatHistoryRecall == -1) chatSavedText = textEntryText;
-          ++chatHistoryRecall;
-          selectEntry(chatHistoryRecall);
+        if (chat->chatHistoryRecall + 1 < static_cast<int>(chat->chatHistory.size())) {
+          if (chat->chatHistoryRecall == -1) chat->chatSavedText = chat->textEntryText;
+          ++chat->chatHistoryRecall;
+          selectEntry(chat->chatHistoryRecall);
         } else {
-          editCaret = textEntryText.size();
-          editAnchor = kNoAnchor;
+          chat->editCaret = chat->textEntryText.size();
+          chat->editAnchor = kNoAnchor;
         }
-      } else if (chatHistoryRecall > 0) {
-        --chatHistoryRecall;
-        selectEntry(chatHistoryRecall);
-      } else if (chatHistoryRecall == 0) {
-        chatHistoryRecall = -1;
-        textEntryText = chatSavedText;
-        editCaret = textEntryText.size();
-        editAnchor = kNoAnchor;
+      } else if (chat->chatHistoryRecall > 0) {
+        --chat->chatHistoryRecall;
+        selectEntry(chat->chatHistoryRecall);
+      } else if (chat->chatHistoryRecall == 0) {
+        chat->chatHistoryRecall = -1;
+        chat->textEntryText = chat->chatSavedText;
+        chat->editCaret = chat->textEntryText.size();
+        chat->editAnchor = kNoAnchor;
       } else {
-        editCaret = textEntryText.size();
-        editAnchor = kNoAnchor;
+        chat->editCaret = chat->textEntryText.size();
+        chat->editAnchor = kNoAnchor;
       }
       return true;
     }

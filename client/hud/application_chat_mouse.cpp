@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "client/hud/chat_state.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
 
@@ -20,32 +21,32 @@ bool Application::handleChatChannelMouse(const SDL_Event& event) {
   if (!leftPress(event)) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  if (channelMenuOpen && pointInRect(channelMenuRect, x, y) && channelMenuRowHeight > 0) {
-    const int row = (y - channelMenuRect.y) / channelMenuRowHeight;
+  if (chat->channelMenuOpen && pointInRect(chat->channelMenuRect, x, y) && chat->channelMenuRowHeight > 0) {
+    const int row = (y - chat->channelMenuRect.y) / chat->channelMenuRowHeight;
     if (row >= 0 && row <= 5) {
       startChatInput(row, true);
     } else {
-      channelMenuOpen = false;
+      chat->channelMenuOpen = false;
     }
     return true;
   }
-  if (pointInRect(channelButtonRect, x, y)) {
-    channelMenuOpen = !channelMenuOpen;
+  if (pointInRect(chat->channelButtonRect, x, y)) {
+    chat->channelMenuOpen = !chat->channelMenuOpen;
     return true;
   }
-  if (channelMenuOpen) {
-    channelMenuOpen = false;
+  if (chat->channelMenuOpen) {
+    chat->channelMenuOpen = false;
     return true;
   }
   return false;
 }
 
 bool Application::handleMessagePaneMouse(const SDL_Event& event) {
-  const bool hasTrack = messageTrackRect.w > 0 && messageTrackRect.h > 0;
+  const bool hasTrack = chat->messageTrackRect.w > 0 && chat->messageTrackRect.h > 0;
   if (event.type == SDL_MOUSEWHEEL) {
-    const SDL_Rect& t = messageTrackRect;
+    const SDL_Rect& t = chat->messageTrackRect;
     if (hasTrack && mouseX >= t.x - 200 && mouseX <= t.x + t.w && mouseY >= t.y && mouseY < t.y + t.h) {
-      messagePaneScroll = std::max(0, messagePaneScroll + event.wheel.y);
+      chat->messagePaneScroll = std::max(0, chat->messagePaneScroll + event.wheel.y);
       return true;
     }
     return false;
@@ -53,50 +54,50 @@ bool Application::handleMessagePaneMouse(const SDL_Event& event) {
   if (event.type == SDL_MOUSEMOTION) {
     const int x = event.motion.x;
     const int y = event.motion.y;
-    if (effectsDividerDragging) {
-      effectsPaneFraction = std::clamp((y - 371) / 207.0, 0.12, 0.85);
+    if (chat->effectsDividerDragging) {
+      chat->effectsPaneFraction = std::clamp((y - 371) / 207.0, 0.12, 0.85);
       return true;
     }
-    if (splitHandleDragging) {
-      chatLogWrapWidth = -1;
-      chatLogDirty = true;
-      const SDL_Rect& p = chatLogPanelRect;
+    if (chat->splitHandleDragging) {
+      chat->chatLogWrapWidth = -1;
+      chat->chatLogDirty = true;
+      const SDL_Rect& p = chat->chatLogPanelRect;
       const double width = std::max(1, p.w);
-      chatSplitFraction = std::clamp((p.x + p.w - x) / width, 0.15, 0.6);
+      chat->chatSplitFraction = std::clamp((p.x + p.w - x) / width, 0.15, 0.6);
       return true;
     }
-    if (messageThumbDragging && hasTrack) {
-      const int travel = std::max(1, messageTrackRect.h - messageThumbRect.h);
-      messagePaneScroll = std::clamp(messageDragStartScroll - messagePaneMaxScroll * (y - messageDragStartY) / travel, 0,
-                                     messagePaneMaxScroll);
+    if (chat->messageThumbDragging && hasTrack) {
+      const int travel = std::max(1, chat->messageTrackRect.h - chat->messageThumbRect.h);
+      chat->messagePaneScroll = std::clamp(chat->messageDragStartScroll - chat->messagePaneMaxScroll * (y - chat->messageDragStartY) / travel, 0,
+                                     chat->messagePaneMaxScroll);
       return true;
     }
     return false;
   }
   if (leftRelease(event)) {
-    const bool dragging = effectsDividerDragging || splitHandleDragging || messageThumbDragging;
-    effectsDividerDragging = splitHandleDragging = messageThumbDragging = false;
+    const bool dragging = chat->effectsDividerDragging || chat->splitHandleDragging || chat->messageThumbDragging;
+    chat->effectsDividerDragging = chat->splitHandleDragging = chat->messageThumbDragging = false;
     return dragging;
   }
   if (!leftPress(event)) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  if (pointInRect(effectsDividerRect, x, y)) {
-    effectsDividerDragging = true;
+  if (pointInRect(chat->effectsDividerRect, x, y)) {
+    chat->effectsDividerDragging = true;
     return true;
   }
-  if (pointInRect(splitHandleRect, x, y)) {
-    splitHandleDragging = true;
+  if (pointInRect(chat->splitHandleRect, x, y)) {
+    chat->splitHandleDragging = true;
     return true;
   }
-  if (pointInRect(messageThumbRect, x, y)) {
-    messageThumbDragging = true;
-    messageDragStartY = y;
-    messageDragStartScroll = messagePaneScroll;
+  if (pointInRect(chat->messageThumbRect, x, y)) {
+    chat->messageThumbDragging = true;
+    chat->messageDragStartY = y;
+    chat->messageDragStartScroll = chat->messagePaneScroll;
     return true;
   }
-  if (pointInRect(messageTrackRect, x, y)) {
-    messagePaneScroll = std::max(0, messagePaneScroll + (y < messageThumbRect.y ? 4 : -4));
+  if (pointInRect(chat->messageTrackRect, x, y)) {
+    chat->messagePaneScroll = std::max(0, chat->messagePaneScroll + (y < chat->messageThumbRect.y ? 4 : -4));
     return true;
   }
   return false;
@@ -105,54 +106,54 @@ bool Application::handleMessagePaneMouse(const SDL_Event& event) {
 bool Application::handleChatLogMouse(const SDL_Event& event) {
   if (event.type == SDL_MOUSEMOTION) {
     const int y = event.motion.y;
-    if (chatLogResizing) {
-      chatLogVisibleLines = std::clamp(chatLogDragStartValue + (chatLogDragStartY - y) / 12, 3, 20);
-      chatLogDirty = true;
+    if (chat->chatLogResizing) {
+      chat->chatLogVisibleLines = std::clamp(chat->chatLogDragStartValue + (chat->chatLogDragStartY - y) / 12, 3, 20);
+      chat->chatLogDirty = true;
       return true;
     }
-    if (chatLogThumbDragging) {
-      const int m = std::max(0, chatLogLineCount - chatLogVisibleLines);
-      const int travel = std::max(1, chatLogTrackRect.h - chatLogThumbRect.h);
-      chatLogScroll = std::clamp(chatLogDragStartValue - (y - chatLogDragStartY) * m / travel, 0, m);
-      chatLogDirty = true;
+    if (chat->chatLogThumbDragging) {
+      const int m = std::max(0, chat->chatLogLineCount - chat->chatLogVisibleLines);
+      const int travel = std::max(1, chat->chatLogTrackRect.h - chat->chatLogThumbRect.h);
+      chat->chatLogScroll = std::clamp(chat->chatLogDragStartValue - (y - chat->chatLogDragStartY) * m / travel, 0, m);
+      chat->chatLogDirty = true;
       return true;
     }
     return false;
   }
   if (leftRelease(event)) {
-    const bool dragging = chatLogResizing || chatLogThumbDragging;
-    chatLogResizing = chatLogThumbDragging = false;
+    const bool dragging = chat->chatLogResizing || chat->chatLogThumbDragging;
+    chat->chatLogResizing = chat->chatLogThumbDragging = false;
     return dragging;
   }
-  if (chatLog.empty()) return false;
+  if (chat->chatLog.empty()) return false;
   if (event.type == SDL_MOUSEWHEEL) {
-    if (!pointInRect(chatLogPanelRect, mouseX, mouseY)) return false;
-    chatLogScroll = std::max(0, chatLogScroll + event.wheel.y);
-    chatLogDirty = true;
+    if (!pointInRect(chat->chatLogPanelRect, mouseX, mouseY)) return false;
+    chat->chatLogScroll = std::max(0, chat->chatLogScroll + event.wheel.y);
+    chat->chatLogDirty = true;
     return true;
   }
   if (!leftPress(event)) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  if (pointInRect(chatLogGripRect, x, y)) {
-    chatLogResizing = true;
-    chatLogDragStartY = y;
-    chatLogDragStartValue = chatLogVisibleLines;
+  if (pointInRect(chat->chatLogGripRect, x, y)) {
+    chat->chatLogResizing = true;
+    chat->chatLogDragStartY = y;
+    chat->chatLogDragStartValue = chat->chatLogVisibleLines;
     return true;
   }
-  if (pointInRect(chatLogThumbRect, x, y)) {
-    chatLogThumbDragging = true;
-    chatLogDragStartY = y;
-    chatLogDragStartValue = chatLogScroll;
+  if (pointInRect(chat->chatLogThumbRect, x, y)) {
+    chat->chatLogThumbDragging = true;
+    chat->chatLogDragStartY = y;
+    chat->chatLogDragStartValue = chat->chatLogScroll;
     return true;
   }
-  if (pointInRect(chatLogTrackRect, x, y)) {
-    const int step = std::max(1, chatLogVisibleLines - 1);
-    chatLogScroll = std::max(0, chatLogScroll + (y < chatLogThumbRect.y ? step : -step));
-    chatLogDirty = true;
+  if (pointInRect(chat->chatLogTrackRect, x, y)) {
+    const int step = std::max(1, chat->chatLogVisibleLines - 1);
+    chat->chatLogScroll = std::max(0, chat->chatLogScroll + (y < chat->chatLogThumbRect.y ? step : -step));
+    chat->chatLogDirty = true;
     return true;
   }
-  return pointInRect(chatLogPanelRect, x, y);
+  return pointInRect(chat->chatLogPanelRect, x, y);
 }
 
 bool Application::handleChatMouse(const SDL_Event& event) {

@@ -4,7 +4,10 @@
 #include <SDL.h>
 
 #include "client/hud/chat_letters.h"
+#include "client/hud/chat_state.h"
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -16,16 +19,16 @@ bool isLetterScancode(SDL_Scancode sc) { return sc >= SDL_SCANCODE_A && sc <= SD
 
 void Application::openLetterPrompt(int mode) {
   clearPendingSpell();
-  textEntryPromptKind = mode;
-  textEntryActive = true;
-  textEntryText.clear();
-  editCaret = 0;
-  editAnchor = kNoAnchor;
-  suppressNextText = true;
+  chat->textEntryPromptKind = mode;
+  chat->textEntryActive = true;
+  chat->textEntryText.clear();
+  chat->editCaret = 0;
+  chat->editAnchor = kNoAnchor;
+  chat->suppressNextText = true;
 }
 
 bool Application::handleLetterPromptOpenKey(const SDL_Event& event) {
-  if (event.type != SDL_KEYDOWN || textEntryActive || textEntryPromptKind != 0) return false;
+  if (event.type != SDL_KEYDOWN || chat->textEntryActive || chat->textEntryPromptKind != 0) return false;
   const Uint16 mod = event.key.keysym.mod;
   if ((mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return false;
   const bool shift = (mod & KMOD_SHIFT) != 0;
@@ -52,13 +55,13 @@ bool Application::handleLetterPromptKey(const SDL_Event& event) {
   const SDL_Keycode sym = event.key.keysym.sym;
   const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
   const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
-  const int mode = textEntryPromptKind;
+  const int mode = chat->textEntryPromptKind;
   const auto closePrompt = [this] {
-    textEntryPromptKind = 0;
-    textEntryActive = false;
-    textEntryText.clear();
-    editCaret = 0;
-    editAnchor = kNoAnchor;
+    chat->textEntryPromptKind = 0;
+    chat->textEntryActive = false;
+    chat->textEntryText.clear();
+    chat->editCaret = 0;
+    chat->editAnchor = kNoAnchor;
   };
 
   if (sc == SDL_SCANCODE_ESCAPE) {
@@ -67,22 +70,22 @@ bool Application::handleLetterPromptKey(const SDL_Event& event) {
   }
   if (mode == 1 && (sc == SDL_SCANCODE_SLASH || sc == SDL_SCANCODE_KP_DIVIDE || sym == SDLK_SLASH ||
                     sym == SDLK_KP_DIVIDE)) {
-    textEntryPromptKind = 4;
-    textEntryText.clear();
-    editCaret = 0;
-    editAnchor = kNoAnchor;
-    caretBlinkClock = 0.0;
-    suppressNextText = true;
+    chat->textEntryPromptKind = 4;
+    chat->textEntryText.clear();
+    chat->editCaret = 0;
+    chat->editAnchor = kNoAnchor;
+    textEdit->caretBlinkClock = 0.0;
+    chat->suppressNextText = true;
     return true;
   }
   if (mode == 4 && enter) {
-    const std::uint32_t amount = parseGoldAmount(textEntryText);
+    const std::uint32_t amount = parseGoldAmount(chat->textEntryText);
     if (amount != 0 && session) session->dropGold(amount);
     closePrompt();
     return true;
   }
   if ((mode == 3 || mode == 8) && enter) {
-    const auto pair = parseSlotPair(textEntryText);
+    const auto pair = parseSlotPair(chat->textEntryText);
     if (pair && session) {
       if (mode == 3) {
         session->swapItems(pair->first, pair->second);
@@ -94,7 +97,7 @@ bool Application::handleLetterPromptKey(const SDL_Event& event) {
     return true;
   }
   if (mode == 10 && enter) {
-    const std::string name = textEntryText;
+    const std::string name = chat->textEntryText;
     closePrompt();
     if (!name.empty() && session && session->connected) session->inviteToGroup(name);
     return true;
@@ -137,8 +140,8 @@ bool Application::handleLetterPromptKey(const SDL_Event& event) {
       if (session) {
         if (mode == 1 || mode == 2) {
           session->dropItem(slot, mode == 2);
-          lastDroppedSlot = slot;
-          lastDroppedAge = 0.0;
+          chat->lastDroppedSlot = slot;
+          chat->lastDroppedAge = 0.0;
         } else if (mode == 5) {
           session->useItem(slot);
         } else {
@@ -151,9 +154,9 @@ bool Application::handleLetterPromptKey(const SDL_Event& event) {
     return true;
   }
   // Typed answers (3, 4, 8, 10): Backspace removes the last character.
-  if (sc == SDL_SCANCODE_BACKSPACE && !textEntryText.empty()) {
-    textEntryText.erase(prevCharPos(textEntryText, textEntryText.size()));
-    editCaret = textEntryText.size();
+  if (sc == SDL_SCANCODE_BACKSPACE && !chat->textEntryText.empty()) {
+    chat->textEntryText.erase(prevCharPos(chat->textEntryText, chat->textEntryText.size()));
+    chat->editCaret = chat->textEntryText.size();
   }
   return true;
 }

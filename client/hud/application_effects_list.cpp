@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "client/hud/effects_list_state.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
 
@@ -37,37 +39,37 @@ void Application::renderEffectsList(const SDL_Rect& pane, bool darkText, bool tw
   const EffectColours& colours = darkText ? kDarkScheme : kLightScheme;
 
   std::vector<EffectLine> lines = timedEffectLines();
-  if (!sameLines(lines, effectLines) || darkText != effectLinesDarkText || effectLineTextures.size() != lines.size()) {
-    effectLineTextures.clear();
+  if (!sameLines(lines, effectsList->effectLines) || darkText != effectsList->effectLinesDarkText || effectsList->effectLineTextures.size() != lines.size()) {
+    effectsList->effectLineTextures.clear();
     for (const EffectLine& line : lines) {
       try {
-        effectLineTextures.emplace_back(renderer->renderText(line.fromSpell ? font->bold() : *font, line.text,
-                                                             line.fromSpell ? colours.spell : colours.effect));
+        effectsList->effectLineTextures.emplace_back(renderer->renderText(
+            line.fromSpell ? font->bold() : *font, line.text, line.fromSpell ? colours.spell : colours.effect));
       } catch (const std::exception&) {
-        effectLineTextures.emplace_back();  // this line stays empty
+        effectsList->effectLineTextures.emplace_back();  // this line stays empty
       }
     }
-    effectLines = std::move(lines);
-    effectLinesDarkText = darkText;
+    effectsList->effectLines = std::move(lines);
+    effectsList->effectLinesDarkText = darkText;
   }
 
   const int rowHeight = std::max(10, TTF_FontLineSkip(ttf) / std::max(1, uiScale));
-  const int e = static_cast<int>(std::count_if(effectLines.begin(), effectLines.end(),
+  const int e = static_cast<int>(std::count_if(effectsList->effectLines.begin(), effectsList->effectLines.end(),
                                                [](const EffectLine& l) { return l.fromSpell; }));
-  const int m = static_cast<int>(effectLines.size()) - e;
+  const int m = static_cast<int>(effectsList->effectLines.size()) - e;
   const bool hasKnob = knobTrack.w > 0 && knobTrack.h > 0;
   const bool innerAllowed = !hasKnob && pane.w >= 34;
   const int usable = innerAllowed ? pane.w - 9 : pane.w;
   const bool columns = twoColumns && e > 0 && usable >= 200;
   const bool separator = !columns && m > 0 && e > 0;
   const int rows = columns ? std::max(m, e) : m + e + (separator ? 1 : 0);
-  effectsTotalRows = rows;
+  effectsList->effectsTotalRows = rows;
   const int visible = std::max(1, pane.h / rowHeight);
   const int maximum = std::max(0, rows - visible);
-  effectsScroll = std::clamp(effectsScroll, 0, maximum);
-  effectsVisibleRows = std::min(std::max(1, rows), visible);
-  effectsTrackRect = effectsThumbRect = SDL_Rect{0, 0, 0, 0};
-  effectsPaneRect = pane;
+  effectsList->effectsScroll = std::clamp(effectsList->effectsScroll, 0, maximum);
+  effectsList->effectsVisibleRows = std::min(std::max(1, rows), visible);
+  effectsList->effectsTrackRect = effectsList->effectsThumbRect = SDL_Rect{0, 0, 0, 0};
+  effectsList->effectsPaneRect = pane;
 
   const bool innerBar = innerAllowed && rows > visible;
   const int textWidth = innerBar ? pane.w - 9 : pane.w;
@@ -77,8 +79,8 @@ void Application::renderEffectsList(const SDL_Rect& pane, bool darkText, bool tw
   // name never runs under the spell beside it.
   const int scale = std::max(1, uiScale);
   const auto drawLine = [&](std::size_t index, int x, int y) {
-    if (index >= effectLineTextures.size() || !effectLineTextures[index]) return;
-    const Texture& texture = *effectLineTextures[index];
+    if (index >= effectsList->effectLineTextures.size() || !effectsList->effectLineTextures[index]) return;
+    const Texture& texture = *effectsList->effectLineTextures[index];
     if (!columns || columnWidth <= 0 || texture.width() / scale <= columnWidth) {
       drawTextTexture(texture, x, y);
       return;
@@ -88,7 +90,7 @@ void Application::renderEffectsList(const SDL_Rect& pane, bool darkText, bool tw
     renderer->copy(texture, &source, &target);
   };
   for (int i = 0; (i + 1) * rowHeight <= pane.h && i < visible; ++i) {
-    const int j = i + effectsScroll;
+    const int j = i + effectsList->effectsScroll;
     if (j >= rows) break;
     const int y = pane.y + i * rowHeight;
     if (columns) {
@@ -104,45 +106,45 @@ void Application::renderEffectsList(const SDL_Rect& pane, bool darkText, bool tw
 
   if (rows <= visible) return;
   if (hasKnob) {
-    sliderKnobRect(knobTrack, effectsScroll, maximum, false, effectsTrackRect, effectsThumbRect);
-    if (!drawScrollbarArt(effectsTrackRect, effectsThumbRect)) {
+    sliderKnobRect(knobTrack, effectsList->effectsScroll, maximum, false, effectsList->effectsTrackRect, effectsList->effectsThumbRect);
+    if (!drawScrollbarArt(effectsList->effectsTrackRect, effectsList->effectsThumbRect)) {
       SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
-      drawRoundedBox(effectsTrackRect, 2, 0x82285478u, 0xa012283cu);
-      drawRoundedBox(effectsThumbRect, 2, 0xf074bae2u, 0xdc1c3e5cu);
+      drawRoundedBox(effectsList->effectsTrackRect, 2, 0x82285478u, 0xa012283cu);
+      drawRoundedBox(effectsList->effectsThumbRect, 2, 0xf074bae2u, 0xdc1c3e5cu);
     }
     return;
   }
   if (!innerBar) return;
   const SDL_Rect track{pane.x + pane.w - 7, pane.y, 7, pane.h};
-  drawScrollbar(track, rows, visible, effectsScroll, effectsTrackRect, effectsThumbRect, 1, 1);
-  if (effectsTrackRect.w > 0) return;
+  drawScrollbar(track, rows, visible, effectsList->effectsScroll, effectsList->effectsTrackRect, effectsList->effectsThumbRect, 1, 1);
+  if (effectsList->effectsTrackRect.w > 0) return;
   SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
   renderer->fillRect(track.x, track.y, track.w, track.h, colours.track);
   const int thumbH = std::max(10, track.h * visible / std::max(1, rows));
-  const SDL_Rect thumb{track.x, track.y + std::max(0, track.h - thumbH) * effectsScroll / std::max(1, maximum), track.w,
+  const SDL_Rect thumb{track.x, track.y + std::max(0, track.h - thumbH) * effectsList->effectsScroll / std::max(1, maximum), track.w,
                        thumbH};
   renderer->fillRect(thumb.x, thumb.y, thumb.w, thumb.h, colours.thumb);
-  effectsTrackRect = track;
-  effectsThumbRect = thumb;
+  effectsList->effectsTrackRect = track;
+  effectsList->effectsThumbRect = thumb;
 }
 
 bool Application::handleEffectsListMouse(const SDL_Event& event) {
-  EffectsListDrag& drag = effectsListDrag;
-  const int maximum = std::max(0, effectsTotalRows - effectsVisibleRows);
+  EffectsListDrag& drag = effectsList->effectsListDrag;
+  const int maximum = std::max(0, effectsList->effectsTotalRows - effectsList->effectsVisibleRows);
   if (maximum == 0) {
     drag.dragging = false;
     return false;
   }
   switch (event.type) {
     case SDL_MOUSEWHEEL:
-      if (!pointInRect(effectsPaneRect, mouseX, mouseY)) return false;
-      effectsScroll = std::clamp(effectsScroll - event.wheel.y, 0, maximum);
+      if (!pointInRect(effectsList->effectsPaneRect, mouseX, mouseY)) return false;
+      effectsList->effectsScroll = std::clamp(effectsList->effectsScroll - event.wheel.y, 0, maximum);
       return true;
     case SDL_MOUSEMOTION: {
       if (!drag.dragging) return false;
-      const int travel = std::max(1, effectsTrackRect.h - effectsThumbRect.h);
-      effectsScroll =
-          std::clamp((event.motion.y - drag.offset - effectsTrackRect.y) * maximum / travel, 0, maximum);
+      const int travel = std::max(1, effectsList->effectsTrackRect.h - effectsList->effectsThumbRect.h);
+      effectsList->effectsScroll =
+          std::clamp((event.motion.y - drag.offset - effectsList->effectsTrackRect.y) * maximum / travel, 0, maximum);
       return true;
     }
     case SDL_MOUSEBUTTONUP:
@@ -153,14 +155,14 @@ bool Application::handleEffectsListMouse(const SDL_Event& event) {
       if (event.button.button != SDL_BUTTON_LEFT) return false;
       const int x = event.button.x;
       const int y = event.button.y;
-      if (pointInRect(effectsThumbRect, x, y)) {
+      if (pointInRect(effectsList->effectsThumbRect, x, y)) {
         drag.dragging = true;
-        drag.offset = y - effectsThumbRect.y;
+        drag.offset = y - effectsList->effectsThumbRect.y;
         return true;
       }
-      if (!pointInRect(effectsTrackRect, x, y)) return false;
-      const int step = std::max(1, effectsVisibleRows);
-      effectsScroll = std::clamp(effectsScroll + (y < effectsThumbRect.y ? -step : step), 0, maximum);
+      if (!pointInRect(effectsList->effectsTrackRect, x, y)) return false;
+      const int step = std::max(1, effectsList->effectsVisibleRows);
+      effectsList->effectsScroll = std::clamp(effectsList->effectsScroll + (y < effectsList->effectsThumbRect.y ? -step : step), 0, maximum);
       return true;
     }
     default: return false;

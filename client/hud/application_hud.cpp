@@ -5,11 +5,19 @@
 
 #include <algorithm>
 
+#include "client/assets/epf_sprite.h"
+#include "client/assets/ui_archive_set.h"
+#include "client/hud/effects_list_state.h"
 #include "client/hud/hud_layout.h"
+#include "client/hud/hud_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/render/rgba_scale.h"
 #include "client/render/text_layout.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
+#include "tests/support/demo/demo_picture.h"
 
 namespace tavrin::core {
 namespace {
@@ -49,19 +57,19 @@ void Application::renderHud() {
     const resource::Font* font = firstOpen({pixelFont.get(), uiFontScaled.get(), uiFont.get()});
     if (font) {
       const int scale = std::max(uiScale, 1);
-      if (session->serverTextCounter != noticeLinesCounter || font != noticeLinesFont || scale != noticeLinesScale) {
-        noticeLinesCounter = session->serverTextCounter;
-        noticeLinesFont = font;
-        noticeLinesScale = scale;
+      if (session->serverTextCounter != hud->noticeLinesCounter || font != hud->noticeLinesFont || scale != hud->noticeLinesScale) {
+        hud->noticeLinesCounter = session->serverTextCounter;
+        hud->noticeLinesFont = font;
+        hud->noticeLinesScale = scale;
         buildNoticeLines(*font);
       }
-      if (!noticeLines.empty()) {
-        const int x = std::max(kNoticeLeftmost, kNoticeRight - noticeLinesWidth);
+      if (!hud->noticeLines.empty()) {
+        const int x = std::max(kNoticeLeftmost, kNoticeRight - hud->noticeLinesWidth);
         const int step = std::max(1, TTF_FontHeight(font->get()) + 1);
-        for (std::size_t i = 0; i < noticeLines.size(); ++i) {
+        for (std::size_t i = 0; i < hud->noticeLines.size(); ++i) {
           const int y = kNoticeTop + static_cast<int>(i) * step;
-          if (noticeLines[i].outline) renderer->draw(*noticeLines[i].outline, x - 1, y - 1);
-          if (noticeLines[i].text) renderer->draw(*noticeLines[i].text, x, y);
+          if (hud->noticeLines[i].outline) renderer->draw(*hud->noticeLines[i].outline, x - 1, y - 1);
+          if (hud->noticeLines[i].text) renderer->draw(*hud->noticeLines[i].text, x, y);
         }
       }
     }
@@ -88,12 +96,12 @@ void Application::renderHud() {
 }
 
 void Application::renderHudFrame() {
-  if (!hudFrameTexture && !hudFrameFailed) {
-    if (!ensureUiArchives(*this)) hudFrameFailed = true;
-    if (uiArchives && !hudFrameFailed) {
+  if (!hud->hudFrameTexture && !hud->hudFrameFailed) {
+    if (!ensureUiArchives(*this)) hud->hudFrameFailed = true;
+    if (uiArchives && !hud->hudFrameFailed) {
       RgbaFrame frame = uiArchives->decodeFrame("frame.epf", 0, "");
       if (!frame.valid || frame.pixels.empty() || frame.width != 1024 || frame.height != 768) {
-        hudFrameFailed = true;
+        hud->hudFrameFailed = true;
       } else if (textures) {
         // The picture's two parts are stretched to the canvas once, here:
         // a frame then draws it unscaled.
@@ -102,19 +110,19 @@ void Application::renderHudFrame() {
                          kCanvasHeight};
         scaleRgbaNearest(picture, SDL_Rect{0, 0, 809, 768}, canvas, SDL_Rect{0, 0, 1048, 720});
         scaleRgbaNearest(picture, SDL_Rect{809, 0, 215, 768}, canvas, SDL_Rect{1048, 0, 232, 720});
-        hudFramePieces = splitByAlpha(canvas);
+        hud->hudFramePieces = splitByAlpha(canvas);
         try {
-          hudFrameTexture = &textures->create("hud_frame", canvas.width, canvas.height, canvas.pixels);
+          hud->hudFrameTexture = &textures->create("hud_frame", canvas.width, canvas.height, canvas.pixels);
         } catch (const std::exception&) {
-          hudFrameFailed = true;
+          hud->hudFrameFailed = true;
         }
       } else {
-        hudFrameFailed = true;
+        hud->hudFrameFailed = true;
       }
     }
   }
-  if (hudFrameTexture) {
-    renderer->drawPieces(*hudFrameTexture, hudFramePieces, 0, 0);
+  if (hud->hudFrameTexture) {
+    renderer->drawPieces(*hud->hudFrameTexture, hud->hudFramePieces, 0, 0);
     return;
   }
   // Plain frame: the bands around the game view, the right column, and an
@@ -128,8 +136,8 @@ void Application::renderHudFrame() {
 }
 
 void Application::buildNoticeLines(const resource::Font& font) {
-  noticeLines.clear();
-  noticeLinesWidth = 0;
+  hud->noticeLines.clear();
+  hud->noticeLinesWidth = 0;
   if (!renderer || !session) return;
   TTF_Font* handle = font.get();
   if (!handle || session->serverText.empty()) return;
@@ -157,25 +165,25 @@ void Application::buildNoticeLines(const resource::Font& font) {
       } catch (const std::exception&) {
       }
       const int width = entry.text ? entry.text->width() : entry.outline ? entry.outline->width() - 2 : 0;
-      noticeLinesWidth = std::max(noticeLinesWidth, width);
+      hud->noticeLinesWidth = std::max(hud->noticeLinesWidth, width);
     }
-    noticeLines.push_back(std::move(entry));
+    hud->noticeLines.push_back(std::move(entry));
   }
 }
 
 void Application::releaseNoticeTextures() {
-  noticeLines.clear();
-  noticeLinesWidth = 0;
-  noticeLinesCounter = -1;
-  noticeLinesFont = nullptr;
+  hud->noticeLines.clear();
+  hud->noticeLinesWidth = 0;
+  hud->noticeLinesCounter = -1;
+  hud->noticeLinesFont = nullptr;
 }
 
 void Application::releaseHudTextures() {
   releaseSidePanelTextures();
-  for (HudLabel& label : infoLabelCache) label = HudLabel{};
-  for (HudLabel& label : barLabelCache) label = HudLabel{};
+  for (HudLabel& label : hud->infoLabelCache) label = HudLabel{};
+  for (HudLabel& label : hud->barLabelCache) label = HudLabel{};
   // The effects list's lines.
-  effectLineTextures.clear();
+  effectsList->effectLineTextures.clear();
 }
 
 }  // namespace tavrin::core

@@ -7,10 +7,19 @@
 #include <cstdio>
 #include <string>
 
+#include "client/assets/epf_sprite.h"
+#include "client/assets/ui_archive_set.h"
 #include "client/hud/hud_layout.h"
+#include "client/hud/hud_state.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
+#include "client/render/renderer.h"
 #include "client/render/text_fitting.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
+#include "client/world/movement_state.h"
+#include "tests/support/demo/demo_picture.h"
 
 namespace tavrin::core {
 namespace {
@@ -46,7 +55,7 @@ const resource::Font* labelFont(const Application& app) {
 
 // Renders the label's two textures when its text changed; false when it
 // has nothing to draw.
-bool refreshLabel(Renderer& renderer, const resource::Font& font, int scale, Application::HudLabel& label,
+bool refreshLabel(Renderer& renderer, const resource::Font& font, int scale, HudLabel& label,
                   const std::string& text, Color colour, Color shadow) {
   if (text != label.text || !label.texture) {
     label.text = text;
@@ -67,7 +76,7 @@ bool refreshLabel(Renderer& renderer, const resource::Font& font, int scale, App
   return label.texture.has_value();
 }
 
-void drawLabel(Renderer& renderer, const Application::HudLabel& label, int x, int y) {
+void drawLabel(Renderer& renderer, const HudLabel& label, int x, int y) {
   if (label.shadow) {
     renderer.drawScaled(*label.shadow, x - 1, y, label.width, label.height);
     renderer.drawScaled(*label.shadow, x + 1, y, label.width, label.height);
@@ -93,7 +102,7 @@ void Application::renderHudInfoLabels() {
       session->statusPage.tagText,
   };
   for (std::size_t i = 0; i < 4; ++i) {
-    HudLabel& label = infoLabelCache[i];
+    HudLabel& label = hud->infoLabelCache[i];
     const SDL_Rect& rect = hudInfoLabelRects()[i];
     const int fitWidth = rect.w > 2 && rect.h > 2 ? rect.w - 2 : 0;
     // The fitted form is kept until the text, the box or the font changes.
@@ -132,17 +141,17 @@ void Application::renderHudBars() {
   if (status) {
     texts[0] = formatThousandsComma(static_cast<std::uint32_t>(v.vita));
     texts[1] = formatThousandsComma(static_cast<std::uint32_t>(v.mana));
-    texts[2] = formatThousandsComma(static_cast<std::uint32_t>(v.gold));
+    texts[2] = formatThousandsComma(v.gold);
     texts[3] = formatThousandsComma(static_cast<std::uint32_t>(v.exp));
   }
   if (session->positionKnown) {
-    texts[4] = formatTileCoordinate(playerTileX);
-    texts[5] = formatTileCoordinate(playerTileY);
+    texts[4] = formatTileCoordinate(movement->playerTileX);
+    texts[5] = formatTileCoordinate(movement->playerTileY);
   }
   const int scale = std::max(uiScale, 1);
   const resource::Font& bold = font->bold();
   for (std::size_t i = 0; i < 6; ++i) {
-    HudLabel& label = barLabelCache[i];
+    HudLabel& label = hud->barLabelCache[i];
     if (texts[i].empty()) {
       label = HudLabel{};
       continue;
@@ -156,18 +165,18 @@ void Application::renderHudBars() {
 }
 
 void Application::loadHudBarArt() {
-  if (barArtLoaded) return;
-  barArtLoaded = true;
+  if (hud->barArtLoaded) return;
+  hud->barArtLoaded = true;
   if (!textures) {
-    barArtFailed = true;
+    hud->barArtFailed = true;
     return;
   }
-  if (!ensureUiArchives(*this)) barArtFailed = true;
+  if (!ensureUiArchives(*this)) hud->barArtFailed = true;
   if (uiArchives) {
     const int firstFrame[3] = {0, 3, 9};
     for (int kind = 0; kind < 3; ++kind) {
       for (int part = 0; part < 3; ++part) {
-        Texture*& slot = barArt[static_cast<std::size_t>(kind)][static_cast<std::size_t>(part)];
+        Texture*& slot = hud->barArt[static_cast<std::size_t>(kind)][static_cast<std::size_t>(part)];
         try {
           const RgbaFrame frame = uiArchives->decodeFrame("bar.epf", firstFrame[kind] + part, "");
           if (frame.valid && !frame.pixels.empty() && frame.width > 0 && frame.height > 0) {
@@ -179,8 +188,8 @@ void Application::loadHudBarArt() {
       }
     }
   }
-  if (!barArt[0][0]) {
-    barArtFailed = true;
+  if (!hud->barArt[0][0]) {
+    hud->barArtFailed = true;
     SDL_Log("Milestone 234: bar.epf missing from bint0.dat - the VITA/MANA gauges will not draw (the numbers still will)");
   }
 }
@@ -189,8 +198,8 @@ void Application::drawHudBar(int kind, int artY, double fraction) {
   if (!renderer || kind < 0 || kind > 2) return;
   const SDL_Rect r = hudGaugeRect(artY, fraction);
   if (r.w < 2) return;
-  const auto& art = barArt[static_cast<std::size_t>(kind)];
-  if (barArtFailed || !art[0]) {
+  const auto& art = hud->barArt[static_cast<std::size_t>(kind)];
+  if (hud->barArtFailed || !art[0]) {
     // No gauge pictures: a plain bar of the gauge's colour.
     renderer->fillRect(r.x, r.y, r.w, r.h, kPlainGauge[kind]);
     return;
@@ -205,53 +214,53 @@ void Application::drawHudBar(int kind, int artY, double fraction) {
 }
 
 void Application::updateHudTimer(double dt) {
-  if (session && session->timerCounter != timerCounterSeen) {
-    timerCounterSeen = session->timerCounter;
-    timerMode = session->timerMode;
-    timerSeconds = session->timerSeconds;
-    timerClock = 0.0;
-    if (timerSeconds == 0) timerMode = 0;
+  if (session && session->timerCounter != hud->timerCounterSeen) {
+    hud->timerCounterSeen = session->timerCounter;
+    hud->timerMode = session->timerMode;
+    hud->timerSeconds = session->timerSeconds;
+    hud->timerClock = 0.0;
+    if (hud->timerSeconds == 0) hud->timerMode = 0;
   }
-  advanceHudTimer(timerMode, timerSeconds, timerClock, dt);
+  advanceHudTimer(hud->timerMode, hud->timerSeconds, hud->timerClock, dt);
 }
 
 bool Application::loadTimerGlyphs() {
-  if (timerGlyphsFailed || !renderer || !textures) return false;
-  if (timerGlyphs[0]) return true;
+  if (hud->timerGlyphsFailed || !renderer || !textures) return false;
+  if (hud->timerGlyphs[0]) return true;
   if (!ensureUiArchives(*this)) {
-    timerGlyphsFailed = true;
+    hud->timerGlyphsFailed = true;
     return false;
   }
   try {
     for (int k = 0; k <= 10; ++k) {
       RgbaFrame frame = uiArchives->decodeFrame("NUMBER.EPF", k, "NPAL5.PAL");
       if (!frame.valid || frame.pixels.empty() || frame.width <= 0 || frame.height <= 0) {
-        timerGlyphsFailed = true;
+        hud->timerGlyphsFailed = true;
         return false;
       }
       const std::size_t i = static_cast<std::size_t>(k);
-      timerGlyphs[i] = &textures->create("timer_glyph_" + std::to_string(k), frame.width, frame.height, frame.pixels);
-      timerGlyphBoxes[i] = HudGlyphBox{frame.left, frame.top, frame.width, frame.height};
+      hud->timerGlyphs[i] = &textures->create("timer_glyph_" + std::to_string(k), frame.width, frame.height, frame.pixels);
+      hud->timerGlyphBoxes[i] = HudGlyphBox{frame.left, frame.top, frame.width, frame.height};
       for (std::size_t p = 0; p + 3 < frame.pixels.size(); p += 4) {
         frame.pixels[p] = frame.pixels[p + 1] = frame.pixels[p + 2] = 0;
       }
-      timerShadows[i] = &textures->create("timer_shadow_" + std::to_string(k), frame.width, frame.height, frame.pixels);
+      hud->timerShadows[i] = &textures->create("timer_shadow_" + std::to_string(k), frame.width, frame.height, frame.pixels);
     }
   } catch (const std::exception&) {
-    timerGlyphs[0] = nullptr;
-    timerGlyphsFailed = true;
+    hud->timerGlyphs[0] = nullptr;
+    hud->timerGlyphsFailed = true;
     return false;
   }
   return true;
 }
 
 void Application::renderTimerOverlay() {
-  if (timerMode == 0 || !loadTimerGlyphs()) return;
-  const std::string text = formatTimerText(timerMode, timerSeconds, timerClock);
+  if (hud->timerMode == 0 || !loadTimerGlyphs()) return;
+  const std::string text = formatTimerText(hud->timerMode, hud->timerSeconds, hud->timerClock);
   const auto glyphOf = [](char c) { return c == ':' ? 10 : c - '0'; };
   int width = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const HudGlyphBox& box = timerGlyphBoxes[static_cast<std::size_t>(glyphOf(text[i]))];
+    const HudGlyphBox& box = hud->timerGlyphBoxes[static_cast<std::size_t>(glyphOf(text[i]))];
     width += box.left + box.width + (i > 0 ? 6 : 0);
   }
   if (width < 1) return;
@@ -260,13 +269,13 @@ void Application::renderTimerOverlay() {
   int run = 0;
   for (const char c : text) {
     const std::size_t g = static_cast<std::size_t>(glyphOf(c));
-    const HudGlyphBox& box = timerGlyphBoxes[g];
+    const HudGlyphBox& box = hud->timerGlyphBoxes[g];
     const int w = std::max(1, box.width);
     const int h = std::max(1, box.height);
-    if (timerShadows[g]) {
-      renderer->drawScaledWithAlpha(*timerShadows[g], d + 36 + run + box.left, 27 + box.top, w, h, 150);
+    if (hud->timerShadows[g]) {
+      renderer->drawScaledWithAlpha(*hud->timerShadows[g], d + 36 + run + box.left, 27 + box.top, w, h, 150);
     }
-    if (timerGlyphs[g]) renderer->drawScaled(*timerGlyphs[g], d + 34 + run + box.left, 25 + box.top, w, h);
+    if (hud->timerGlyphs[g]) renderer->drawScaled(*hud->timerGlyphs[g], d + 34 + run + box.left, 25 + box.top, w, h);
     run += box.left + box.width + 6;
   }
 }

@@ -6,9 +6,16 @@
 #include <algorithm>
 #include <string>
 
+#include "client/hud/chat_state.h"
 #include "client/hud/hud_layout.h"
+#include "client/hud/hud_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/windows/confirmations_state.h"
 #include "client/windows/window_kit.h"
+#include "client/world/movement_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -69,17 +76,17 @@ Texture* Application::tryLoadTexture(const std::string& path) {
 }
 
 void Application::renderHudButtonStrip() {
-  hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
+  hud->hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
   if (!renderer || !textures) return;
-  if (!stripArtLoaded) {
-    stripArtLoaded = true;
-    if (!ensureUiArchives(*this)) stripArtFailed = true;
-    for (int i = 0; i < 9; ++i) stripTextures[static_cast<std::size_t>(i)] = tryLoadTexture(kStripFiles[i]);
+  if (!hud->stripArtLoaded) {
+    hud->stripArtLoaded = true;
+    if (!ensureUiArchives(*this)) hud->stripArtFailed = true;
+    for (int i = 0; i < 9; ++i) hud->stripTextures[static_cast<std::size_t>(i)] = tryLoadTexture(kStripFiles[i]);
     if (uiArchives) {
-      stripTextures[kMenu] = loadUiFrameTexture("bar_menu", "menuvar.epf", 0);
-      stripTextures[kMenuOn] = loadUiFrameTexture("bar_menu_on", "menuvar.epf", 2);
+      hud->stripTextures[kMenu] = loadUiFrameTexture("bar_menu", "menuvar.epf", 0);
+      hud->stripTextures[kMenuOn] = loadUiFrameTexture("bar_menu_on", "menuvar.epf", 2);
     }
-    if (!stripTextures[kMenu]) stripArtFailed = true;
+    if (!hud->stripTextures[kMenu]) hud->stripArtFailed = true;
   }
 
   const bool connected = session && session->connected;
@@ -88,14 +95,14 @@ void Application::renderHudButtonStrip() {
   int cursor = 812;
 
   // Menu button.
-  if (stripTextures[kMenu]) {
-    Texture* menu = hudMenuOpen && stripTextures[kMenuOn] ? stripTextures[kMenuOn] : stripTextures[kMenu];
+  if (hud->stripTextures[kMenu]) {
+    Texture* menu = hud->hudMenuOpen && hud->stripTextures[kMenuOn] ? hud->stripTextures[kMenuOn] : hud->stripTextures[kMenu];
     renderer->drawScaled(*menu, kMenuButton.x, kMenuButton.y, kMenuButton.w, kMenuButton.h);
   } else {
-    drawRoundedBox(kMenuButton, 4, hudMenuOpen ? kStripButtonFillOn : kStripButtonFill, kStripButtonBorder);
+    drawRoundedBox(kMenuButton, 4, hud->hudMenuOpen ? kStripButtonFillOn : kStripButtonFill, kStripButtonBorder);
     for (int i = 0; i < 3; ++i) renderer->fillRect(kMenuButton.x + 30, kMenuButton.y + 6 + 4 * i, 19, 2, kStripMark);
   }
-  hudStripRects[6] = kMenuButton;
+  hud->hudStripRects[6] = kMenuButton;
   cursor = 746;
 
   // The three chat toggles, right to left: split, hide/show, opacity.
@@ -108,48 +115,48 @@ void Application::renderHudButtonStrip() {
 
   {
     const SDL_Rect r = toggleRect();
-    Texture* picture = stripTextures[chatSplit == 1 ? kSquareFill : kSquare];
+    Texture* picture = hud->stripTextures[chat->chatSplit == 1 ? kSquareFill : kSquare];
     if (picture) {
       renderer->drawScaled(*picture, r.x, r.y, r.w, r.h);
     } else {
-      plainBox(r, chatSplit == 1, 255);
+      plainBox(r, chat->chatSplit == 1, 255);
     }
-    hudStripRects[5] = r;
+    hud->hudStripRects[5] = r;
     cursor -= 25;
   }
   {
     const SDL_Rect r = toggleRect();
-    Texture* picture = chatLogHidden && stripTextures[kCircle] ? stripTextures[kCircle] : stripTextures[kClose];
+    Texture* picture = chat->chatLogHidden && hud->stripTextures[kCircle] ? hud->stripTextures[kCircle] : hud->stripTextures[kClose];
     if (picture) {
       renderer->drawScaled(*picture, r.x, r.y, r.w, r.h);
-    } else if (chatLogHidden) {
+    } else if (chat->chatLogHidden) {
       plainBox(r, true, 255);
     } else {
       plainBox(r, false, 255);
       renderer->fillRect(r.x + 7, r.y + 8, r.w - 14, 2, kStripMark);
     }
-    hudStripRects[4] = r;
+    hud->hudStripRects[4] = r;
     cursor -= 25;
   }
   {
     const SDL_Rect r = toggleRect();
-    const int alpha = chatLogOpacity == 1 ? 128 : 255;
-    Texture* picture = stripTextures[chatLogOpacity < 2 ? kSquareFill : kSquare];
+    const int alpha = chat->chatLogOpacity == 1 ? 128 : 255;
+    Texture* picture = hud->stripTextures[chat->chatLogOpacity < 2 ? kSquareFill : kSquare];
     if (picture) {
       renderer->copyWithAlpha(*picture, nullptr, &r, alpha);
     } else {
-      plainBox(r, chatLogOpacity < 2, alpha);
+      plainBox(r, chat->chatLogOpacity < 2, alpha);
     }
-    hudStripRects[3] = r;
+    hud->hudStripRects[3] = r;
     cursor -= 25;
   }
 
   // Mail and gift icons: left out without their pictures.
-  const bool mailGlow = newMail && stripTextures[kMailNew];
-  placeHudStripIcon(2, mailGlow ? stripTextures[kMailNew] : stripTextures[kMail], cursor, kIconArtSize, kIconArtSize,
+  const bool mailGlow = newMail && hud->stripTextures[kMailNew];
+  placeHudStripIcon(2, mailGlow ? hud->stripTextures[kMailNew] : hud->stripTextures[kMail], cursor, kIconArtSize, kIconArtSize,
                     kIconArtY, mailGlow);
-  const bool giftGlow = newGift && stripTextures[kGiftNew];
-  placeHudStripIcon(1, giftGlow ? stripTextures[kGiftNew] : stripTextures[kGift], cursor, kIconArtSize, kIconArtSize,
+  const bool giftGlow = newGift && hud->stripTextures[kGiftNew];
+  placeHudStripIcon(1, giftGlow ? hud->stripTextures[kGiftNew] : hud->stripTextures[kGift], cursor, kIconArtSize, kIconArtSize,
                     kIconArtY, giftGlow);
 }
 
@@ -159,22 +166,22 @@ void Application::placeHudStripIcon(int slot, Texture* texture, int& cursor, int
   cursor -= width;
   const SDL_Rect r{cursor * 1048 / 809, artY * 720 / 768, std::max(1, width * 1048 / 809),
                    std::max(1, height * 720 / 768)};
-  if (glow && stripTextures[kGlow]) {
-    renderer->drawScaled(*stripTextures[kGlow], (cursor - 4) * 1048 / 809, (artY - 4) * 720 / 768,
+  if (glow && hud->stripTextures[kGlow]) {
+    renderer->drawScaled(*hud->stripTextures[kGlow], (cursor - 4) * 1048 / 809, (artY - 4) * 720 / 768,
                          std::max(1, (width + 8) * 1048 / 809), std::max(1, (height + 8) * 720 / 768));
   }
   renderer->drawScaled(*texture, r.x, r.y, r.w, r.h);
-  hudStripRects[static_cast<std::size_t>(slot)] = r;
+  hud->hudStripRects[static_cast<std::size_t>(slot)] = r;
   cursor -= 5;
 }
 
 void Application::renderHudMenu() {
-  hudMenuBox = SDL_Rect{0, 0, 0, 0};
-  hudMenuRows.fill(SDL_Rect{0, 0, 0, 0});
-  if (!hudMenuOpen || !renderer) return;
-  const SDL_Rect& anchor = hudStripRects[6];
+  hud->hudMenuBox = SDL_Rect{0, 0, 0, 0};
+  hud->hudMenuRows.fill(SDL_Rect{0, 0, 0, 0});
+  if (!hud->hudMenuOpen || !renderer) return;
+  const SDL_Rect& anchor = hud->hudStripRects[6];
   if (anchor.w <= 0 || anchor.h <= 0) {
-    hudMenuOpen = false;
+    hud->hudMenuOpen = false;
     return;
   }
   const int scale = std::max(uiScale, 1);
@@ -186,16 +193,16 @@ void Application::renderHudMenu() {
   }
   const int rowHeight = std::max(16, anchor.h - 4);
   const PopupMenuLayout layout = layoutPopupMenu(anchor, labelWidth, rowHeight, kCanvasWidth, kCanvasHeight);
-  hudMenuBox = layout.box;
-  hudMenuRows = layout.rows;
+  hud->hudMenuBox = layout.box;
+  hud->hudMenuRows = layout.rows;
 
   SDL_BlendMode previous = SDL_BLENDMODE_NONE;
   SDL_GetRenderDrawBlendMode(renderer->get(), &previous);
   SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
-  drawRoundedBox(hudMenuBox, 5, kMenuFill, kMenuBorder);
+  drawRoundedBox(hud->hudMenuBox, 5, kMenuFill, kMenuBorder);
   const bool connected = session && session->connected;
   for (int i = 0; i < kHudMenuRows; ++i) {
-    const SDL_Rect& row = hudMenuRows[static_cast<std::size_t>(i)];
+    const SDL_Rect& row = hud->hudMenuRows[static_cast<std::size_t>(i)];
     if (i != kQuitRow && !connected) {
       drawBoldLabel(kMenuLabels[i], row, kMenuLabelGrey);
       continue;
@@ -209,23 +216,23 @@ void Application::renderHudMenu() {
 }
 
 bool Application::handleHudMenuMouse(const SDL_Event& event) {
-  if (!hudMenuOpen || event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
+  if (!hud->hudMenuOpen || event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  const int row = firstRectAt(hudMenuRows, x, y);
+  const int row = firstRectAt(hud->hudMenuRows, x, y);
   if (row == kQuitRow) {
-    hudMenuOpen = false;
-    logoutConfirmOpen = true;
-    walkPath.clear();
+    hud->hudMenuOpen = false;
+    confirmations->logoutConfirmOpen = true;
+    movement->walkPath.clear();
     playSound(kClickSound);
     return true;
   }
   if (row < 0) {
-    if (!pointInRect(hudMenuBox, x, y)) hudMenuOpen = false;
+    if (!pointInRect(hud->hudMenuBox, x, y)) hud->hudMenuOpen = false;
     return true;
   }
   if (!(session && session->connected)) return true;
-  hudMenuOpen = false;
+  hud->hudMenuOpen = false;
   runHudMenuEntry(row);
   playSound(kClickSound);
   return true;
@@ -241,7 +248,7 @@ void Application::runHudMenuEntry(int row) {
 
 bool Application::handleHudStripMouse(const SDL_Event& event) {
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
-  switch (firstRectAt(hudStripRects, event.button.x, event.button.y)) {
+  switch (firstRectAt(hud->hudStripRects, event.button.x, event.button.y)) {
     case 0:  // the empty slot and the gift: nothing to open, but the click is used
     case 1:
       return true;
@@ -249,23 +256,23 @@ bool Application::handleHudStripMouse(const SDL_Event& event) {
       openMail();
       return true;
     case 3:
-      chatLogOpacity = (chatLogOpacity + 1) % 3;
+      chat->chatLogOpacity = (chat->chatLogOpacity + 1) % 3;
       playSound(kClickSound);
       return true;
     case 4:
-      chatLogHidden = !chatLogHidden;
+      chat->chatLogHidden = !chat->chatLogHidden;
       playSound(kClickSound);
       return true;
     case 5:
-      chatSplit = chatSplit == 0 ? 1 : 0;
+      chat->chatSplit = chat->chatSplit == 0 ? 1 : 0;
       // The chat log and the message pane re-wrap at their new widths.
-      chatLogWrapWidth = -1;
-      messagePaneCacheWidth = -1;
-      chatLogDirty = true;
-      messagePaneScroll = 0;
+      chat->chatLogWrapWidth = -1;
+      chat->messagePaneCacheWidth = -1;
+      chat->chatLogDirty = true;
+      chat->messagePaneScroll = 0;
       return true;
     case 6:
-      hudMenuOpen = true;
+      hud->hudMenuOpen = true;
       playSound(kClickSound);
       return true;
     default:

@@ -5,7 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/assets/asset_pack.h"
+#include "client/assets/epf_sprite.h"
+#include "client/assets/ui_archive_set.h"
+#include "client/hud/chat_state.h"
 #include "client/hud/inventory_slot_lookup.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/render/item_icons.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
 
@@ -46,22 +55,22 @@ void drawPageText(Application& app, const resource::Font& font, const std::strin
 }  // namespace
 
 void Application::loadInventoryTabArt() {
-  if (!renderer || !textures || inventoryArtFailed || (inventoryListArt && inventoryGridArt)) return;
+  if (!renderer || !textures || sidePanel->inventoryArtFailed || (inventoryTab->inventoryListArt && inventoryTab->inventoryGridArt)) return;
   try {
     if (!ensureUiArchives(*this)) {
-      inventoryArtFailed = true;
+      sidePanel->inventoryArtFailed = true;
       return;
     }
     const RgbaFrame list = uiArchives->decodeFrame("iteminv.epf", 1, "");
     const RgbaFrame grid = uiArchives->decodeFrame("iteminv.epf", 0, "");
     if (!list.valid || list.width < 1 || list.height < 1 || !grid.valid || grid.width < 1 || grid.height < 1) {
-      inventoryArtFailed = true;
+      sidePanel->inventoryArtFailed = true;
       return;
     }
-    inventoryListArt = &textures->create("iteminv_list", list.width, list.height, list.pixels);
-    inventoryGridArt = &textures->create("iteminv_grid", grid.width, grid.height, grid.pixels);
+    inventoryTab->inventoryListArt = &textures->create("iteminv_list", list.width, list.height, list.pixels);
+    inventoryTab->inventoryGridArt = &textures->create("iteminv_grid", grid.width, grid.height, grid.pixels);
   } catch (const std::exception&) {
-    inventoryArtFailed = true;
+    sidePanel->inventoryArtFailed = true;
   }
 }
 
@@ -92,29 +101,29 @@ void Application::drawInventoryTabIcon(const net::InventoryItem* item, int cx, i
 }
 
 void Application::renderInventoryTab() {
-  inventorySlotArea = SDL_Rect{0, 0, 0, 0};
-  inventoryViewButtons.fill(SDL_Rect{0, 0, 0, 0});
-  inventoryTrackRect = inventoryThumbRect = SDL_Rect{0, 0, 0, 0};
-  inventorySlotRects.clear();
+  inventoryTab->inventorySlotArea = SDL_Rect{0, 0, 0, 0};
+  inventoryTab->inventoryViewButtons.fill(SDL_Rect{0, 0, 0, 0});
+  inventoryTab->inventoryTrackRect = inventoryTab->inventoryThumbRect = SDL_Rect{0, 0, 0, 0};
+  inventoryTab->inventorySlotRects.clear();
   const resource::Font* font = uiFontScaled ? uiFontScaled.get() : uiFont.get();
-  if (!renderer || !textures || !font || !font->get() || inventoryArtFailed) return;
+  if (!renderer || !textures || !font || !font->get() || sidePanel->inventoryArtFailed) return;
   loadInventoryTabArt();
-  if (!inventoryListArt || !inventoryGridArt) return;
+  if (!inventoryTab->inventoryListArt || !inventoryTab->inventoryGridArt) return;
   TTF_Font* ttf = font->get();
   const int scale = std::max(1, uiScale);
 
-  const bool grid = inventoryGridView;
+  const bool grid = inventoryTab->inventoryGridView;
   const InventoryViewLayout& v = inventoryViewLayout(grid);
-  const Texture& art = grid ? *inventoryGridArt : *inventoryListArt;
-  const int rows = inventoryRows(grid, inventoryExpanded);
-  inventoryVisibleSlots = rows * v.columns;
+  const Texture& art = grid ? *inventoryTab->inventoryGridArt : *inventoryTab->inventoryListArt;
+  const int rows = inventoryRows(grid, sidePanel->inventoryExpanded);
+  inventoryTab->inventoryVisibleSlots = rows * v.columns;
 
   const int slotCount = session ? inventoryPageSlotCount(*session) : kMaxInventorySlots;
   std::vector<int> entries;
-  if (!grid && session) entries = listItemSlots(slotCount, inventoryExpanded, session->inventory);
+  if (!grid && session) entries = listItemSlots(slotCount, sidePanel->inventoryExpanded, session->inventory);
   const int entryCount = grid ? slotCount : static_cast<int>(entries.size());
-  const int maxScroll = std::max(0, entryCount - inventoryVisibleSlots);
-  inventoryScroll = std::clamp(inventoryScroll, 0, maxScroll);
+  const int maxScroll = std::max(0, entryCount - inventoryTab->inventoryVisibleSlots);
+  sidePanel->inventoryScroll = std::clamp(sidePanel->inventoryScroll, 0, maxScroll);
 
   // The page art: header, one strip per row, footer, then the button column.
   const SDL_Rect headerSrc{0, 0, kArtW, v.headerSourceHeight};
@@ -135,24 +144,24 @@ void Application::renderInventoryTab() {
   const SDL_Rect buttonsSrc{152, 0, 40, 116};
   const SDL_Rect buttonsDst{1232, 75, 43, 109};
   renderer->copy(art, &buttonsSrc, &buttonsDst);
-  panelPageRect = SDL_Rect{kPageX, 75, kPageW, footerDst.y + footerDst.h - 75};
+  sidePanel->panelPageRect = SDL_Rect{kPageX, 75, kPageW, footerDst.y + footerDst.h - 75};
 
-  inventorySlotArea = SDL_Rect{kPageX, slotTop, kPageW, rowBottom - slotTop};
-  inventoryViewButtons = kViewButtons;
+  inventoryTab->inventorySlotArea = SDL_Rect{kPageX, slotTop, kPageW, rowBottom - slotTop};
+  inventoryTab->inventoryViewButtons = kViewButtons;
 
   // The scrollbar, only when there is something to scroll and room for it.
   const int trackH = rowBottom - 4 - 187;
   if (maxScroll > 0 && trackH > 22) {
-    inventoryTrackRect = SDL_Rect{1245, 187, 27, trackH};
-    const int proportional = trackH * inventoryVisibleSlots / std::max(1, entryCount);
+    inventoryTab->inventoryTrackRect = SDL_Rect{1245, 187, 27, trackH};
+    const int proportional = trackH * inventoryTab->inventoryVisibleSlots / std::max(1, entryCount);
     const int thumbH = proportional > trackH ? trackH : std::max(17, proportional);
-    const int thumbY = 187 + std::max(0, trackH - thumbH) * inventoryScroll / std::max(1, maxScroll);
-    inventoryThumbRect = SDL_Rect{1246, thumbY, 25, thumbH};
+    const int thumbY = 187 + std::max(0, trackH - thumbH) * sidePanel->inventoryScroll / std::max(1, maxScroll);
+    inventoryTab->inventoryThumbRect = SDL_Rect{1246, thumbY, 25, thumbH};
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawBlendMode(renderer->get(), &mode);
     SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
-    drawRoundedBox(inventoryTrackRect, 4, kTrackFill, kTrackBorder);
-    drawRoundedBox(inventoryThumbRect, 4, kThumbFill, kThumbBorder);
+    drawRoundedBox(inventoryTab->inventoryTrackRect, 4, kTrackFill, kTrackBorder);
+    drawRoundedBox(inventoryTab->inventoryThumbRect, 4, kThumbFill, kThumbBorder);
     SDL_SetRenderDrawBlendMode(renderer->get(), mode);
   }
 
@@ -172,10 +181,10 @@ void Application::renderInventoryTab() {
       const int top = panelArtY(v.header + r * v.rowHeight);
       const int height = panelArtY(v.header + (r + 1) * v.rowHeight) - top;
       for (int c = 0; c < 3; ++c) {
-        const int slot = inventoryScroll + 3 * r + c + 1;
+        const int slot = sidePanel->inventoryScroll + 3 * r + c + 1;
         if (slot > slotCount) break;
         const int x = panelArtX(kArtGridColumnX[c]);
-        inventorySlotRects.push_back({x, top, 49, height, slot});
+        inventoryTab->inventorySlotRects.push_back({x, top, 49, height, slot});
         drawPageText(*this, bold, panelSlotLetter(slot), x + 2, top + 6);
         const net::InventoryItem* item = findInventoryItem(session->inventory, slot);
         drawInventoryTabIcon(item, x + 24, top + 23, 35);
@@ -190,11 +199,11 @@ void Application::renderInventoryTab() {
     }
   } else {
     const int textRow = std::max(8, TTF_FontLineSkip(ttf) / scale);
-    for (int r = 0; r < rows && r + inventoryScroll < entryCount; ++r) {
-      const int slot = entries[static_cast<std::size_t>(r + inventoryScroll)];
+    for (int r = 0; r < rows && r + sidePanel->inventoryScroll < entryCount; ++r) {
+      const int slot = entries[static_cast<std::size_t>(r + sidePanel->inventoryScroll)];
       const int top = panelArtY(v.header + r * v.rowHeight);
       const int height = panelArtY(v.header + (r + 1) * v.rowHeight) - top;
-      inventorySlotRects.push_back({kPageX, top, 175, height, slot});
+      inventoryTab->inventorySlotRects.push_back({kPageX, top, 175, height, slot});
       const int textY = top + (height - textRow) / 2;
       drawPageText(*this, bold, panelSlotLetter(slot), 1100, textY);
       const net::InventoryItem* item = findInventoryItem(session->inventory, slot);
@@ -218,67 +227,67 @@ void Application::renderInventoryTab() {
 bool Application::handleInventoryMouse(const SDL_Event& event) {
   const bool leftDown = event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT;
   const bool leftUp = event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT;
-  const int maxScroll = std::max(0, kMaxInventorySlots - inventoryVisibleSlots);
+  const int maxScroll = std::max(0, kMaxInventorySlots - inventoryTab->inventoryVisibleSlots);
 
   // Slot press, drag and release.
-  if (leftDown && sidePanelTab == 1 && session) {
-    if (const SlotHitRect* cell = slotHitAt(inventorySlotRects, event.button.x, event.button.y)) {
+  if (leftDown && sidePanel->sidePanelTab == 1 && session) {
+    if (const SlotHitRect* cell = slotHitAt(inventoryTab->inventorySlotRects, event.button.x, event.button.y)) {
       if (session->inventory.empty() || !pageSlotItem(*session, cell->slot)) return true;
       if (event.button.clicks >= 2) {
         session->useItem(cell->slot);
-        pressedItemSlot = 0;
+        inventoryTab->pressedItemSlot = 0;
       } else {
-        pressedItemSlot = cell->slot;
-        itemDragMoved = false;
+        inventoryTab->pressedItemSlot = cell->slot;
+        inventoryTab->itemDragMoved = false;
       }
       return true;
     }
   }
-  if (event.type == SDL_MOUSEMOTION && pressedItemSlot != 0) itemDragMoved = true;
-  if (leftUp && pressedItemSlot != 0) {
-    const int from = pressedItemSlot;
-    const bool moved = itemDragMoved;
-    pressedItemSlot = 0;
-    itemDragMoved = false;
+  if (event.type == SDL_MOUSEMOTION && inventoryTab->pressedItemSlot != 0) inventoryTab->itemDragMoved = true;
+  if (leftUp && inventoryTab->pressedItemSlot != 0) {
+    const int from = inventoryTab->pressedItemSlot;
+    const bool moved = inventoryTab->itemDragMoved;
+    inventoryTab->pressedItemSlot = 0;
+    inventoryTab->itemDragMoved = false;
     if (!moved) return false;
     if (!session) return true;
     const int x = event.button.x;
     const int y = event.button.y;
-    if (const SlotHitRect* cell = slotHitAt(inventorySlotRects, x, y)) {
+    if (const SlotHitRect* cell = slotHitAt(inventoryTab->inventorySlotRects, x, y)) {
       if (cell->slot != from) session->swapItems(from, cell->slot);
     } else if (pointInRect(kGameViewArea, x, y)) {
       session->dropItem(from, false);
-      lastDroppedSlot = from;
-      lastDroppedAge = 0.0;
+      chat->lastDroppedSlot = from;
+      chat->lastDroppedAge = 0.0;
     }
     return true;
   }
 
   // The scrollbar: thumb drag, track steps.
-  if (leftDown && sidePanelTab == 1 && pointInRect(inventoryThumbRect, event.button.x, event.button.y)) {
-    inventoryThumbDragging = true;
-    inventoryThumbDragY = event.button.y;
-    inventoryThumbDragScroll = inventoryScroll;
+  if (leftDown && sidePanel->sidePanelTab == 1 && pointInRect(inventoryTab->inventoryThumbRect, event.button.x, event.button.y)) {
+    inventoryTab->inventoryThumbDragging = true;
+    inventoryTab->inventoryThumbDragY = event.button.y;
+    inventoryTab->inventoryThumbDragScroll = sidePanel->inventoryScroll;
     return true;
   }
-  if (event.type == SDL_MOUSEMOTION && inventoryThumbDragging) {
-    const int travel = std::max(1, inventoryTrackRect.h - inventoryThumbRect.h);
-    inventoryScroll = std::clamp(
-        inventoryThumbDragScroll + (event.motion.y - inventoryThumbDragY) * maxScroll / travel, 0, maxScroll);
+  if (event.type == SDL_MOUSEMOTION && inventoryTab->inventoryThumbDragging) {
+    const int travel = std::max(1, inventoryTab->inventoryTrackRect.h - inventoryTab->inventoryThumbRect.h);
+    sidePanel->inventoryScroll = std::clamp(
+        inventoryTab->inventoryThumbDragScroll + (event.motion.y - inventoryTab->inventoryThumbDragY) * maxScroll / travel, 0, maxScroll);
     return true;
   }
-  if (leftUp && inventoryThumbDragging) {
-    inventoryThumbDragging = false;
+  if (leftUp && inventoryTab->inventoryThumbDragging) {
+    inventoryTab->inventoryThumbDragging = false;
     return true;
   }
-  if (leftDown && sidePanelTab == 1 && pointInRect(inventoryTrackRect, event.button.x, event.button.y)) {
-    const int step = event.button.y < inventoryThumbRect.y ? -5 : 5;
-    inventoryScroll = std::clamp(inventoryScroll + step, 0, maxScroll);
+  if (leftDown && sidePanel->sidePanelTab == 1 && pointInRect(inventoryTab->inventoryTrackRect, event.button.x, event.button.y)) {
+    const int step = event.button.y < inventoryTab->inventoryThumbRect.y ? -5 : 5;
+    sidePanel->inventoryScroll = std::clamp(sidePanel->inventoryScroll + step, 0, maxScroll);
     return true;
   }
-  if (event.type == SDL_MOUSEWHEEL && sidePanelTab == 1 && inventoryTrackRect.w > 0 && inventoryTrackRect.h > 0 &&
-      mouseX >= inventoryTrackRect.x - 200 && mouseX <= inventoryTrackRect.x + inventoryTrackRect.w) {
-    inventoryScroll = std::clamp(inventoryScroll - event.wheel.y, 0, maxScroll);
+  if (event.type == SDL_MOUSEWHEEL && sidePanel->sidePanelTab == 1 && inventoryTab->inventoryTrackRect.w > 0 && inventoryTab->inventoryTrackRect.h > 0 &&
+      mouseX >= inventoryTab->inventoryTrackRect.x - 200 && mouseX <= inventoryTab->inventoryTrackRect.x + inventoryTab->inventoryTrackRect.w) {
+    sidePanel->inventoryScroll = std::clamp(sidePanel->inventoryScroll - event.wheel.y, 0, maxScroll);
     return true;
   }
   return false;
@@ -287,25 +296,25 @@ bool Application::handleInventoryMouse(const SDL_Event& event) {
 void Application::updateInventoryEdgeScroll(double dt) {
   // Without a drag the countdown is 0, so the next drag's first step into
   // an edge moves at once.
-  if (pressedItemSlot == 0 || !itemDragMoved || inventorySlotArea.h <= 0) {
-    inventoryEdgeScrollTimer = 0.0;
+  if (inventoryTab->pressedItemSlot == 0 || !inventoryTab->itemDragMoved || inventoryTab->inventorySlotArea.h <= 0) {
+    inventoryTab->inventoryEdgeScrollTimer = 0.0;
     return;
   }
-  const int zone = edgeZone(mouseY, inventorySlotArea.y, inventorySlotArea.y + inventorySlotArea.h, 6);
+  const int zone = edgeZone(mouseY, inventoryTab->inventorySlotArea.y, inventoryTab->inventorySlotArea.y + inventoryTab->inventorySlotArea.h, 6);
   if (zone == 0) {
-    inventoryEdgeScrollTimer = 0.0;
+    inventoryTab->inventoryEdgeScrollTimer = 0.0;
     return;
   }
-  inventoryEdgeScrollTimer -= dt;
-  if (inventoryEdgeScrollTimer <= 0.0) {
-    inventoryEdgeScrollTimer = kEdgeScrollStep;
-    inventoryScroll = std::max(0, inventoryScroll + zone);
+  inventoryTab->inventoryEdgeScrollTimer -= dt;
+  if (inventoryTab->inventoryEdgeScrollTimer <= 0.0) {
+    inventoryTab->inventoryEdgeScrollTimer = kEdgeScrollStep;
+    sidePanel->inventoryScroll = std::max(0, sidePanel->inventoryScroll + zone);
   }
 }
 
 void Application::renderDraggedItem() {
-  if (pressedItemSlot == 0 || !itemDragMoved || !session || !renderer) return;
-  const net::InventoryItem* item = pageSlotItem(*session, pressedItemSlot);
+  if (inventoryTab->pressedItemSlot == 0 || !inventoryTab->itemDragMoved || !session || !renderer) return;
+  const net::InventoryItem* item = pageSlotItem(*session, inventoryTab->pressedItemSlot);
   if (!item) return;
   const int mx = mouseX;
   const int my = mouseY;

@@ -6,7 +6,15 @@
 #include <algorithm>
 
 #include "client/hud/inventory_slot_lookup.h"
+#include "client/hud/inventory_tab.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/render/font.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/item_metadata_state.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -20,7 +28,7 @@ constexpr Color kValueColour = 0xff3cc5cdu;
 // takes it, an equipment slot opens the popup for the item worn there. The
 // page writes these areas each frame it draws and they are empty otherwise.
 bool rightClickEquipment(Application& app, int x, int y) {
-  const UserLookState& look = app.userLook;
+  const UserLookState& look = *app.userLook;
   if (look.lookingAtOtherUser) return false;
   const auto hit = [x, y](const SDL_Rect& r) { return r.w > 0 && r.h > 0 && pointInRect(r, x, y); };
   if (hit(helmetToggleRect(look))) return true;
@@ -40,16 +48,16 @@ bool rightClickEquipment(Application& app, int x, int y) {
 
 bool Application::handleSidePanelRightClick(const SDL_Event& event) {
   if (event.type != SDL_MOUSEBUTTONDOWN) return false;
-  if (itemInfo.shown) {
-    itemInfo.shown = false;
+  if (itemInfo->shown) {
+    itemInfo->shown = false;
     return true;
   }
   if (event.button.button != SDL_BUTTON_RIGHT || !session) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  if (sidePanelTab == 0) return rightClickEquipment(*this, x, y);
-  if (sidePanelTab != 1) return false;
-  const SlotHitRect* cell = slotHitAt(inventorySlotRects, x, y);
+  if (sidePanel->sidePanelTab == 0) return rightClickEquipment(*this, x, y);
+  if (sidePanel->sidePanelTab != 1) return false;
+  const SlotHitRect* cell = slotHitAt(inventoryTab->inventorySlotRects, x, y);
   if (!cell) return false;
   if (const net::InventoryItem* item = pageSlotItem(*session, cell->slot)) {
     // extraA is the durability flag byte, extraB the current durability.
@@ -61,26 +69,26 @@ bool Application::handleSidePanelRightClick(const SDL_Event& event) {
 void Application::openItemInfo(const std::string& lookupName, const std::string& title, std::uint32_t durability,
                                bool showCurrent, int x, int y) {
   if (lookupName.empty()) return;
-  itemInfo.mouseX = x;
-  itemInfo.mouseY = y;
+  itemInfo->mouseX = x;
+  itemInfo->mouseY = y;
   loadItemMetadata();
-  itemInfo.lookupName = lookupName;
-  itemInfo.title = title.empty() ? lookupName : title;
-  itemInfo.showCurrent = showCurrent;
-  itemInfo.durability = durability;
-  itemInfo.shown = true;
+  itemInfo->lookupName = lookupName;
+  itemInfo->title = title.empty() ? lookupName : title;
+  itemInfo->showCurrent = showCurrent;
+  itemInfo->durability = durability;
+  itemInfo->shown = true;
   playSound(408);
 }
 
 void Application::renderItemTooltip() {
-  if (!itemInfo.shown || !renderer) return;
+  if (!itemInfo->shown || !renderer) return;
   const resource::Font* font = textFont ? textFont.get() : uiFontScaled ? uiFontScaled.get() : uiFont.get();
   if (!font || !font->get()) return;
   const int scale = std::max(1, uiScale);
   const auto width = [font, scale](const std::string& text) { return font->width(text) / scale; };
 
   const std::vector<ItemInfoRow> rows =
-      buildItemInfoRows(itemMetadata.find(itemInfo.lookupName), itemInfo.durability, itemInfo.showCurrent);
+      buildItemInfoRows(metadataCache->itemMetadata.find(itemInfo->lookupName), itemInfo->durability, itemInfo->showCurrent);
   int labelW = 0;
   int valueW = 0;
   for (const ItemInfoRow& row : rows) {
@@ -88,11 +96,11 @@ void Application::renderItemTooltip() {
     valueW = std::max(valueW, width(row.value));
   }
   const int contentW = labelW + valueW + 10;
-  const int titleW = width(itemInfo.title);
+  const int titleW = width(itemInfo->title);
   const int boxW = std::max(titleW, contentW);
   const int lineHeight = uiLineHeight();
   const int boxH = lineHeight * (static_cast<int>(rows.size()) + 2);
-  const BoxCorner corner = placeItemInfoBox(itemInfo.mouseX, itemInfo.mouseY, boxW, boxH);
+  const BoxCorner corner = placeItemInfoBox(itemInfo->mouseX, itemInfo->mouseY, boxW, boxH);
   const int x = corner.x;
   const int y = corner.y;
 
@@ -105,7 +113,7 @@ void Application::renderItemTooltip() {
     if (text.empty()) return;
     if (const Texture* t = renderer->text(*font, text, colour)) drawTextTexture(*t, tx, ty);
   };
-  draw(itemInfo.title, x + (boxW - titleW + 28) / 2, y + 12, kTitleColour);
+  draw(itemInfo->title, x + (boxW - titleW + 28) / 2, y + 12, kTitleColour);
   const int labelEnd = x + (boxW - contentW + 28) / 2 + labelW;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int rowY = y + 2 * lineHeight + 12 + static_cast<int>(i) * lineHeight;

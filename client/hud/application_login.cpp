@@ -9,9 +9,19 @@
 #include <cstdlib>
 #include <exception>
 
-#include "client/hud/text_edit.h"
-#include "client/shell/application.h"
+#include "client/assets/dat_archive.h"
 #include "client/hud/login_screens.h"
+#include "client/hud/login_screens_state.h"
+#include "client/hud/text_edit.h"
+#include "client/net/game_session.h"
+#include "client/net/login_exchanges.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
+#include "client/shell/application.h"
+#include "client/shell/settings_store.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/notice_box.h"
+#include "client/world/map_data_state.h"
 #include "config/build_settings.h"
 
 namespace tavrin::core {
@@ -67,8 +77,8 @@ int titleStatusX(int textWidth) {
 }
 
 void Application::setLoginStatus(const std::string& text, bool ok) {
-  loginFormMessage = text;
-  loginStatusOk = ok;
+  loginScreens->loginFormMessage = text;
+  loginScreens->loginStatusOk = ok;
 }
 
 void Application::runTitleMenuAction(int entry) {
@@ -76,15 +86,15 @@ void Application::runTitleMenuAction(int entry) {
     case 0:
       playUiSound(kUiSoundClick);
       openNewCharacter();
-      loginFormMessage.clear();
+      loginScreens->loginFormMessage.clear();
       break;
     case 1:
       playUiSound(kUiSoundClick);
-      loginFormOpen = true;
-      loginIdCaret = TextCaret{loginId.size(), kNoAnchor};
-      loginPasswordCaret = TextCaret{loginPassword.size(), kNoAnchor};
-      loginFormMessage.clear();
-      loginFocus = isStorableLoginName(loginId) ? 1 : 0;
+      loginScreens->loginFormOpen = true;
+      loginScreens->loginIdCaret = TextCaret{loginScreens->loginId.size(), kNoAnchor};
+      loginScreens->loginPasswordCaret = TextCaret{loginScreens->loginPassword.size(), kNoAnchor};
+      loginScreens->loginFormMessage.clear();
+      loginScreens->loginFocus = isStorableLoginName(loginScreens->loginId) ? 1 : 0;
       break;
     case 2:
       playUiSound(kUiSoundClick);
@@ -94,9 +104,9 @@ void Application::runTitleMenuAction(int entry) {
     case 4:
       playUiSound(kUiSoundClick);
       loadStoryPages(entry == 3 ? 1 : 2);
-      storyMode = entry == 3 ? 1 : 2;
-      storyPage = 1;
-      loginFormMessage.clear();
+      loginScreens->storyMode = entry == 3 ? 1 : 2;
+      loginScreens->storyPage = 1;
+      loginScreens->loginFormMessage.clear();
       break;
     case 5:
       playUiSound(kUiSoundLeave);
@@ -112,10 +122,10 @@ void Application::runTitleMenuAction(int entry) {
 
 void Application::loadStoryPages(int kind) {
   if (kind != 1 && kind != 2) return;
-  bool& loaded = kind == 1 ? storyPagesLoaded : creditsPagesLoaded;
+  bool& loaded = kind == 1 ? loginScreens->storyPagesLoaded : loginScreens->creditsPagesLoaded;
   if (loaded) return;
   loaded = true;
-  std::array<Texture*, 3>& pages = kind == 1 ? storyPages : creditsPages;
+  std::array<Texture*, 3>& pages = kind == 1 ? loginScreens->storyPages : loginScreens->creditsPages;
   for (int i = 0; i < 3; ++i) {
     const std::string path =
         std::string(kind == 1 ? "assets/ui/story_" : "assets/ui/credits_") + std::to_string(i + 1) + ".png";
@@ -133,25 +143,25 @@ void Application::updateLoginArt() {
   const bool wantSplash = screenState == kScreenSplash || screenState < 0 || screenState > kScreenInGame;
   const bool wantLoginArt = screenState != kScreenSplash && screenState != kScreenInGame;
   if (wantSplash) {
-    loadTextureOnce(cache, splashTexture, "assets/ui/splash.png");
+    loadTextureOnce(cache, loginScreens->splashTexture, "assets/ui/splash.png");
   } else {
-    releaseTexture(cache, splashTexture, "assets/ui/splash.png");
+    releaseTexture(cache, loginScreens->splashTexture, "assets/ui/splash.png");
   }
   if (wantLoginArt) {
-    loadTextureOnce(cache, loginBackgroundTexture, "assets/ui/login_background.png");
-    loadTextureOnce(cache, loginButtonTexture, "assets/ui/button.png");
+    loadTextureOnce(cache, loginScreens->loginBackgroundTexture, "assets/ui/login_background.png");
+    loadTextureOnce(cache, loginScreens->loginButtonTexture, "assets/ui/button.png");
   } else {
-    releaseTexture(cache, loginBackgroundTexture, "assets/ui/login_background.png");
-    releaseTexture(cache, loginButtonTexture, "assets/ui/button.png");
+    releaseTexture(cache, loginScreens->loginBackgroundTexture, "assets/ui/login_background.png");
+    releaseTexture(cache, loginScreens->loginButtonTexture, "assets/ui/button.png");
   }
 }
 
 void Application::placeLoginCaret(int field, int pointerX) {
-  loginFocus = field;
-  const std::string& text = field == 0 ? loginId : loginPassword;
-  TextCaret& caret = field == 0 ? loginIdCaret : loginPasswordCaret;
+  loginScreens->loginFocus = field;
+  const std::string& text = field == 0 ? loginScreens->loginId : loginScreens->loginPassword;
+  TextCaret& caret = field == 0 ? loginScreens->loginIdCaret : loginScreens->loginPasswordCaret;
   // The password is measured as the mask the form shows: one '*' a byte.
-  const std::string measured = field == 0 ? loginId : std::string(loginPassword.size(), '*');
+  const std::string measured = field == 0 ? loginScreens->loginId : std::string(loginScreens->loginPassword.size(), '*');
   const resource::Font* font = uiFont && uiFont->get() ? uiFont.get() : nullptr;
   if (font) {
     if (text.empty()) {
@@ -184,16 +194,16 @@ void Application::placeLoginCaret(int field, int pointerX) {
 }
 
 void Application::submitLogin() {
-  if (loginId.empty()) {
+  if (loginScreens->loginId.empty()) {
     setLoginStatus("Enter a username.", false);
     return;
   }
-  if (loginPassword.empty()) {
+  if (loginScreens->loginPassword.empty()) {
     setLoginStatus("Enter a password.", false);
     return;
   }
   screenState = kScreenLoggingIn;
-  loginFormMessage.clear();
+  loginScreens->loginFormMessage.clear();
 
   if (renderer) {
     renderer->clear();
@@ -215,7 +225,7 @@ void Application::submitLogin() {
     return;
   }
   const net::LoginResult login =
-      session->login(loginHost, loginPort, config::kClientVersion, loginId, loginPassword);
+      session->login(loginScreens->loginHost, loginScreens->loginPort, config::kClientVersion, loginScreens->loginId, loginScreens->loginPassword);
   if (login.code == 1) {
     setLoginStatus("Login rejected: " + login.message, false);
     screenState = kScreenLogin;
@@ -237,7 +247,7 @@ void Application::submitLogin() {
   // What is left of an earlier session goes before the entry, so that what
   // the map server sends during the entry stays.
   resetSession();
-  const net::LoginResult entry = session->enterMapServer(loginId);
+  const net::LoginResult entry = session->enterMapServer(loginScreens->loginId);
   if (entry.code != 0) {
     setLoginStatus("Map-server connection failed: " + entry.message, false);
     session->closeLoginConnection();
@@ -246,14 +256,14 @@ void Application::submitLogin() {
   }
 
   playUiSound(kUiSoundEntered);
-  networkStatusText = "Logged in as " + loginId;
+  networkStatusText = "Logged in as " + loginScreens->loginId;
   screenState = kScreenInGame;
-  loginFormOpen = false;
-  if (isStorableLoginName(loginId)) {
-    settings.setString("login.lastName", loginId);
-    settings.save(config::kSettingsPath, config::kFileMaskByte);
+  loginScreens->loginFormOpen = false;
+  if (isStorableLoginName(loginScreens->loginId)) {
+    settings->setString("login.lastName", loginScreens->loginId);
+    settings->save(config::kSettingsPath, config::kFileMaskByte);
   }
-  if (loginMusic) Mix_HaltMusic();
+  if (loginScreens->loginMusic) Mix_HaltMusic();
 }
 
 void Application::returnToLogin() {
@@ -264,19 +274,19 @@ void Application::returnToLogin() {
   screenState = kScreenLogin;
   // The ID stays for the next login; the password is not kept once the
   // session it opened has ended.
-  loginPassword.clear();
-  loginPasswordCaret = TextCaret{};
-  loginFormMessage.clear();
-  loginFormOpen = false;
-  logoutConfirmOpen = false;
-  noticeBoxOpen = false;
-  noticeBox.text.clear();
-  noticeQueue.clear();
-  noticeBox.placement.positioned = false;
-  noticeBox.placement.dragging = false;
-  refreshPending = false;  // no dimmed view waits for the next game
+  loginScreens->loginPassword.clear();
+  loginScreens->loginPasswordCaret = TextCaret{};
+  loginScreens->loginFormMessage.clear();
+  loginScreens->loginFormOpen = false;
+  confirmations->logoutConfirmOpen = false;
+  confirmations->noticeBoxOpen = false;
+  noticeBox->text.clear();
+  confirmations->noticeQueue.clear();
+  noticeBox->placement.positioned = false;
+  noticeBox->placement.dragging = false;
+  mapData->refreshPending = false;  // no dimmed view waits for the next game
   resetSession();
-  if (loginMusic) Mix_PlayMusic(loginMusic, -1);
+  if (loginScreens->loginMusic) Mix_PlayMusic(loginScreens->loginMusic, -1);
 }
 
 }  // namespace tavrin::core

@@ -2,7 +2,9 @@
 // message, the login form and the title menu, first match wins.
 #include <SDL.h>
 
+#include "client/hud/login_dialogs.h"
 #include "client/hud/login_screens.h"
+#include "client/hud/login_screens_state.h"
 #include "client/hud/text_edit.h"
 #include "client/shell/application.h"
 
@@ -17,34 +19,34 @@ void Application::handleLoginScreenEvent(const SDL_Event& event) {
   const bool keyDown = event.type == SDL_KEYDOWN;
   const bool press = event.type == SDL_MOUSEBUTTONDOWN;
 
-  if (storyMode != 0) {
+  if (loginScreens->storyMode != 0) {
     if ((keyDown && event.key.repeat == 0) || press) {
-      if (++storyPage > 3) {
-        storyMode = 0;
-        storyPage = 0;
+      if (++loginScreens->storyPage > 3) {
+        loginScreens->storyMode = 0;
+        loginScreens->storyPage = 0;
         playUiSound(kUiSoundClick);
       }
     }
     return;
   }
 
-  if (newCharacterScreen.open) {
+  if (newCharacterScreen->open) {
     handleNewCharacterEvent(event);
     return;
   }
-  if (changePasswordDialog.open) {
+  if (changePasswordDialog->open) {
     handleChangePasswordEvent(event);
     return;
   }
 
   // A status message takes the next key or click; typed text still goes on
   // to the focused field.
-  if (!loginFormMessage.empty() && (keyDown || press)) {
-    loginFormMessage.clear();
+  if (!loginScreens->loginFormMessage.empty() && (keyDown || press)) {
+    loginScreens->loginFormMessage.clear();
     return;
   }
 
-  if (loginFormOpen) {
+  if (loginScreens->loginFormOpen) {
     handleLoginFormEvent(event);
     return;
   }
@@ -53,14 +55,14 @@ void Application::handleLoginScreenEvent(const SDL_Event& event) {
     switch (event.key.keysym.scancode) {
       case SDL_SCANCODE_RETURN:
       case SDL_SCANCODE_KP_ENTER:
-        runTitleMenuAction(titleSelection);
+        runTitleMenuAction(loginScreens->titleSelection);
         break;
       case SDL_SCANCODE_DOWN:
-        titleSelection = (titleSelection + 1) % kTitleEntries;
+        loginScreens->titleSelection = (loginScreens->titleSelection + 1) % kTitleEntries;
         playUiSound(kUiSoundClick);
         break;
       case SDL_SCANCODE_UP:
-        titleSelection = (titleSelection + kTitleEntries - 1) % kTitleEntries;
+        loginScreens->titleSelection = (loginScreens->titleSelection + kTitleEntries - 1) % kTitleEntries;
         playUiSound(kUiSoundClick);
         break;
       default:
@@ -71,15 +73,15 @@ void Application::handleLoginScreenEvent(const SDL_Event& event) {
   if (press && event.button.button == SDL_BUTTON_LEFT) {
     const int entry = titleEntryAt(event.button.x, event.button.y);
     if (entry >= 0) {
-      titleSelection = entry;
+      loginScreens->titleSelection = entry;
       runTitleMenuAction(entry);
     }
   }
 }
 
 void Application::handleLoginFormEvent(const SDL_Event& event) {
-  std::string& text = loginFocus == 0 ? loginId : loginPassword;
-  TextCaret& caret = loginFocus == 0 ? loginIdCaret : loginPasswordCaret;
+  std::string& text = loginScreens->loginFocus == 0 ? loginScreens->loginId : loginScreens->loginPassword;
+  TextCaret& caret = loginScreens->loginFocus == 0 ? loginScreens->loginIdCaret : loginScreens->loginPasswordCaret;
 
   if (event.type == SDL_TEXTINPUT) {
     insertFieldText(text, caret, event.text.text, kLoginFieldBytes);
@@ -99,27 +101,27 @@ void Application::handleLoginFormEvent(const SDL_Event& event) {
       submitLogin();
     } else if (inclusive(x, 660, 738) && inclusive(y, 390, 421)) {
       playUiSound(kUiSoundClick);
-      loginFormOpen = false;
-      loginFormMessage.clear();
+      loginScreens->loginFormOpen = false;
+      loginScreens->loginFormMessage.clear();
     }
     return;
   }
 
   if (event.type != SDL_KEYDOWN) return;
   // Copy and cut never take text out of the password field.
-  if (handleTextFieldKey(event, text, caret, kLoginFieldBytes, loginFocus == 0)) return;
+  if (handleTextFieldKey(event, text, caret, kLoginFieldBytes, loginScreens->loginFocus == 0)) return;
   switch (event.key.keysym.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       submitLogin();
       break;
     case SDL_SCANCODE_TAB:
-      loginFocus = loginFocus == 0 ? 1 : 0;
+      loginScreens->loginFocus = loginScreens->loginFocus == 0 ? 1 : 0;
       restartFieldBlink();
       break;
     case SDL_SCANCODE_ESCAPE:
-      loginFormOpen = false;
-      loginFormMessage.clear();
+      loginScreens->loginFormOpen = false;
+      loginScreens->loginFormMessage.clear();
       break;
     default:
       break;

@@ -7,8 +7,12 @@
 #include <exception>
 #include <optional>
 
+#include "client/hud/login_dialogs.h"
 #include "client/hud/login_screens.h"
+#include "client/hud/login_screens_state.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/windows/confirmations_state.h"
 #include "client/windows/window_kit.h"
 
 namespace tavrin::core {
@@ -39,45 +43,45 @@ int roundedRatio(int a, int b, int c) {
 }  // namespace
 
 void Application::renderLoginScreens() {
-  if (storyMode != 0) {
+  if (loginScreens->storyMode != 0) {
     renderStoryPages();
     return;
   }
-  if (newCharacterScreen.open) {
+  if (newCharacterScreen->open) {
     renderNewCharacterScreen();
     return;
   }
   renderTitleMenu();
-  if (loginFormOpen) renderLoginForm();
-  if (changePasswordDialog.open) renderChangePasswordForm();
+  if (loginScreens->loginFormOpen) renderLoginForm();
+  if (changePasswordDialog->open) renderChangePasswordForm();
   renderLoginMessageBox();
-  if (disconnectedNoticeShown) renderDisconnectedDialog();
+  if (confirmations->disconnectedNoticeShown) renderDisconnectedDialog();
 }
 
 void Application::renderTitleMenu() {
   if (!renderer) return;
-  if (loginBackgroundTexture) {
-    renderer->drawScaled(*loginBackgroundTexture, 0, 0, kCanvasWidth, kCanvasHeight);
+  if (loginScreens->loginBackgroundTexture) {
+    renderer->drawScaled(*loginScreens->loginBackgroundTexture, 0, 0, kCanvasWidth, kCanvasHeight);
   } else {
     renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, rgba(24, 26, 36));
   }
   const resource::Font* font = uiFont.get();
   for (int i = 0; i < kTitleEntries; ++i) {
     const SDL_Rect box{kTitleButtonX, kTitleButtonY + kTitleButtonStep * i, kTitleButtonW, kTitleButtonH};
-    if (loginButtonTexture) {
-      renderer->drawScaled(*loginButtonTexture, box.x, box.y, box.w, box.h);
+    if (loginScreens->loginButtonTexture) {
+      renderer->drawScaled(*loginScreens->loginButtonTexture, box.x, box.y, box.w, box.h);
     } else {
       renderer->fillRect(box.x, box.y, box.w, box.h, rgba(90, 70, 40));
     }
     const char* label = (i == 1 && screenState == kScreenLoggingIn) ? "CONNECTING..." : kTitleLabels[i];
-    const Color colour = i == titleSelection ? rgba(248, 244, 232) : rgba(60, 30, 10);
+    const Color colour = i == loginScreens->titleSelection ? rgba(248, 244, 232) : rgba(60, 30, 10);
     if (auto text = renderLine(*renderer, font, label, colour, uiScale)) {
       drawTextTexture(*text->texture, box.x + (box.w - text->w) / 2, box.y + (box.h - text->h) / 2);
     }
   }
-  if (!loginFormOpen && !loginFormMessage.empty()) {
-    const Color colour = loginStatusOk ? rgba(140, 235, 150) : rgba(230, 90, 70);
-    if (auto text = renderLine(*renderer, font, loginFormMessage, colour, uiScale)) {
+  if (!loginScreens->loginFormOpen && !loginScreens->loginFormMessage.empty()) {
+    const Color colour = loginScreens->loginStatusOk ? rgba(140, 235, 150) : rgba(230, 90, 70);
+    if (auto text = renderLine(*renderer, font, loginScreens->loginFormMessage, colour, uiScale)) {
       drawTextTexture(*text->texture, titleStatusX(text->w), kTitleStatusY);
     }
   }
@@ -87,8 +91,8 @@ void Application::renderLoginForm() {
   if (!renderer) return;
   renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, rgba(0, 0, 0, 90));
   const SDL_Rect& form = kLoginFormRect;
-  if (dialogBoxTexture) {
-    renderer->drawScaled(*dialogBoxTexture, form.x, form.y, form.w, form.h);
+  if (loginScreens->dialogBoxTexture) {
+    renderer->drawScaled(*loginScreens->dialogBoxTexture, form.x, form.y, form.w, form.h);
   } else {
     renderer->fillRect(form.x, form.y, form.w, form.h, rgba(58, 40, 22, 235));
     renderer->drawRect(form.x, form.y, form.w, form.h, rgba(170, 120, 55));
@@ -96,15 +100,15 @@ void Application::renderLoginForm() {
   const resource::Font* font = uiFont && uiFont->get() ? uiFont.get() : nullptr;
   if (font) {
     // Only the focused field shows its caret and selection.
-    const TextCaret idCaret = loginFocus == 0 ? loginIdCaret : TextCaret{loginIdCaret.caret, kNoAnchor};
+    const TextCaret idCaret = loginScreens->loginFocus == 0 ? loginScreens->loginIdCaret : TextCaret{loginScreens->loginIdCaret.caret, kNoAnchor};
     const TextCaret passwordCaret =
-        loginFocus == 1 ? loginPasswordCaret : TextCaret{loginPasswordCaret.caret, kNoAnchor};
-    drawEditBox(font, loginId, idCaret, kLoginIdField, kLoginFieldPadding, rgba(40, 25, 10), loginFocus == 0);
-    drawEditBox(font, std::string(loginPassword.size(), '*'), passwordCaret, kLoginPasswordField,
-                kLoginFieldPadding, rgba(40, 25, 10), loginFocus == 1);
+        loginScreens->loginFocus == 1 ? loginScreens->loginPasswordCaret : TextCaret{loginScreens->loginPasswordCaret.caret, kNoAnchor};
+    drawEditBox(font, loginScreens->loginId, idCaret, kLoginIdField, kLoginFieldPadding, rgba(40, 25, 10), loginScreens->loginFocus == 0);
+    drawEditBox(font, std::string(loginScreens->loginPassword.size(), '*'), passwordCaret, kLoginPasswordField,
+                kLoginFieldPadding, rgba(40, 25, 10), loginScreens->loginFocus == 1);
   }
   const bool connecting = screenState == kScreenLoggingIn;
-  const std::string line = connecting ? std::string("Connecting...") : loginFormMessage;
+  const std::string line = connecting ? std::string("Connecting...") : loginScreens->loginFormMessage;
   const Color colour = connecting ? rgba(70, 50, 20) : rgba(200, 40, 25);
   if (auto text = renderLine(*renderer, font, line, colour, uiScale)) {
     drawTextTexture(*text->texture, form.x + (form.w - text->w) / 2, 380);
@@ -112,13 +116,14 @@ void Application::renderLoginForm() {
 }
 
 void Application::renderLoginMessageBox() {
-  if (!renderer || loginFormMessage.empty()) return;
+  if (!renderer || loginScreens->loginFormMessage.empty()) return;
   const resource::Font* font = smallFont && smallFont->get() ? smallFont.get()
                                : uiFont && uiFont->get()     ? uiFont.get()
                                                              : nullptr;
   if (!font) return;
   const resource::Font* bold = &font->bold();
-  auto status = renderLine(*renderer, bold, loginFormMessage, loginStatusOk ? rgba(22, 92, 32) : rgba(200, 28, 28),
+  auto status = renderLine(*renderer, bold, loginScreens->loginFormMessage,
+                           loginScreens->loginStatusOk ? rgba(22, 92, 32) : rgba(200, 28, 28),
                            uiScale);
   auto hint = renderLine(*renderer, bold, "Press any key", rgba(90, 60, 40), uiScale);
   const int statusW = status ? status->w : 0;
@@ -152,9 +157,9 @@ void Application::renderLoginMessageBox() {
 void Application::renderStoryPages() {
   if (!renderer) return;
   renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, rgba(32, 18, 4));
-  const std::array<Texture*, 3>& pages = storyMode == 2 ? creditsPages : storyPages;
+  const std::array<Texture*, 3>& pages = loginScreens->storyMode == 2 ? loginScreens->creditsPages : loginScreens->storyPages;
   const Texture* page =
-      (storyPage >= 1 && storyPage <= 3) ? pages[static_cast<std::size_t>(storyPage - 1)] : nullptr;
+      (loginScreens->storyPage >= 1 && loginScreens->storyPage <= 3) ? pages[static_cast<std::size_t>(loginScreens->storyPage - 1)] : nullptr;
   if (page && page->width() > 0 && page->height() > 0) {
     int w = kCanvasWidth;
     int h = roundedRatio(page->height(), kCanvasWidth, page->width());

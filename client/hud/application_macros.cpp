@@ -6,9 +6,20 @@
 #include <iterator>
 
 #include "client/hud/chat_letters.h"
+#include "client/hud/chat_state.h"
 #include "client/hud/inventory_tab.h"
 #include "client/hud/macros.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
+#include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
 
 namespace tavrin::core {
 namespace {
@@ -48,14 +59,14 @@ int currentModifierRow(const Application& app) {
 // A held hotkey may act only in the plain game view.
 bool heldHotkeyAllowed(const Application& app) {
   if (!app.session || !app.session->connected) return false;
-  if (app.textEntryActive || app.mail.open || app.boards.open || app.userListWindow.open || app.rankingWindow.open ||
-      app.macros.window.open) {
+  if (app.chat->textEntryActive || app.mail->open || app.boards->open || app.userListWindow->open || app.rankingWindow->open ||
+      app.macros->window.open) {
     return false;
   }
-  if (app.npcDialog.open || app.shop.open || app.paperPopup.open || app.trade.exchange.open || app.trade.creation.open) {
+  if (app.npcDialog->open || app.shop->open || app.paperPopup->open || app.trade->exchange.open || app.trade->creation.open) {
     return false;
   }
-  return !app.throwConfirm.open && !app.logoutConfirmOpen && !app.linkDialog.open;
+  return !app.throwConfirm->open && !app.confirmations->logoutConfirmOpen && !app.linkDialog->open;
 }
 
 }  // namespace
@@ -65,7 +76,7 @@ std::string macroFilePath(const Application& app) {
 }
 
 void loadMacros(Application& app) {
-  MacroState& m = app.macros;
+  MacroState& m = *app.macros;
   const std::string path = macroFilePath(app);
   if (m.loaded && m.pathLoaded == path) return;
   m.pathLoaded = path;
@@ -79,7 +90,7 @@ void loadMacros(Application& app) {
 }
 
 void saveMacros(Application& app) {
-  const MacroState& m = app.macros;
+  const MacroState& m = *app.macros;
   if (!m.loaded) return;
   if (!writeMacroFile(m.pathLoaded, formatMacroFile(m.table))) {
     SDL_Log("The macros could not be written to %s", m.pathLoaded.c_str());
@@ -89,7 +100,7 @@ void saveMacros(Application& app) {
 bool Application::runMacro(int slot, int page) {
   if (slot < 1 || slot > kMacroSlots || page < 0 || page >= kMacroPages) return false;
   loadMacros(*this);
-  const MacroSlot macro = macros.table.pages[static_cast<std::size_t>(page)][static_cast<std::size_t>(slot - 1)];
+  const MacroSlot macro = macros->table.pages[static_cast<std::size_t>(page)][static_cast<std::size_t>(slot - 1)];
   switch (macro.kind) {
     case kMacroKindSpell: castSpell(macro.value); return true;
     case kMacroKindItem:
@@ -111,7 +122,7 @@ bool Application::useItemByLetter(int letter) {
 }
 
 bool Application::handleMacroHotkey(const SDL_Event& event) {
-  if (event.type != SDL_KEYDOWN || event.key.repeat != 0 || textEntryActive) return false;
+  if (event.type != SDL_KEYDOWN || event.key.repeat != 0 || chat->textEntryActive) return false;
   if (!session || !session->connected) return false;
   const SDL_Scancode code = event.key.keysym.scancode;
   const Uint16 mod = event.key.keysym.mod;
@@ -122,22 +133,22 @@ bool Application::handleMacroHotkey(const SDL_Event& event) {
     if (shift || (ctrl && alt)) return false;
     const int page = ctrl ? 1 : (alt ? 2 : 0);
     if (runMacro(slot, page)) {
-      clearHeld(macros);
-      macros.heldScancode = code;
-      macros.heldSlot = slot;
-      macros.heldRow = page;
-      macros.repeatTimer = kFirstRepeat;
+      clearHeld(*macros);
+      macros->heldScancode = code;
+      macros->heldSlot = slot;
+      macros->heldRow = page;
+      macros->repeatTimer = kFirstRepeat;
     }
     return true;
   }
   if (ctrl && !alt && !shift && code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z && code != SDL_SCANCODE_R) {
     const char letter = static_cast<char>('a' + (code - SDL_SCANCODE_A));
     if (useItemByLetter(letter)) {
-      clearHeld(macros);
-      macros.heldScancode = code;
-      macros.heldLetter = letter;
-      macros.heldRow = 1;
-      macros.repeatTimer = kFirstRepeat;
+      clearHeld(*macros);
+      macros->heldScancode = code;
+      macros->heldLetter = letter;
+      macros->heldRow = 1;
+      macros->repeatTimer = kFirstRepeat;
     }
     return true;
   }
@@ -145,7 +156,7 @@ bool Application::handleMacroHotkey(const SDL_Event& event) {
 }
 
 void Application::updateHeldHotkey(double dt) {
-  MacroState& m = macros;
+  MacroState& m = *macros;
   if (m.heldSlot == 0 && m.heldLetter == 0) return;
   const bool held = m.heldScancode != 0 && isKeyHeld(static_cast<SDL_Scancode>(m.heldScancode));
   if (!held || !heldHotkeyAllowed(*this) || currentModifierRow(*this) != m.heldRow) {

@@ -7,7 +7,10 @@
 #include "client/assets/dat_archive.h"
 #include "client/assets/pal_file.h"
 #include "client/hud/login_dialogs.h"
+#include "client/hud/login_screens_state.h"
+#include "client/net/game_session.h"
 #include "client/net/login_exchanges.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "config/build_settings.h"
 
@@ -55,23 +58,23 @@ void loadHairSwatches(NewCharacterState& screen) {
 }  // namespace
 
 void Application::openNewCharacter() {
-  loadNewCharacterArt(newCharacterScreen, textures.get());
-  loadHairSwatches(newCharacterScreen);
-  newCharacterScreen.open = true;
-  newCharacterScreen.focus = 0;
-  for (std::string& field : newCharacterScreen.fields) wipeField(field);
-  newCharacterScreen.status.clear();
-  newCharacterScreen.clock = 0.0;
+  loadNewCharacterArt(*newCharacterScreen, textures.get());
+  loadHairSwatches(*newCharacterScreen);
+  newCharacterScreen->open = true;
+  newCharacterScreen->focus = 0;
+  for (std::string& field : newCharacterScreen->fields) wipeField(field);
+  newCharacterScreen->status.clear();
+  newCharacterScreen->clock = 0.0;
 }
 
 void Application::closeNewCharacter() {
-  newCharacterScreen.open = false;
-  for (std::string& field : newCharacterScreen.fields) wipeField(field);
-  newCharacterScreen.status.clear();
+  newCharacterScreen->open = false;
+  for (std::string& field : newCharacterScreen->fields) wipeField(field);
+  newCharacterScreen->status.clear();
 }
 
 void Application::handleNewCharacterEvent(const SDL_Event& event) {
-  NewCharacterState& s = newCharacterScreen;
+  NewCharacterState& s = *newCharacterScreen;
   if (event.type == SDL_TEXTINPUT) {
     const std::size_t limit = s.focus == 0 ? kNewCharacterNameBytes : kNewCharacterPasswordBytes;
     appendFieldCharacters(s.fields[static_cast<std::size_t>(s.focus)], event.text.text, limit);
@@ -127,7 +130,7 @@ void Application::handleNewCharacterEvent(const SDL_Event& event) {
 }
 
 void Application::submitNewCharacter() {
-  NewCharacterState& s = newCharacterScreen;
+  NewCharacterState& s = *newCharacterScreen;
   const std::string problem = checkNewCharacterForm(s.fields[0], s.fields[1], s.fields[2]);
   if (!problem.empty()) {
     s.status = problem;
@@ -138,7 +141,7 @@ void Application::submitNewCharacter() {
     return;
   }
   const net::CreateCharacterResult result = net::createCharacter(
-      loginHost, loginPort, config::kClientVersion, s.fields[0], s.fields[1],
+      loginScreens->loginHost, loginScreens->loginPort, config::kClientVersion, s.fields[0], s.fields[1],
       static_cast<std::uint8_t>(200 + s.face), static_cast<std::uint8_t>(newCharacterHairPart(s.gender, s.hair)),
       static_cast<std::uint8_t>(swatchDye(s.faceColour)), static_cast<std::uint8_t>(swatchDye(s.hairColour)),
       static_cast<std::uint8_t>(s.gender), static_cast<std::uint8_t>(s.totem), session->exchangeOptions());
@@ -148,8 +151,8 @@ void Application::submitNewCharacter() {
   }
   const std::string name = s.fields[0];
   closeNewCharacter();
-  loginId = name;
-  loginIdCaret = TextCaret{loginId.size(), kNoAnchor};
+  loginScreens->loginId = name;
+  loginScreens->loginIdCaret = TextCaret{loginScreens->loginId.size(), kNoAnchor};
   playUiSound(kUiSoundClick);
   setLoginStatus(name + " has been created. You can log in now.", true);
 }

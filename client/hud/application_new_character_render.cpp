@@ -9,7 +9,10 @@
 #include <cmath>
 #include <exception>
 
+#include "client/actors/paperdoll_state.h"
 #include "client/hud/login_dialogs.h"
+#include "client/hud/login_screens_state.h"
+#include "client/render/renderer.h"
 #include "client/render/text_layout.h"
 #include "client/shell/application.h"
 
@@ -43,7 +46,7 @@ void drawStripCell(Renderer& renderer, const Texture* strip, int cells, int i, c
 
 void Application::renderNewCharacterScreen() {
   if (!renderer) return;
-  const NewCharacterState& s = newCharacterScreen;
+  const NewCharacterState& s = *newCharacterScreen;
   Renderer& r = *renderer;
   r.fillRect(0, 0, kCanvasWidth, kCanvasHeight, rgba(32, 18, 4));
   if (s.art[0]) {
@@ -91,7 +94,7 @@ void Application::renderNewCharacterScreen() {
     parts.face = s.face;
     parts.faceDye = swatchDye(s.faceColour);
     const int facing = s.facing >= 0 && s.facing <= 3 ? s.facing : 2;
-    const int frames = characterParts->bodyFrameCount(parts, facing);
+    const int frames = paperdolls->characterParts->bodyFrameCount(parts, facing);
     const int frame = frames >= 2 ? static_cast<int>(std::floor(s.clock / kNewCharacterFrameSeconds)) % frames : 0;
     const ActorSprite* sprite = compositeForAppearance(parts, facing, frame, 0, 0, -1, -1);
     if (sprite && sprite->texture) {
@@ -102,7 +105,7 @@ void Application::renderNewCharacterScreen() {
   for (int i = 0; i < 3; ++i) {
     const std::string& field = s.fields[static_cast<std::size_t>(i)];
     std::string shown = i == 0 ? field : std::string(field.size(), '*');
-    if (i == s.focus && caretVisible) shown += "|";
+    if (i == s.focus && loginScreens->caretVisible) shown += "|";
     if (shown.empty()) continue;
     const SDL_Rect row = newCharacterCanvasRect(0, kNewCharacterRowTops[static_cast<std::size_t>(i)], 0,
                                                 kNewCharacterRowHeight);

@@ -5,8 +5,20 @@
 #include <algorithm>
 #include <iterator>
 
+#include "client/assets/epf_sprite.h"
+#include "client/assets/ui_archive_set.h"
+#include "client/hud/group_tab_state.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/options_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/spells_tab_state.h"
+#include "client/hud/user_look.h"
+#include "client/render/item_icons.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
+#include "tests/support/demo/demo_picture.h"
 
 namespace tavrin::core {
 namespace {
@@ -17,6 +29,7 @@ constexpr int kTextPageBottom = 360;
 constexpr int kTextPageX = 1074;
 constexpr int kTextPageIconTextX = 1098;
 constexpr int kTextPageWidth = 191;
+constexpr int kTextPageIconCell = 22;
 
 bool sameLines(const std::vector<PanelTextLine>& a, const std::vector<PanelTextLine>& b) {
   if (a.size() != b.size()) return false;
@@ -29,77 +42,77 @@ bool sameLines(const std::vector<PanelTextLine>& a, const std::vector<PanelTextL
 }  // namespace
 
 void Application::renderSidePanelTabs() {
-  if (!renderer || !textures || tabStripArtFailed) return;
-  if (!tabStripArt[0]) {
+  if (!renderer || !textures || sidePanel->tabStripArtFailed) return;
+  if (!sidePanel->tabStripArt[0]) {
     if (!ensureUiArchives(*this)) {
-      tabStripArtFailed = true;
+      sidePanel->tabStripArtFailed = true;
       return;
     }
     try {
       for (int i = 0; i < 7; ++i) {
         const RgbaFrame frame = uiArchives->decodeFrame("tabs.epf", i, "");
         if (!frame.valid || frame.width < 1 || frame.height < 1) {
-          tabStripArtFailed = true;
+          sidePanel->tabStripArtFailed = true;
           return;
         }
-        tabStripArt[static_cast<std::size_t>(i)] =
+        sidePanel->tabStripArt[static_cast<std::size_t>(i)] =
             &textures->create("hudtab_" + std::to_string(i), frame.width, frame.height, frame.pixels);
       }
     } catch (const std::exception&) {
-      tabStripArtFailed = true;
+      sidePanel->tabStripArtFailed = true;
       return;
     }
   }
-  const int frame = sidePanelTab >= 0 && sidePanelTab <= 5 ? sidePanelTab + 1 : 0;
-  if (Texture* art = tabStripArt[static_cast<std::size_t>(frame)]) {
+  const int frame = sidePanel->sidePanelTab >= 0 && sidePanel->sidePanelTab <= 5 ? sidePanel->sidePanelTab + 1 : 0;
+  if (Texture* art = sidePanel->tabStripArt[static_cast<std::size_t>(frame)]) {
     renderer->copy(*art, nullptr, &kTabStripPlace);
-    tabStripRect = kTabStripPlace;
+    sidePanel->tabStripRect = kTabStripPlace;
   }
 }
 
 void Application::renderSidePanel() {
   if (!renderer) return;
-  if (sidePanelTab != 1) {
-    inventoryViewButtons.fill(SDL_Rect{0, 0, 0, 0});
-    inventoryTrackRect = inventoryThumbRect = SDL_Rect{0, 0, 0, 0};
-    inventoryThumbDragging = false;
-    inventorySlotRects.clear();
+  if (sidePanel->sidePanelTab != 1) {
+    inventoryTab->inventoryViewButtons.fill(SDL_Rect{0, 0, 0, 0});
+    inventoryTab->inventoryTrackRect = inventoryTab->inventoryThumbRect = SDL_Rect{0, 0, 0, 0};
+    inventoryTab->inventoryThumbDragging = false;
+    inventoryTab->inventorySlotRects.clear();
   }
-  if (sidePanelTab != 3) {
-    groupToggleRect = groupTrackRect = groupThumbRect = SDL_Rect{0, 0, 0, 0};
-    groupThumbDragging = false;
+  if (sidePanel->sidePanelTab != 3) {
+    groupTab->groupToggleRect = groupTab->groupTrackRect = groupTab->groupThumbRect = SDL_Rect{0, 0, 0, 0};
+    groupTab->groupThumbDragging = false;
   }
-  if (sidePanelTab != 2) {
-    spellSlotRects.clear();
-    spellsToggleRect = spellsTrackRect = spellsThumbRect = spellSlotArea = SDL_Rect{0, 0, 0, 0};
-    spellsThumbDragging = false;
-    pressedSpellSlot = 0;
-    spellDragMoved = false;
+  if (sidePanel->sidePanelTab != 2) {
+    spellsTab->spellSlotRects.clear();
+    spellsTab->spellsToggleRect = spellsTab->spellsTrackRect = spellsTab->spellsThumbRect = spellsTab->spellSlotArea = SDL_Rect{0, 0, 0, 0};
+    spellsTab->spellsThumbDragging = false;
+    spellsTab->pressedSpellSlot = 0;
+    spellsTab->spellDragMoved = false;
   }
-  if (sidePanelTab != 5) {
-    optionRowRects.fill(SDL_Rect{0, 0, 0, 0});
-    musicSliderRect = soundSliderRect = optionsTrackRect = optionsThumbRect = SDL_Rect{0, 0, 0, 0};
-    optionsThumbDragging = false;
-    volumeDrag = -1;
+  if (sidePanel->sidePanelTab != 5) {
+    optionsTab->optionRowRects.fill(SDL_Rect{0, 0, 0, 0});
+    optionsTab->musicSliderRect = optionsTab->soundSliderRect = optionsTab->optionsTrackRect = optionsTab->optionsThumbRect = SDL_Rect{0, 0, 0, 0};
+    optionsTab->optionsThumbDragging = false;
+    optionsTab->volumeDrag = -1;
   }
-  if (sidePanelTab != 0) {
-    panelPageRect = SDL_Rect{0, 0, 0, 0};
+  if (sidePanel->sidePanelTab != 0) {
+    sidePanel->panelPageRect = SDL_Rect{0, 0, 0, 0};
     clearUserLookRects();
   }
-  switch (sidePanelTab) {
+  switch (sidePanel->sidePanelTab) {
     case 0:
       // Art found missing while drawing shows the text page at once.
-      if (!userLookArtFailed) renderUserLook();
-      if (userLookArtFailed) renderPanelTextPage();
+      if (!sidePanel->userLookArtFailed) renderUserLook();
+      if (sidePanel->userLookArtFailed) renderPanelTextPage();
       break;
     case 1:
       // Art found missing while drawing shows the text page at once.
-      if (!inventoryArtFailed) renderInventoryTab();
-      if (inventoryArtFailed) renderPanelTextPage();
+      if (!sidePanel->inventoryArtFailed) renderInventoryTab();
+      if (sidePanel->inventoryArtFailed) renderPanelTextPage();
       break;
     case 2:
       loadSpellsTabArt();
-      if (spellsArtFailed) {
+      if (sidePanel->spellsArtFailed) {
         renderPanelTextPage();
       } else {
         renderSpellsTab();
@@ -107,14 +120,14 @@ void Application::renderSidePanel() {
       break;
     case 3:
       loadGroupTabArt();
-      if (groupArtFailed) {
+      if (sidePanel->groupArtFailed) {
         renderPanelTextPage();
       } else {
         renderGroupTab();
       }
       break;
     case 5:
-      if (optionsArtFailed) {
+      if (sidePanel->optionsArtFailed) {
         renderPanelTextPage();
       } else {
         renderOptionsTab();
@@ -125,7 +138,7 @@ void Application::renderSidePanel() {
 }
 
 void Application::buildStatusPanelLines(std::vector<PanelTextLine>& lines) const {
-  buildPanelTextLines(session.get(), sidePanelTab, lines);
+  buildPanelTextLines(session.get(), sidePanel->sidePanelTab, lines);
 }
 
 void Application::renderPanelTextPage() {
@@ -138,8 +151,8 @@ void Application::renderPanelTextPage() {
   buildStatusPanelLines(lines);
   // The cache is keyed by the lines as built, not as cut to the page, so an
   // unchanged page is drawn from its textures whatever its cut lines.
-  if (!sameLines(lines, panelTextLines) || panelTextTextures.size() != lines.size()) {
-    panelTextTextures.clear();
+  if (!sameLines(lines, sidePanel->panelTextLines) || sidePanel->panelTextTextures.size() != lines.size()) {
+    sidePanel->panelTextTextures.clear();
     const int maxWidth = std::max(16, kTextPageWidth * scale);
     const auto measure = [font](const std::string& text) -> std::optional<int> {
       resource::TextSize size;
@@ -148,29 +161,42 @@ void Application::renderPanelTextPage() {
     };
     for (const PanelTextLine& line : lines) {
       if (line.text.empty()) {
-        panelTextTextures.emplace_back();
+        sidePanel->panelTextTextures.emplace_back();
         continue;
       }
       const std::string shown = fitPanelLine(line.text, maxWidth, measure);
       try {
         if (shown.empty()) throw std::runtime_error("nothing fits");
-        panelTextTextures.emplace_back(renderer->renderText(*font, shown, line.colour));
+        sidePanel->panelTextTextures.emplace_back(renderer->renderText(*font, shown, line.colour));
       } catch (const std::exception&) {
-        panelTextTextures.emplace_back();  // the row stays, without text
+        sidePanel->panelTextTextures.emplace_back();  // the row stays, without text
       }
     }
-    panelTextLines = std::move(lines);
+    sidePanel->panelTextLines = std::move(lines);
   }
 
-  const bool anyIcon = std::any_of(panelTextLines.begin(), panelTextLines.end(),
+  const bool anyIcon = std::any_of(sidePanel->panelTextLines.begin(), sidePanel->panelTextLines.end(),
                                    [](const PanelTextLine& l) { return l.icon >= 0; });
   const int textHeight = std::max(10, TTF_FontLineSkip(ttf) / scale);
   const int rowHeight = anyIcon ? std::max(24, textHeight) : textHeight;
   const int textX = anyIcon ? kTextPageIconTextX : kTextPageX;
   int top = kTextPageTop;
-  for (std::size_t i = 0; i < panelTextLines.size() && top + rowHeight <= kTextPageBottom; ++i, top += rowHeight) {
-    if (i < panelTextTextures.size() && panelTextTextures[i]) {
-      drawTextTexture(*panelTextTextures[i], textX, top + (rowHeight - textHeight) / 2);
+  for (std::size_t i = 0; i < sidePanel->panelTextLines.size() && top + rowHeight <= kTextPageBottom; ++i, top += rowHeight) {
+    const PanelTextLine& line = sidePanel->panelTextLines[i];
+    if (ItemIcon* icon = line.icon >= 0 ? getItemIcon(line.icon, line.iconColour) : nullptr; icon && icon->texture) {
+      // Fitted into the cell when its larger side is wider, centred in it.
+      int w = icon->texture->width();
+      int h = icon->texture->height();
+      const int larger = std::max(w, h);
+      if (larger > kTextPageIconCell) {
+        w = std::max(1, w * kTextPageIconCell / larger);
+        h = std::max(1, h * kTextPageIconCell / larger);
+      }
+      renderer->drawScaled(*icon->texture, kTextPageX + (kTextPageIconCell - w) / 2, top + (rowHeight - h) / 2, w,
+                           h);
+    }
+    if (i < sidePanel->panelTextTextures.size() && sidePanel->panelTextTextures[i]) {
+      drawTextTexture(*sidePanel->panelTextTextures[i], textX, top + (rowHeight - textHeight) / 2);
     }
   }
 }
@@ -179,26 +205,26 @@ bool Application::handleSidePanelTabsMouse(const SDL_Event& event) {
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  if (sidePanelTab == 1) {
+  if (sidePanel->sidePanelTab == 1) {
     // The items page's view buttons: list, grid, a third without effect,
     // expand.
-    for (std::size_t i = 0; i < inventoryViewButtons.size(); ++i) {
-      if (!pointInRect(inventoryViewButtons[i], x, y)) continue;
+    for (std::size_t i = 0; i < inventoryTab->inventoryViewButtons.size(); ++i) {
+      if (!pointInRect(inventoryTab->inventoryViewButtons[i], x, y)) continue;
       playSound(408);
       if (i == 0 || i == 1) {
-        inventoryGridView = i == 1;
-        inventoryScroll = 0;
+        inventoryTab->inventoryGridView = i == 1;
+        sidePanel->inventoryScroll = 0;
       } else if (i == 3) {
-        inventoryExpanded = !inventoryExpanded;
+        sidePanel->inventoryExpanded = !sidePanel->inventoryExpanded;
       }
       return true;
     }
   }
-  if (!pointInRect(tabStripRect, x, y)) return false;
-  const int row = std::clamp((y - tabStripRect.y) * 6 / tabStripRect.h, 0, 5);
+  if (!pointInRect(sidePanel->tabStripRect, x, y)) return false;
+  const int row = std::clamp((y - sidePanel->tabStripRect.y) * 6 / sidePanel->tabStripRect.h, 0, 5);
   if (row == 4) return true;
   playSound(408);
-  sidePanelTab = tabStripRowClick(row, sidePanelTab, userLook);
+  sidePanel->sidePanelTab = tabStripRowClick(row, sidePanel->sidePanelTab, *userLook);
   return true;
 }
 
@@ -223,8 +249,8 @@ bool Application::handleSidePanelMouse(const SDL_Event& event) {
 }
 
 void Application::releaseSidePanelTextures() {
-  panelTextTextures.clear();
-  panelTextLines.clear();
+  sidePanel->panelTextTextures.clear();
+  sidePanel->panelTextLines.clear();
 }
 
 }  // namespace tavrin::core

@@ -5,7 +5,15 @@
 #include <cmath>
 #include <string>
 
+#include "client/actors/paperdoll_state.h"
+#include "client/assets/ui_archive_set.h"
+#include "client/hud/group_rows.h"
+#include "client/hud/group_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
 
@@ -23,27 +31,27 @@ int artHeight(bool expanded) { return expanded ? 564 : 287; }
 }  // namespace
 
 void Application::loadGroupTabArt() {
-  if (!renderer || !textures || groupArtFailed || groupPanelArt) return;
+  if (!renderer || !textures || sidePanel->groupArtFailed || groupTab->groupPanelArt) return;
   if (!ensureUiArchives(*this)) {
-    groupArtFailed = true;
+    sidePanel->groupArtFailed = true;
     return;
   }
-  groupPanelArt = loadUiFrameTexture("grouppanel", "group.epf", 0, "iteminv.pal");
-  if (!groupPanelArt) {
-    groupArtFailed = true;
+  groupTab->groupPanelArt = loadUiFrameTexture("grouppanel", "group.epf", 0, "iteminv.pal");
+  if (!groupTab->groupPanelArt) {
+    sidePanel->groupArtFailed = true;
     return;
   }
-  groupRowArt = loadUiFrameTexture("grouprow", "groupcol.epf", 0);
-  groupButtonDownArt = loadUiFrameTexture("groupbtndn", "invenbut.epf", 4);
-  groupButtonUpArt = loadUiFrameTexture("groupbtnup", "invenbut.epf", 3);
+  groupTab->groupRowArt = loadUiFrameTexture("grouprow", "groupcol.epf", 0);
+  groupTab->groupButtonDownArt = loadUiFrameTexture("groupbtndn", "invenbut.epf", 4);
+  groupTab->groupButtonUpArt = loadUiFrameTexture("groupbtnup", "invenbut.epf", 3);
   for (int n = 0; n <= 36; ++n) {
     try {
       RgbaFrame frame = uiArchives->decodeFrame("bgauge.epf", n, "");
       if (!frame.valid || frame.width < 1 || frame.height < 1 || frame.pixels.empty()) continue;
-      groupManaGauge[static_cast<std::size_t>(n)] =
+      groupTab->groupManaGauge[static_cast<std::size_t>(n)] =
           &textures->create("gaugeb" + std::to_string(n), frame.width, frame.height, frame.pixels);
       recolourGaugeRed(frame.pixels);
-      groupVitaGauge[static_cast<std::size_t>(n)] =
+      groupTab->groupVitaGauge[static_cast<std::size_t>(n)] =
           &textures->create("gauger" + std::to_string(n), frame.width, frame.height, frame.pixels);
     } catch (const std::exception&) {
       // That frame's gauge stays empty; its percentage is still written.
@@ -63,7 +71,7 @@ void Application::drawGroupGauge(const std::array<Texture*, 37>& frames, int per
 }
 
 void Application::drawGroupPortrait(const net::GroupMember& member, const SDL_Rect& box) {
-  if (!characterParts) return;
+  if (!paperdolls->characterParts) return;
   Appearance look;
   look.gender = 0;
   look.bodyCode = 0;
@@ -100,112 +108,112 @@ void Application::drawGroupPortrait(const net::GroupMember& member, const SDL_Re
 }
 
 void Application::renderGroupTab() {
-  groupToggleRect = SDL_Rect{0, 0, 0, 0};
+  groupTab->groupToggleRect = SDL_Rect{0, 0, 0, 0};
   loadGroupTabArt();
-  if (!renderer || !session || !groupPanelArt || !preferredUiFont()) return;
-  const int a = artHeight(groupExpanded);
+  if (!renderer || !session || !groupTab->groupPanelArt || !preferredUiFont()) return;
+  const int a = artHeight(groupTab->groupExpanded);
   const int members = static_cast<int>(session->groupMembers.size());
-  groupVisibleRows = std::max(1, (a - 22) / 42);
-  groupScroll = std::clamp(groupScroll, 0, std::max(0, members - groupVisibleRows));
+  groupTab->groupVisibleRows = std::max(1, (a - 22) / 42);
+  groupTab->groupScroll = std::clamp(groupTab->groupScroll, 0, std::max(0, members - groupTab->groupVisibleRows));
 
   // The page: header, middle strip pieces, footer.
   const SDL_Rect headerSrc{0, 0, 192, 60};
   const SDL_Rect headerDst{1068, 75, 207, 56};
-  renderer->copy(*groupPanelArt, &headerSrc, &headerDst);
+  renderer->copy(*groupTab->groupPanelArt, &headerSrc, &headerDst);
   for (int o = 60; o < a - 12; o += 100) {
     const int p = std::min(100, a - o - 12);
     const SDL_Rect src{0, 75, 192, p};
     const SDL_Rect dst{1068, panelArtY(o), 207, std::max(1, panelArtY(o + p) - panelArtY(o))};
-    renderer->copy(*groupPanelArt, &src, &dst);
+    renderer->copy(*groupTab->groupPanelArt, &src, &dst);
   }
   const SDL_Rect footerSrc{0, 275, 192, 12};
   const SDL_Rect footerDst{1068, panelArtY(a - 12), 207, panelArtY(a) - panelArtY(a - 12)};
-  renderer->copy(*groupPanelArt, &footerSrc, &footerDst);
-  panelPageRect = SDL_Rect{1068, 75, 207, panelArtHeight(a)};
+  renderer->copy(*groupTab->groupPanelArt, &footerSrc, &footerDst);
+  sidePanel->panelPageRect = SDL_Rect{1068, 75, 207, panelArtHeight(a)};
 
-  groupToggleRect = SDL_Rect{1248, 107, 19, 17};
-  if (Texture* button = groupExpanded ? groupButtonUpArt : groupButtonDownArt) {
+  groupTab->groupToggleRect = SDL_Rect{1248, 107, 19, 17};
+  if (Texture* button = groupTab->groupExpanded ? groupTab->groupButtonUpArt : groupTab->groupButtonDownArt) {
     const SDL_Rect src{0, 0, 18, 18};
-    renderer->copy(*button, &src, &groupToggleRect);
+    renderer->copy(*button, &src, &groupTab->groupToggleRect);
   }
 
   // The member rows, marked members first.
   const std::vector<std::size_t> order = groupRowOrder(session->groupMembers);
   const int listEnd = panelArtY(a - 12);
-  for (int r = 0; r < groupVisibleRows && r + groupScroll < members; ++r) {
+  for (int r = 0; r < groupTab->groupVisibleRows && r + groupTab->groupScroll < members; ++r) {
     const int top = panelArtY(42 * r + 10);
     const SDL_Rect row{1077, top, 167, std::max(1, panelArtY(42 * r + 50) - top)};
     if (row.y + row.h > listEnd) break;
-    const net::GroupMember& member = session->groupMembers[order[static_cast<std::size_t>(r + groupScroll)]];
-    if (groupRowArt) {
+    const net::GroupMember& member = session->groupMembers[order[static_cast<std::size_t>(r + groupTab->groupScroll)]];
+    if (groupTab->groupRowArt) {
       const SDL_Rect src{0, 0, 155, 40};
-      renderer->copy(*groupRowArt, &src, &row);
+      renderer->copy(*groupTab->groupRowArt, &src, &row);
     }
     drawGroupPortrait(member, SDL_Rect{row.x + 5, row.y + 2, 45, std::max(4, row.h - 4)});
     drawTextInRect(member.name, SDL_Rect{row.x + 63, row.y + 2, 100, 15},
                    groupNameColour(member, session->ownEntityId), 0, true, true);
-    drawGroupGauge(groupVitaGauge, groupGaugePercent(member.vita, member.maxVita), 61, row);
-    drawGroupGauge(groupManaGauge, groupGaugePercent(member.mana, member.maxMana), 108, row);
+    drawGroupGauge(groupTab->groupVitaGauge, groupGaugePercent(member.vita, member.maxVita), 61, row);
+    drawGroupGauge(groupTab->groupManaGauge, groupGaugePercent(member.mana, member.maxMana), 108, row);
   }
 
   // The scrollbar.
-  groupTrackRect = groupThumbRect = SDL_Rect{0, 0, 0, 0};
-  const int maximum = std::max(0, members - groupVisibleRows);
+  groupTab->groupTrackRect = groupTab->groupThumbRect = SDL_Rect{0, 0, 0, 0};
+  const int maximum = std::max(0, members - groupTab->groupVisibleRows);
   const int trackHeight = panelArtHeight(a - 16) - 52;
   if (maximum <= 0 || trackHeight <= 22) return;
   const SDL_Rect track{1250, 127, 13, trackHeight};
-  int thumbH = track.h * groupVisibleRows / std::max(1, members);
+  int thumbH = track.h * groupTab->groupVisibleRows / std::max(1, members);
   thumbH = thumbH > track.h ? track.h : std::max(17, thumbH);
-  const SDL_Rect thumb{track.x, track.y + std::max(0, track.h - thumbH) * groupScroll / std::max(1, maximum), track.w,
+  const SDL_Rect thumb{track.x, track.y + std::max(0, track.h - thumbH) * groupTab->groupScroll / std::max(1, maximum), track.w,
                        thumbH};
   SDL_SetRenderDrawBlendMode(renderer->get(), SDL_BLENDMODE_BLEND);
   drawRoundedBox(track, 4, kTrackFill, kTrackBorder);
   drawRoundedBox(thumb, 4, kThumbFill, kThumbBorder);
-  groupTrackRect = track;
-  groupThumbRect = thumb;
+  groupTab->groupTrackRect = track;
+  groupTab->groupThumbRect = thumb;
 }
 
 bool Application::handleGroupTabMouse(const SDL_Event& event) {
-  if (sidePanelTab != 3) {
-    groupThumbDragging = false;
+  if (sidePanel->sidePanelTab != 3) {
+    groupTab->groupThumbDragging = false;
     return false;
   }
   if (!session) return false;
-  const int visible = std::max(1, groupVisibleRows);
+  const int visible = std::max(1, groupTab->groupVisibleRows);
   const int maximum = std::max(0, static_cast<int>(session->groupMembers.size()) - visible);
   if (event.type == SDL_MOUSEMOTION) {
-    if (!groupThumbDragging) return false;
-    const int travel = std::max(1, groupTrackRect.h - groupThumbRect.h);
-    groupScroll = std::clamp(groupDragStartScroll + (event.motion.y - groupDragStartY) * maximum / travel, 0, maximum);
+    if (!groupTab->groupThumbDragging) return false;
+    const int travel = std::max(1, groupTab->groupTrackRect.h - groupTab->groupThumbRect.h);
+    groupTab->groupScroll = std::clamp(groupTab->groupDragStartScroll + (event.motion.y - groupTab->groupDragStartY) * maximum / travel, 0, maximum);
     return true;
   }
   if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
-    if (!groupThumbDragging) return false;
-    groupThumbDragging = false;
+    if (!groupTab->groupThumbDragging) return false;
+    groupTab->groupThumbDragging = false;
     return true;
   }
   if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
     const int x = event.button.x;
     const int y = event.button.y;
-    if (pointInRect(groupToggleRect, x, y)) {
-      groupExpanded = !groupExpanded;
+    if (pointInRect(groupTab->groupToggleRect, x, y)) {
+      groupTab->groupExpanded = !groupTab->groupExpanded;
       playSound(408);
       return true;
     }
-    if (pointInRect(groupThumbRect, x, y)) {
-      groupThumbDragging = true;
-      groupDragStartY = y;
-      groupDragStartScroll = groupScroll;
+    if (pointInRect(groupTab->groupThumbRect, x, y)) {
+      groupTab->groupThumbDragging = true;
+      groupTab->groupDragStartY = y;
+      groupTab->groupDragStartScroll = groupTab->groupScroll;
       return true;
     }
-    if (pointInRect(groupTrackRect, x, y)) {
-      groupScroll = std::clamp(groupScroll + (y < groupThumbRect.y ? -visible : visible), 0, maximum);
+    if (pointInRect(groupTab->groupTrackRect, x, y)) {
+      groupTab->groupScroll = std::clamp(groupTab->groupScroll + (y < groupTab->groupThumbRect.y ? -visible : visible), 0, maximum);
       return true;
     }
     return false;
   }
-  if (event.type == SDL_MOUSEWHEEL && maximum >= 1 && pointInRect(panelPageRect, mouseX, mouseY)) {
-    groupScroll = std::clamp(groupScroll - event.wheel.y, 0, maximum);
+  if (event.type == SDL_MOUSEWHEEL && maximum >= 1 && pointInRect(sidePanel->panelPageRect, mouseX, mouseY)) {
+    groupTab->groupScroll = std::clamp(groupTab->groupScroll - event.wheel.y, 0, maximum);
     return true;
   }
   return false;

@@ -4,6 +4,10 @@
 // by targeting, cast at once, or not castable here.
 #include <algorithm>
 
+#include "client/hud/chat_state.h"
+#include "client/hud/targeting_state.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -16,7 +20,7 @@ constexpr std::uint8_t kCastAtOnce = 5;
 }  // namespace
 
 bool Application::castSpell(int slot) {
-  if (!session || !session->connected || textEntryPromptKind != 0) return false;
+  if (!session || !session->connected || chat->textEntryPromptKind != 0) return false;
   clearPendingSpell();
   if (slot < 1) return true;
   const auto spell = std::find_if(session->spells.begin(), session->spells.end(),
@@ -24,26 +28,26 @@ bool Application::castSpell(int slot) {
   if (spell == session->spells.end()) return true;
   switch (spell->castKind) {
     case kCastWithText:
-      pendingSpellId = slot;
-      pendingSpellType = kCastWithText;
-      pendingSpellPrompt = spell->text;
-      pendingSpellName = spell->name;
+      targeting->pendingSpellId = slot;
+      targeting->pendingSpellType = kCastWithText;
+      targeting->pendingSpellPrompt = spell->text;
+      targeting->pendingSpellName = spell->name;
       // The answer is typed on the say line; the key that cast the spell
       // does not land in it.
       startChatInput(0, true);
-      suppressNextText = true;
+      chat->suppressNextText = true;
       break;
     case kCastAtTarget:
-      if (targetLocked && lockedTarget != 0) {
-        session->castSpellAtTarget(slot, static_cast<std::int32_t>(lockedTarget));
+      if (targeting->targetLocked && targeting->lockedTarget != 0) {
+        session->castSpellAtTarget(slot, static_cast<std::int32_t>(targeting->lockedTarget));
         break;
       }
       beginTargeting(1);
-      if (targetingOn) {
-        pendingSpellId = slot;
-        pendingSpellType = kCastAtTarget;
-        pendingSpellPrompt = spell->text;
-        pendingSpellName = spell->name;
+      if (targeting->targetingOn) {
+        targeting->pendingSpellId = slot;
+        targeting->pendingSpellType = kCastAtTarget;
+        targeting->pendingSpellPrompt = spell->text;
+        targeting->pendingSpellName = spell->name;
       }
       break;
     case kCastAtOnce:
@@ -57,17 +61,17 @@ bool Application::castSpell(int slot) {
 }
 
 void Application::clearPendingSpell() {
-  if (pendingSpellType == kCastWithText) {
-    textEntryActive = false;
-    textEntryText.clear();
-    editCaret = 0;
-    editAnchor = kNoAnchor;
+  if (targeting->pendingSpellType == kCastWithText) {
+    chat->textEntryActive = false;
+    chat->textEntryText.clear();
+    chat->editCaret = 0;
+    chat->editAnchor = kNoAnchor;
   }
-  pendingSpellId = 0;
-  pendingSpellType = 0;
-  pendingSpellPrompt.clear();
-  pendingSpellName.clear();
-  targetKind = 0;
+  targeting->pendingSpellId = 0;
+  targeting->pendingSpellType = 0;
+  targeting->pendingSpellPrompt.clear();
+  targeting->pendingSpellName.clear();
+  targeting->targetKind = 0;
 }
 
 }  // namespace tavrin::core

@@ -5,7 +5,16 @@
 
 #include <algorithm>
 
+#include "client/actors/actors_state.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/targeting.h"
+#include "client/hud/targeting_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -55,20 +64,20 @@ void followTarget(std::uint32_t& target, double& lostTime, const std::vector<Tar
 
 }  // namespace
 
-std::uint32_t& Application::currentTarget() { return targetKind == 1 ? spellTarget : generalTarget; }
+std::uint32_t& Application::currentTarget() { return targeting->targetKind == 1 ? targeting->spellTarget : targeting->generalTarget; }
 
 double& Application::currentTargetLostTime() {
-  return targetKind == 1 ? spellTargetLostTime : generalTargetLostTime;
+  return targeting->targetKind == 1 ? targeting->spellTargetLostTime : targeting->generalTargetLostTime;
 }
 
 void Application::collectTargetCandidates(std::vector<TargetCandidate>& list) const {
   list.clear();
   if (!camera) return;
   const auto own = static_cast<std::uint32_t>(ownEntityId());
-  if (selfRectValid && own != 0 && meetsView(selfRect.x, selfRect.y, selfRect.w, selfRect.h)) {
-    list.push_back(TargetCandidate{own, selfRect.x, selfRect.y, selfRect.w, selfRect.h,
-                                   static_cast<int>(playerPixelX) / kTileSize,
-                                   static_cast<int>(playerPixelY) / kTileSize, 1});
+  if (mapScene->selfRectValid && own != 0 && meetsView(mapScene->selfRect.x, mapScene->selfRect.y, mapScene->selfRect.w, mapScene->selfRect.h)) {
+    list.push_back(TargetCandidate{own, mapScene->selfRect.x, mapScene->selfRect.y, mapScene->selfRect.w, mapScene->selfRect.h,
+                                   static_cast<int>(movement->playerPixelX) / kTileSize,
+                                   static_cast<int>(movement->playerPixelY) / kTileSize, 1});
   }
   if (!session) return;
   const auto addFrom = [&](const std::vector<PickRect>& rects) {
@@ -90,25 +99,25 @@ void Application::collectTargetCandidates(std::vector<TargetCandidate>& list) co
       list.push_back(c);
     }
   };
-  addFrom(actorPickRects);
-  addFrom(fallbackPickRects);
+  addFrom(actors->actorPickRects);
+  addFrom(actors->fallbackPickRects);
 }
 
 void Application::beginTargeting(int kind) {
   std::vector<TargetCandidate> list;
   collectTargetCandidates(list);
-  if (list.empty() || (targetingOn && targetKind == kind)) return;
-  targetKind = kind;
-  targetingOn = true;
-  if (targetLocked) lockLostTime = 0.0;
-  targetLocked = false;
-  lockedTarget = 0;
+  if (list.empty() || (targeting->targetingOn && targeting->targetKind == kind)) return;
+  targeting->targetKind = kind;
+  targeting->targetingOn = true;
+  if (targeting->targetLocked) targeting->lockLostTime = 0.0;
+  targeting->targetLocked = false;
+  targeting->lockedTarget = 0;
   std::uint32_t& target = currentTarget();
   if (target == 0 || !hasCandidate(list, target)) {
     target = selfIsCandidate(list) ? static_cast<std::uint32_t>(ownEntityId()) : list.front().entityId;
   }
   currentTargetLostTime() = 0.0;
-  targetPulseClock = 0.0;
+  targeting->targetPulseClock = 0.0;
 }
 
 void Application::cycleTarget(int step) {
@@ -124,15 +133,15 @@ void Application::cycleTarget(int step) {
                        : wrapTargetIndex(static_cast<int>(at - list.begin()), step, static_cast<int>(list.size()));
   target = list[static_cast<std::size_t>(next)].entityId;
   currentTargetLostTime() = 0.0;
-  targetPulseClock = 0.0;
+  targeting->targetPulseClock = 0.0;
 }
 
 void Application::confirmTarget() {
   if (!session) return;
   const std::uint32_t target = currentTarget();
   if (target == 0 || !session->connected) return;
-  if (pendingSpellId != 0 && pendingSpellType == 2) {
-    const int spell = pendingSpellId;
+  if (targeting->pendingSpellId != 0 && targeting->pendingSpellType == 2) {
+    const int spell = targeting->pendingSpellId;
     clearPendingSpell();
     session->castSpellAtTarget(spell, static_cast<std::int32_t>(target));
     resetTargeting();
@@ -145,61 +154,62 @@ void Application::confirmTarget() {
   }
   if (person) playUiSound(kUiSoundClick);
   session->clickEntity(static_cast<std::int32_t>(target));
-  targetingOn = false;
-  if (targetLocked) lockLostTime = 0.0;
-  targetLocked = false;
-  lockedTarget = 0;
+  targeting->targetingOn = false;
+  if (targeting->targetLocked) targeting->lockLostTime = 0.0;
+  targeting->targetLocked = false;
+  targeting->lockedTarget = 0;
 }
 
 void Application::setTargetingMode(std::uint16_t value) {
-  targetingOn = (value & 0xFF) != 0;
+  targeting->targetingOn = (value & 0xFF) != 0;
   const bool lock = (value >> 8) != 0;
-  if (lock != targetLocked) lockLostTime = 0.0;
-  targetLocked = lock;
+  if (lock != targeting->targetLocked) targeting->lockLostTime = 0.0;
+  targeting->targetLocked = lock;
   if (lock) {
-    lockedTarget = currentTarget();
-    targetPulseClock = 0.0;
+    targeting->lockedTarget = currentTarget();
+    targeting->targetPulseClock = 0.0;
   } else {
-    lockedTarget = 0;
+    targeting->lockedTarget = 0;
   }
 }
 
 void Application::resetTargeting() {
-  targetingOn = false;
-  lockedTarget = 0;
-  if (targetLocked) lockLostTime = 0.0;
-  targetLocked = false;
+  targeting->targetingOn = false;
+  targeting->lockedTarget = 0;
+  if (targeting->targetLocked) targeting->lockLostTime = 0.0;
+  targeting->targetLocked = false;
 }
 
 void Application::forgetTargeting() {
   clearPendingSpell();
   resetTargeting();
-  lockLostTime = 0.0;
-  generalTarget = 0;
-  spellTarget = 0;
-  generalTargetLostTime = 0.0;
-  spellTargetLostTime = 0.0;
-  targetKind = 0;
-  heldArrows = 0;
-  heldArrowKey = 0;
-  heldArrowStep = 0;
-  arrowRepeatTimer = 0.0;
+  targeting->lockLostTime = 0.0;
+  targeting->generalTarget = 0;
+  targeting->spellTarget = 0;
+  targeting->generalTargetLostTime = 0.0;
+  targeting->spellTargetLostTime = 0.0;
+  targeting->targetPulseClock = 0.0;
+  targeting->targetKind = 0;
+  targeting->heldArrows = 0;
+  targeting->heldArrowKey = 0;
+  targeting->heldArrowStep = 0;
+  targeting->arrowRepeatTimer = 0.0;
 }
 
 bool Application::handleTargetingKey(const SDL_Event& event) {
-  if (event.type != SDL_KEYDOWN || event.key.repeat != 0 || textEntryActive) return false;
+  if (event.type != SDL_KEYDOWN || event.key.repeat != 0 || chat->textEntryActive) return false;
   if ((event.key.keysym.mod & kAnyModifier) != 0 || !session || !session->connected) return false;
   const SDL_Scancode key = event.key.keysym.scancode;
   if (key == SDL_SCANCODE_TAB) {
-    if (targetingOn) {
-      setTargetingMode(static_cast<std::uint16_t>(1 | (targetLocked ? 0 : 0x100)));
+    if (targeting->targetingOn) {
+      setTargetingMode(static_cast<std::uint16_t>(1 | (targeting->targetLocked ? 0 : 0x100)));
     } else {
       beginTargeting(0);
     }
     return true;
   }
-  if (!targetingOn) return false;
-  if (targetLocked) {
+  if (!targeting->targetingOn) return false;
+  if (targeting->targetLocked) {
     if (key != SDL_SCANCODE_ESCAPE) return false;
     clearPendingSpell();
     setTargetingMode(0);
@@ -221,7 +231,7 @@ bool Application::handleTargetingKey(const SDL_Event& event) {
       if (own != 0 && selfIsCandidate(list)) {
         currentTarget() = own;
         currentTargetLostTime() = 0.0;
-        targetPulseClock = 0.0;
+        targeting->targetPulseClock = 0.0;
       }
       return true;
     }
@@ -231,12 +241,12 @@ bool Application::handleTargetingKey(const SDL_Event& event) {
   for (const ArrowKey& arrow : kArrowKeys) {
     if (arrow.key != key) continue;
     // A held arrow steps again only through the repeat.
-    if ((heldArrows & arrow.bit) != 0) return true;
-    heldArrows = static_cast<std::uint8_t>(heldArrows | arrow.bit);
+    if ((targeting->heldArrows & arrow.bit) != 0) return true;
+    targeting->heldArrows = static_cast<std::uint8_t>(targeting->heldArrows | arrow.bit);
     cycleTarget(arrow.step);
-    heldArrowKey = key;
-    heldArrowStep = arrow.step;
-    arrowRepeatTimer = kArrowRepeatFirst;
+    targeting->heldArrowKey = key;
+    targeting->heldArrowStep = arrow.step;
+    targeting->arrowRepeatTimer = kArrowRepeatFirst;
     return true;
   }
   return false;
@@ -244,24 +254,24 @@ bool Application::handleTargetingKey(const SDL_Event& event) {
 
 void Application::updateTargetArrowRepeat(double dt) {
   for (const ArrowKey& arrow : kArrowKeys) {
-    if (!isKeyHeld(arrow.key)) heldArrows = static_cast<std::uint8_t>(heldArrows & ~arrow.bit);
+    if (!isKeyHeld(arrow.key)) targeting->heldArrows = static_cast<std::uint8_t>(targeting->heldArrows & ~arrow.bit);
   }
-  if (targetingOn && heldArrowStep != 0 && heldArrowKey != 0 &&
-      isKeyHeld(static_cast<SDL_Scancode>(heldArrowKey))) {
-    arrowRepeatTimer -= dt;
-    for (int steps = 0; arrowRepeatTimer <= 0.0 && steps < kArrowRepeatMaxSteps; ++steps) {
-      cycleTarget(heldArrowStep);
-      arrowRepeatTimer += kArrowRepeatEvery;
+  if (targeting->targetingOn && targeting->heldArrowStep != 0 && targeting->heldArrowKey != 0 &&
+      isKeyHeld(static_cast<SDL_Scancode>(targeting->heldArrowKey))) {
+    targeting->arrowRepeatTimer -= dt;
+    for (int steps = 0; targeting->arrowRepeatTimer <= 0.0 && steps < kArrowRepeatMaxSteps; ++steps) {
+      cycleTarget(targeting->heldArrowStep);
+      targeting->arrowRepeatTimer += kArrowRepeatEvery;
     }
     return;
   }
-  heldArrowKey = 0;
-  heldArrowStep = 0;
-  arrowRepeatTimer = 0.0;
+  targeting->heldArrowKey = 0;
+  targeting->heldArrowStep = 0;
+  targeting->arrowRepeatTimer = 0.0;
 }
 
 bool Application::handleTargetingClick(const SDL_Event& event) {
-  if (!targetingOn || event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
+  if (!targeting->targetingOn || event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
   const int x = event.button.x;
   const int y = event.button.y;
   if (x < kGameView.x || x >= kGameView.x + kGameView.w || y < kGameView.y || y >= kGameView.y + kGameView.h) {
@@ -279,34 +289,34 @@ bool Application::handleTargetingClick(const SDL_Event& event) {
 }
 
 void Application::updateTargeting(double dt) {
-  targetPulseClock += dt;
-  if (generalTarget == 0 && spellTarget == 0) return;
+  targeting->targetPulseClock += dt;
+  if (targeting->generalTarget == 0 && targeting->spellTarget == 0) return;
   std::vector<TargetCandidate> list;
   collectTargetCandidates(list);
   const auto own = static_cast<std::uint32_t>(ownEntityId());
   const bool self = selfIsCandidate(list);
 
-  followTarget(generalTarget, generalTargetLostTime, list, own, self, dt);
-  if (targetLocked) {
-    if (hasCandidate(list, lockedTarget)) {
-      lockLostTime = 0.0;
+  followTarget(targeting->generalTarget, targeting->generalTargetLostTime, list, own, self, dt);
+  if (targeting->targetLocked) {
+    if (hasCandidate(list, targeting->lockedTarget)) {
+      targeting->lockLostTime = 0.0;
     } else {
-      lockLostTime += dt;
+      targeting->lockLostTime += dt;
     }
-    if (lockedTarget == 0 || lockLostTime >= kTargetLostSeconds) {
+    if (targeting->lockedTarget == 0 || targeting->lockLostTime >= kTargetLostSeconds) {
       clearPendingSpell();
-      targetingOn = false;
-      targetLocked = false;
-      lockLostTime = 0.0;
-      lockedTarget = 0;
+      targeting->targetingOn = false;
+      targeting->targetLocked = false;
+      targeting->lockLostTime = 0.0;
+      targeting->lockedTarget = 0;
     }
   }
-  followTarget(spellTarget, spellTargetLostTime, list, own, self, dt);
-  if (targetingOn && currentTarget() == 0) {
-    targetingOn = false;
-    if (targetLocked) lockLostTime = 0.0;
-    targetLocked = false;
-    lockedTarget = 0;
+  followTarget(targeting->spellTarget, targeting->spellTargetLostTime, list, own, self, dt);
+  if (targeting->targetingOn && currentTarget() == 0) {
+    targeting->targetingOn = false;
+    if (targeting->targetLocked) targeting->lockLostTime = 0.0;
+    targeting->targetLocked = false;
+    targeting->lockedTarget = 0;
     clearPendingSpell();
   }
 }
@@ -324,10 +334,10 @@ bool Application::targetScreenRect(std::uint32_t id, SDL_Rect& rect) const {
 }
 
 void Application::renderTargetHighlight() {
-  if (!targetingOn || !renderer) return;
+  if (!targeting->targetingOn || !renderer) return;
   SDL_Rect r{0, 0, 0, 0};
-  if (!targetScreenRect(targetLocked ? lockedTarget : currentTarget(), r)) return;
-  for (const TargetRing& ring : targetRings(r, targetLocked, targetPulse(targetPulseClock))) {
+  if (!targetScreenRect(targeting->targetLocked ? targeting->lockedTarget : currentTarget(), r)) return;
+  for (const TargetRing& ring : targetRings(r, targeting->targetLocked, targetPulse(targeting->targetPulseClock))) {
     renderer->drawRect(ring.rect.x, ring.rect.y, ring.rect.w, ring.rect.h, ring.colour);
   }
 }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "client/hud/login_screens_state.h"
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
 
@@ -84,8 +86,8 @@ std::uint64_t clampToText(const std::string& text, std::uint64_t pos) {
 }  // namespace
 
 void Application::restartFieldBlink() {
-  caretVisible = true;
-  caretBlinkTimer = 0.0;
+  loginScreens->caretVisible = true;
+  loginScreens->caretBlinkTimer = 0.0;
 }
 
 bool Application::handleTextFieldKey(const SDL_Event& event, std::string& text, TextCaret& caret,
@@ -206,7 +208,7 @@ bool Application::handleTextAreaKey(const SDL_Event& event, std::string& text, W
         restart = false;
         break;
     }
-    if (restart) caretBlinkClock = 0.0;
+    if (restart) textEdit->caretBlinkClock = 0.0;
     return true;
   }
 
@@ -278,7 +280,7 @@ bool Application::handleTextAreaKey(const SDL_Event& event, std::string& text, W
     default:
       return false;
   }
-  caretBlinkClock = 0.0;
+  textEdit->caretBlinkClock = 0.0;
   return true;
 }
 
@@ -315,13 +317,13 @@ bool Application::handleTextAreaMouse(const SDL_Event& event, std::string& text,
       text, caretIndexAtX(text, wrapped.lines[static_cast<std::size_t>(lineIndex)], widthOf, x - box.x));
 
   if (press) {
-    const std::uint32_t now = textClickTicks ? textClickTicks() : SDL_GetTicks();
-    const bool doubleClick = now - lastTextClickTicks < kDoubleClickMillis &&
-                             std::abs(x - lastTextClickX) <= kDoubleClickSlop &&
-                             std::abs(y - lastTextClickY) <= kDoubleClickSlop;
-    lastTextClickTicks = now;
-    lastTextClickX = x;
-    lastTextClickY = y;
+    const std::uint32_t now = textEdit->textClickTicks ? textEdit->textClickTicks() : SDL_GetTicks();
+    const bool doubleClick = now - textEdit->lastTextClickTicks < kDoubleClickMillis &&
+                             std::abs(x - textEdit->lastTextClickX) <= kDoubleClickSlop &&
+                             std::abs(y - textEdit->lastTextClickY) <= kDoubleClickSlop;
+    textEdit->lastTextClickTicks = now;
+    textEdit->lastTextClickX = x;
+    textEdit->lastTextClickY = y;
     if (doubleClick) {
       const ByteRange word = wordBoundsAt(text, static_cast<std::size_t>(position));
       wrapped.anchor = word.begin;
@@ -336,7 +338,7 @@ bool Application::handleTextAreaMouse(const SDL_Event& event, std::string& text,
     wrapped.caret = position;
   }
   wrapped.columnValid = false;
-  caretBlinkClock = 0.0;
+  textEdit->caretBlinkClock = 0.0;
   return true;
 }
 

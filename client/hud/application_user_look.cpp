@@ -7,10 +7,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/assets/epf_sprite.h"
+#include "client/assets/ui_archive_set.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/shell/timed_requests_state.h"
 #include "client/windows/text_boxes.h"
 #include "client/windows/window_kit.h"
+#include "tests/support/demo/demo_picture.h"
 
 namespace tavrin::core {
 namespace {
@@ -47,7 +56,7 @@ void loadUserLookArt(Application& app) {
     try {
       app.uiArchives = std::make_unique<UiArchiveSet>("assets/data");
     } catch (const std::exception&) {
-      app.userLookArtFailed = true;
+      app.sidePanel->userLookArtFailed = true;
       return;
     }
   }
@@ -57,14 +66,14 @@ void loadUserLookArt(Application& app) {
     frames.push_back(app.uiArchives->decodeFrame(f.sprite, f.frame, f.palette));
   }
   if (!frames[0].valid || frames[0].width < 1 || frames[0].height < 1) {
-    app.userLookArtFailed = true;
+    app.sidePanel->userLookArtFailed = true;
     return;
   }
   for (int i = 0; i < kUserLookArtFrames; ++i) {
     const RgbaFrame& frame = frames[static_cast<std::size_t>(i)];
     if (!frame.valid || frame.width < 1 || frame.height < 1) continue;
     try {
-      app.userLook.art.*kUserLookArtTable[i].field =
+      app.userLook->art.*kUserLookArtTable[i].field =
           &app.textures->create(kUserLookArtTable[i].key, frame.width, frame.height, frame.pixels);
     } catch (const std::exception&) {
       // That page or button is not drawn.
@@ -76,7 +85,7 @@ void loadUserLookArt(Application& app) {
 
 const StatLabel* statLabel(Application& app, int fieldId, const std::string& text, Color colour, int textScale) {
   if (fieldId < 0 || fieldId >= 14) return nullptr;
-  StatLabel& slot = app.userLook.statLabels[static_cast<std::size_t>(fieldId)];
+  StatLabel& slot = app.userLook->statLabels[static_cast<std::size_t>(fieldId)];
   if (text.empty()) {
     slot.text.clear();
     slot.main.reset();
@@ -105,7 +114,7 @@ const StatLabel* statLabel(Application& app, int fieldId, const std::string& tex
 }
 
 void renderUserLookStats(Application& app, int x0, int y0, double sx, double sy) {
-  UserLookState& look = app.userLook;
+  UserLookState& look = *app.userLook;
   if (look.art.stats) {
     app.renderer->drawScaled(*look.art.stats, x0, y0, std::max(1, static_cast<int>(std::lround(192 * sx))),
                              std::max(1, static_cast<int>(std::lround(287 * sy))));
@@ -142,17 +151,17 @@ void renderUserLookStats(Application& app, int x0, int y0, double sx, double sy)
 }
 
 void Application::renderUserLook() {
-  if (!renderer || !textures || userLookArtFailed) return;
-  UserLookState& look = userLook;
+  if (!renderer || !textures || sidePanel->userLookArtFailed) return;
+  UserLookState& look = *userLook;
   if (!look.art.equip) {
     loadUserLookArt(*this);
-    if (userLookArtFailed || !look.art.equip) return;
+    if (sidePanel->userLookArtFailed || !look.art.equip) return;
   }
   if (look.lookingAtOtherUser && look.otherLookPage == 0) {
     renderUserLookTarget(*this);
     return;
   }
-  panelPageRect = SDL_Rect{kUserLookX, kUserLookY, kUserLookW, kUserLookH};
+  sidePanel->panelPageRect = SDL_Rect{kUserLookX, kUserLookY, kUserLookW, kUserLookH};
   if (look.lookingAtOtherUser) {
     look.equipSlotRects.fill(SDL_Rect{0, 0, 0, 0});
     look.tabRects.fill(SDL_Rect{0, 0, 0, 0});
@@ -166,14 +175,14 @@ void Application::renderUserLook() {
     }
     return;
   }
-  if (userLook.userLookPage == 1 && look.art.stats) {
+  if (userLook->userLookPage == 1 && look.art.stats) {
     look.equipSlotRects.fill(SDL_Rect{0, 0, 0, 0});
     look.tabRects.fill(SDL_Rect{0, 0, 0, 0});
     clearLegendRects(look);
     renderUserLookStats(*this, kUserLookX, kUserLookY, kUserLookSx, kUserLookSy);
     return;
   }
-  if (userLook.userLookPage == 2 && look.art.legend) {
+  if (userLook->userLookPage == 2 && look.art.legend) {
     look.equipSlotRects.fill(SDL_Rect{0, 0, 0, 0});
     look.tabRects.fill(SDL_Rect{0, 0, 0, 0});
     renderUserLookLegend(*this, kUserLookX, kUserLookY, kUserLookSx, kUserLookSy);
@@ -222,14 +231,14 @@ void Application::renderUserLook() {
 }
 
 bool Application::handleUserLookMouse(const SDL_Event& event) {
-  if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT || sidePanelTab != 0) {
+  if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT || sidePanel->sidePanelTab != 0) {
     return false;
   }
-  UserLookState& look = userLook;
+  UserLookState& look = *userLook;
   const int x = event.button.x;
   const int y = event.button.y;
   const auto hit = [x, y](const SDL_Rect& r) { return r.w > 0 && pointInRect(r, x, y); };
-  if (userLook.userLookPage == 0 && !look.lookingAtOtherUser) {
+  if (userLook->userLookPage == 0 && !look.lookingAtOtherUser) {
     if (hit(helmetToggleRect(look))) {
       if (session) session->toggleServerOption(14);
       playSound(408);
@@ -246,8 +255,8 @@ bool Application::handleUserLookMouse(const SDL_Event& event) {
       session->toggleServerOption(i == 0 ? 8 : 2);
       if (i == 0) {
         session->requestStatusPage();
-        statusRequestsPending = 8;
-        statusRequestTimer = 0.0;
+        timedRequests->statusRequestsPending = 8;
+        timedRequests->statusRequestTimer = 0.0;
       }
       playSound(408);
       return true;
@@ -256,11 +265,11 @@ bool Application::handleUserLookMouse(const SDL_Event& event) {
   if (hit(look.nextRect)) {
     if (look.lookingAtOtherUser) {
       look.otherLookPage = std::min(2, look.otherLookPage + 1);
-      if (look.otherLookPage == 2) userLook.legendScroll = kLegendScrollToEnd;
+      if (look.otherLookPage == 2) userLook->legendScroll = kLegendScrollToEnd;
     } else {
-      userLook.userLookPage = std::min(2, userLook.userLookPage + 1);
-      if (userLook.userLookPage >= 1 && session) session->requestStatusPage();
-      if (userLook.userLookPage == 2) userLook.legendScroll = kLegendScrollToEnd;
+      userLook->userLookPage = std::min(2, userLook->userLookPage + 1);
+      if (userLook->userLookPage >= 1 && session) session->requestStatusPage();
+      if (userLook->userLookPage == 2) userLook->legendScroll = kLegendScrollToEnd;
     }
     playSound(408);
     return true;
@@ -268,10 +277,10 @@ bool Application::handleUserLookMouse(const SDL_Event& event) {
   if (hit(look.prevRect)) {
     if (look.lookingAtOtherUser) {
       look.otherLookPage = std::max(0, look.otherLookPage - 1);
-      userLook.legendScroll = kLegendScrollToEnd;
+      userLook->legendScroll = kLegendScrollToEnd;
     } else {
-      userLook.userLookPage = std::max(0, userLook.userLookPage - 1);
-      if (userLook.userLookPage >= 1 && session) session->requestStatusPage();
+      userLook->userLookPage = std::max(0, userLook->userLookPage - 1);
+      if (userLook->userLookPage >= 1 && session) session->requestStatusPage();
     }
     playSound(408);
     return true;
@@ -285,7 +294,7 @@ bool Application::handleUserLookMouse(const SDL_Event& event) {
 }
 
 void Application::clearUserLookRects() {
-  UserLookState& look = userLook;
+  UserLookState& look = *userLook;
   look.equipSlotRects.fill(SDL_Rect{0, 0, 0, 0});
   look.tabRects.fill(SDL_Rect{0, 0, 0, 0});
   look.nextRect = look.prevRect = SDL_Rect{0, 0, 0, 0};
@@ -297,16 +306,16 @@ void Application::clearUserLookRects() {
 }
 
 void Application::takeOtherProfile() {
-  if (!session || session->otherProfileCounter == userLook.otherProfileSeen) return;
-  UserLookState& look = userLook;
+  if (!session || session->otherProfileCounter == userLook->otherProfileSeen) return;
+  UserLookState& look = *userLook;
   look.otherProfileSeen = session->otherProfileCounter;
   look.lookingAtOtherUser = true;
   look.otherDescScroll = 0;
   look.otherDescDragging = false;
   look.otherLookPage = 0;
-  userLook.legendScroll = kLegendScrollToEnd;
+  userLook->legendScroll = kLegendScrollToEnd;
   look.legendExpanded = false;
-  sidePanelTab = 0;
+  sidePanel->sidePanelTab = 0;
 }
 
 }  // namespace tavrin::core

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
+#include "client/render/item_icons.h"
+#include "client/render/renderer.h"
 #include "client/render/text_layout.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
@@ -42,11 +47,11 @@ void drawControls(Application& app, const UserLookState& look) {
 const std::vector<net::LegendEntry>& legendEntries(const Application& app) {
   static const std::vector<net::LegendEntry> kNone;
   if (!app.session) return kNone;
-  return app.userLook.lookingAtOtherUser ? app.session->otherProfile.legend : app.session->statusPage.legend;
+  return app.userLook->lookingAtOtherUser ? app.session->otherProfile.legend : app.session->statusPage.legend;
 }
 
 void wrapLegendLines(Application& app, int widthFirst, int widthRest, int textScale) {
-  UserLookState& look = app.userLook;
+  UserLookState& look = *app.userLook;
   look.legendLines.clear();
   look.legendLineTextures.clear();
   look.legendWrapWidthFirst = widthFirst;
@@ -63,7 +68,7 @@ void wrapLegendLines(Application& app, int widthFirst, int widthRest, int textSc
 }
 
 void renderUserLookLegend(Application& app, int x0, int y0, double sx, double sy) {
-  UserLookState& look = app.userLook;
+  UserLookState& look = *app.userLook;
   Renderer& r = *app.renderer;
   const int n = legendBandCount(y0, sy, look.legendExpanded);
   const int bandH = 12 * n;
@@ -83,7 +88,7 @@ void renderUserLookLegend(Application& app, int x0, int y0, double sx, double sy
     const SDL_Rect bottomDst{x0, y0 + bottomTop, w, std::max(1, lr((bandH + 59) * sy) - bottomTop)};
     r.copy(*look.art.legend, &bottomSrc, &bottomDst);
   }
-  app.panelPageRect = SDL_Rect{x0, y0, w, std::max(1, lr((bandH + 59) * sy))};
+  app.sidePanel->panelPageRect = SDL_Rect{x0, y0, w, std::max(1, lr((bandH + 59) * sy))};
 
   const resource::Font* font = legendFont(app);
   const int scale = std::max(1, app.uiScale);
@@ -118,13 +123,13 @@ void renderUserLookLegend(Application& app, int x0, int y0, double sx, double sy
 
   const int lineCount = static_cast<int>(look.legendLines.size());
   const int maxTop = std::max(0, lineCount - look.legendVisibleRows);
-  app.userLook.legendScroll = std::clamp(app.userLook.legendScroll, 0, maxTop);
+  app.userLook->legendScroll = std::clamp(app.userLook->legendScroll, 0, maxTop);
   const std::vector<net::LegendEntry>& entries = legendEntries(app);
 
   if (font && font->get()) {
-    evictLegendTextures(look.legendLineTextures, app.userLook.legendScroll, look.legendVisibleRows);
+    evictLegendTextures(look.legendLineTextures, app.userLook->legendScroll, look.legendVisibleRows);
     for (int row = 0; row < look.legendVisibleRows; ++row) {
-      const int idx = app.userLook.legendScroll + row;
+      const int idx = app.userLook->legendScroll + row;
       if (idx < 0 || idx >= lineCount) break;
       const LegendLine& line = look.legendLines[static_cast<std::size_t>(idx)];
       if (line.entryIndex < 0 || line.entryIndex >= static_cast<int>(entries.size())) continue;
@@ -175,7 +180,7 @@ void renderUserLookLegend(Application& app, int x0, int y0, double sx, double sy
     SDL_SetRenderDrawBlendMode(r.get(), SDL_BLENDMODE_BLEND);
     app.drawRoundedBox(track, 1, rgba(40, 24, 10, 200), rgba(20, 12, 6, 220));
     const int h = scrollThumbHeight(track.h, look.legendVisibleRows, lineCount, lr(18 * sy));
-    const int top = track.y + (maxTop > 0 ? std::max(0, track.h - h) * app.userLook.legendScroll / maxTop : 0);
+    const int top = track.y + (maxTop > 0 ? std::max(0, track.h - h) * app.userLook->legendScroll / maxTop : 0);
     look.legendThumbRect = SDL_Rect{x0 + lr(174 * sx), top, std::max(4, lr(185 * sx) - lr(174 * sx)), h};
     app.drawRoundedBox(look.legendThumbRect, 4, rgba(226, 186, 116, 245), rgba(92, 60, 24, 255));
     SDL_SetRenderDrawBlendMode(r.get(), previous);
@@ -190,16 +195,16 @@ void renderUserLookLegend(Application& app, int x0, int y0, double sx, double sy
 }
 
 bool handleLegendScrollMouse(Application& app, const SDL_Event& event) {
-  UserLookState& look = app.userLook;
+  UserLookState& look = *app.userLook;
   if (!app.session) return false;
-  const int page = look.lookingAtOtherUser ? look.otherLookPage : app.userLook.userLookPage;
+  const int page = look.lookingAtOtherUser ? look.otherLookPage : app.userLook->userLookPage;
   const int maxTop =
       std::max(0, static_cast<int>(look.legendLines.size()) - std::max(1, look.legendVisibleRows));
-  if (app.sidePanelTab != 0 || page != 2 || maxTop == 0) {
+  if (app.sidePanel->sidePanelTab != 0 || page != 2 || maxTop == 0) {
     look.legendThumbDragging = false;
     return false;
   }
-  int& scroll = app.userLook.legendScroll;
+  int& scroll = app.userLook->legendScroll;
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN: {
       if (event.button.button != SDL_BUTTON_LEFT) return false;
@@ -229,7 +234,7 @@ bool handleLegendScrollMouse(Application& app, const SDL_Event& event) {
       return true;
     }
     case SDL_MOUSEWHEEL: {
-      if (app.panelPageRect.w <= 0 || !pointInRect(app.panelPageRect, app.mouseX, app.mouseY)) return false;
+      if (app.sidePanel->panelPageRect.w <= 0 || !pointInRect(app.sidePanel->panelPageRect, app.mouseX, app.mouseY)) return false;
       scroll = std::clamp(scroll - 3 * event.wheel.y, 0, maxTop);
       return true;
     }

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/actors/paperdoll_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/render/text_layout.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
@@ -39,7 +44,7 @@ std::vector<std::string> descriptionLines(const Application& app) {
 }
 
 void drawPreview(Application& app, const net::UserProfile& profile) {
-  if (!app.characterParts) return;
+  if (!app.paperdolls->characterParts) return;
   Appearance look;
   bool fromEntity = false;
   if (profile.entityId != 0) {
@@ -78,7 +83,7 @@ void drawPreview(Application& app, const net::UserProfile& profile) {
 }  // namespace
 
 void renderUserLookTarget(Application& app) {
-  UserLookState& look = app.userLook;
+  UserLookState& look = *app.userLook;
   look.otherDescTrackRect = look.otherDescThumbRect = look.otherPageButtonRect = SDL_Rect{0, 0, 0, 0};
   look.otherProfileButtonRects.fill(SDL_Rect{0, 0, 0, 0});
   look.equipSlotRects.fill(SDL_Rect{0, 0, 0, 0});
@@ -92,7 +97,7 @@ void renderUserLookTarget(Application& app) {
   const SDL_Rect src{0, 0, 192, 287};
   const SDL_Rect panel{kUserLookX, kUserLookY, kUserLookW, kUserLookH};
   r.copy(*look.art.target, &src, &panel);
-  app.panelPageRect = panel;
+  app.sidePanel->panelPageRect = panel;
   const net::UserProfile& profile = app.session->otherProfile;
   drawPreview(app, profile);
 
@@ -153,11 +158,11 @@ void renderUserLookTarget(Application& app) {
 }
 
 void renderUserLookTargetEquipment(Application& app, int x0, int y0, double sx, double sy) {
-  UserLookState& look = app.userLook;
+  UserLookState& look = *app.userLook;
   if (!app.renderer || !look.art.equip) return;
   const SDL_Rect page{x0, y0, std::max(1, lr(192 * sx)), std::max(1, lr(287 * sy))};
   app.renderer->drawScaled(*look.art.equip, page.x, page.y, page.w, page.h);
-  app.panelPageRect = page;
+  app.sidePanel->panelPageRect = page;
   if (app.session) {
     std::array<const net::ProfileEquipment*, kEquipSlotCount> worn{};
     for (const net::ProfileEquipment& item : app.session->otherProfile.equipment) {
@@ -184,8 +189,8 @@ void renderUserLookTargetEquipment(Application& app, int x0, int y0, double sx, 
 }
 
 bool handleUserLookTargetMouse(Application& app, const SDL_Event& event) {
-  UserLookState& look = app.userLook;
-  if (!look.lookingAtOtherUser || look.otherLookPage != 0 || app.sidePanelTab != 0) {
+  UserLookState& look = *app.userLook;
+  if (!look.lookingAtOtherUser || look.otherLookPage != 0 || app.sidePanel->sidePanelTab != 0) {
     look.otherDescDragging = false;
     return false;
   }
@@ -241,15 +246,15 @@ bool handleUserLookTargetMouse(Application& app, const SDL_Event& event) {
       if (hit(look.otherProfileButtonRects[2])) return true;
       if (hit(look.otherPageButtonRect)) {
         look.otherLookPage = 1;
-        app.userLook.legendScroll = kLegendScrollToEnd;
+        app.userLook->legendScroll = kLegendScrollToEnd;
         app.playSound(408);
         return true;
       }
       return false;
     }
     case SDL_MOUSEWHEEL:
-      if (maxScroll <= 0 || app.panelPageRect.w <= 0 ||
-          !pointInRect(app.panelPageRect, app.mouseX, app.mouseY)) {
+      if (maxScroll <= 0 || app.sidePanel->panelPageRect.w <= 0 ||
+          !pointInRect(app.sidePanel->panelPageRect, app.mouseX, app.mouseY)) {
         return false;
       }
       look.otherDescScroll = std::clamp(look.otherDescScroll - event.wheel.y, 0, maxScroll);

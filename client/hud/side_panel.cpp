@@ -19,7 +19,7 @@ void statusLines(const net::GameSession& s, std::vector<PanelTextLine>& lines) {
   appendPanelLine(lines, "", kPanelBodyColour);
   appendPanelLine(lines, "Vita   " + commaNumber(v.vita) + " / " + commaNumber(v.maxVita), kPanelBodyColour);
   appendPanelLine(lines, "Mana   " + commaNumber(v.mana) + " / " + commaNumber(v.maxMana), kPanelBodyColour);
-  appendPanelLine(lines, "Gold   " + commaNumber(v.gold), kPanelBodyColour);
+  appendPanelLine(lines, "Gold   " + formatThousandsComma(v.gold), kPanelBodyColour);
   appendPanelLine(lines, "Exp    " + commaNumber(v.exp) + "  (" + std::to_string(v.expPercent) + "%)",
                   kPanelBodyColour);
   appendPanelLine(lines, "", kPanelBodyColour);

@@ -90,7 +90,7 @@ void GameSession::handleStatus(const FrameFields& f) {
   if ((flag & kWealthBlockBit) != 0) {
     if (f.has(at, kWealthBlockSize)) {
       statusValues.exp = static_cast<int>(f.u32(at));
-      statusValues.gold = static_cast<int>(f.u32(at + 4));
+      statusValues.gold = f.u32(at + 4);
       statusValues.expPercent = f.u8(at + 8);
       statusValid = true;
     }

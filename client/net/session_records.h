@@ -100,7 +100,7 @@ struct StatusValues {
   int mana = 0;
   int maxMana = 0;
   int exp = 0;
-  int gold = 0;
+  std::uint32_t gold = 0;  // unsigned, as it arrives
   int expPercent = 0;
   int might = 0;
   int will = 0;

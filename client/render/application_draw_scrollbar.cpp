@@ -3,7 +3,12 @@
 
 #include <exception>
 
+#include "client/assets/epf_sprite.h"
+#include "client/assets/ui_archive_set.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
+#include "client/render/scrollbar_art_state.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -26,22 +31,22 @@ Texture* Application::loadUiFrameTexture(const std::string& name, const std::str
 }
 
 bool Application::loadScrollbarArt() {
-  if (scrollbarArtFailed || !renderer || !textures) return false;
-  if (scrollbarThumb && scrollbarMiddle) return true;
+  if (scrollbarArt->scrollbarArtFailed || !renderer || !textures) return false;
+  if (scrollbarArt->scrollbarThumb && scrollbarArt->scrollbarMiddle) return true;
   if (!uiArchives) {
     try {
       uiArchives = std::make_unique<UiArchiveSet>(kDataFolder);
     } catch (const std::exception&) {
-      scrollbarArtFailed = true;
+      scrollbarArt->scrollbarArtFailed = true;
       return false;
     }
   }
-  scrollbarTop = loadUiFrameTexture("slide_top", "slidebg.epf", 0);
-  scrollbarMiddle = loadUiFrameTexture("slide_mid", "slidebg.epf", 1);
-  scrollbarBottom = loadUiFrameTexture("slide_bot", "slidebg.epf", 2);
-  scrollbarThumb = loadUiFrameTexture("slide_thumb", "scrbutt.epf", 0, "rbutton.pal");
-  if (scrollbarThumb && scrollbarMiddle) return true;
-  scrollbarArtFailed = true;
+  scrollbarArt->scrollbarTop = loadUiFrameTexture("slide_top", "slidebg.epf", 0);
+  scrollbarArt->scrollbarMiddle = loadUiFrameTexture("slide_mid", "slidebg.epf", 1);
+  scrollbarArt->scrollbarBottom = loadUiFrameTexture("slide_bot", "slidebg.epf", 2);
+  scrollbarArt->scrollbarThumb = loadUiFrameTexture("slide_thumb", "scrbutt.epf", 0, "rbutton.pal");
+  if (scrollbarArt->scrollbarThumb && scrollbarArt->scrollbarMiddle) return true;
+  scrollbarArt->scrollbarArtFailed = true;
   SDL_Log("Milestone 229: slider art missing (slidebg.epf / scrbutt.epf + slidebg.pal) - scrollbars will not draw");
   return false;
 }
@@ -51,15 +56,15 @@ bool Application::drawScrollbarArt(const SDL_Rect& track, const SDL_Rect& thumb)
   const auto stretch = [&](const Texture* texture, int x, int y, int w, int h) {
     if (texture != nullptr && w > 0 && h > 0) renderer->drawScaled(*texture, x, y, w, h);
   };
-  const int capHeight = scrollbarTop ? scrollbarTop->height() : 0;
+  const int capHeight = scrollbarArt->scrollbarTop ? scrollbarArt->scrollbarTop->height() : 0;
   if (2 * capHeight < track.h) {
-    stretch(scrollbarTop, track.x, track.y, track.w, capHeight);
-    stretch(scrollbarMiddle, track.x, track.y + capHeight, track.w, track.h - 2 * capHeight);
-    stretch(scrollbarBottom, track.x, track.y + track.h - capHeight, track.w, capHeight);
+    stretch(scrollbarArt->scrollbarTop, track.x, track.y, track.w, capHeight);
+    stretch(scrollbarArt->scrollbarMiddle, track.x, track.y + capHeight, track.w, track.h - 2 * capHeight);
+    stretch(scrollbarArt->scrollbarBottom, track.x, track.y + track.h - capHeight, track.w, capHeight);
   } else {
-    stretch(scrollbarMiddle, track.x, track.y, track.w, track.h);
+    stretch(scrollbarArt->scrollbarMiddle, track.x, track.y, track.w, track.h);
   }
-  stretch(scrollbarThumb, thumb.x, thumb.y, thumb.w, thumb.h);
+  stretch(scrollbarArt->scrollbarThumb, thumb.x, thumb.y, thumb.w, thumb.h);
   return true;
 }
 
@@ -70,8 +75,8 @@ void Application::drawScrollbar(const SDL_Rect& track, int totalRows, int visibl
   if (track.w <= 0 || track.h <= 0 || numerator <= 0 || denominator <= 0 || !loadScrollbarArt()) return;
   SDL_Rect trackArt{};
   SDL_Rect thumb{};
-  if (!scrollbarGeometry(track, totalRows, visibleRows, firstRow, numerator, denominator, scrollbarMiddle->width(),
-                         scrollbarThumb->width(), scrollbarThumb->height(), trackArt, thumb)) {
+  if (!scrollbarGeometry(track, totalRows, visibleRows, firstRow, numerator, denominator, scrollbarArt->scrollbarMiddle->width(),
+                         scrollbarArt->scrollbarThumb->width(), scrollbarArt->scrollbarThumb->height(), trackArt, thumb)) {
     return;
   }
   if (!drawScrollbarArt(trackArt, thumb)) return;

@@ -1,6 +1,8 @@
 // Rounded panels and the software-drawn animated cursor.
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/cursor_state.h"
 
 namespace tavrin::core {
 
@@ -40,11 +42,11 @@ void Application::drawRoundedBox(const SDL_Rect& rect, int radius, Color fill, C
 }
 
 void Application::drawAnimatedCursor() {
-  if (systemCursorFramesReady || !cursorFramesReady || !renderer || cursorFrames.empty()) return;
-  const int index = cursorFrameIndex(cursorClock, static_cast<int>(cursorFrames.size()));
-  const Texture* frame = cursorFrames[static_cast<std::size_t>(index)];
+  if (cursors->systemCursorFramesReady || !cursors->cursorFramesReady || !renderer || cursors->cursorFrames.empty()) return;
+  const int index = cursorFrameIndex(cursors->cursorClock, static_cast<int>(cursors->cursorFrames.size()));
+  const Texture* frame = cursors->cursorFrames[static_cast<std::size_t>(index)];
   if (frame == nullptr) return;
-  renderer->draw(*frame, mouseX - cursorHotSpot.x, mouseY - cursorHotSpot.y);
+  renderer->draw(*frame, mouseX - cursors->cursorHotSpot.x, mouseY - cursors->cursorHotSpot.y);
 }
 
 }  // namespace tavrin::core

@@ -3,7 +3,9 @@
 // window; and the one-line edit field.
 #include <algorithm>
 
+#include "client/hud/login_screens_state.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
 #include "client/render/text_layout.h"
 #include "client/shell/application.h"
 
@@ -91,7 +93,7 @@ void Application::drawEditBox(const resource::Font* font, const std::string& tex
       renderer->draw(*texture, textX, rect.y + (rect.h - texture->height()) / 2);
     }
   }
-  if (focused && caretVisible) {
+  if (focused && loginScreens->caretVisible) {
     renderer->fillRect(textX + textPrefixWidth(font, text, caret.caret), rect.y + 3, 2, rect.h - 6, colour);
   }
   renderer->resetClip();

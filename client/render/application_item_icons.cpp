@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "client/actors/appearance.h"
+#include "client/assets/asset_pack.h"
 #include "client/assets/pack_loaders.h"
+#include "client/render/item_graphics_state.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -36,13 +40,13 @@ std::vector<Rgb> dyedColours(const PalFile& palettes, int palette, std::size_t s
 }  // namespace
 
 void Application::loadItemGraphics() {
-  if (itemGraphicsFailed || itemSprites) return;
+  if (itemGraphics->itemGraphicsFailed || itemGraphics->itemSprites) return;
   try {
     auto misc = std::make_unique<DatArchive>(kMiscArchivePath);
     const DatArchive characters(kCharArchivePath);
     const bool ownPalette = misc->contains(kItemPaletteName);
     if (!misc->contains(kItemSpriteName) || (!ownPalette && !characters.contains(kItemPaletteName))) {
-      itemGraphicsFailed = true;
+      itemGraphics->itemGraphicsFailed = true;
       return;
     }
     auto sprites = std::make_unique<EpfSprite>(misc->entry(kItemSpriteName));
@@ -52,53 +56,53 @@ void Application::loadItemGraphics() {
     std::unique_ptr<EpfSprite> symbols;
     if (misc->contains(kSymbolSpriteName)) symbols = std::make_unique<EpfSprite>(misc->entry(kSymbolSpriteName));
 
-    itemArchive = std::move(misc);
-    itemSprites = std::move(sprites);
-    itemPalette = std::move(palette);
-    itemTable = std::move(table);
-    symbolSprites = std::move(symbols);
+    itemGraphics->itemArchive = std::move(misc);
+    itemGraphics->itemSprites = std::move(sprites);
+    itemGraphics->itemPalette = std::move(palette);
+    itemGraphics->itemTable = std::move(table);
+    itemGraphics->symbolSprites = std::move(symbols);
   } catch (const std::exception&) {
-    itemGraphicsFailed = true;
-    symbolSprites.reset();
-    itemSprites.reset();
-    itemPalette.reset();
-    itemTable.clear();
-    itemArchive.reset();
+    itemGraphics->itemGraphicsFailed = true;
+    itemGraphics->symbolSprites.reset();
+    itemGraphics->itemSprites.reset();
+    itemGraphics->itemPalette.reset();
+    itemGraphics->itemTable.clear();
+    itemGraphics->itemArchive.reset();
   }
 }
 
 void Application::loadItemPaletteDefaults() {
-  if (itemPaletteDefaultsLoaded) return;
-  itemPaletteDefaultsLoaded = true;
+  if (itemGraphics->itemPaletteDefaultsLoaded) return;
+  itemGraphics->itemPaletteDefaultsLoaded = true;
   std::vector<std::uint8_t> bytes;
-  if (!loadBytes(assets, kOverridesPath, bytes)) return;
+  if (!loadBytes(*assets, kOverridesPath, bytes)) return;
   parseItemPaletteDefaults(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                           itemPaletteDefaults);
+                           itemGraphics->itemPaletteDefaults);
 }
 
 ItemIcon* Application::getItemIcon(int icon, int dye) {
   if (icon < 0 || !textures) return nullptr;
   loadItemGraphics();
-  if (!itemSprites || !itemPalette || itemPalette->count() == 0) return nullptr;
-  if (static_cast<std::size_t>(icon) >= itemSprites->frames.size()) return nullptr;
+  if (!itemGraphics->itemSprites || !itemGraphics->itemPalette || itemGraphics->itemPalette->count() == 0) return nullptr;
+  if (static_cast<std::size_t>(icon) >= itemGraphics->itemSprites->frames.size()) return nullptr;
 
   loadItemPaletteDefaults();
-  const int palette = itemIconPalette(itemTable, itemPaletteDefaults, icon, itemPalette->count());
-  const std::size_t step = itemIconStep(itemPalette->cyclePeriod(palette), animationClock);
+  const int palette = itemIconPalette(itemGraphics->itemTable, itemGraphics->itemPaletteDefaults, icon, itemGraphics->itemPalette->count());
+  const std::size_t step = itemIconStep(itemGraphics->itemPalette->cyclePeriod(palette), animationClock);
   const std::string name = itemIconName(icon, dye, step);
 
-  const auto [it, added] = itemIcons.try_emplace(name);
+  const auto [it, added] = itemGraphics->itemIcons.try_emplace(name);
   ItemIcon& entry = it->second;
   if (added) {
     try {
-      const int width = itemSprites->frameWidth(icon);
-      const int height = itemSprites->frameHeight(icon);
+      const int width = itemGraphics->itemSprites->frameWidth(icon);
+      const int height = itemGraphics->itemSprites->frameHeight(icon);
       if (width > 0 && height > 0) {
-        const std::vector<Rgb> colours = dyedColours(*itemPalette, palette, step, dye);
-        const std::vector<std::uint8_t> pixels = itemSprites->decodeFrameWithColors(icon, colours);
+        const std::vector<Rgb> colours = dyedColours(*itemGraphics->itemPalette, palette, step, dye);
+        const std::vector<std::uint8_t> pixels = itemGraphics->itemSprites->decodeFrameWithColors(icon, colours);
         if (!pixels.empty()) {
           Texture& texture = textures->create(name, width, height, pixels);
-          entry = ItemIcon{&texture, width, height, itemSprites->frameLeft(icon), itemSprites->frameTop(icon)};
+          entry = ItemIcon{&texture, width, height, itemGraphics->itemSprites->frameLeft(icon), itemGraphics->itemSprites->frameTop(icon)};
         }
       }
     } catch (const std::exception&) {
@@ -111,16 +115,16 @@ ItemIcon* Application::getItemIcon(int icon, int dye) {
 LegendIcon* Application::getLegendIcon(int index) {
   if (index < 0 || !textures) return nullptr;
   loadItemGraphics();
-  if (!symbolSprites || !itemPalette || static_cast<std::size_t>(index) >= symbolSprites->frames.size()) {
+  if (!itemGraphics->symbolSprites || !itemGraphics->itemPalette || static_cast<std::size_t>(index) >= itemGraphics->symbolSprites->frames.size()) {
     return nullptr;
   }
-  const auto [it, added] = legendIcons.try_emplace(index);
+  const auto [it, added] = itemGraphics->legendIcons.try_emplace(index);
   LegendIcon& entry = it->second;
   if (added) {
     try {
-      const int width = symbolSprites->frameWidth(index);
-      const int height = symbolSprites->frameHeight(index);
-      const std::vector<std::uint8_t> pixels = symbolSprites->decodeFrame(index, *itemPalette, 0);
+      const int width = itemGraphics->symbolSprites->frameWidth(index);
+      const int height = itemGraphics->symbolSprites->frameHeight(index);
+      const std::vector<std::uint8_t> pixels = itemGraphics->symbolSprites->decodeFrame(index, *itemGraphics->itemPalette, 0);
       if (!pixels.empty() && width > 0 && height > 0) {
         Texture& texture = textures->create("legendicon_" + std::to_string(index), width, height, pixels);
         entry = LegendIcon{&texture, width, height};
@@ -141,15 +145,15 @@ void Application::drawItemIcon(const SDL_Rect& box, int icon, int dye, double sc
 }
 
 void Application::releaseItemGraphics() {
-  itemIcons.clear();
-  legendIcons.clear();
-  symbolSprites.reset();
-  itemSprites.reset();
-  itemPalette.reset();
-  itemTable.clear();
-  itemArchive.reset();
-  itemPaletteDefaults.clear();
-  itemPaletteDefaultsLoaded = false;
+  itemGraphics->itemIcons.clear();
+  itemGraphics->legendIcons.clear();
+  itemGraphics->symbolSprites.reset();
+  itemGraphics->itemSprites.reset();
+  itemGraphics->itemPalette.reset();
+  itemGraphics->itemTable.clear();
+  itemGraphics->itemArchive.reset();
+  itemGraphics->itemPaletteDefaults.clear();
+  itemGraphics->itemPaletteDefaultsLoaded = false;
 }
 
 }  // namespace tavrin::core

@@ -1,4 +1,63 @@
 #include "client/shell/application.h"
+#include "client/actors/actors_state.h"
+#include "client/actors/paperdoll_state.h"
+#include "client/actors/ridings_state.h"
+#include "client/assets/asset_pack.h"
+#include "client/assets/tile_set.h"
+#include "client/assets/tile_tables.h"
+#include "client/assets/ui_archive_set.h"
+#include "client/audio/music_player.h"
+#include "client/audio/sound_effects_state.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/effects_list_state.h"
+#include "client/hud/group_tab_state.h"
+#include "client/hud/hud_state.h"
+#include "client/hud/inventory_tab.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/login_dialogs.h"
+#include "client/hud/login_screens_state.h"
+#include "client/hud/macros.h"
+#include "client/hud/options_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/spells_tab_state.h"
+#include "client/hud/targeting_state.h"
+#include "client/hud/text_edit_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
+#include "client/render/font.h"
+#include "client/render/item_graphics_state.h"
+#include "client/render/renderer.h"
+#include "client/render/scrollbar_art_state.h"
+#include "client/render/texture_cache.h"
+#include "client/render/window.h"
+#include "client/shell/cursor_state.h"
+#include "client/shell/frame_timer.h"
+#include "client/shell/item_metadata_state.h"
+#include "client/shell/memory_overlay_state.h"
+#include "client/shell/settings_store.h"
+#include "client/shell/timed_requests_state.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/notice_box.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
+#include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
+#include "client/windows/window_art_state.h"
+#include "client/world/camera.h"
+#include "client/world/combat_feedback_state.h"
+#include "client/world/cutscene_player.h"
+#include "client/world/lighting_state.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
+#include "client/world/world_effects_state.h"
+#include "client/world/world_map.h"
 
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -22,6 +81,60 @@ constexpr const char* kDataFolder = "assets/data";
 }  // namespace
 
 Application::Application(StartupHooks hooks) {
+  // Every feature's record exists for the whole life of the object.
+  assets = std::make_unique<AssetPack>();
+  worldEffects = std::make_unique<WorldEffectsState>();
+  mapData = std::make_unique<MapDataState>();
+  cursors = std::make_unique<CursorState>();
+  loginScreens = std::make_unique<LoginScreensState>();
+  soundEffects = std::make_unique<SoundEffectsState>();
+  settings = std::make_unique<SettingsStore>();
+  minimap = std::make_unique<MinimapState>();
+  movement = std::make_unique<MovementState>();
+  confirmations = std::make_unique<ConfirmationsState>();
+  chat = std::make_unique<ChatState>();
+  frameTimer = std::make_unique<FrameTimer>();
+  timedRequests = std::make_unique<TimedRequestsState>();
+  lighting = std::make_unique<LightingState>();
+  memoryOverlay = std::make_unique<MemoryOverlayState>();
+  metadataCache = std::make_unique<ItemMetadataState>();
+  itemGraphics = std::make_unique<ItemGraphicsState>();
+  scrollbarArt = std::make_unique<ScrollbarArtState>();
+  mapScene = std::make_unique<MapSceneState>();
+  textEdit = std::make_unique<TextEditState>();
+  throwConfirm = std::make_unique<ThrowConfirmState>();
+  noticeBox = std::make_unique<NoticeBoxState>();
+  linkDialog = std::make_unique<LinkDialogState>();
+  windowArt = std::make_unique<WindowArtState>();
+  paperdolls = std::make_unique<PaperdollState>();
+  actors = std::make_unique<ActorsState>();
+  ridings = std::make_unique<RidingsState>();
+  targeting = std::make_unique<TargetingState>();
+  hud = std::make_unique<HudState>();
+  spellsTab = std::make_unique<SpellsTabState>();
+  effectsList = std::make_unique<EffectsListState>();
+  groupTab = std::make_unique<GroupTabState>();
+  sidePanel = std::make_unique<SidePanelState>();
+  optionsTab = std::make_unique<OptionsTabState>();
+  inventoryTab = std::make_unique<InventoryTabState>();
+  itemInfo = std::make_unique<ItemInfoState>();
+  combat = std::make_unique<CombatFeedbackState>();
+  worldMap = std::make_unique<WorldMapState>();
+  cutscenePlayer = std::make_unique<CutscenePlayer>();
+  music = std::make_unique<MusicState>();
+  npcDialog = std::make_unique<NpcDialogState>();
+  shop = std::make_unique<ShopState>();
+  paperPopup = std::make_unique<PaperPopupState>();
+  npcArt = std::make_unique<NpcWindowArt>();
+  userLook = std::make_unique<UserLookState>();
+  rankingWindow = std::make_unique<RankingWindowState>();
+  userListWindow = std::make_unique<UserListWindowState>();
+  newCharacterScreen = std::make_unique<NewCharacterState>();
+  changePasswordDialog = std::make_unique<ChangePasswordState>();
+  macros = std::make_unique<MacroState>();
+  boards = std::make_unique<BoardsWindowState>();
+  mail = std::make_unique<MailWindowState>();
+  trade = std::make_unique<TradeWindowsState>();
   options.fill(true);
   options[kOptionSeeThrough] = false;
   try {
@@ -59,17 +172,17 @@ void Application::startUp(const StartupHooks& hooks) {
   {
     SettingsStore early;
     early.load(config::kSettingsPath, config::kFileMaskByte);
-    loginHost = early.getString(config::kLoginHostSettingKey, net::defaultServerAddress());
-    loginPort = static_cast<std::uint16_t>(
+    loginScreens->loginHost = early.getString(config::kLoginHostSettingKey, net::defaultServerAddress());
+    loginScreens->loginPort = static_cast<std::uint16_t>(
         early.getIntInRange(config::kLoginPortSettingKey, config::kLoginServerPort, 1, 65535));
-    serverKey = net::serverKeyFromSetting(early.getString(config::kServerKeySettingKey, ""));
+    loginScreens->serverKey = net::serverKeyFromSetting(early.getString(config::kServerKeySettingKey, ""));
   }
   {
     net::GameSession probe;
-    probe.setServerKey(serverKey);
-    probe.setLoginHost(loginHost);
+    probe.setServerKey(loginScreens->serverKey);
+    probe.setLoginHost(loginScreens->loginHost);
     if (hooks.netTiming) probe.setTiming(*hooks.netTiming);
-    if (probe.probeServerIdentity(loginHost, loginPort, config::kClientVersion) == 2) {
+    if (probe.probeServerIdentity(loginScreens->loginHost, loginScreens->loginPort, config::kClientVersion) == 2) {
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kelmo", "This client cannot connect to that server.",
                                nullptr);
       throw std::runtime_error("server identity check failed");
@@ -77,7 +190,7 @@ void Application::startUp(const StartupHooks& hooks) {
   }
 
   step(5);
-  if (assets.open("assets/tavrin.tvp")) SDL_Log("Milestone 330: %zu packed assets", assets.entryCount());
+  if (assets->open("assets/tavrin.tvp")) SDL_Log("Milestone 330: %zu packed assets", assets->entryCount());
 
   step(6);
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
@@ -127,15 +240,15 @@ void Application::startUp(const StartupHooks& hooks) {
 
   step(13);
   textures = std::make_unique<TextureCache>(renderer.get());
-  textures->setAssetPack(&assets);
+  textures->setAssetPack(&*assets);
 
   step(14);
   camera = std::make_unique<Camera>(kGameView.w, kGameView.h);
 
   step(15);
   session = std::make_unique<net::GameSession>();
-  session->setServerKey(serverKey);
-  session->setLoginHost(loginHost);
+  session->setServerKey(loginScreens->serverKey);
+  session->setLoginHost(loginScreens->loginHost);
   if (hooks.netTiming) session->setTiming(*hooks.netTiming);
 
   step(16);
@@ -161,39 +274,41 @@ void Application::startUp(const StartupHooks& hooks) {
   takePointerFromMouseState();
 
   step(21);
-  loginMusic = tavrin::loadMusic(assets, "assets/audio/login_theme.ogg", loginMusicBytes);
-  if (!loginMusic) {
+  loginScreens->loginMusic = tavrin::loadMusic(*assets, "assets/audio/login_theme.ogg", loginScreens->loginMusicBytes);
+  if (!loginScreens->loginMusic) {
     SDL_Log("Mix_LoadMUS failed to load assets/audio/login_theme.ogg: %s", SDL_GetError());
-  } else if (Mix_PlayMusic(loginMusic, -1) != 0) {
+  } else if (Mix_PlayMusic(loginScreens->loginMusic, -1) != 0) {
     SDL_Log("Mix_PlayMusic failed: %s", SDL_GetError());
   }
 
   step(22);
   const char* const soundFiles[4] = {"assets/audio/sfx_401.wav", "assets/audio/sfx_402.wav",
                                      "assets/audio/sfx_408.wav", "assets/audio/sfx_412.wav"};
-  for (size_t i = 0; i < uiSounds.size(); ++i) uiSounds[i] = loadSoundChunk(soundFiles[i]);
+  for (size_t i = 0; i < soundEffects->uiSounds.size(); ++i) soundEffects->uiSounds[i] = loadSoundChunk(soundFiles[i]);
 
   step(23);
   try {
-    dialogBoxTexture = &textures->load("assets/ui/dialog_box.png");
+    loginScreens->dialogBoxTexture = &textures->load("assets/ui/dialog_box.png");
   } catch (const std::exception&) {
-    dialogBoxTexture = nullptr;
+    loginScreens->dialogBoxTexture = nullptr;
   }
 
   step(24);
-  settings.load(config::kSettingsPath, config::kFileMaskByte);
-  settingsLoaded = true;
+  settings->load(config::kSettingsPath, config::kFileMaskByte);
 
   step(26);
   loadUiOptions();
+  // Saves write the options back from here on: before, they would put the
+  // defaults over what the file holds.
+  settingsLoaded = true;
 }
 
-SDL_Surface* Application::loadSurface(const std::string& path) { return tavrin::loadSurface(assets, path); }
+SDL_Surface* Application::loadSurface(const std::string& path) { return tavrin::loadSurface(*assets, path); }
 
 Mix_Chunk* Application::loadSoundChunk(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   Mix_Chunk* chunk = nullptr;
-  if (assets.isOpen() && assets.read(path, bytes) && !bytes.empty()) {
+  if (assets->isOpen() && assets->read(path, bytes) && !bytes.empty()) {
     if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
       chunk = Mix_LoadWAV_RW(rw, 1);
     }
@@ -205,9 +320,9 @@ Mix_Chunk* Application::loadSoundChunk(const std::string& path) {
 
 int Application::run() {
   while (running) {
-    frameTimer.tick();
+    frameTimer->tick();
     handleEvents();
-    update(frameTimer.lastDelta);
+    update(frameTimer->lastDelta);
     render();
   }
   return 0;

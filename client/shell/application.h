@@ -1,80 +1,127 @@
 // The one object that owns the whole client: window, renderer, settings,
-// fonts and the state of every screen. Screens and windows are its members
-// and member functions.
+// fonts and the state of every screen. Screens and windows are its member
+// functions; each feature keeps its state in one record declared in the
+// feature's own folder and held here through an owning pointer, so a file
+// includes only the records it uses (the comment beside each pointer names
+// the header). application.cpp makes the records and destroys them.
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "client/assets/asset_pack.h"
-#include "client/assets/dat_archive.h"
-#include "client/assets/epf_sprite.h"
-#include "client/assets/item_table.h"
-#include "client/assets/pal_file.h"
-#include "client/audio/music_player.h"
-#include "client/audio/sound_effects.h"
-#include "client/assets/map_file.h"
-#include "client/assets/tile_set.h"
-#include "client/assets/tile_tables.h"
-#include "client/hud/inventory_tab.h"
-#include "client/hud/login_dialogs.h"
-#include "client/hud/macros.h"
-#include "client/hud/group_rows.h"
-#include "client/hud/side_panel.h"
-#include "client/hud/spell_list.h"
-#include "client/hud/targeting.h"
-#include "client/hud/user_look.h"
-#include "client/hud/text_caret.h"
-#include "client/net/game_session.h"
-#include "client/net/metadata_sync.h"
-#include "client/render/font.h"
-#include "client/render/item_icons.h"
-#include "client/render/renderer.h"
+#include "client/net/net_timing.h"
+#include "client/render/color.h"
 #include "client/render/text_layout.h"
-#include "client/render/texture_cache.h"
-#include "client/render/texture_trim.h"
-#include "client/render/window.h"
-#include "client/shell/frame_timer.h"
-#include "client/shell/memory_stats.h"
-#include "client/shell/settings_store.h"
 #include "client/shell/ui_options.h"
-#include "client/world/camera.h"
-#include "client/world/cutscene_player.h"
-#include "client/windows/confirmations.h"
-#include "client/windows/npc_dialog.h"
-#include "client/windows/board_windows.h"
-#include "client/windows/paper_popup.h"
-#include "client/windows/shop_window.h"
-#include "client/windows/status_windows.h"
-#include "client/windows/trade_windows.h"
-#include "client/world/map_requests.h"
-#include "client/world/map_scene.h"
-#include "client/world/minimap_panel.h"
-#include "client/world/world_map.h"
-#include "client/world/see_through.h"
-#include "client/assets/ui_archive_set.h"
-#include "client/actors/actor_records.h"
-#include "client/actors/appearance.h"
-#include "client/actors/character_parts.h"
-#include "client/actors/mob_renderer.h"
-#include "client/actors/mount_placement.h"
-#include "client/actors/ridings_renderer.h"
-#include "client/effects/combat_marks.h"
-#include "client/effects/effect_instance.h"
-#include "client/effects/effect_library.h"
+
+struct Mix_Chunk;
+
+namespace tavrin {
+class AssetPack;
+class Camera;
+class ObjectTable;
+class Renderer;
+class Texture;
+class TextureCache;
+class TileSet;
+class UiArchiveSet;
+class Window;
+struct ActorSprite;
+struct Appearance;
+struct ComposedSprite;
+struct EffectFrameList;
+struct EffectFrameTexture;
+struct EffectInstance;
+struct EffectLine;
+struct FrameCursor;
+struct ItemIcon;
+struct ItemInfoState;
+struct LegendIcon;
+struct MapMapping;
+struct MobEffect;
+struct MountedRider;
+struct MusicState;
+struct PanelTextLine;
+struct PaperdollParts;
+struct TargetCandidate;
+struct TextCaret;
+struct WrappedText;
+namespace resource {
+class Font;
+}
+namespace net {
+class GameSession;
+struct EffectEvent;
+struct GroupMember;
+struct HitNotice;
+struct InventoryItem;
+struct SessionEntity;
+struct SpellSlot;
+}  // namespace net
+}  // namespace tavrin
 
 namespace tavrin::core {
+
+struct FrameTimer;
+class SettingsStore;
+struct ConfirmLine;
+struct CutscenePlayer;
+struct DrawRecord;
+struct ShopRow;
+struct ActorsState;
+struct BoardsWindowState;
+struct ChangePasswordState;
+struct ChatState;
+struct CombatFeedbackState;
+struct ConfirmationsState;
+struct CursorState;
+struct EffectsListState;
+struct GroupTabState;
+struct HudState;
+struct InventoryTabState;
+struct ItemGraphicsState;
+struct ItemMetadataState;
+struct LightingState;
+struct LinkDialogState;
+struct LoginScreensState;
+struct MacroState;
+struct MailWindowState;
+struct MapDataState;
+struct MapSceneState;
+struct MemoryOverlayState;
+struct MinimapState;
+struct MovementState;
+struct NewCharacterState;
+struct NoticeBoxState;
+struct NpcDialogState;
+struct NpcWindowArt;
+struct OptionsTabState;
+struct PaperPopupState;
+struct PaperdollState;
+struct RankingWindowState;
+struct RidingsState;
+struct ScrollbarArtState;
+struct ShopState;
+struct SidePanelState;
+struct SoundEffectsState;
+struct SpellsTabState;
+struct TargetingState;
+struct TextEditState;
+struct ThrowConfirmState;
+struct TimedRequestsState;
+struct TradeWindowsState;
+struct UserListWindowState;
+struct UserLookState;
+struct WindowArtState;
+struct WorldEffectsState;
+struct WorldMapState;
 
 inline constexpr int kCanvasWidth = 1280;
 inline constexpr int kCanvasHeight = 720;
@@ -102,6 +149,10 @@ struct StartupHooks {
 
 class Application {
  public:
+  // --- start-up, main loop, events, update, frame, shutdown
+  // (shell/application.cpp, application_events.cpp, application_update.cpp,
+  // application_render.cpp, application_shutdown.cpp, application_text.cpp,
+  // application_options.cpp) --------------------------------------------------
   // Runs the whole start-up or throws std::runtime_error; on failure the
   // shutdown routine has already undone what was started.
   explicit Application(StartupHooks hooks = {});
@@ -151,7 +202,8 @@ class Application {
   // font (textFont, else uiFontScaled, else uiFont) and divided by uiScale.
   const resource::Font* preferredUiFont() const;
   // The width measurer of a font, in that font's own pixels.
-  static WidthMeasurer ukurDenganMuka(const resource::Font* font);
+  // (a WidthMeasurer of client/render/text_layout.h)
+  static std::function<int(const std::string&)> ukurDenganMuka(const resource::Font* font);
   int uiLineHeight() const;
   int uiFontHeight() const;
   int measureUiText(const std::string& text) const;
@@ -165,64 +217,40 @@ class Application {
   void saveUiOptions();
   void applyVolumes();
 
-  // --- run state and library flags ---------------------------------------
+  // --- the shell's own state (client/shell/application.cpp start-up) -------
   bool running = true;
   bool sdlReady = false;
   bool imageReady = false;
   bool fontsReady = false;
   bool audioReady = false;
-  bool settingsLoaded = false;  // start-up reached the load into `settings`
-
-  // --- window and renderer ------------------------------------------------
+  bool settingsLoaded = false;  // start-up took the interface options from `settings`
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;
   int uiScale = 1;
-
-  // --- assets, textures, tile data, camera ---------------------------------
-  AssetPack assets;
+  std::unique_ptr<AssetPack> assets;
   std::unique_ptr<TextureCache> textures;
   std::unique_ptr<TileSet> groundTiles;
   std::unique_ptr<TileSet> objectTiles;
   std::unique_ptr<ObjectTable> objectTable;
   std::unique_ptr<Camera> camera;
-  bool cameraDetached = false;
-  EffectTextureCache effectTextures;
-
-  // --- current map and its cache file --------------------------------------
-  std::unique_ptr<MapFile> mapFile;
-  int currentMapId = -1;
-  bool mapChanged = false;
-  double mapAutosaveTimer = 0.0;
-
-  // --- cursors ----------------------------------------------------------------
-  SDL_Cursor* uiCursor = nullptr;
-  SDL_Cursor* plainCursor = nullptr;
-  SDL_Cursor* currentCursor = nullptr;
-  std::vector<Texture*> cursorFrames;
-  bool cursorFramesReady = false;
-  SDL_Point cursorHotSpot{1, 0};
-  std::vector<SDL_Cursor*> systemCursorFrames;
-  bool systemCursorFramesReady = false;
-  int systemCursorIndex = -1;
-
-  // --- login music, dialog art, interface sounds ----------------------------
-  Mix_Music* loginMusic = nullptr;
-  std::vector<std::uint8_t> loginMusicBytes;
-  std::array<Mix_Chunk*, 4> uiSounds{};
-  Texture* dialogBoxTexture = nullptr;
-
-  // --- settings and interface options --------------------------------------
-  SettingsStore settings;
-  bool minimapOpen = true;
-  int minimapMode = 0;
-  int minimapZoom = 2;
-  int minimapOpacity = 1;
+  // Interface art archives, made for "assets/data" by the first art loader
+  // that needs them.
+  std::unique_ptr<UiArchiveSet> uiArchives;
+  std::unique_ptr<resource::Font> uiFont;
+  std::unique_ptr<resource::Font> smallFont;
+  std::unique_ptr<resource::Font> boldFont;
+  std::unique_ptr<resource::Font> titleFont;
+  std::unique_ptr<resource::Font> uiFontScaled;
+  std::unique_ptr<resource::Font> pixelFont;
+  std::unique_ptr<resource::Font> textFont;
+  std::unique_ptr<resource::Font> uiFontLarge;
+  std::unique_ptr<resource::Font> chatFont;
+  // Settings and interface options.
+  std::unique_ptr<SettingsStore> settings;
   std::array<bool, kOptionCount> options{};
   int musicVolume = 70;
   int soundVolume = 100;
-  bool minimapDirty = false;
-
-  // --- input and screens ---------------------------------------------------
+  double settingsSaveTimer = 0.0;
   // The pointer in logical canvas coordinates: read from SDL's mouse state
   // at start-up and whenever the pointer enters the window, then followed
   // by the motion events.
@@ -230,96 +258,75 @@ class Application {
   int mouseY = -1;
   void takePointerFromMouseState();
   int screenState = kScreenSplash;
-  // Arrow keys pressed in this frame's events: 1 up, 2 down, 4 left, 8 right.
-  std::uint8_t arrowsPressedThisFrame = 0;
-  // The disconnected notice: shown after a lost connection until dismissed.
-  bool disconnectedNoticeShown = false;
-  // A key just opened a text prompt: its own character is dropped once.
-  bool suppressNextText = false;
-  // The chat/command/prompt text entry of the HUD.
-  bool textEntryActive = false;
-  int textEntryPromptKind = 0;  // 4: the numeric prompt
-  std::string textEntryText;
-  std::string loginId;
-  TextCaret loginIdCaret;
-
-  // --- frame timing and clocks ---------------------------------------------
-  FrameTimer frameTimer;
+  // Frame timing and clocks.
+  std::unique_ptr<FrameTimer> frameTimer;
   double clock = 0.0;
   // Seconds for colour cycling (paperdolls, item icons), advanced at the
   // start of every update step.
   double cycleClock = 0.0;
   double animationClock = 0.0;
-  double pathClock = 0.0;
   double uiClock = 0.0;
-  double lightClock = 0.0;
-  double cursorClock = 0.0;
-  double caretBlinkTimer = 0.0;
-  bool caretVisible = false;
-  double settingsSaveTimer = 0.0;
-  // Timed requests of the game update.
-  int statusRequestsPending = 0;
-  double statusRequestTimer = 0.0;
-  double statusRefreshTimer = 0.0;
-  int statusValueSeen = 0;
-  double groupRefreshTimer = 0.0;  // countdown to the group page's next request
-  double namesRequestTimer = 0.5;
-  int shakeCounterSeen = 0;
-  // Map data upkeep.
-  double darkness = 0.0;
-  int darknessMapId = -1;
-  double minimapRebuildTimer = 0.0;
-  struct KnownNpc {
-    int x = 0;
-    int y = 0;
-    std::string name;
-  };
-  std::unordered_map<int, std::unordered_map<int, KnownNpc>> knownNpcs;
-  double refreshTimeout = 0.0;
-  // The memory diagnostics overlay (opened by F12 while the server allows it).
-  bool memoryOverlayOpen = false;
-  // The local player's last followed position, for the camera.
-  int cameraFollowX = -1;
-  int cameraFollowY = -1;
   bool leaving = false;
   double leaveTimer = 0.0;
-  double screenFlash = 0.0;  // seconds of white flash left
   std::uint64_t frameNumber = 0;
-
-  // --- world pass -------------------------------------------------------------
-  struct DrawRecord {
-    double key = 0.0;
-    bool object = false;
-    int objectRow = -1;
-    const Texture* texture = nullptr;
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    bool localPlayer = false;
-    const net::SessionEntity* entity = nullptr;
-    const MobEffect* mobEffect = nullptr;
-  };
-  std::vector<DrawRecord> drawRecords;  // emptied, not freed, every frame
-  // Where the local player was drawn in this frame's pass (view
-  // coordinates): its sprite rectangle and foot point, written by its
-  // drawing or the marker that stands in for it. Cleared before each pass;
-  // the see-through strips, the light and the overhead labels read them.
-  SDL_Rect selfRect{0, 0, 0, 0};
-  int selfFootX = 0;
-  int selfFootY = 0;
-  bool selfRectValid = false;
-
-  // --- session link ---------------------------------------------------------
+  // The session link.
   std::string networkStatusText = "Network: not connected";
   std::unique_ptr<net::GameSession> session;
-  // Where the login server is and which key it must prove (settings
-  // `net.loginHost`, `net.loginPort`, `net.serverKey`, read before the probe).
-  std::string loginHost;
-  std::uint16_t loginPort = 0;
-  net::ServerPublicKey serverKey{};
 
-  // --- map-server session upkeep (entry, pump, lost connection, metadata) ---
+  // --- feature records: one per feature, in the header named beside it -----
+  std::unique_ptr<CursorState> cursors;  // client/shell/cursor_state.h
+  std::unique_ptr<LoginScreensState> loginScreens;  // client/hud/login_screens_state.h
+  std::unique_ptr<NewCharacterState> newCharacterScreen;  // client/hud/login_dialogs.h
+  std::unique_ptr<ChangePasswordState> changePasswordDialog;  // client/hud/login_dialogs.h
+  std::unique_ptr<SoundEffectsState> soundEffects;  // client/audio/sound_effects_state.h
+  std::unique_ptr<MusicState> music;  // client/audio/music_player.h
+  std::unique_ptr<TimedRequestsState> timedRequests;  // client/shell/timed_requests_state.h
+  std::unique_ptr<MemoryOverlayState> memoryOverlay;  // client/shell/memory_overlay_state.h
+  std::unique_ptr<ItemMetadataState> metadataCache;  // client/shell/item_metadata_state.h
+  std::unique_ptr<ItemGraphicsState> itemGraphics;  // client/render/item_graphics_state.h
+  std::unique_ptr<ScrollbarArtState> scrollbarArt;  // client/render/scrollbar_art_state.h
+  std::unique_ptr<TextEditState> textEdit;  // client/hud/text_edit_state.h
+  std::unique_ptr<MapDataState> mapData;  // client/world/map_data_state.h
+  std::unique_ptr<MapSceneState> mapScene;  // client/world/map_scene_state.h
+  std::unique_ptr<MinimapState> minimap;  // client/world/minimap_state.h
+  std::unique_ptr<MovementState> movement;  // client/world/movement_state.h
+  std::unique_ptr<WorldEffectsState> worldEffects;  // client/world/world_effects_state.h
+  std::unique_ptr<CombatFeedbackState> combat;  // client/world/combat_feedback_state.h
+  std::unique_ptr<LightingState> lighting;  // client/world/lighting_state.h
+  std::unique_ptr<WorldMapState> worldMap;  // client/world/world_map.h
+  std::unique_ptr<CutscenePlayer> cutscenePlayer;  // client/world/cutscene_player.h
+  std::unique_ptr<ActorsState> actors;  // client/actors/actors_state.h
+  std::unique_ptr<RidingsState> ridings;  // client/actors/ridings_state.h
+  std::unique_ptr<PaperdollState> paperdolls;  // client/actors/paperdoll_state.h
+  std::unique_ptr<TargetingState> targeting;  // client/hud/targeting_state.h
+  std::unique_ptr<HudState> hud;  // client/hud/hud_state.h
+  std::unique_ptr<ChatState> chat;  // client/hud/chat_state.h
+  std::unique_ptr<SidePanelState> sidePanel;  // client/hud/side_panel_state.h
+  std::unique_ptr<InventoryTabState> inventoryTab;  // client/hud/inventory_tab_state.h
+  std::unique_ptr<ItemInfoState> itemInfo;  // client/hud/inventory_tab.h
+  std::unique_ptr<SpellsTabState> spellsTab;  // client/hud/spells_tab_state.h
+  std::unique_ptr<EffectsListState> effectsList;  // client/hud/effects_list_state.h
+  std::unique_ptr<GroupTabState> groupTab;  // client/hud/group_tab_state.h
+  std::unique_ptr<OptionsTabState> optionsTab;  // client/hud/options_tab_state.h
+  std::unique_ptr<UserLookState> userLook;  // client/hud/user_look.h
+  std::unique_ptr<RankingWindowState> rankingWindow;  // client/windows/status_windows.h
+  std::unique_ptr<UserListWindowState> userListWindow;  // client/windows/status_windows.h
+  std::unique_ptr<ConfirmationsState> confirmations;  // client/windows/confirmations_state.h
+  std::unique_ptr<ThrowConfirmState> throwConfirm;  // client/windows/confirmations.h
+  std::unique_ptr<NoticeBoxState> noticeBox;  // client/windows/notice_box.h
+  std::unique_ptr<LinkDialogState> linkDialog;  // client/windows/link_dialog.h
+  std::unique_ptr<WindowArtState> windowArt;  // client/windows/window_art_state.h
+  std::unique_ptr<NpcWindowArt> npcArt;  // client/windows/npc_window_art.h
+  std::unique_ptr<NpcDialogState> npcDialog;  // client/windows/npc_dialog.h
+  std::unique_ptr<ShopState> shop;  // client/windows/shop_window.h
+  std::unique_ptr<PaperPopupState> paperPopup;  // client/windows/paper_popup.h
+  std::unique_ptr<MacroState> macros;  // client/hud/macros.h
+  std::unique_ptr<BoardsWindowState> boards;  // client/windows/board_windows.h
+  std::unique_ptr<MailWindowState> mail;  // client/windows/board_windows.h
+  std::unique_ptr<TradeWindowsState> trade;  // client/windows/trade_windows.h
+
+  // --- map-server session upkeep: entry, pump, lost connection, metadata
+  // (shell/application_session.cpp) ------------------------------------------
   // Ends the game session after the login or map connection was lost and
   // returns to the login screen with the disconnected notice.
   void onConnectionLost();
@@ -335,23 +342,9 @@ class Application {
   int ownEntityId() const;
   // Appends a non-empty line to the message log (newest 50 kept).
   void appendMessageLog(const std::string& text);
-  net::ItemMetadata itemMetadata;
-  net::MetadataSync metadataSync;
-  std::string metaCacheFile = net::metaCachePath();
-  // Stand-ins for the state of screens and windows that are built later;
-  // the connection-loss handler clears them.
-  bool logoutConfirmOpen = false;
-  bool noticeBoxOpen = false;
-  std::vector<std::string> noticeQueue;  // oldest first
-  bool loginFormOpen = false;
-  std::string loginFormMessage;
-  std::vector<std::string> messageLog;  // oldest first, at most 50
-  int messageLogCounter = 0;
-  // The local player's drawn position in world pixels.
-  double playerPixelX = 0.0;
-  double playerPixelY = 0.0;
 
-  // --- item graphics: item art, item table, palette overrides, icons --------
+  // --- item graphics: item art, item table, palette overrides, icons
+  // (render/application_item_icons.cpp) --------------------------------------
   // The item art of "assets/data/misc.dat" (ITEM.EPF, ITEM.PAL or char.dat's
   // ITEM.PAL, ITEM.TBL, SYMBOLS.EPF), loaded on the first icon request; a
   // failure sets itemGraphicsFailed and is final for the run.
@@ -371,21 +364,10 @@ class Application {
   // Forgets the icons and frees the sprites, palette, table and archive
   // (shutdown, before the texture cache goes).
   void releaseItemGraphics();
-  std::unique_ptr<DatArchive> itemArchive;  // the sprites below are views into it
-  std::unique_ptr<EpfSprite> itemSprites;   // frame n: icon n
-  std::unique_ptr<PalFile> itemPalette;
-  std::vector<ItemTableRecord> itemTable;  // by icon number; empty: no usable table
-  bool itemGraphicsFailed = false;
-  ItemIconMap itemIcons;
-  ItemPaletteOverrides itemPaletteDefaults;
-  bool itemPaletteDefaultsLoaded = false;
-  std::unique_ptr<EpfSprite> symbolSprites;
-  LegendIconMap legendIcons;
 
-  // --- UI art, drawing helpers, map scene, minimap picture -----------------
-  // Interface art archives, made for "assets/data" by the first art loader
-  // that needs them.
-  std::unique_ptr<UiArchiveSet> uiArchives;
+  // --- UI art, drawing helpers, map scene, map requests, minimap picture
+  // (render/application_draw_*.cpp, world/application_scene.cpp,
+  // world/application_map_requests.cpp, world/application_minimap.cpp) -------
   // Frame `frame` of the UI sprite as the cached texture `name`; an empty
   // palette name means the sprite's own. Null when the frame cannot be had
   // (nothing throws). Needs `uiArchives`.
@@ -413,11 +395,6 @@ class Application {
                      SDL_Rect& thumbOut, int numerator, int denominator);
   // The software animated cursor at the logical pointer position.
   void drawAnimatedCursor();
-  Texture* scrollbarTop = nullptr;     // "slide_top"
-  Texture* scrollbarMiddle = nullptr;  // "slide_mid"
-  Texture* scrollbarBottom = nullptr;  // "slide_bot"
-  Texture* scrollbarThumb = nullptr;   // "slide_thumb"
-  bool scrollbarArtFailed = false;
 
   // Map scene: per cell its ground texture and the object slices over it
   // (row-major, W*H each); per tile number the decoded textures, colours
@@ -432,25 +409,6 @@ class Application {
   void applyMapRegions();
   void streamSceneQueue();
   void rescanMissingTiles(double dt);
-  std::vector<Texture*> cellTextures;
-  std::vector<std::vector<ObjectSlice>> objectSlices;
-  std::unordered_map<int, Texture*> groundTileTextures;
-  std::unordered_map<int, ObjectTileInfo> objectTileTextures;
-  GroundColourMap groundTileColours;
-  ObjectColourMap objectTileColours;
-  GroundThumbnailMap groundThumbnails;
-  ObjectThumbnailMap objectThumbnails;
-  std::uint64_t thumbnailBytes = 0;
-  Texture* playerMarkerTexture = nullptr;
-  std::deque<SceneRowRange> sceneQueue;
-  double missingTileTimer = 0.0;
-  SDL_Rect missingTileRect{-1, -1, -1, -1};  // x0, y0, x1, y1 of the last rescan; -1: none
-  int missingTileRepeats = 0;
-  double sceneBuildMs = 0.0;
-  // A refresh request could not be sent at the last map change; the view is
-  // dimmed while waiting for map data after a refresh.
-  bool refreshWanted = false;
-  bool refreshPending = false;
 
   // Map data requests and the region checksum.
   void requestMapAroundPlayer();
@@ -462,10 +420,6 @@ class Application {
   // Sends up to two queued block requests while connected; empties the
   // queue otherwise.
   void sendQueuedMapBlocks();
-  std::deque<MapBlockRequest> mapRequestQueue;
-  int mapRequestCentreX = 0;
-  int mapRequestCentreY = 0;
-  bool mapRequested = false;
 
   // Minimap picture: the texture "minimap" of the whole current map.
   void rebuildMinimap();
@@ -474,20 +428,12 @@ class Application {
   int buildMinimapImage(int width, int height, std::vector<std::uint8_t>& pixels);
   void uploadMinimapTexture(const std::vector<std::uint8_t>& pixels, int imageWidth, int imageHeight, int width,
                             int height);
-  Texture* minimapTexture = nullptr;
-  int minimapImageWidth = 0;
-  int minimapImageHeight = 0;
-  int minimapMapWidth = 0;
-  int minimapMapHeight = 0;
-  int minimapCellPixels = 1;
-  int minimapMapId = -1;
-  bool minimapFailed = false;
-  GroundThumbnailMap minimapGroundScaled;
-  ObjectThumbnailMap minimapObjectScaled;
-  int minimapScaledCellSize = 0;
-  bool minimapFolderCreated = false;
 
-  // --- text editing, sounds, window kit, confirmations, login screens -------
+  // --- text editing, sounds, confirmations, login screens
+  // (hud/application_text_edit.cpp, audio/application_sound.cpp,
+  // hud/application_login*.cpp, shell/application_reset.cpp,
+  // windows/application_confirmations.cpp, application_notice_box.cpp,
+  // application_link_dialog.cpp) ----------------------------------------------
   // Keys of a one-line field (copying out only when copyAllowed) and the
   // keys and mouse of a multi-line field; each answers whether it used the
   // event. Typed text reaches fields through insertFieldText/insertAreaText.
@@ -498,24 +444,12 @@ class Application {
                            const WidthMeasurer& measure);
   // Shows the one-line field caret at once and restarts its blink.
   void restartFieldBlink();
-  // Blink clock of the chat line and the multi-line fields (caret shown
-  // while fmod(clock, 1) is below the field's threshold).
-  double caretBlinkClock = 0.0;
-  // The last left press in any multi-line field, for double clicks.
-  std::uint32_t lastTextClickTicks = 0;
-  int lastTextClickX = -10000;
-  int lastTextClickY = -10000;
-  // SDL ticks for double clicks; SDL_GetTicks unless replaced.
-  std::function<std::uint32_t()> textClickTicks;
 
   // Sound effect `soundId` of the sound archive, once, on the first free
   // channel; nothing without a mixer or for ids of 0 and below.
   void playSound(int soundId);
   // Frees the decoded effects and closes the sound archive (shutdown).
   void releaseSoundEffects();
-  std::unique_ptr<DatArchive> soundArchive;
-  bool soundArchiveTried = false;  // opened or tried once; never again
-  std::unordered_map<int, Mix_Chunk*, SoundIdHash> soundCache;  // null: cannot be loaded
 
   // Login flow and title screens (screen states 1 and 2).
   void runTitleMenuAction(int entry);
@@ -539,20 +473,6 @@ class Application {
   static constexpr int kUiSoundLeave = 1;    // 402
   static constexpr int kUiSoundClick = 2;    // 408
   static constexpr int kUiSoundEntered = 3;  // 412
-  int titleSelection = 1;
-  std::string loginPassword;  // never stored anywhere
-  TextCaret loginPasswordCaret;
-  int loginFocus = 0;  // 0 ID, 1 password
-  bool loginStatusOk = false;  // loginFormMessage reports a success
-  Texture* splashTexture = nullptr;
-  Texture* loginBackgroundTexture = nullptr;
-  Texture* loginButtonTexture = nullptr;
-  std::array<Texture*, 3> storyPages{};
-  std::array<Texture*, 3> creditsPages{};
-  bool storyPagesLoaded = false;
-  bool creditsPagesLoaded = false;
-  int storyMode = 0;  // 0 none, 1 story, 2 credits
-  int storyPage = 0;  // 1..3 while shown
 
   // Back to no game in progress (after login, on leaving, on a lost link).
   void resetSession();
@@ -578,15 +498,10 @@ class Application {
   void updateNotices();
   void updateThrowPrompt();
   void updateLinkDialog();
-  ThrowConfirmState throwConfirm;
-  NoticeBoxState noticeBox;  // open flag and queue: noticeBoxOpen, noticeQueue
-  LinkDialogState linkDialog;
-  // Opens a link in the system browser; 0 on success (SDL_OpenURL).
-  std::function<int(const char*)> urlOpener = [](const char* url) { return SDL_OpenURL(url); };
-  // Button art shared by the NPC dialog, shop, exchange and item creation.
-  std::array<ButtonArt, kNpcButtonKinds> npcButtonArt{};
 
-  // --- local player movement, walking and path finding ---------------------
+  // --- local player movement, walking and path finding
+  // (shell/application_movement.cpp, world/application_walk*.cpp,
+  // world/application_game_view_click.cpp) -------------------------------------
   // The movement step of the game update: the position the server confirms,
   // the movement lock, the held arrows, the one-cell step animation and the
   // next step, facing and turns, the walk and idle clocks, the attack, and
@@ -630,51 +545,9 @@ class Application {
   // (walking, camera keys, the target cycling repeat). SDL's keyboard state
   // unless `keyHeld` replaces it.
   bool isKeyHeld(SDL_Scancode key) const;
-  std::function<bool(SDL_Scancode)> keyHeld;
-  // SDL ticks for the movement lock; SDL_GetTicks unless replaced.
-  std::function<std::uint32_t()> movementTicks;
 
-  int playerTileX = 0;
-  int playerTileY = 0;
-  bool playerTileKnown = false;
-  bool playerMoving = false;
-  int stepFromX = 0;
-  int stepFromY = 0;
-  int stepToX = 0;
-  int stepToY = 0;
-  double stepTime = 0.0;
-  int positionCounterSeen = 0;
-  bool positionCounterKnown = false;
-  int freezeCounterSeen = 0;
-  std::uint32_t freezeUntilTicks = 0;  // 0: no lock
-  int facing = 2;                      // 0 up, 1 right, 2 down, 3 left
-  int heldDirection = -1;              // arrow walked: 0 up, 1 down, 2 left, 3 right
-  std::uint8_t heldDirectionMask = 0;  // arrows held in the previous frame
-  double turnWait = 0.0;
-  double stepBlockTimer = 0.0;
-  int walkMapIdSeen = -1;  // the map the movement state belongs to
-  std::vector<std::uint8_t> walkPath;
-  int pathTargetX = 0;
-  int pathTargetY = 0;
-  int unreachableX = 0;
-  int unreachableY = 0;
-  double unreachableTimer = 0.0;
-  Texture* pathDotTexture = nullptr;     // "pathdot16"
-  bool pathDotFailed = false;
-  Texture* pathDotRedTexture = nullptr;  // "pathdotred16"
-  bool pathDotRedFailed = false;
-  double walkAnimClock = 0.0;
-  double ownAnimClock = 0.0;
-  int attackAction = 0;  // 0 none, 1 attack, 4 pick up, or the server's
-  double attackDuration = 0.0;
-  double attackElapsed = 0.0;
-  double attackCooldown = 0.0;
-  bool attackHeld = false;
-  int ownActionSeen = 0;
-  int lastSentAction = 0;
-  double lastSentActionAge = 0.0;
-
-  // --- actor motion and drawing ----------------------------------------------
+  // --- actor motion and drawing (actors/application_actors_*.cpp; updateChat
+  // in hud/application_chat.cpp) ----------------------------------------------
   // Once per frame: glides every session entity toward its tile, keeps its
   // walking and idle clocks and runs its action timer.
   void updateEntityMotion(double dt);
@@ -688,7 +561,8 @@ class Application {
   Appearance buildEntityAppearance(const net::SessionEntity& e) const;
   PaperdollParts toPaperdollParts(const Appearance& look) const;
   // The part library's count lookup; empty while there is no library.
-  PartCountLookup partCountLookup() const;
+  // (a PartCountLookup of client/actors/appearance.h)
+  std::function<int(const std::string& kind)> partCountLookup() const;
   // The monster renderer, made on first need; a failure is never retried.
   void ensureMobRenderer();
   // The part library, made on first need from "assets/data"; false without
@@ -706,7 +580,6 @@ class Application {
   // stands in for it. The four facings' walking frames of each new look
   // are composed ahead (ownLookKey: the part indices last composed ahead).
   bool drawLocalPlayer();
-  std::string ownLookKey;
   // The pick rectangle (and label anchor) of an actor drawn at the view
   // rectangle (x, y, w, h); the own character's pick rectangle.
   void addActorPickRect(const net::SessionEntity& e, int x, int y, int w, int h, bool settled);
@@ -719,21 +592,6 @@ class Application {
   // Chat intake: files the session's received lines (speech bubbles, the
   // message log) and ages the bubbles.
   void updateChat(double dt);
-  std::unique_ptr<MobRenderer> mobRenderer;
-  bool mobRendererFailed = false;
-  ActorTextureCache actorTextureCache;
-  std::vector<MobEffect> mobEffects;
-  std::vector<PickRect> actorPickRects;
-  std::vector<PickRect> groundItemPickRects;
-  std::vector<PickRect> fallbackPickRects;
-  std::vector<LabelAnchor> labelAnchors;
-  std::unordered_map<std::uint32_t, HealthBarState> healthBars;
-  std::unordered_map<std::uint32_t, LabelCacheEntry> labelCache;
-  std::unordered_map<std::uint32_t, SpeechBubble> speechBubbles;
-  std::uint64_t bubbleSerial = 0;
-  // While above 0, action sounds and the server's sounds are not played
-  // (after a view refresh); the update step counts it down.
-  double soundHoldSeconds = 0.0;
 
   // Mounts and ghosts. drawMount draws (when `draw` is set) a mount frame
   // standing on world point (x, y), lifted by `bob` and leaning by
@@ -759,13 +617,9 @@ class Application {
   // ground with its shadow, or in its seat on the mount (no shadow, leaning
   // with the mount). Answers the drawn rectangle.
   SDL_Rect drawPlayerSprite(const ActorSprite& sprite, int vx, int vy, int alpha, const MountedRider& rider);
-  std::unique_ptr<RidingsRenderer> ridingsRenderer;
-  bool ridingsRendererFailed = false;
-  std::unordered_map<int, Texture*> ghostTextures;
-  // SDL ticks for the ghosts' float; SDL_GetTicks unless replaced.
-  std::function<std::uint32_t()> ghostTicks;
 
-  // --- character part library and sprite cache -------------------------------
+  // --- character part library and sprite cache
+  // (actors/application_actors_paperdoll.cpp) ---------------------------------
   // The paperdoll image of a look in a pose, composed once per look, pose,
   // frame and colour-cycle phase and kept as textures; null without a part
   // library or texture cache, for a look that composes to nothing, and for
@@ -775,18 +629,9 @@ class Application {
   // Uploads a composed image under its sprite key (an existing entry is
   // kept); a composition of nothing is remembered as an empty entry.
   ActorSprite* cacheCharacterTexture(const std::string& key, const ComposedSprite& composed);
-  // The part library, made on first need; a failure is never retried.
-  std::unique_ptr<CharacterParts> characterParts;
-  bool characterPartsFailed = false;
-  // Sprite key (look key plus "_p" + phase when it cycles) -> image; trimmed
-  // by trimTextureCaches.
-  CharacterTextureCache characterSprites;
-  // Look key -> its colour-cycle phases (at least 1); never trimmed.
-  std::unordered_map<std::string, int, Fnv1aHash> characterCycles;
-  // The first failed upload of a character image is logged, later ones not.
-  bool characterUploadFailureLogged = false;
 
-  // --- targeting and spell casting ------------------------------------------
+  // --- targeting and spell casting (hud/application_targeting.cpp,
+  // hud/application_spell_casting.cpp) ----------------------------------------
   // Tab starts targeting, the arrows step through the entities drawn this
   // frame, Return acts on the chosen one, Escape leaves, and a second Tab
   // locks the target. A spell that asks for a target waits in the pending
@@ -822,26 +667,8 @@ class Application {
   // Targeting off and every remembered target and the pending spell
   // forgotten (session reset).
   void forgetTargeting();
-  bool targetingOn = false;
-  bool targetLocked = false;
-  std::uint32_t lockedTarget = 0;
-  double lockLostTime = 0.0;
-  int targetKind = 0;
-  std::uint32_t generalTarget = 0;
-  std::uint32_t spellTarget = 0;
-  double generalTargetLostTime = 0.0;
-  double spellTargetLostTime = 0.0;
-  double targetPulseClock = 0.0;
-  std::uint8_t heldArrows = 0;  // kHeldLeft | kHeldUp | kHeldRight | kHeldDown
-  int heldArrowKey = 0;         // scancode of the repeating arrow, 0 none
-  int heldArrowStep = 0;
-  double arrowRepeatTimer = 0.0;
-  int pendingSpellId = 0;
-  std::uint8_t pendingSpellType = 0;  // 1 asks for text, 2 for a target
-  std::string pendingSpellPrompt;
-  std::string pendingSpellName;
 
-  // --- HUD frame, button strip, menu, status bars ---------------------------
+  // --- HUD frame, button strip, menu, status bars (hud/application_hud*.cpp) -
   // The frame around the game view and everything drawn inside it. Without
   // the frame picture a plain frame stands in for it.
   void renderHud();
@@ -870,66 +697,12 @@ class Application {
   // effects list's lines.
   void releaseNoticeTextures();
   void releaseHudTextures();
-  struct NoticeLine {
-    std::optional<Texture> text;
-    std::optional<Texture> outline;
-  };
-  struct HudLabel {
-    // The text before fitting and the width and font it was fitted to;
-    // `text` is the fitted form.
-    std::string source;
-    int fitWidth = -1;
-    std::uint64_t fitFont = 0;
-    std::string text;
-    std::optional<Texture> texture;
-    std::optional<Texture> shadow;
-    int width = 0;
-    int height = 0;
-  };
-  struct HudGlyphBox {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-  };
-  Texture* hudFrameTexture = nullptr;  // "hud_frame": the frame stretched to the canvas
-  PicturePieces hudFramePieces;        // and the pieces it is drawn in
-  bool hudFrameFailed = false;
-  std::vector<NoticeLine> noticeLines;
-  int noticeLinesWidth = 0;
-  int noticeLinesCounter = -1;
-  const resource::Font* noticeLinesFont = nullptr;
-  int noticeLinesScale = 0;
-  // bar_square, bar_squarefill, bar_close, bar_circle, bar_gift, bar_mail,
-  // bar_gift_new, bar_mail_new, bar_glow, bar_menu, bar_menu_on
-  std::array<Texture*, 11> stripTextures{};
-  bool stripArtLoaded = false;
-  bool stripArtFailed = false;
-  // 0 empty, 1 gift, 2 mail, 3 opacity, 4 hide/show, 5 split, 6 menu button
-  std::array<SDL_Rect, 7> hudStripRects{};
-  // The chat toggles of the strip (chatSplit, chatLogHidden, chatLogOpacity)
-  // are members of the chat below.
-  bool hudMenuOpen = false;
-  SDL_Rect hudMenuBox{0, 0, 0, 0};
-  std::array<SDL_Rect, 6> hudMenuRows{};
-  std::array<HudLabel, 4> infoLabelCache;
-  std::array<HudLabel, 6> barLabelCache;
-  std::array<std::array<Texture*, 3>, 3> barArt{};  // red, blue, cream x body, left, right
-  bool barArtLoaded = false;
-  bool barArtFailed = false;
-  int timerMode = 0;  // 0 none, 1 counting up, 2 counting down
-  std::uint32_t timerSeconds = 0;
-  double timerClock = 0.0;
-  int timerCounterSeen = 0;
-  std::array<Texture*, 11> timerGlyphs{};  // digits 0..9 and the colon
-  std::array<Texture*, 11> timerShadows{};
-  std::array<HudGlyphBox, 11> timerGlyphBoxes{};
-  bool timerGlyphsFailed = false;
 
-  // --- chat input, chat log, chat bar and message pane -----------------------
+  // --- chat input, chat log, chat bar and message pane
+  // (hud/application_chat*.cpp) -----------------------------------------------
   // The chat line: open state `textEntryActive`, text `textEntryText`, letter
   // prompt `textEntryPromptKind` (0 none, 1..11), swallowed next text
-  // `suppressNextText` (input and screens above).
+  // `suppressNextText`, all in the chat record.
   void startChatInput(int channel, bool open);
   bool handleChatKey(const SDL_Event& event);
   std::string chatPromptText() const;
@@ -972,79 +745,8 @@ class Application {
   void resetChatSession();
   const resource::Font* chatLogFont() const;
 
-  struct ChatLine {
-    std::string text;
-    Color colour = 0;
-    std::vector<std::string> wrapped;
-  };
-  struct InventoryNoticeEntry {
-    std::string text;
-    std::uint32_t value = 0;
-    bool operator==(const InventoryNoticeEntry&) const = default;
-  };
-  int chatChannel = 0;  // 0 say, 1 shout, 2 whisper, 3 group, 4 clan, 5 nation
-  bool whisperNameSet = false;
-  std::string whisperName;
-  std::deque<std::string> whisperPartners;  // newest first, at most 16
-  int whisperPartnerRecall = -1;
-  bool channelMenuOpen = false;
-  std::uint64_t editCaret = 0;
-  std::uint64_t editAnchor = kNoAnchor;
-  std::deque<std::string> chatHistory;  // newest first, at most 20
-  int chatHistoryRecall = -1;
-  std::string chatSavedText;
-  int lastDroppedSlot = -1;
-  double lastDroppedAge = 0.0;
-  bool spaceHeld = false;
-
-  std::deque<ChatLine> chatLog;  // oldest first, at most 200
-  int chatLogLineCount = 0;
-  int chatLogWrapWidth = 0;
-  int chatLogScroll = 0;
-  bool chatLogDirty = false;
-  std::unordered_map<int, InventoryNoticeEntry> inventorySnapshot;
-  bool inventoryNoticesArmed = false;
-  double inventoryStableTime = 0.0;
-
-  int chatSplit = 1;
-  double chatSplitFraction = 0.25;
-  bool chatLogHidden = false;
-  int chatLogOpacity = 1;
-  int chatLogVisibleLines = 6;
-  SDL_Rect chatLogPanelRect{0, 0, 0, 0};
-  SDL_Rect chatLogTrackRect{0, 0, 0, 0};
-  SDL_Rect chatLogThumbRect{0, 0, 0, 0};
-  SDL_Rect chatLogGripRect{0, 0, 0, 0};
-  bool chatLogResizing = false;
-  bool chatLogThumbDragging = false;
-  int chatLogDragStartY = 0;
-  int chatLogDragStartValue = 0;
-  std::vector<std::optional<Texture>> chatLineTextures;
-  std::vector<std::optional<Texture>> chatOutlineTextures;
-  SDL_Rect splitHandleRect{0, 0, 0, 0};
-  bool splitHandleDragging = false;
-  SDL_Rect channelButtonRect{0, 0, 0, 0};
-  SDL_Rect channelMenuRect{0, 0, 0, 0};
-  int channelMenuRowHeight = 0;
-  std::optional<Texture> chatInputTexture;
-  std::string chatInputTextureText;
-  SDL_Rect messagePaneRegion{0, 0, 0, 0};
-  double effectsPaneFraction = 0.42;
-  SDL_Rect effectsDividerRect{0, 0, 0, 0};
-  bool effectsDividerDragging = false;
-  std::vector<std::string> messagePaneLines;
-  std::vector<std::optional<Texture>> messagePaneTextures;
-  int messagePaneCacheVersion = -1;
-  int messagePaneCacheWidth = -1;
-  int messagePaneScroll = 0;
-  int messagePaneMaxScroll = 0;
-  SDL_Rect messageTrackRect{0, 0, 0, 0};
-  SDL_Rect messageThumbRect{0, 0, 0, 0};
-  bool messageThumbDragging = false;
-  int messageDragStartY = 0;
-  int messageDragStartScroll = 0;
-
-  // --- spells page of the side panel and the active effects ----------------
+  // --- spells page of the side panel and the active effects
+  // (hud/application_side_panel_spells.cpp, hud/application_effects_list.cpp) -
   // The spell list of tab 2: a click casts, a drag onto another row swaps
   // the two slots; the dragged spell's name follows the pointer.
   void loadSpellsTabArt();
@@ -1057,51 +759,21 @@ class Application {
   const net::SpellSlot* findSpellBySlot(int slot) const;
   // The running timed effects at the steady clock's now.
   std::vector<EffectLine> timedEffectLines() const;
-  int spellsVisibleRows = 13;
-  int spellListCount = 0;
-  SDL_Rect spellsTrackRect{0, 0, 0, 0};
-  SDL_Rect spellsThumbRect{0, 0, 0, 0};
-  SDL_Rect spellsToggleRect{0, 0, 0, 0};
-  bool spellsThumbDragging = false;
-  int spellsThumbDragY = 0;
-  int spellsThumbDragScroll = 0;
-  std::vector<SlotHitRect> spellSlotRects;
-  SDL_Rect spellSlotArea{0, 0, 0, 0};
-  int pressedSpellSlot = 0;
-  bool spellDragMoved = false;
-  double spellEdgeScrollTimer = 0.0;
-  int castFlashSlot = 0;
-  double castFlashAge = 0.0;
-  Texture* spellsArt = nullptr;  // "spellinv", owned by the texture cache
 
   // The effects list in `pane`: dark or light text, two columns when they
   // fit, and a knob on `knobTrack` (an empty one keeps an inner scrollbar).
   void renderEffectsList(const SDL_Rect& pane, bool darkText, bool twoColumns, const SDL_Rect& knobTrack);
-  std::vector<EffectLine> effectLines;
-  std::vector<std::optional<Texture>> effectLineTextures;
-  bool effectLinesDarkText = false;
-  int effectsScroll = 0;
-  int effectsTotalRows = 0;
-  int effectsVisibleRows = 0;
-  SDL_Rect effectsPaneRect{0, 0, 0, 0};
-  SDL_Rect effectsTrackRect{0, 0, 0, 0};
-  SDL_Rect effectsThumbRect{0, 0, 0, 0};
 
-  // --- group page of the side panel ------------------------------------------
+  // --- group page of the side panel (hud/application_side_panel_group.cpp) ---
   // Member rows with a head portrait, the name and the vita and mana gauges.
   void loadGroupTabArt();
   // One gauge of the member row `row`: frame percent x 36 / 100 of `frames`
   // stretched over the gauge at art x `artX`, and the percentage on it.
   void drawGroupGauge(const std::array<Texture*, 37>& frames, int percent, int artX, const SDL_Rect& row);
   void drawGroupPortrait(const net::GroupMember& member, const SDL_Rect& box);
-  Texture* groupPanelArt = nullptr;       // "grouppanel"
-  Texture* groupRowArt = nullptr;         // "grouprow"
-  Texture* groupButtonDownArt = nullptr;  // "groupbtndn"
-  Texture* groupButtonUpArt = nullptr;    // "groupbtnup"
-  std::array<Texture*, 37> groupVitaGauge{};  // "gauger" + frame
-  std::array<Texture*, 37> groupManaGauge{};  // "gaugeb" + frame
 
-  // --- in-game keyboard commands, side panel and its group and options tabs --
+  // --- in-game keyboard commands, side panel and its group and options tabs
+  // (shell/application_keys.cpp, hud/application_side_panel*.cpp) -------------
   // The in-game key chain after the modal boxes; true when a link took the key.
   bool handleInGameKey(const SDL_Event& event);
   // The window and game hotkeys of the chain; skipped while text is typed.
@@ -1125,52 +797,8 @@ class Application {
   bool handleOptionsTabMouse(const SDL_Event& event);
   void releaseSidePanelTextures();
 
-  int sidePanelTab = -1;  // -1 none, 0 user look, 1 items, 2 spells, 3 group, 5 options
-  std::array<Texture*, 7> tabStripArt{};
-  bool tabStripArtFailed = false;
-  SDL_Rect tabStripRect{0, 0, 0, 0};
-  SDL_Rect panelPageRect{0, 0, 0, 0};
-  bool userLookArtFailed = false;  // the user look art could not be made: its text page stands in
-  bool inventoryArtFailed = false;  // the items art could not be made: its text page stands in
-  bool spellsArtFailed = false;     // the spells art could not be made: its text page stands in
-  bool groupArtFailed = false;      // the group art could not be made: its text page stands in
-  bool optionsArtFailed = false;
-  std::vector<PanelTextLine> panelTextLines;
-  std::vector<std::optional<Texture>> panelTextTextures;
-  // Per-tab views and scrolls the page keys change.
-  bool inventoryExpanded = false;
-  int inventoryScroll = 0;
-  bool spellsExpanded = false;
-  int spellsScroll = 0;
-  // Group page.
-  bool groupExpanded = false;
-  int groupScroll = 0;
-  int groupVisibleRows = 1;
-  SDL_Rect groupToggleRect{0, 0, 0, 0};
-  SDL_Rect groupTrackRect{0, 0, 0, 0};
-  SDL_Rect groupThumbRect{0, 0, 0, 0};
-  bool groupThumbDragging = false;
-  int groupDragStartY = 0;
-  int groupDragStartScroll = 0;
-  // Options page.
-  int optionsScroll = 0;
-  int optionsContentHeight = 282;
-  int optionsViewHeight = 245;
-  SDL_Rect optionsPageRect{0, 0, 0, 0};
-  std::array<SDL_Rect, kOptionCount> optionRowRects{};
-  SDL_Rect musicSliderRect{0, 0, 0, 0};
-  SDL_Rect soundSliderRect{0, 0, 0, 0};
-  SDL_Rect optionsTrackRect{0, 0, 0, 0};
-  SDL_Rect optionsThumbRect{0, 0, 0, 0};
-  bool optionsThumbDragging = false;
-  int volumeDrag = -1;  // -1 none, 0 music, 1 sounds
-  Texture* optionsPanelArt = nullptr;
-  Texture* optionsCheckOffArt = nullptr;
-  Texture* optionsCheckOnArt = nullptr;
-  Texture* optionsThumbOnArt = nullptr;
-  Texture* optionsThumbOffArt = nullptr;
-
-  // --- inventory page and item information popup ----------------------------
+  // --- inventory page and item information popup
+  // (hud/application_inventory_tab.cpp, hud/application_item_info.cpp) --------
   // The items page of the side panel (tab 1): slots in a list or a grid of
   // three, dragged to reorder or onto the game view to drop, double-clicked
   // to use; a right click opens the item information popup.
@@ -1193,24 +821,7 @@ class Application {
                     bool showCurrent, int x, int y);
   void renderItemTooltip();
 
-  bool inventoryGridView = false;
-  int inventoryVisibleSlots = 13;
-  std::array<SDL_Rect, 4> inventoryViewButtons{};  // list, grid, third, expand
-  SDL_Rect inventorySlotArea{0, 0, 0, 0};
-  std::vector<SlotHitRect> inventorySlotRects;
-  SDL_Rect inventoryTrackRect{0, 0, 0, 0};
-  SDL_Rect inventoryThumbRect{0, 0, 0, 0};
-  bool inventoryThumbDragging = false;
-  int inventoryThumbDragY = 0;
-  int inventoryThumbDragScroll = 0;
-  int pressedItemSlot = 0;  // 0 none
-  bool itemDragMoved = false;
-  double inventoryEdgeScrollTimer = 0.0;
-  Texture* inventoryListArt = nullptr;  // "iteminv_list"
-  Texture* inventoryGridArt = nullptr;  // "iteminv_grid"
-  ItemInfoState itemInfo;
-
-  // --- minimap panel and full map ---------------------------------------------
+  // --- minimap panel and full map (world/application_minimap_panel*.cpp) ------
   // The panel in the top-left corner of the game view and the full map
   // window; both show `minimapTexture` with dots for the player, the
   // visible entities and the remembered NPCs.
@@ -1231,27 +842,6 @@ class Application {
   // The remembered NPCs of the current map, each only when its dot lies
   // wholly inside `clip`.
   void drawKnownNpcDots(const MapMapping& mapping, int dotSize, const SDL_Rect& clip, Color colour);
-  SDL_Rect minimapToggleRect{0, 0, 0, 0};
-  SDL_Rect minimapPanelRect{0, 0, 0, 0};
-  SDL_Rect minimapFullButton{0, 0, 0, 0};
-  SDL_Rect minimapOpacityButton{0, 0, 0, 0};
-  SDL_Rect minimapModeButton{0, 0, 0, 0};
-  SDL_Rect minimapZoomOutButton{0, 0, 0, 0};
-  SDL_Rect minimapZoomInButton{0, 0, 0, 0};
-  bool fullMapOpen = false;
-  SDL_Rect fullMapPlateRect{0, 0, 0, 0};
-  SDL_Rect fullMapOkRect{0, 0, 0, 0};
-  Texture* fullMapBackTexture = nullptr;   // "fullmap_back"
-  Texture* fullMapPlateTexture = nullptr;  // "fullmap_plate"
-  bool fullMapArtTried = false;
-  bool fullMapHover = false;  // the mouse was over the picture at the last draw
-  int fullMapHoverX = 0;
-  int fullMapHoverY = 0;
-  std::string fullMapHoverName;
-  Color fullMapHoverColour = 0;
-  int fullMapMouseX = -1;
-  int fullMapMouseY = -1;
-
 
   // --- effect instances and combat feedback (world/application_effects.cpp,
   // world/application_combat.cpp) --------------------------------------------
@@ -1271,24 +861,7 @@ class Application {
   // not decode or upload is recorded as not loaded).
   EffectFrameTexture& effectFrameTexture(int frameId);
   void clearEffectTextures();
-  std::unique_ptr<EffectLibrary> effects;
-  bool effectLibraryFailed = false;
-  std::vector<EffectInstance> effectInstances;  // oldest first
-  std::set<int> reportedEffects;
-  int effectMapChangeSeen = 0;
 
-  // Combat feedback: damage numbers, hit bursts, dust, the target flash.
-  struct FloatingText {
-    int ownerEntityId = 0;
-    double x = 0.0;
-    double y = 0.0;
-    double age = 0.0;
-    double life = 0.0;
-    int width = 0;
-    int height = 0;
-    std::optional<Texture> text;
-    std::optional<Texture> outline;
-  };
   void showDamageNumber(const net::HitNotice& notice);
   // Appends a floating text; false when none could be made.
   bool addFloatingText(double x, double y, const std::string& text, Color colour, double life,
@@ -1306,48 +879,21 @@ class Application {
   void renderDustPuffs();
   void renderTargetFlash();
   void renderFloatingTexts();
-  std::vector<FloatingText> floatingTexts;
-  std::vector<HitBurst> hitBursts;
-  std::vector<DustPuff> dustPuffs;
-  std::uint32_t dustRandom = kDustRandomSeed;
-  double dustEmitTimer = 0.0;
-  int dustTick = 0;
-  Texture* dustTexture = nullptr;
-  bool dustTextureFailed = false;
-  std::uint32_t targetFlashId = 0;
-  double targetFlashTime = 0.0;
 
   // --- darkness and light items (client/world/application_darkness.cpp) -----
   // The translucent black layer over dark maps, with a soft flickering hole
   // around the player while a light-giving weapon or shield is worn. Drawn
   // once per in-game frame inside the game view; `darkness` and
-  // `lightClock` (above) are its level and flicker clock.
+  // `lightClock` (the lighting record) are its level and flicker clock.
   void renderDarkness();
   // Makes the 128x128 light-hole picture; tried once per run.
   void createLightTexture();
   // Reads `light_items.txt` (packed asset file first, then the assets
   // folder); read once per run.
   void loadLightItems();
-  std::unique_ptr<Texture> lightTexture;
-  bool lightTextureTried = false;
-  bool lightItemsLoaded = false;
-  std::vector<int> lightWeapons;  // weapon looks that give light
-  std::vector<int> lightShields;  // shield looks that give light
 
-  // --- fonts ----------------------------------------------------------------
-  std::unique_ptr<resource::Font> uiFont;
-  std::unique_ptr<resource::Font> smallFont;
-  std::unique_ptr<resource::Font> boldFont;
-  std::unique_ptr<resource::Font> titleFont;
-  std::unique_ptr<resource::Font> uiFontScaled;
-  std::unique_ptr<resource::Font> pixelFont;
-  std::unique_ptr<resource::Font> textFont;
-  std::unique_ptr<resource::Font> uiFontLarge;
-  std::unique_ptr<resource::Font> chatFont;
-
-  // --- items: effects list mouse -------------------------------------------
+  // --- items: effects list mouse (hud/application_effects_list.cpp) -----------
   bool handleEffectsListMouse(const SDL_Event& event);
-  EffectsListDrag effectsListDrag;
   // --- world map window (client/world/application_world_map.cpp) ------------
   void openWorldMap();
   void closeWorldMap();
@@ -1363,25 +909,21 @@ class Application {
   void startWorldMapTravel(int index);
   void renderWorldMap();
   void releaseWorldMapTextures();
-  WorldMapState worldMap;
   // --- cutscene player (client/world/application_cutscene.cpp) -------------
   bool loadCutscene(int id);
   void updateCutscene(double dt);
   bool handleCutsceneEvent(const SDL_Event& event);
   void renderCutscene();
-  CutscenePlayer cutscenePlayer;
   // --- music (client/audio/application_music.cpp) ---------------------------
   void updateMusic();  // once per in-game frame, before the world pass
-  MusicState music;
   // --- see-through strips (client/world/application_see_through.cpp) -------
-  std::vector<SeeThroughStrip> seeThroughStrips;  // reused for every slice
   void drawObjectSlice(const DrawRecord& r);
-  // --- memory diagnostics overlay (F12; its figures and the drawing) ---------
-  MemoryStats memoryStats;
-  double memoryStatsTimer = 0.0;
+  // --- memory diagnostics overlay: F12, its figures and the drawing
+  // (shell/application_memory.cpp) --------------------------------------------
   void refreshMemoryStats();
   void renderMemoryOverlay();
-  // --- NPC dialog, merchant window, paper popup (client/windows/) --------
+  // --- NPC dialog, merchant window, paper popup (windows/application_npc_dialog.cpp,
+  // windows/application_shop.cpp, windows/application_paper_popup.cpp) --------
   void updateNpcWindows();  // opens the dialog and the merchant window on new records
   void updatePaperPopup();  // opens the paper on a new record
   void resetNpcWindows();   // session reset: closed, counter copies taken
@@ -1401,10 +943,6 @@ class Application {
   void answerShop(bool confirm);
   ShopRow shopRow(int index) const;
   void closePaperPopup();
-  NpcDialogState npcDialog;
-  ShopState shop;
-  PaperPopupState paperPopup;
-  NpcWindowArt npcArt;
   // --- status windows: user look of tab 0, ranking, user list (hud/application_user_look*.cpp, windows/) ---
   void renderUserLook();
   bool handleUserLookMouse(const SDL_Event& event);
@@ -1418,9 +956,6 @@ class Application {
   void renderUserList();
   bool handleUserListMouse(const SDL_Event& event);
   bool handleUserListKey(const SDL_Event& event);  // Ctrl+W, and the open window's keys
-  UserLookState userLook;
-  RankingWindowState rankingWindow;
-  UserListWindowState userListWindow;
   // --- new character screen, change password dialog (hud/application_new_character*.cpp, application_change_password.cpp) ---
   void openNewCharacter();
   void closeNewCharacter();  // wipes the fields
@@ -1432,8 +967,6 @@ class Application {
   void handleChangePasswordEvent(const SDL_Event& event);
   void submitChangePassword();
   void renderChangePasswordForm();
-  NewCharacterState newCharacterScreen;
-  ChangePasswordState changePasswordDialog;
   // --- macros and hotkeys, the macro window (hud/application_macros.cpp, windows/application_macro_window.cpp) ---
   bool runMacro(int slot, int page);  // slot 1..10, page 0..2
   bool useItemByLetter(int letter);
@@ -1444,7 +977,6 @@ class Application {
   void setMacroText(const char* typed);
   bool handleMacroWindowMouse(const SDL_Event& event);
   void renderMacroWindow();
-  MacroState macros;
   // --- bulletin boards and the mailbox (windows/application_boards.cpp, application_mail.cpp) ---
   void openBoards();
   void renderBoards();
@@ -1454,8 +986,6 @@ class Application {
   void renderMail();
   bool handleMailMouse(const SDL_Event& event);
   bool takeBoardWindowText(const std::string& text);  // both composers; false when neither takes it
-  BoardsWindowState boards;
-  MailWindowState mail;
   // --- exchange and item creation windows (client/windows/application_exchange*.cpp, application_creation*.cpp) ---
   void updateExchangeWindow();  // opens and closes it on new exchange records
   void resetTradeWindows();     // session reset: closed, counter copy taken
@@ -1468,9 +998,10 @@ class Application {
   void closeExchange(bool sendCancel);
   void openCreation();  // Shift+I, when nothing stands in the way
   void closeCreation();
-  TradeWindowsState trade;
 
  private:
+  // Start-up and the update step's parts (shell/application.cpp,
+  // application_cursors.cpp, application_shutdown.cpp, application_update.cpp).
   void startUp(const StartupHooks& hooks);
   void openFonts(const std::function<std::string(const std::string&)>& systemFontPath);
   void loadCursors();

@@ -4,7 +4,10 @@
 // pointer position the software cursor is drawn at.
 #include <string>
 
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/shell/cursor_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -17,45 +20,45 @@ std::string animatedCursorPath(int i) { return "assets/cursors/anim/normal" + st
 
 void Application::loadCursors() {
   if (SDL_Surface* surface = loadSurface("assets/ui/cursor.png")) {
-    uiCursor = SDL_CreateColorCursor(surface, 10, 5);
+    cursors->uiCursor = SDL_CreateColorCursor(surface, 10, 5);
     SDL_FreeSurface(surface);
-    if (uiCursor) SDL_SetCursor(uiCursor);
+    if (cursors->uiCursor) SDL_SetCursor(cursors->uiCursor);
   }
   if (SDL_Surface* surface = loadSurface("assets/cursors/normal.png")) {
-    plainCursor = SDL_CreateColorCursor(surface, 0, 0);
+    cursors->plainCursor = SDL_CreateColorCursor(surface, 0, 0);
     SDL_FreeSurface(surface);
   }
-  currentCursor = uiCursor;
+  cursors->currentCursor = cursors->uiCursor;
 
-  cursorFrames.clear();
+  cursors->cursorFrames.clear();
   for (int i = 0; i < kAnimatedCursorFrames; ++i) {
     try {
-      cursorFrames.push_back(&textures->load(animatedCursorPath(i)));
+      cursors->cursorFrames.push_back(&textures->load(animatedCursorPath(i)));
     } catch (const std::exception&) {
-      cursorFrames.clear();
+      cursors->cursorFrames.clear();
       break;
     }
   }
-  cursorFramesReady = cursorFrames.size() == kAnimatedCursorFrames;
+  cursors->cursorFramesReady = cursors->cursorFrames.size() == kAnimatedCursorFrames;
 
-  if (cursorFramesReady) {
+  if (cursors->cursorFramesReady) {
     for (int i = 0; i < kAnimatedCursorFrames; ++i) {
       SDL_Surface* surface = loadSurface(animatedCursorPath(i));
       if (!surface) break;
-      SDL_Cursor* cursor = SDL_CreateColorCursor(surface, cursorHotSpot.x, cursorHotSpot.y);
+      SDL_Cursor* cursor = SDL_CreateColorCursor(surface, cursors->cursorHotSpot.x, cursors->cursorHotSpot.y);
       SDL_FreeSurface(surface);
       if (!cursor) break;
-      systemCursorFrames.push_back(cursor);
+      cursors->systemCursorFrames.push_back(cursor);
     }
-    if (systemCursorFrames.size() != kAnimatedCursorFrames) {
-      for (SDL_Cursor* c : systemCursorFrames) SDL_FreeCursor(c);
-      systemCursorFrames.clear();
+    if (cursors->systemCursorFrames.size() != kAnimatedCursorFrames) {
+      for (SDL_Cursor* c : cursors->systemCursorFrames) SDL_FreeCursor(c);
+      cursors->systemCursorFrames.clear();
     }
   }
-  systemCursorFramesReady = systemCursorFrames.size() == kAnimatedCursorFrames;
-  systemCursorIndex = -1;
+  cursors->systemCursorFramesReady = cursors->systemCursorFrames.size() == kAnimatedCursorFrames;
+  cursors->systemCursorIndex = -1;
   // Textures but no system cursors: the frame render draws the cursor.
-  if (cursorFramesReady && !systemCursorFramesReady) SDL_ShowCursor(0);
+  if (cursors->cursorFramesReady && !cursors->systemCursorFramesReady) SDL_ShowCursor(0);
 }
 
 void Application::takePointerFromMouseState() {
@@ -73,17 +76,17 @@ void Application::takePointerFromMouseState() {
 }
 
 void Application::releaseCursors() {
-  if (uiCursor || plainCursor || !systemCursorFrames.empty()) {
+  if (cursors->uiCursor || cursors->plainCursor || !cursors->systemCursorFrames.empty()) {
     SDL_SetCursor(nullptr);
-    currentCursor = nullptr;
+    cursors->currentCursor = nullptr;
   }
-  for (SDL_Cursor* c : systemCursorFrames) SDL_FreeCursor(c);
-  systemCursorFrames.clear();
-  systemCursorFramesReady = false;
-  if (uiCursor) SDL_FreeCursor(uiCursor);
-  uiCursor = nullptr;
-  if (plainCursor) SDL_FreeCursor(plainCursor);
-  plainCursor = nullptr;
+  for (SDL_Cursor* c : cursors->systemCursorFrames) SDL_FreeCursor(c);
+  cursors->systemCursorFrames.clear();
+  cursors->systemCursorFramesReady = false;
+  if (cursors->uiCursor) SDL_FreeCursor(cursors->uiCursor);
+  cursors->uiCursor = nullptr;
+  if (cursors->plainCursor) SDL_FreeCursor(cursors->plainCursor);
+  cursors->plainCursor = nullptr;
 }
 
 }  // namespace tavrin::core

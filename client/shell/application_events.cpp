@@ -1,7 +1,14 @@
 // Routing of SDL events to the screen that is showing.
 #include <SDL_mixer.h>
 
+#include "client/audio/sound_effects_state.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/macros.h"
+#include "client/hud/spells_tab_state.h"
 #include "client/shell/application.h"
+#include "client/windows/confirmations_state.h"
+#include "client/world/movement_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -23,16 +30,16 @@ std::uint8_t arrowBit(SDL_Scancode code) {
 }
 
 void endItemAndSpellDrags(Application& app) {
-  app.pressedItemSlot = 0;
-  app.itemDragMoved = false;
-  app.pressedSpellSlot = 0;
-  app.spellDragMoved = false;
+  app.inventoryTab->pressedItemSlot = 0;
+  app.inventoryTab->itemDragMoved = false;
+  app.spellsTab->pressedSpellSlot = 0;
+  app.spellsTab->spellDragMoved = false;
 }
 
 }  // namespace
 
 void Application::handleEvents() {
-  arrowsPressedThisFrame = 0;
+  movement->arrowsPressedThisFrame = 0;
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
 }
@@ -57,12 +64,12 @@ void Application::handleEvent(const SDL_Event& event) {
       return;
 
     case SDL_KEYDOWN: {
-      arrowsPressedThisFrame |= arrowBit(event.key.keysym.scancode);
-      if (disconnectedNoticeShown) {
+      movement->arrowsPressedThisFrame |= arrowBit(event.key.keysym.scancode);
+      if (confirmations->disconnectedNoticeShown) {
         const SDL_Scancode k = event.key.keysym.scancode;
         if (k == SDL_SCANCODE_R || k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_ESCAPE ||
             k == SDL_SCANCODE_KP_ENTER) {
-          disconnectedNoticeShown = false;
+          confirmations->disconnectedNoticeShown = false;
         }
         return;
       }
@@ -76,23 +83,23 @@ void Application::handleEvent(const SDL_Event& event) {
         return;
       }
       if (screenState != kScreenInGame) return;
-      if (suppressNextText) {
-        suppressNextText = false;
+      if (chat->suppressNextText) {
+        chat->suppressNextText = false;
         return;
       }
       // The open macro window takes all typed text.
-      if (macros.window.open) {
+      if (macros->window.open) {
         setMacroText(event.text.text);
         return;
       }
       if (takeNpcWindowText(event.text.text)) return;
       if (takeBoardWindowText(event.text.text)) return;
-      if (textEntryActive) {
+      if (chat->textEntryActive) {
         std::string text = event.text.text;
-        if (textEntryPromptKind == 4) {
+        if (chat->textEntryPromptKind == 4) {
           // The numeric prompt takes digits only, and nothing once it holds
           // more than nine bytes.
-          if (textEntryText.size() > 9) return;
+          if (chat->textEntryText.size() > 9) return;
           std::string digits;
           for (char c : text) {
             if (c >= '0' && c <= '9') digits += c;
@@ -112,10 +119,10 @@ void Application::handleEvent(const SDL_Event& event) {
       return;
 
     case SDL_MOUSEBUTTONDOWN:
-      if (disconnectedNoticeShown) {
+      if (confirmations->disconnectedNoticeShown) {
         if (event.button.button == SDL_BUTTON_LEFT) {
           if (inside(kNoticeDismissButton, event.button.x, event.button.y)) {
-            disconnectedNoticeShown = false;
+            confirmations->disconnectedNoticeShown = false;
           } else if (inside(kNoticeQuitButton, event.button.x, event.button.y)) {
             running = false;
           }
@@ -203,8 +210,8 @@ void Application::routePress(const SDL_Event& event) {
 }
 
 void Application::playUiSound(int slot) {
-  if (!audioReady || slot < 0 || slot >= static_cast<int>(uiSounds.size())) return;
-  if (Mix_Chunk* chunk = uiSounds[static_cast<size_t>(slot)]) Mix_PlayChannel(-1, chunk, 0);
+  if (!audioReady || slot < 0 || slot >= static_cast<int>(soundEffects->uiSounds.size())) return;
+  if (Mix_Chunk* chunk = soundEffects->uiSounds[static_cast<size_t>(slot)]) Mix_PlayChannel(-1, chunk, 0);
 }
 
 }  // namespace tavrin::core

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/render/font.h"
 #include "client/shell/application.h"
 #include "platform/system_fonts.h"
 

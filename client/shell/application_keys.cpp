@@ -5,8 +5,30 @@
 #include <SDL_mixer.h>
 
 #include "client/actors/action_pose.h"
+#include "client/audio/sound_effects_state.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/group_tab_state.h"
+#include "client/hud/macros.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/shell/memory_overlay_state.h"
+#include "client/shell/timed_requests_state.h"
 #include "client/windows/board_windows.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
+#include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
+#include "client/world/world_map.h"
 
 namespace tavrin::core {
 namespace {
@@ -31,22 +53,22 @@ KeyInfo keyInfo(const SDL_Event& event) {
 // The list windows over the game view: while one is open the game hotkeys
 // (M, the macros, targeting, N) are not taken.
 bool listWindowOpen(const Application& app) {
-  return app.userListWindow.open || app.rankingWindow.open || app.boards.open || app.mail.open;
+  return app.userListWindow->open || app.rankingWindow->open || app.boards->open || app.mail->open;
 }
 
 // The windows and entries that keep H from walking the heap.
 bool heapWalkBlocked(const Application& app) {
-  return app.textEntryActive || listWindowOpen(app) || app.throwConfirm.open || app.npcDialog.open ||
-         app.shop.open || app.paperPopup.open || app.trade.exchange.open || app.trade.creation.open ||
-         app.macros.window.open;
+  return app.chat->textEntryActive || listWindowOpen(app) || app.throwConfirm->open || app.npcDialog->open ||
+         app.shop->open || app.paperPopup->open || app.trade->exchange.open || app.trade->creation.open ||
+         app.macros->window.open;
 }
 
 // The windows and entries that keep Shift+I from opening the item creation
 // window.
 bool creationBlocked(const Application& app) {
-  return app.textEntryActive || listWindowOpen(app) || app.npcDialog.open || app.shop.open || app.paperPopup.open ||
-         app.trade.exchange.open || app.throwConfirm.open || app.noticeBoxOpen || app.logoutConfirmOpen ||
-         app.macros.window.open;
+  return app.chat->textEntryActive || listWindowOpen(app) || app.npcDialog->open || app.shop->open || app.paperPopup->open ||
+         app.trade->exchange.open || app.throwConfirm->open || app.confirmations->noticeBoxOpen || app.confirmations->logoutConfirmOpen ||
+         app.macros->window.open;
 }
 
 }  // namespace
@@ -65,7 +87,7 @@ bool Application::handleInGameKey(const SDL_Event& event) {
   // While the chat line or a prompt takes text, the window and game hotkeys
   // are skipped, Escape included: the key goes on to the side panel paging
   // and the chat line.
-  if (!textEntryActive && handleWindowHotkey(event)) return true;
+  if (!chat->textEntryActive && handleWindowHotkey(event)) return true;
 
   if (handleSidePanelPagingKey(event)) return true;
   // The chat line takes every key while a text entry is active.
@@ -75,7 +97,7 @@ bool Application::handleInGameKey(const SDL_Event& event) {
   if (handleMovementKey(event)) return true;
 
   const KeyInfo k = keyInfo(event);
-  if (!textEntryActive && !mail.open && !k.ctrl && !k.alt) {
+  if (!chat->textEntryActive && !mail->open && !k.ctrl && !k.alt) {
     if (handleLetterPromptOpenKey(event)) return true;
     // Shift+U names no prompt but is still the prompt key's.
     if (k.shift && k.code == SDL_SCANCODE_U) return true;
@@ -92,13 +114,13 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
   if (handleMailFocusKey(*this, event)) return true;
 
   // Escape closes the link dialog, else the world map.
-  if (escape && linkDialog.open) {
-    linkDialog.open = false;
+  if (escape && linkDialog->open) {
+    linkDialog->open = false;
     playSound(408);
     return true;
   }
   if (handleWorldMapKey(event)) return true;
-  if (escape && fullMapOpen) {
+  if (escape && minimap->fullMapOpen) {
     closeFullMap();
     return true;
   }
@@ -109,15 +131,15 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
   if (handleRankingKey(event)) return true;
   if (k.code == SDL_SCANCODE_F12 && k.noModifier()) {
     if (session && session->diagnosticsLevel >= 1) {
-      memoryOverlayOpen = !memoryOverlayOpen;
-      if (memoryOverlayOpen) refreshMemoryStats();
+      memoryOverlay->memoryOverlayOpen = !memoryOverlay->memoryOverlayOpen;
+      if (memoryOverlay->memoryOverlayOpen) refreshMemoryStats();
       playSound(408);
     }
     return true;
   }
   // The overlay's heap walk, only over the plain game view.
-  if (k.code == SDL_SCANCODE_H && k.noModifier() && !k.repeated && memoryOverlayOpen && !heapWalkBlocked(*this)) {
-    memoryStats.heap = platform::heapWalkSummary();
+  if (k.code == SDL_SCANCODE_H && k.noModifier() && !k.repeated && memoryOverlay->memoryOverlayOpen && !heapWalkBlocked(*this)) {
+    memoryOverlay->memoryStats.heap = platform::heapWalkSummary();
     playSound(408);
     return true;
   }
@@ -127,8 +149,8 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
     return true;
   }
   if (k.code == SDL_SCANCODE_F10 && k.noModifier()) {
-    if (sidePanelTab != 5) {
-      sidePanelTab = 5;
+    if (sidePanel->sidePanelTab != 5) {
+      sidePanel->sidePanelTab = 5;
       playSound(408);
     }
     return true;
@@ -140,7 +162,7 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
   // The targeting keys come before the remaining hotkeys: with targeting on,
   // Escape ends it and leaves the HUD menu open. None of them is taken over
   // the world map or a list window.
-  const bool overGameView = !worldMap.open && !listWindowOpen(*this);
+  const bool overGameView = !worldMap->open && !listWindowOpen(*this);
   if (overGameView && handleTargetingKey(event)) return true;
   if (handleBoardMailHotkey(*this, event)) return true;
 
@@ -160,28 +182,28 @@ bool Application::handleWindowHotkey(const SDL_Event& event) {
 bool Application::handleSidePanelPagingKey(const SDL_Event& event) {
   const KeyInfo k = keyInfo(event);
   if ((k.code != SDL_SCANCODE_PAGEUP && k.code != SDL_SCANCODE_PAGEDOWN) || !k.noModifier() || k.repeated ||
-      sidePanelTab < 0) {
+      sidePanel->sidePanelTab < 0) {
     return false;
   }
   const bool down = k.code == SDL_SCANCODE_PAGEDOWN;
-  if (sidePanelTab == 1) {
-    inventoryScroll = down ? kScrollToEnd : 0;
-  } else if (sidePanelTab == 2) {
-    spellsScroll = down ? kScrollToEnd : 0;
-  } else if (sidePanelTab == 0) {
-    const int next = std::clamp(userLook.userLookPage + (down ? 1 : -1), 0, 2);
-    if (next != userLook.userLookPage) {
-      userLook.userLookPage = next;
-      userLook.legendScroll = kLegendScrollToEnd;
+  if (sidePanel->sidePanelTab == 1) {
+    sidePanel->inventoryScroll = down ? kScrollToEnd : 0;
+  } else if (sidePanel->sidePanelTab == 2) {
+    sidePanel->spellsScroll = down ? kScrollToEnd : 0;
+  } else if (sidePanel->sidePanelTab == 0) {
+    const int next = std::clamp(userLook->userLookPage + (down ? 1 : -1), 0, 2);
+    if (next != userLook->userLookPage) {
+      userLook->userLookPage = next;
+      userLook->legendScroll = kLegendScrollToEnd;
     }
-    if (userLook.userLookPage >= 1 && session) session->requestStatusPage();
+    if (userLook->userLookPage >= 1 && session) session->requestStatusPage();
   }
   return true;
 }
 
 bool Application::handleServerOptionKey(const SDL_Event& event) {
   const KeyInfo k = keyInfo(event);
-  if (textEntryActive || mail.open || k.repeated || k.ctrl || k.alt || !session || !session->connected) return false;
+  if (chat->textEntryActive || mail->open || k.repeated || k.ctrl || k.alt || !session || !session->connected) return false;
   switch (k.code) {
     case SDL_SCANCODE_R: session->setServerOption(0, 1); return true;
     case SDL_SCANCODE_O: session->sendOpcode20(); return true;
@@ -190,8 +212,8 @@ bool Application::handleServerOptionKey(const SDL_Event& event) {
     case SDL_SCANCODE_E:
       if (!k.shift) return false;
       session->setServerOption(8, 1);
-      statusRequestsPending = 8;
-      statusRequestTimer = 0.0;
+      timedRequests->statusRequestsPending = 8;
+      timedRequests->statusRequestTimer = 0.0;
       return true;
     case SDL_SCANCODE_SEMICOLON:
       if (k.shift) return false;
@@ -209,23 +231,23 @@ bool Application::handlePanelKey(const SDL_Event& event) {
   const KeyInfo k = keyInfo(event);
   if (k.ctrl || k.alt) return false;
   if ((k.shift && k.code == SDL_SCANCODE_EQUALS) || k.code == SDL_SCANCODE_KP_PLUS) {
-    if (sidePanelTab == 2) {
-      spellsExpanded = !spellsExpanded;
+    if (sidePanel->sidePanelTab == 2) {
+      sidePanel->spellsExpanded = !sidePanel->spellsExpanded;
     } else {
-      sidePanelTab = 2;
-      spellsExpanded = false;
-      spellsScroll = 0;
+      sidePanel->sidePanelTab = 2;
+      sidePanel->spellsExpanded = false;
+      sidePanel->spellsScroll = 0;
     }
     playSound(408);
     return true;
   }
   if (k.code == SDL_SCANCODE_F && !k.shift) {
-    if (sidePanelTab == 3) {
-      groupExpanded = !groupExpanded;
+    if (sidePanel->sidePanelTab == 3) {
+      groupTab->groupExpanded = !groupTab->groupExpanded;
     } else {
-      sidePanelTab = 3;
-      groupExpanded = false;
-      groupScroll = 0;
+      sidePanel->sidePanelTab = 3;
+      groupTab->groupExpanded = false;
+      groupTab->groupScroll = 0;
     }
     playSound(408);
     return true;
@@ -237,33 +259,33 @@ bool Application::handlePanelKey(const SDL_Event& event) {
       if (!k.ctrl && !k.alt && !creationBlocked(*this)) openCreation();
       return true;
     }
-    if (sidePanelTab == 1) {
-      inventoryExpanded = !inventoryExpanded;
+    if (sidePanel->sidePanelTab == 1) {
+      sidePanel->inventoryExpanded = !sidePanel->inventoryExpanded;
     } else {
-      sidePanelTab = 1;
-      inventoryExpanded = false;
+      sidePanel->sidePanelTab = 1;
+      sidePanel->inventoryExpanded = false;
     }
     return true;
   }
   if (k.code == SDL_SCANCODE_S && !k.shift) {
-    if (userLook.lookingAtOtherUser) {
-      leaveOtherLook(userLook);
-      sidePanelTab = 0;
-      userLook.userLookPage = 0;
-      userLook.legendScroll = kLegendScrollToEnd;
+    if (userLook->lookingAtOtherUser) {
+      leaveOtherLook(*userLook);
+      sidePanel->sidePanelTab = 0;
+      userLook->userLookPage = 0;
+      userLook->legendScroll = kLegendScrollToEnd;
       playSound(408);
       return true;
     }
-    if (sidePanelTab != 0) {
-      sidePanelTab = 0;
-      userLook.userLookPage = 0;
-      userLook.legendScroll = kLegendScrollToEnd;
+    if (sidePanel->sidePanelTab != 0) {
+      sidePanel->sidePanelTab = 0;
+      userLook->userLookPage = 0;
+      userLook->legendScroll = kLegendScrollToEnd;
     } else {
-      userLook.userLookPage = (userLook.userLookPage + 1) % 3;
-      if (userLook.userLookPage == 2) userLook.legendScroll = kLegendScrollToEnd;
+      userLook->userLookPage = (userLook->userLookPage + 1) % 3;
+      if (userLook->userLookPage == 2) userLook->legendScroll = kLegendScrollToEnd;
     }
     playSound(408);
-    if (userLook.userLookPage >= 1 && session) session->requestStatusPage();
+    if (userLook->userLookPage >= 1 && session) session->requestStatusPage();
     return true;
   }
   return false;
@@ -283,34 +305,34 @@ bool Application::handleGameActionKey(const SDL_Event& event) {
             ++session->serverTextCounter;
           }
         }
-        cameraDetached = false;
-        if (camera) camera->centerOn(static_cast<int>(playerPixelX), static_cast<int>(playerPixelY));
-        refreshPending = true;
-        refreshTimeout = 5.0;
-        soundHoldSeconds = 1.2;
+        movement->cameraDetached = false;
+        if (camera) camera->centerOn(static_cast<int>(movement->playerPixelX), static_cast<int>(movement->playerPixelY));
+        mapData->refreshPending = true;
+        mapData->refreshTimeout = 5.0;
+        soundEffects->soundHoldSeconds = 1.2;
       }
       return true;
     case SDL_SCANCODE_COMMA: {
       if (k.alt || k.repeated || !connected) return true;
       session->pickUp(k.ctrl ? 3 : (k.shift ? 1 : 0));
-      attackAction = 4;
-      attackDuration = 0.42;
-      attackElapsed = 0.0;
-      lastSentAction = 4;
-      lastSentActionAge = 0.0;
-      const ActionPose pose = actionPose(4, facing);
+      movement->attackAction = 4;
+      movement->attackDuration = 0.42;
+      movement->attackElapsed = 0.0;
+      movement->lastSentAction = 4;
+      movement->lastSentActionAge = 0.0;
+      const ActionPose pose = actionPose(4, movement->facing);
       if (pose.soundId > 0) playSound(pose.soundId);
       return true;
     }
     case SDL_SCANCODE_X:
       if (k.alt && !k.repeated) {
-        logoutConfirmOpen = true;
-        walkPath.clear();
+        confirmations->logoutConfirmOpen = true;
+        movement->walkPath.clear();
         playUiSound(kUiSoundClick);
       }
       return true;
     case SDL_SCANCODE_N:
-      if (k.noModifier() && !k.repeated && textEntryPromptKind == 0 && !textEntryActive && !listWindowOpen(*this)) {
+      if (k.noModifier() && !k.repeated && chat->textEntryPromptKind == 0 && !chat->textEntryActive && !listWindowOpen(*this)) {
         options[kOptionPlayerNames] = !options[kOptionPlayerNames];
         playUiSound(kUiSoundClick);
       }

@@ -5,11 +5,30 @@
 
 #include <stdexcept>
 
+#include "client/actors/actors_state.h"
+#include "client/actors/paperdoll_state.h"
+#include "client/actors/ridings_state.h"
+#include "client/assets/asset_pack.h"
 #include "client/assets/dat_archive.h"
+#include "client/assets/tile_set.h"
+#include "client/assets/ui_archive_set.h"
+#include "client/audio/music_player.h"
+#include "client/audio/sound_effects_state.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/hud_state.h"
+#include "client/hud/login_screens_state.h"
+#include "client/net/game_session.h"
+#include "client/render/item_graphics_state.h"
+#include "client/render/renderer.h"
 #include "client/render/text_cache.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
+#include "client/shell/memory_overlay_state.h"
 #include "client/shell/memory_stats.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/world_effects_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -28,10 +47,10 @@ std::uint64_t chunkBytes(const Mix_Chunk* chunk) { return chunk ? chunk->alen : 
 // The minimap's tile thumbnails and colour tables, and the remembered NPCs.
 std::uint64_t minimapEstimate(const Application& app) {
   std::uint64_t bytes = 0;
-  for (const auto& [tile, thumbnail] : app.minimapGroundScaled) bytes += thumbnail.pixels.size() + 48;
-  for (const auto& [texture, thumbnail] : app.minimapObjectScaled) bytes += thumbnail.pixels.size() + 48;
-  bytes += app.groundTileColours.size() * 28 + app.objectTileColours.size() * 24;
-  for (const auto& [map, npcs] : app.knownNpcs) {
+  for (const auto& [tile, thumbnail] : app.minimap->minimapGroundScaled) bytes += thumbnail.pixels.size() + 48;
+  for (const auto& [texture, thumbnail] : app.minimap->minimapObjectScaled) bytes += thumbnail.pixels.size() + 48;
+  bytes += app.mapScene->groundTileColours.size() * 28 + app.mapScene->objectTileColours.size() * 24;
+  for (const auto& [map, npcs] : app.minimap->knownNpcs) {
     bytes += 20;
     for (const auto& [id, npc] : npcs) bytes += npc.name.size() + 56;
   }
@@ -40,44 +59,44 @@ std::uint64_t minimapEstimate(const Application& app) {
 
 std::uint64_t mapEstimate(const Application& app) {
   std::uint64_t bytes = 0;
-  if (app.mapFile) bytes += static_cast<std::uint64_t>(app.mapFile->width) * app.mapFile->height * 16;
-  for (const auto& row : app.objectSlices) bytes += 24 + row.size() * 24;
-  bytes += app.cellTextures.size() * 8;
-  bytes += app.groundTileTextures.size() * 28 + app.objectTileTextures.size() * 44;
+  if (app.mapData->mapFile) bytes += static_cast<std::uint64_t>(app.mapData->mapFile->width) * app.mapData->mapFile->height * 16;
+  for (const auto& row : app.mapScene->objectSlices) bytes += 24 + row.size() * 24;
+  bytes += app.mapScene->cellTextures.size() * 8;
+  bytes += app.mapScene->groundTileTextures.size() * 28 + app.mapScene->objectTileTextures.size() * 44;
   return bytes;
 }
 
 std::uint64_t itemIconEstimate(const Application& app) {
-  std::uint64_t bytes = spriteBytes(app.itemSprites.get()) + spriteBytes(app.symbolSprites.get());
-  if (app.itemArchive) bytes += app.itemArchive->heapBytes();
-  if (app.itemPalette) bytes += 256 * sizeof(Rgb);
-  bytes += app.itemTable.size() * 20 + app.itemIcons.size() * 72 + app.legendIcons.size() * 24;
+  std::uint64_t bytes = spriteBytes(app.itemGraphics->itemSprites.get()) + spriteBytes(app.itemGraphics->symbolSprites.get());
+  if (app.itemGraphics->itemArchive) bytes += app.itemGraphics->itemArchive->heapBytes();
+  if (app.itemGraphics->itemPalette) bytes += 256 * sizeof(Rgb);
+  bytes += app.itemGraphics->itemTable.size() * 20 + app.itemGraphics->itemIcons.size() * 72 + app.itemGraphics->legendIcons.size() * 24;
   return bytes;
 }
 
 std::uint64_t audioEstimate(const Application& app) {
-  std::uint64_t bytes = bucketBytes(app.soundCache);
-  for (const auto& [id, chunk] : app.soundCache) bytes += chunk ? 44 + chunkBytes(chunk) : 20;
-  for (const Mix_Chunk* chunk : app.uiSounds) {
+  std::uint64_t bytes = bucketBytes(app.soundEffects->soundCache);
+  for (const auto& [id, chunk] : app.soundEffects->soundCache) bytes += chunk ? 44 + chunkBytes(chunk) : 20;
+  for (const Mix_Chunk* chunk : app.soundEffects->uiSounds) {
     if (chunk) bytes += chunkBytes(chunk) + 24;
   }
-  bytes += app.loginMusicBytes.size();
+  bytes += app.loginScreens->loginMusicBytes.size();
   // The player's estimate is the main thread's own: its mutex, which holds
   // up the audio thread, is not taken for it.
-  if (const MusicPlayer* player = app.music.player.get()) bytes += player->memoryEstimate;
+  if (const MusicPlayer* player = app.music->player.get()) bytes += player->memoryEstimate;
   return bytes;
 }
 
 std::uint64_t interfaceCacheEstimate(const Application& app) {
-  std::uint64_t bytes = app.inventorySnapshot.size() * 60 + app.healthBars.size() * 36 +
-                        app.ghostTextures.size() * 28 + app.labelCache.size() * 116 +
-                        app.speechBubbles.size() * 92 + app.effectTextures.size() * 52;
-  for (const auto& [key, sprite] : app.characterSprites) bytes += 96 + key.size();
-  bytes += bucketBytes(app.characterSprites);
-  for (const auto& [key, sprite] : app.actorTextureCache) bytes += 96 + key.size();
-  bytes += bucketBytes(app.actorTextureCache);
-  for (const auto& [key, cycle] : app.characterCycles) bytes += 56 + key.size();
-  bytes += bucketBytes(app.characterCycles);
+  std::uint64_t bytes = app.chat->inventorySnapshot.size() * 60 + app.actors->healthBars.size() * 36 +
+                        app.ridings->ghostTextures.size() * 28 + app.actors->labelCache.size() * 116 +
+                        app.actors->speechBubbles.size() * 92 + app.worldEffects->effectTextures.size() * 52;
+  for (const auto& [key, sprite] : app.paperdolls->characterSprites) bytes += 96 + key.size();
+  bytes += bucketBytes(app.paperdolls->characterSprites);
+  for (const auto& [key, sprite] : app.actors->actorTextureCache) bytes += 96 + key.size();
+  bytes += bucketBytes(app.actors->actorTextureCache);
+  for (const auto& [key, cycle] : app.paperdolls->characterCycles) bytes += 56 + key.size();
+  bytes += bucketBytes(app.paperdolls->characterCycles);
   // The drawn texts' textures and keys.
   if (app.renderer) bytes += app.renderer->textCache().totalBytes();
   return bytes;
@@ -104,15 +123,15 @@ void Application::refreshMemoryStats() {
   MemoryStats next;
   next.workingSetBytes = platform::workingSetBytes();
   next.privateBytes = platform::privateBytes();
-  if (characterParts) next.characterParts = characterParts->estimateMemory();
+  if (paperdolls->characterParts) next.characterParts = paperdolls->characterParts->estimateMemory();
   if (groundTiles) next.groundTiles = groundTiles->estimateMemory();
   if (objectTiles) next.objectTiles = objectTiles->estimateMemory();
-  if (mobRenderer) next.monsters = mobRenderer->estimateMemory();
-  if (effects) next.effects = effects->estimateMemory();
+  if (actors->mobRenderer) next.monsters = actors->mobRenderer->estimateMemory();
+  if (worldEffects->effects) next.effects = worldEffects->effects->estimateMemory();
   if (uiArchives) next.interfaceArt = uiArchives->estimateMemory();
-  if (ridingsRenderer) next.mounts = ridingsRenderer->estimateMemory();
-  next.assetPackIndex = assets.estimateMemory();
-  next.assetPackFileSize = assets.fileSize();
+  if (ridings->ridingsRenderer) next.mounts = ridings->ridingsRenderer->estimateMemory();
+  next.assetPackIndex = assets->estimateMemory();
+  next.assetPackFileSize = assets->fileSize();
   if (textures) {
     next.textureBytes = textures->totalBytes();
     next.textureCount = textures->count();
@@ -129,12 +148,12 @@ void Application::refreshMemoryStats() {
   next.datArchiveMappedBytes = static_cast<std::uint64_t>(std::max<std::int64_t>(0, datArchiveMappedBytes.load()));
   next.datArchiveHeapBytes = static_cast<std::uint64_t>(std::max<std::int64_t>(0, datArchiveHeapBytes.load()));
   next.addressSpace = platform::addressSpaceTotals();
-  next.heap = memoryStats.heap;
-  memoryStats = std::move(next);
+  next.heap = memoryOverlay->memoryStats.heap;
+  memoryOverlay->memoryStats = std::move(next);
 }
 
 void Application::renderMemoryOverlay() {
-  if (!memoryOverlayOpen || !renderer) return;
+  if (!memoryOverlay->memoryOverlayOpen || !renderer) return;
   const std::unique_ptr<resource::Font>& font = pixelFont ? pixelFont : uiFontScaled ? uiFontScaled : uiFont;
   if (!font) return;
   const int h = TTF_FontHeight(font->get()) + 2;
@@ -143,9 +162,9 @@ void Application::renderMemoryOverlay() {
   if (session) {
     serverText = OverlayServerText{session->serverTextPackets, session->serverTextStaleDrops,
                                    session->serverTextAccepted, session->serverTextRejected,
-                                   session->serverTextCounter, session->serverText.size(), noticeLines.size()};
+                                   session->serverTextCounter, session->serverText.size(), hud->noticeLines.size()};
   }
-  const std::vector<OverlayRow> rows = memoryOverlayRows(memoryStats, allocationSnapshot(), renderer->name(),
+  const std::vector<OverlayRow> rows = memoryOverlayRows(memoryOverlay->memoryStats, allocationSnapshot(), renderer->name(),
                                                          SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), serverText);
   const OverlayLayout layout = memoryOverlayLayout(rows.size(), h);
   renderer->fillRect(8, 8, layout.panelWidth, layout.panelHeight, 0xe8100a08u);

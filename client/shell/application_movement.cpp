@@ -8,10 +8,24 @@
 #include <cstdlib>
 
 #include "client/actors/action_pose.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/targeting_state.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
+#include "client/windows/trade_windows.h"
 #include "client/world/camera.h"
+#include "client/world/cutscene_player.h"
+#include "client/world/map_data_state.h"
 #include "client/world/map_scene.h"
+#include "client/world/movement_state.h"
 #include "client/world/walking.h"
+#include "client/world/world_map.h"
 
 namespace tavrin::core {
 namespace {
@@ -41,80 +55,80 @@ bool promptKeepsArrows(int kind) {
 }  // namespace
 
 bool Application::isKeyHeld(SDL_Scancode key) const {
-  if (keyHeld) return keyHeld(key);
+  if (movement->keyHeld) return movement->keyHeld(key);
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   return state != nullptr && key >= 0 && key < count && state[key] != 0;
 }
 
 bool Application::movementLockout() const {
-  if (logoutConfirmOpen || noticeBoxOpen || throwConfirm.open || worldMap.open) return true;
-  if (cutsceneCoversScreen(cutscenePlayer)) return true;
-  if (npcDialog.open || shop.open || paperPopup.open || boards.open || mail.open) return true;
-  if (trade.exchange.open || trade.creation.open) return true;
+  if (confirmations->logoutConfirmOpen || confirmations->noticeBoxOpen || throwConfirm->open || worldMap->open) return true;
+  if (cutsceneCoversScreen(*cutscenePlayer)) return true;
+  if (npcDialog->open || shop->open || paperPopup->open || boards->open || mail->open) return true;
+  if (trade->exchange.open || trade->creation.open) return true;
   // The arrows choose the target while it is not locked.
-  if (targetingOn && !targetLocked) return true;
-  if (pendingSpellId != 0 && pendingSpellType == 1) return true;
-  if (!promptKeepsArrows(textEntryPromptKind)) return true;
-  return textEntryPromptKind == 0 && textEntryActive;
+  if (targeting->targetingOn && !targeting->targetLocked) return true;
+  if (targeting->pendingSpellId != 0 && targeting->pendingSpellType == 1) return true;
+  if (!promptKeepsArrows(chat->textEntryPromptKind)) return true;
+  return chat->textEntryPromptKind == 0 && chat->textEntryActive;
 }
 
 void Application::forgetPlayerPosition() {
-  playerTileKnown = false;
-  positionCounterKnown = false;
-  walkMapIdSeen = -1;
-  walkPath.clear();
-  playerMoving = false;
-  stepTime = 0.0;
+  movement->playerTileKnown = false;
+  movement->positionCounterKnown = false;
+  movement->walkMapIdSeen = -1;
+  movement->walkPath.clear();
+  movement->playerMoving = false;
+  movement->stepTime = 0.0;
 }
 
 void Application::updatePlayerMovement(double dt) {
   const bool connected = session && session->connected;
 
   // A new map cancels the step and holds walking for a moment.
-  if (currentMapId >= 0 && currentMapId != walkMapIdSeen) {
-    walkMapIdSeen = currentMapId;
-    playerMoving = false;
-    walkPath.clear();
-    stepBlockTimer = kMapChangeStepBlock;
+  if (mapData->currentMapId >= 0 && mapData->currentMapId != movement->walkMapIdSeen) {
+    movement->walkMapIdSeen = mapData->currentMapId;
+    movement->playerMoving = false;
+    movement->walkPath.clear();
+    movement->stepBlockTimer = kMapChangeStepBlock;
   }
 
   // 1. The position the server confirms always wins over a running step.
-  if (connected && session->positionKnown && session->mapId == currentMapId &&
-      (session->positionCounter != positionCounterSeen || !positionCounterKnown || !playerTileKnown)) {
-    positionCounterSeen = session->positionCounter;
-    positionCounterKnown = true;
-    playerTileX = session->playerX;
-    playerTileY = session->playerY;
-    playerTileKnown = true;
-    playerPixelX = stepFromX = stepToX = cellCentre(playerTileX);
-    playerPixelY = stepFromY = stepToY = cellCentre(playerTileY);
-    playerMoving = false;
-    walkPath.clear();
+  if (connected && session->positionKnown && session->mapId == mapData->currentMapId &&
+      (session->positionCounter != movement->positionCounterSeen || !movement->positionCounterKnown || !movement->playerTileKnown)) {
+    movement->positionCounterSeen = session->positionCounter;
+    movement->positionCounterKnown = true;
+    movement->playerTileX = session->playerX;
+    movement->playerTileY = session->playerY;
+    movement->playerTileKnown = true;
+    movement->playerPixelX = movement->stepFromX = movement->stepToX = cellCentre(movement->playerTileX);
+    movement->playerPixelY = movement->stepFromY = movement->stepToY = cellCentre(movement->playerTileY);
+    movement->playerMoving = false;
+    movement->walkPath.clear();
   }
 
   // 2. The server's movement lock.
-  const std::uint32_t now = movementTicks ? movementTicks() : SDL_GetTicks();
-  if (session && session->movementLockCounter != freezeCounterSeen) {
-    freezeCounterSeen = session->movementLockCounter;
-    freezeUntilTicks = now + kFreezeMillis;
-    if (freezeUntilTicks == 0) freezeUntilTicks = 1;
-    if (playerMoving && playerTileKnown) {
-      playerPixelX = stepToX = cellCentre(playerTileX);
-      playerPixelY = stepToY = cellCentre(playerTileY);
+  const std::uint32_t now = movement->movementTicks ? movement->movementTicks() : SDL_GetTicks();
+  if (session && session->movementLockCounter != movement->freezeCounterSeen) {
+    movement->freezeCounterSeen = session->movementLockCounter;
+    movement->freezeUntilTicks = now + kFreezeMillis;
+    if (movement->freezeUntilTicks == 0) movement->freezeUntilTicks = 1;
+    if (movement->playerMoving && movement->playerTileKnown) {
+      movement->playerPixelX = movement->stepToX = cellCentre(movement->playerTileX);
+      movement->playerPixelY = movement->stepToY = cellCentre(movement->playerTileY);
     }
-    playerMoving = false;
-    walkPath.clear();
+    movement->playerMoving = false;
+    movement->walkPath.clear();
   }
-  if (freezeUntilTicks != 0 && static_cast<std::int32_t>(now - freezeUntilTicks) >= 0) freezeUntilTicks = 0;
-  const bool walkingLocked = freezeUntilTicks != 0 || (session && session->movementLocked);
+  if (movement->freezeUntilTicks != 0 && static_cast<std::int32_t>(now - movement->freezeUntilTicks) >= 0) movement->freezeUntilTicks = 0;
+  const bool walkingLocked = movement->freezeUntilTicks != 0 || (session && session->movementLocked);
 
   // 3. Keys: the keyboard state, plus arrows pressed and released within
   // this frame's events.
   const auto held = [this](SDL_Scancode key) { return isKeyHeld(key); };
   std::uint8_t arrowsHeld = 0;
   for (int arrow = 0; arrow < 4; ++arrow) {
-    if (held(kArrowKeys[arrow]) || ((arrowsPressedThisFrame >> arrow) & 1u)) {
+    if (held(kArrowKeys[arrow]) || ((movement->arrowsPressedThisFrame >> arrow) & 1u)) {
       arrowsHeld = static_cast<std::uint8_t>(arrowsHeld | (1u << arrow));
     }
   }
@@ -129,9 +143,9 @@ void Application::updatePlayerMovement(double dt) {
 
   // 4. The walked arrow.
   if (shiftHeld) arrowsHeld = 0;
-  const HeldArrowChoice choice = chooseHeldArrow(heldDirection, heldDirectionMask, arrowsHeld);
-  heldDirection = choice.arrow;
-  heldDirectionMask = arrowsHeld;
+  const HeldArrowChoice choice = chooseHeldArrow(movement->heldDirection, movement->heldDirectionMask, arrowsHeld);
+  movement->heldDirection = choice.arrow;
+  movement->heldDirectionMask = arrowsHeld;
   int dx = choice.dx;
   int dy = choice.dy;
 
@@ -145,39 +159,39 @@ void Application::updatePlayerMovement(double dt) {
   if (movementLockout()) {
     dx = dy = 0;
     cameraKeyX = cameraKeyY = 0;
-    heldDirection = -1;
+    movement->heldDirection = -1;
   }
   if (walkingLocked) {
     dx = dy = 0;
-    walkPath.clear();
+    movement->walkPath.clear();
   }
 
   if (ctrlHeld) {
     // 7. Ctrl+arrows pan the camera; the walk, even a running step, waits.
-    if (camera && (cameraKeyX != 0 || cameraKeyY != 0)) panCamera(*camera, cameraKeyX, cameraKeyY, dt, cameraDetached);
+    if (camera && (cameraKeyX != 0 || cameraKeyY != 0)) panCamera(*camera, cameraKeyX, cameraKeyY, dt, movement->cameraDetached);
   } else if (!connected) {
     // 8. Offline: a fixed pace, one axis at a time, on walkable cells only.
-    if (playerMoving) {
-      stepTime += dt;
-      const double t = std::min(stepTime / kOfflineStepSeconds, 1.0);
-      playerPixelX = stepFromX + static_cast<int>((stepToX - stepFromX) * t);
-      playerPixelY = stepFromY + static_cast<int>((stepToY - stepFromY) * t);
+    if (movement->playerMoving) {
+      movement->stepTime += dt;
+      const double t = std::min(movement->stepTime / kOfflineStepSeconds, 1.0);
+      movement->playerPixelX = movement->stepFromX + static_cast<int>((movement->stepToX - movement->stepFromX) * t);
+      movement->playerPixelY = movement->stepFromY + static_cast<int>((movement->stepToY - movement->stepFromY) * t);
       if (t >= 1.0) {
-        playerPixelX = stepToX;
-        playerPixelY = stepToY;
-        playerMoving = false;
+        movement->playerPixelX = movement->stepToX;
+        movement->playerPixelY = movement->stepToY;
+        movement->playerMoving = false;
       }
     } else if (dx != 0 || dy != 0) {
       if (dy != 0) dx = 0;
-      const int targetX = static_cast<int>(playerPixelX) + dx * kTileSize;
-      const int targetY = static_cast<int>(playerPixelY) + dy * kTileSize;
+      const int targetX = static_cast<int>(movement->playerPixelX) + dx * kTileSize;
+      const int targetY = static_cast<int>(movement->playerPixelY) + dy * kTileSize;
       if ((session && session->ignoreBlocking) || isWalkableAt(targetX, targetY)) {
-        stepFromX = static_cast<int>(playerPixelX);
-        stepFromY = static_cast<int>(playerPixelY);
-        stepToX = targetX;
-        stepToY = targetY;
-        stepTime = 0.0;
-        playerMoving = true;
+        movement->stepFromX = static_cast<int>(movement->playerPixelX);
+        movement->stepFromY = static_cast<int>(movement->playerPixelY);
+        movement->stepToX = targetX;
+        movement->stepToY = targetY;
+        movement->stepTime = 0.0;
+        movement->playerMoving = true;
       }
     }
   } else {
@@ -185,36 +199,36 @@ void Application::updatePlayerMovement(double dt) {
     // step hands over to the next one within the same frame.
     const auto duration = [this] { return playerStepSeconds(); };
     double d = duration();
-    if (playerMoving) {
-      stepTime += std::min(d, dt);
-      for (int i = 0; i < 16 && playerMoving && stepTime >= d; ++i) {
-        stepTime -= d;
-        playerPixelX = stepToX;
-        playerPixelY = stepToY;
-        playerMoving = false;
+    if (movement->playerMoving) {
+      movement->stepTime += std::min(d, dt);
+      for (int i = 0; i < 16 && movement->playerMoving && movement->stepTime >= d; ++i) {
+        movement->stepTime -= d;
+        movement->playerPixelX = movement->stepToX;
+        movement->playerPixelY = movement->stepToY;
+        movement->playerMoving = false;
         tryStepPlayer(dx, dy, session->ignoreBlocking);
         d = duration();
       }
-      if (playerMoving) {
-        const double t = std::min(stepTime / d, 1.0);
-        playerPixelX = stepFromX + static_cast<int>(std::lround((stepToX - stepFromX) * t));
-        playerPixelY = stepFromY + static_cast<int>(std::lround((stepToY - stepFromY) * t));
+      if (movement->playerMoving) {
+        const double t = std::min(movement->stepTime / d, 1.0);
+        movement->playerPixelX = movement->stepFromX + static_cast<int>(std::lround((movement->stepToX - movement->stepFromX) * t));
+        movement->playerPixelY = movement->stepFromY + static_cast<int>(std::lround((movement->stepToY - movement->stepFromY) * t));
       }
     } else {
-      stepTime = 0.0;
+      movement->stepTime = 0.0;
       tryStepPlayer(dx, dy, session->ignoreBlocking);
     }
   }
 
   // 10. Facing follows a running step.
-  if (playerMoving) {
-    const int ddx = stepToX - stepFromX;
-    const int ddy = stepToY - stepFromY;
+  if (movement->playerMoving) {
+    const int ddx = movement->stepToX - movement->stepFromX;
+    const int ddy = movement->stepToY - movement->stepFromY;
     if (ddx != 0 || ddy != 0) {
       if (std::abs(ddx) >= std::abs(ddy)) {
-        facing = ddx > 0 ? 1 : 3;
+        movement->facing = ddx > 0 ? 1 : 3;
       } else {
-        facing = ddy > 0 ? 2 : 0;
+        movement->facing = ddy > 0 ? 2 : 0;
       }
     }
   }
@@ -230,85 +244,85 @@ void Application::updatePlayerMovement(double dt) {
     }
     if (session->pendingDirectionSet) {
       session->pendingDirectionSet = false;
-      if (session->pendingDirection >= 0 && session->pendingDirection <= 3) facing = session->pendingDirection;
+      if (session->pendingDirection >= 0 && session->pendingDirection <= 3) movement->facing = session->pendingDirection;
     }
   }
 
   // 12, 13. Walk and idle animation clocks.
-  walkAnimClock = (!playerMoving && walkPath.empty()) ? 0.0 : walkAnimClock + dt;
+  movement->walkAnimClock = (!movement->playerMoving && movement->walkPath.empty()) ? 0.0 : movement->walkAnimClock + dt;
   if (session) {
     const long long id = session->ownIdKnown ? static_cast<long long>(session->ownEntityId)
                          : session->ownLookId > 0 ? session->ownLookId
                                                   : 0;
     if (id != 0) {
-      if (ownAnimClock == 0.0) ownAnimClock = static_cast<double>(id % 997) * 0.37;
-      ownAnimClock += dt;
+      if (movement->ownAnimClock == 0.0) movement->ownAnimClock = static_cast<double>(id % 997) * 0.37;
+      movement->ownAnimClock += dt;
     }
   }
 
   // 14. Countdowns: the view refresh's dimming, the turn wait, the step
   // block and the attack cooldown.
-  if (refreshPending) {
-    refreshTimeout -= dt;
-    if (refreshTimeout <= 0.0) refreshPending = false;
+  if (mapData->refreshPending) {
+    mapData->refreshTimeout -= dt;
+    if (mapData->refreshTimeout <= 0.0) mapData->refreshPending = false;
   }
-  if (turnWait > 0.0) turnWait -= dt;
-  if (stepBlockTimer > 0.0) stepBlockTimer -= dt;
-  if (attackCooldown > 0.0) attackCooldown -= dt;
+  if (movement->turnWait > 0.0) movement->turnWait -= dt;
+  if (movement->stepBlockTimer > 0.0) movement->stepBlockTimer -= dt;
+  if (movement->attackCooldown > 0.0) movement->attackCooldown -= dt;
 
   // 15. The attack.
-  const bool canAct = connected && !logoutConfirmOpen && !noticeBoxOpen && !throwConfirm.open && !npcDialog.open &&
-                      !shop.open && !paperPopup.open && !boards.open && !mail.open && !trade.exchange.open &&
-                      !trade.creation.open && !textEntryActive && !walkingLocked &&
-                      !cutsceneCoversScreen(cutscenePlayer);
-  const bool attackWanted = canAct && (held(SDL_SCANCODE_SPACE) || attackHeld);
-  lastSentActionAge += dt;
-  if (session && session->ownActionCounter != ownActionSeen) {
-    ownActionSeen = session->ownActionCounter;
+  const bool canAct = connected && !confirmations->logoutConfirmOpen && !confirmations->noticeBoxOpen && !throwConfirm->open && !npcDialog->open &&
+                      !shop->open && !paperPopup->open && !boards->open && !mail->open && !trade->exchange.open &&
+                      !trade->creation.open && !chat->textEntryActive && !walkingLocked &&
+                      !cutsceneCoversScreen(*cutscenePlayer);
+  const bool attackWanted = canAct && (held(SDL_SCANCODE_SPACE) || movement->attackHeld);
+  movement->lastSentActionAge += dt;
+  if (session && session->ownActionCounter != movement->ownActionSeen) {
+    movement->ownActionSeen = session->ownActionCounter;
     const int action = session->ownAction;
-    if (action == lastSentAction && lastSentActionAge <= kActionEchoSeconds) {
+    if (action == movement->lastSentAction && movement->lastSentActionAge <= kActionEchoSeconds) {
       // The server's echo of the attack already shown.
-      lastSentAction = 0;
+      movement->lastSentAction = 0;
     } else {
-      const ActionPose pose = actionPose(action, facing);
+      const ActionPose pose = actionPose(action, movement->facing);
       if (pose.valid || action == 1) {
         double seconds = pose.valid && pose.seconds > 0.0 ? pose.seconds : session->ownActionSeconds;
         if (seconds < 0.01) seconds = kDefaultActionSeconds;
-        attackAction = action;
-        attackDuration = seconds;
-        attackElapsed = 0.0;
+        movement->attackAction = action;
+        movement->attackDuration = seconds;
+        movement->attackElapsed = 0.0;
         if (pose.soundId > 0) playSound(pose.soundId);
       }
     }
   }
-  if (attackDuration > 0.0) {
-    attackDuration -= dt;
-    attackElapsed += dt;
-    if (attackDuration <= 0.0) {
-      if (attackAction == 1) attackCooldown = kAttackCooldownSeconds;
-      attackAction = 0;
-      attackElapsed = 0.0;
+  if (movement->attackDuration > 0.0) {
+    movement->attackDuration -= dt;
+    movement->attackElapsed += dt;
+    if (movement->attackDuration <= 0.0) {
+      if (movement->attackAction == 1) movement->attackCooldown = kAttackCooldownSeconds;
+      movement->attackAction = 0;
+      movement->attackElapsed = 0.0;
     }
   }
-  if (attackWanted && attackDuration <= 0.0 && attackCooldown <= 0.0) {
+  if (attackWanted && movement->attackDuration <= 0.0 && movement->attackCooldown <= 0.0) {
     session->sendAttack();
-    attackAction = 1;
-    attackDuration = kAttackSeconds;
-    attackElapsed = 0.0;
-    attackHeld = false;
-    lastSentAction = 1;
-    lastSentActionAge = 0.0;
+    movement->attackAction = 1;
+    movement->attackDuration = kAttackSeconds;
+    movement->attackElapsed = 0.0;
+    movement->attackHeld = false;
+    movement->lastSentAction = 1;
+    movement->lastSentActionAge = 0.0;
   }
-  if (!canAct) attackHeld = false;
+  if (!canAct) movement->attackHeld = false;
 
   // 16. The camera follows the player.
-  if (camera && (playerTileKnown || !connected)) {
-    const int px = static_cast<int>(playerPixelX);
-    const int py = static_cast<int>(playerPixelY);
-    const bool moved = px != cameraFollowX || py != cameraFollowY;
-    cameraFollowX = px;
-    cameraFollowY = py;
-    followPlayer(*camera, cameraDetached, ctrlHeld, px, py, moved);
+  if (camera && (movement->playerTileKnown || !connected)) {
+    const int px = static_cast<int>(movement->playerPixelX);
+    const int py = static_cast<int>(movement->playerPixelY);
+    const bool moved = px != movement->cameraFollowX || py != movement->cameraFollowY;
+    movement->cameraFollowX = px;
+    movement->cameraFollowY = py;
+    followPlayer(*camera, movement->cameraDetached, ctrlHeld, px, py, moved);
   }
 }
 
@@ -316,14 +330,14 @@ bool Application::handleMovementKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
   const SDL_Keysym& key = event.key.keysym;
   const bool repeated = event.key.repeat != 0;
-  if (key.scancode == SDL_SCANCODE_ESCAPE && cameraDetached) {
-    cameraDetached = false;
-    if (camera) camera->centerOn(static_cast<int>(playerPixelX), static_cast<int>(playerPixelY));
+  if (key.scancode == SDL_SCANCODE_ESCAPE && movement->cameraDetached) {
+    movement->cameraDetached = false;
+    if (camera) camera->centerOn(static_cast<int>(movement->playerPixelX), static_cast<int>(movement->playerPixelY));
     return true;
   }
   if (key.scancode == SDL_SCANCODE_SPACE && (key.mod & (KMOD_CTRL | KMOD_ALT)) == 0 && !repeated && session &&
       session->connected) {
-    attackHeld = true;
+    movement->attackHeld = true;
     return true;
   }
   return false;

@@ -5,7 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/actors/actors_state.h"
+#include "client/hud/login_screens_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/cursor_state.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
+#include "client/world/world_effects_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -45,26 +57,26 @@ void Application::render() {
 }
 
 void Application::chooseSystemCursor() {
-  if (systemCursorFramesReady && !systemCursorFrames.empty()) {
-    int index = static_cast<int>(cursorClock * 12.0) % 8;
+  if (cursors->systemCursorFramesReady && !cursors->systemCursorFrames.empty()) {
+    int index = static_cast<int>(cursors->cursorClock * 12.0) % 8;
     if (index < 0) index += 8;
-    if (index != systemCursorIndex) {
-      SDL_SetCursor(systemCursorFrames[static_cast<size_t>(index)]);
-      currentCursor = systemCursorFrames[static_cast<size_t>(index)];
-      systemCursorIndex = index;
+    if (index != cursors->systemCursorIndex) {
+      SDL_SetCursor(cursors->systemCursorFrames[static_cast<size_t>(index)]);
+      cursors->currentCursor = cursors->systemCursorFrames[static_cast<size_t>(index)];
+      cursors->systemCursorIndex = index;
     }
-  } else if (!cursorFramesReady) {
-    SDL_Cursor* wanted = plainCursor ? plainCursor : uiCursor;
-    if (wanted && wanted != currentCursor) {
+  } else if (!cursors->cursorFramesReady) {
+    SDL_Cursor* wanted = cursors->plainCursor ? cursors->plainCursor : cursors->uiCursor;
+    if (wanted && wanted != cursors->currentCursor) {
       SDL_SetCursor(wanted);
-      currentCursor = wanted;
+      cursors->currentCursor = wanted;
     }
   }
 }
 
 void Application::renderSplash() {
-  if (splashTexture) {
-    renderer->drawScaled(*splashTexture, 0, 0, kCanvasWidth, kCanvasHeight);
+  if (loginScreens->splashTexture) {
+    renderer->drawScaled(*loginScreens->splashTexture, 0, 0, kCanvasWidth, kCanvasHeight);
   } else {
     renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, kSplashBackground);
   }
@@ -84,7 +96,7 @@ void Application::renderGame() {
     renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0xFF000000u);
     if (!drawLocalPlayer()) drawLocalPlayerMarker();
   }
-  if (refreshPending) renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0x50000000u);
+  if (mapData->refreshPending) renderer->fillRect(0, 0, kGameView.w, kGameView.h, 0x50000000u);
   renderDarkness();
   SDL_RenderSetViewport(renderer->get(), nullptr);
 
@@ -97,14 +109,14 @@ void Application::renderGame() {
   renderMemoryOverlay();
 
   // Windows over the game, later drawn on top.
-  if (logoutConfirmOpen) renderLogoutConfirm();
+  if (confirmations->logoutConfirmOpen) renderLogoutConfirm();
   renderLinkDialog();
   renderNpcDialog();
   renderShop();
   renderPaperPopup();
   renderExchange();
   renderCreation();
-  if (throwConfirm.open) renderThrowConfirm();
+  if (throwConfirm->open) renderThrowConfirm();
   renderNoticeBox();
   renderItemTooltip();
   renderDraggedItem();  // over every window
@@ -112,21 +124,21 @@ void Application::renderGame() {
 
   drawAnimatedCursor();
 
-  if (screenFlash > 0.0) {
-    const double u = std::clamp(screenFlash / 0.12, 0.0, 1.0) * 1.6667;
+  if (worldEffects->screenFlash > 0.0) {
+    const double u = std::clamp(worldEffects->screenFlash / 0.12, 0.0, 1.0) * 1.6667;
     const long alpha = std::lround(std::min(u, 1.0) * 255.0);
     if (alpha > 1) renderer->fillRect(0, 0, kCanvasWidth, kCanvasHeight, rgba(255, 255, 255, static_cast<Uint8>(std::min(alpha, 255L))));
   }
 }
 
 void Application::renderWorld() {
-  selfRectValid = false;
-  drawRecords.clear();
-  actorPickRects.clear();
-  groundItemPickRects.clear();
-  fallbackPickRects.clear();
-  labelAnchors.clear();
-  const bool haveMap = mapFile && camera && mapFile->width > 0 && mapFile->height > 0;
+  mapScene->selfRectValid = false;
+  mapScene->drawRecords.clear();
+  actors->actorPickRects.clear();
+  actors->groundItemPickRects.clear();
+  actors->fallbackPickRects.clear();
+  actors->labelAnchors.clear();
+  const bool haveMap = mapData->mapFile && camera && mapData->mapFile->width > 0 && mapData->mapFile->height > 0;
   const int shakeX = camera ? camera->shakeOffsetX() : 0;
   const int shakeY = camera ? camera->shakeOffsetY() : 0;
   const int camX = camera ? camera->x() : 0;
@@ -136,21 +148,21 @@ void Application::renderWorld() {
     const int m = camera->shakeMarginTiles(kTile);
     const int firstCol = std::max(camX / kTile - m, 0);
     const int firstRow = std::max(camY / kTile - m, 0);
-    const int lastCol = std::min((camX + camera->viewWidth()) / kTile + m, mapFile->width - 1);
-    const int lastRow = std::min((camY + camera->viewHeight()) / kTile + m, mapFile->height - 1);
-    const size_t cells = static_cast<size_t>(mapFile->width) * static_cast<size_t>(mapFile->height);
-    const bool sceneReady = cellTextures.size() == cells && objectSlices.size() == cells;
+    const int lastCol = std::min((camX + camera->viewWidth()) / kTile + m, mapData->mapFile->width - 1);
+    const int lastRow = std::min((camY + camera->viewHeight()) / kTile + m, mapData->mapFile->height - 1);
+    const size_t cells = static_cast<size_t>(mapData->mapFile->width) * static_cast<size_t>(mapData->mapFile->height);
+    const bool sceneReady = mapScene->cellTextures.size() == cells && mapScene->objectSlices.size() == cells;
 
     if (sceneReady) {
       // Ground is drawn at once; object slices become records, drawn after
       // the sort with the actors.
       for (int row = firstRow; row <= lastRow; ++row) {
         for (int col = firstCol; col <= lastCol; ++col) {
-          const size_t cell = static_cast<size_t>(row) * mapFile->width + col;
-          if (const Texture* ground = cellTextures[cell]) {
+          const size_t cell = static_cast<size_t>(row) * mapData->mapFile->width + col;
+          if (const Texture* ground = mapScene->cellTextures[cell]) {
             renderer->draw(*ground, col * kTile + shakeX - camX, row * kTile + shakeY - camY);
           }
-          for (const ObjectSlice& slice : objectSlices[cell]) {
+          for (const ObjectSlice& slice : mapScene->objectSlices[cell]) {
             if (!slice.texture) continue;
             const int anchorRow = slice.baseRow >= 0 ? slice.baseRow : row;
             DrawRecord r;
@@ -162,7 +174,7 @@ void Application::renderWorld() {
             r.y = slice.offsetY + row * kTile + shakeY - camY;
             r.w = slice.texture->width();
             r.h = slice.texture->height();
-            drawRecords.push_back(r);
+            mapScene->drawRecords.push_back(r);
           }
         }
       }
@@ -178,24 +190,24 @@ void Application::renderWorld() {
       DrawRecord r;
       r.key = e.kind == 3 ? e.drawY : e.drawY + 4;
       r.entity = &e;
-      drawRecords.push_back(r);
+      mapScene->drawRecords.push_back(r);
     }
   }
   if (haveMap) {
-    for (const MobEffect& effect : mobEffects) {
+    for (const MobEffect& effect : actors->mobEffects) {
       DrawRecord r;
       r.key = effect.y + 4;
       r.mobEffect = &effect;
-      drawRecords.push_back(r);
+      mapScene->drawRecords.push_back(r);
     }
   }
   if (camera) {
     DrawRecord player;
-    player.key = playerPixelY + 4;
+    player.key = movement->playerPixelY + 4;
     player.localPlayer = true;
-    drawRecords.push_back(player);
+    mapScene->drawRecords.push_back(player);
   }
-  std::stable_sort(drawRecords.begin(), drawRecords.end(), [](const DrawRecord& a, const DrawRecord& b) {
+  std::stable_sort(mapScene->drawRecords.begin(), mapScene->drawRecords.end(), [](const DrawRecord& a, const DrawRecord& b) {
     if (a.key != b.key) return a.key < b.key;
     return a.object && !b.object;
   });
@@ -205,7 +217,7 @@ void Application::renderWorld() {
     renderPathDots();
     renderDustPuffs();
   }
-  for (const DrawRecord& r : drawRecords) {
+  for (const DrawRecord& r : mapScene->drawRecords) {
     if (r.object) {
       drawObjectSlice(r);
     } else if (r.localPlayer) {
@@ -233,16 +245,16 @@ void Application::renderWorld() {
 }
 
 void Application::drawLocalPlayerMarker() {
-  if (!camera || !playerMarkerTexture) return;
-  const int w = playerMarkerTexture->width();
-  const int h = playerMarkerTexture->height();
-  const int x = static_cast<int>(playerPixelX) - w / 2 + camera->shakeOffsetX() - camera->x();
-  const int y = static_cast<int>(playerPixelY) - h / 2 + camera->shakeOffsetY() - camera->y();
-  renderer->draw(*playerMarkerTexture, x, y);
-  selfRect = SDL_Rect{x, y, w, h};
-  selfFootX = x + w / 2;
-  selfFootY = y + h;
-  selfRectValid = true;
+  if (!camera || !mapScene->playerMarkerTexture) return;
+  const int w = mapScene->playerMarkerTexture->width();
+  const int h = mapScene->playerMarkerTexture->height();
+  const int x = static_cast<int>(movement->playerPixelX) - w / 2 + camera->shakeOffsetX() - camera->x();
+  const int y = static_cast<int>(movement->playerPixelY) - h / 2 + camera->shakeOffsetY() - camera->y();
+  renderer->draw(*mapScene->playerMarkerTexture, x, y);
+  mapScene->selfRect = SDL_Rect{x, y, w, h};
+  mapScene->selfFootX = x + w / 2;
+  mapScene->selfFootY = y + h;
+  mapScene->selfRectValid = true;
 }
 
 }  // namespace tavrin::core

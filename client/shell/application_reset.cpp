@@ -1,47 +1,80 @@
 // Back to "no game in progress": what belongs to one game session goes,
 // what outlives sessions (window, renderer, caches, settings, fonts, the
 // remembered NPC positions) stays.
+#include "client/actors/actors_state.h"
+#include "client/audio/music_player.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/group_tab_state.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/spells_tab_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/shell/timed_requests_state.h"
+#include "client/windows/confirmations.h"
 #include "client/world/map_cache_file.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/world_map.h"
 
 namespace tavrin::core {
 
 void Application::resetSession() {
   // The map: an edited one goes to its cache file first.
-  if (mapChanged) {
+  if (mapData->mapChanged) {
     try {
-      saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
+      saveMapCache(kMapCacheFolder, mapData->mapFile.get(), mapData->currentMapId, mapData->mapChanged);
     } catch (...) {
       // A failed save loses only that map's edits.
     }
   }
-  mapFile.reset();
-  cellTextures.clear();
-  objectSlices.clear();
-  sceneQueue.clear();
-  mapRequestQueue.clear();
+  mapData->mapFile.reset();
+  mapScene->cellTextures.clear();
+  mapScene->objectSlices.clear();
+  mapScene->sceneQueue.clear();
+  mapData->mapRequestQueue.clear();
 
   // The chat line and its prompt.
-  textEntryActive = false;
-  textEntryText.clear();
-  textEntryPromptKind = 0;
-  suppressNextText = false;
-  speechBubbles.clear();
+  chat->textEntryActive = false;
+  chat->textEntryText.clear();
+  chat->textEntryPromptKind = 0;
+  chat->suppressNextText = false;
+  actors->speechBubbles.clear();
   resetChatSession();
-  // The group page asks for its members at once in the next session.
-  groupRefreshTimer = 0.0;
+
+  // Drags of the items and spells pages end here: a button held across the
+  // reset must not drop or swap anything of the next session when it is let
+  // go. The pending spell goes with targeting below.
+  inventoryTab->pressedItemSlot = 0;
+  inventoryTab->itemDragMoved = false;
+  inventoryTab->inventoryEdgeScrollTimer = 0.0;
+  inventoryTab->inventorySlotArea = SDL_Rect{0, 0, 0, 0};
+  spellsTab->pressedSpellSlot = 0;
+  spellsTab->spellDragMoved = false;
+  spellsTab->spellEdgeScrollTimer = 0.0;
+  spellsTab->spellSlotArea = SDL_Rect{0, 0, 0, 0};
+  spellsTab->castFlashSlot = 0;
+  spellsTab->castFlashAge = 0.0;
+  spellsTab->spellSlotRects.clear();
+
+  // The group page: its thumb drag ends (expansion and scroll stay, as for
+  // the other pages); it asks for its members at once in the next session.
+  groupTab->groupThumbDragging = false;
+  groupTab->groupDragStartY = 0;
+  groupTab->groupDragStartScroll = 0;
+  timedRequests->groupRefreshTimer = 0.0;
   forgetTargeting();
 
   // Throw confirmation; a prompt received before the reset does not open it.
-  throwConfirm.open = false;
-  throwConfirm.slot = 0;
-  throwConfirm.yesRect = SDL_Rect{0, 0, 0, 0};
-  throwConfirm.noRect = SDL_Rect{0, 0, 0, 0};
-  if (session) throwConfirm.seenCounter = session->throwPromptCounter;
+  throwConfirm->open = false;
+  throwConfirm->slot = 0;
+  throwConfirm->yesRect = SDL_Rect{0, 0, 0, 0};
+  throwConfirm->noRect = SDL_Rect{0, 0, 0, 0};
+  if (session) throwConfirm->seenCounter = session->throwPromptCounter;
 
   // World map; a record received before the reset does not open it.
   closeWorldMap();
-  if (session) worldMap.seenCounter = session->worldMapCounter;
+  if (session) worldMap->seenCounter = session->worldMapCounter;
   // The NPC dialog, the merchant window and the paper popup close; records
   // received before the reset do not open them.
   resetNpcWindows();
@@ -49,17 +82,20 @@ void Application::resetSession() {
   resetTradeWindows();
   // Another player's look is left; a profile that came before the reset
   // does not open it again.
-  leaveOtherLook(userLook);
-  userLook.otherDescScroll = 0;
-  if (session) userLook.otherProfileSeen = session->otherProfileCounter;
+  leaveOtherLook(*userLook);
+  userLook->otherDescScroll = 0;
+  if (session) userLook->otherProfileSeen = session->otherProfileCounter;
 
-  currentMapId = -1;
+  mapData->currentMapId = -1;
+  // The confirmed tile and its counter copy, the planned path and the
+  // running step.
+  forgetPlayerPosition();
   if (session) session->entities.clear();
 
-  refreshWanted = false;
-  mapChanged = false;  // also when the save above failed: the map is gone
-  mapAutosaveTimer = 0.0;
-  if (music.player) music.player->stop();
+  mapData->refreshWanted = false;
+  mapData->mapChanged = false;  // also when the save above failed: the map is gone
+  mapData->mapAutosaveTimer = 0.0;
+  if (music->player) music->player->stop();
 }
 
 }  // namespace tavrin::core

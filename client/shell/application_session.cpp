@@ -1,7 +1,14 @@
 // The application's side of the map-server session: the reaction to a lost
 // connection, the item metadata upkeep and the session queries of the
 // interface.
+#include "client/hud/chat_state.h"
+#include "client/hud/login_screens_state.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
 #include "client/shell/application.h"
+#include "client/shell/item_metadata_state.h"
+#include "client/windows/confirmations_state.h"
+#include "client/world/movement_state.h"
 
 namespace tavrin::core {
 
@@ -21,37 +28,37 @@ void Application::onConnectionLost() {
   networkStatusText = "Disconnected from server (connection lost)";
   screenState = kScreenLogin;
   // As on leaving the game: the ID stays, the password goes.
-  loginPassword.clear();
-  loginPasswordCaret = TextCaret{};
-  logoutConfirmOpen = false;
-  noticeBoxOpen = false;
-  noticeQueue.clear();
-  loginFormOpen = false;
-  loginFormMessage.clear();
-  disconnectedNoticeShown = true;
-  if (loginMusic) Mix_PlayMusic(loginMusic, -1);
+  loginScreens->loginPassword.clear();
+  loginScreens->loginPasswordCaret = TextCaret{};
+  confirmations->logoutConfirmOpen = false;
+  confirmations->noticeBoxOpen = false;
+  confirmations->noticeQueue.clear();
+  loginScreens->loginFormOpen = false;
+  loginScreens->loginFormMessage.clear();
+  confirmations->disconnectedNoticeShown = true;
+  if (loginScreens->loginMusic) Mix_PlayMusic(loginScreens->loginMusic, -1);
 }
 
 void Application::loadItemMetadata() {
-  net::loadItemMetadata(metadataSync, itemMetadata, metaCacheFile);
+  net::loadItemMetadata(metadataCache->metadataSync, metadataCache->itemMetadata, metadataCache->metaCacheFile);
 }
 
 void Application::syncItemMetadata() {
   if (!session) return;
-  if (net::syncItemMetadata(metadataSync, itemMetadata, *session, metaCacheFile)) {
+  if (net::syncItemMetadata(metadataCache->metadataSync, metadataCache->itemMetadata, *session, metadataCache->metaCacheFile)) {
     appendMessageLog("Item data updated.");
   }
 }
 
 void Application::saveItemMetadataAtShutdown() {
-  net::saveItemMetadataIfChanged(metadataSync, metaCacheFile);
+  net::saveItemMetadataIfChanged(metadataCache->metadataSync, metadataCache->metaCacheFile);
 }
 
 bool Application::entityWorldPosition(std::uint32_t entityId, double& x, double& y) const {
   if (!session) return false;
   if (session->ownIdKnown && entityId == session->ownEntityId) {
-    x = playerPixelX;
-    y = playerPixelY;
+    x = movement->playerPixelX;
+    y = movement->playerPixelY;
     return true;
   }
   const auto found = session->entities.find(entityId);
@@ -76,12 +83,12 @@ int Application::ownEntityId() const {
 
 void Application::appendMessageLog(const std::string& text) {
   if (text.empty()) return;
-  messageLog.push_back(text);
-  if (messageLog.size() > kMessageLogLines) {
-    messageLog.erase(messageLog.begin(),
-                     messageLog.begin() + static_cast<std::ptrdiff_t>(messageLog.size() - kMessageLogLines));
+  chat->messageLog.push_back(text);
+  if (chat->messageLog.size() > kMessageLogLines) {
+    chat->messageLog.erase(chat->messageLog.begin(),
+                     chat->messageLog.begin() + static_cast<std::ptrdiff_t>(chat->messageLog.size() - kMessageLogLines));
   }
-  ++messageLogCounter;
+  ++chat->messageLogCounter;
 }
 
 }  // namespace tavrin::core

@@ -3,8 +3,31 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include "client/actors/actors_state.h"
+#include "client/actors/paperdoll_state.h"
+#include "client/actors/ridings_state.h"
+#include "client/assets/tile_set.h"
+#include "client/assets/tile_tables.h"
+#include "client/assets/ui_archive_set.h"
+#include "client/audio/music_player.h"
+#include "client/audio/sound_effects_state.h"
+#include "client/hud/login_screens_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
+#include "client/render/font.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
+#include "client/render/window.h"
 #include "client/shell/application.h"
+#include "client/shell/cursor_state.h"
+#include "client/shell/settings_store.h"
+#include "client/world/camera.h"
+#include "client/world/combat_feedback_state.h"
+#include "client/world/lighting_state.h"
 #include "client/world/map_cache_file.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/world_map.h"
 #include "config/build_settings.h"
 
 namespace tavrin::core {
@@ -12,7 +35,7 @@ namespace tavrin::core {
 void Application::saveForExit() noexcept {
   // 1. The edited map goes to its cache file.
   try {
-    if (mapChanged) saveMapCache(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged);
+    if (mapData->mapChanged) saveMapCache(kMapCacheFolder, mapData->mapFile.get(), mapData->currentMapId, mapData->mapChanged);
   } catch (...) {
     // A failed save only loses that data.
   }
@@ -22,7 +45,7 @@ void Application::saveForExit() noexcept {
   if (settingsLoaded) {
     try {
       saveUiOptions();
-      settings.save(config::kSettingsPath, config::kFileMaskByte);
+      settings->save(config::kSettingsPath, config::kFileMaskByte);
     } catch (...) {
     }
   }
@@ -51,28 +74,28 @@ void Application::shutdown() noexcept {
 
   // 5. Game state holding textures. Pointers into the texture cache are
   // only forgotten; the cache destroys what they point at.
-  playerMarkerTexture = nullptr;
-  lightTexture.reset();
-  drawRecords.clear();
-  actorPickRects.clear();
-  groundItemPickRects.clear();
-  fallbackPickRects.clear();
-  labelAnchors.clear();
-  labelCache.clear();
+  mapScene->playerMarkerTexture = nullptr;
+  lighting->lightTexture.reset();
+  mapScene->drawRecords.clear();
+  actors->actorPickRects.clear();
+  actors->groundItemPickRects.clear();
+  actors->fallbackPickRects.clear();
+  actors->labelAnchors.clear();
+  actors->labelCache.clear();
   // The status page's labels and legend lines.
-  for (StatLabel& label : userLook.statLabels) label = StatLabel{};
-  userLook.legendLineTextures.clear();
-  splashTexture = nullptr;
-  loginBackgroundTexture = nullptr;
-  loginButtonTexture = nullptr;
-  dialogBoxTexture = nullptr;
+  for (StatLabel& label : userLook->statLabels) label = StatLabel{};
+  userLook->legendLineTextures.clear();
+  loginScreens->splashTexture = nullptr;
+  loginScreens->loginBackgroundTexture = nullptr;
+  loginScreens->loginButtonTexture = nullptr;
+  loginScreens->dialogBoxTexture = nullptr;
   releaseWorldMapTextures();
-  worldMap.symbols = {};
-  cursorFrames.clear();
-  cursorFramesReady = false;
-  mapFile.reset();
-  cellTextures.clear();
-  objectSlices.clear();
+  worldMap->symbols = {};
+  cursors->cursorFrames.clear();
+  cursors->cursorFramesReady = false;
+  mapData->mapFile.reset();
+  mapScene->cellTextures.clear();
+  mapScene->objectSlices.clear();
   objectTable.reset();
   objectTiles.reset();
   groundTiles.reset();
@@ -80,7 +103,7 @@ void Application::shutdown() noexcept {
 
   // 6. Interface state: speech bubbles, the chat log, chat line and message
   // pane, the server notice lines.
-  speechBubbles.clear();
+  actors->speechBubbles.clear();
   releaseChatTextures();
   releaseNoticeTextures();
 
@@ -98,20 +121,20 @@ void Application::shutdown() noexcept {
   // 8. The floating texts, the composed character textures (owned by the
   // cache: only the records go), the character part library, and the HUD's
   // labels and pages.
-  floatingTexts.clear();
-  characterSprites.clear();
-  characterCycles.clear();
-  characterParts.reset();
+  combat->floatingTexts.clear();
+  paperdolls->characterSprites.clear();
+  paperdolls->characterCycles.clear();
+  paperdolls->characterParts.reset();
   releaseHudTextures();
 
   // 9. Actor and effect frames and the ghost pictures: records into the
   // cache; the monster and mount renderers with them; the item graphics
   // (icon records, item sprite, palette, table and archive).
-  actorTextureCache.clear();
+  actors->actorTextureCache.clear();
   clearEffectTextures();
-  ghostTextures.clear();
-  mobRenderer.reset();
-  ridingsRenderer.reset();
+  ridings->ghostTextures.clear();
+  actors->mobRenderer.reset();
+  ridings->ridingsRenderer.reset();
   releaseItemGraphics();
 
   // 10. Texture cache, renderer, window. A texture some member still holds
@@ -147,15 +170,15 @@ void Application::shutdown() noexcept {
 }
 
 void Application::releaseAudio() {
-  music.player.reset();  // unhooks itself from the mixer
-  if (loginMusic) {
+  music->player.reset();  // unhooks itself from the mixer
+  if (loginScreens->loginMusic) {
     Mix_HaltMusic();
-    Mix_FreeMusic(loginMusic);
-    loginMusic = nullptr;
+    Mix_FreeMusic(loginScreens->loginMusic);
+    loginScreens->loginMusic = nullptr;
   }
-  loginMusicBytes.clear();
-  loginMusicBytes.shrink_to_fit();
-  for (auto& chunk : uiSounds) {
+  loginScreens->loginMusicBytes.clear();
+  loginScreens->loginMusicBytes.shrink_to_fit();
+  for (auto& chunk : soundEffects->uiSounds) {
     if (chunk) Mix_FreeChunk(chunk);
     chunk = nullptr;
   }

@@ -1,6 +1,8 @@
 // The Application's interface text metrics and the per-frame texture trim.
+#include "client/actors/paperdoll_state.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
+#include "client/world/world_effects_state.h"
 
 namespace tavrin::core {
 
@@ -23,7 +25,7 @@ std::string Application::fitTextEllipsis(const std::string& text, int maxWidth) 
 }
 
 void Application::trimTextureCaches() {
-  tavrin::trimTextureCaches(textures.get(), characterSprites, effectTextures, frameNumber);
+  tavrin::trimTextureCaches(textures.get(), paperdolls->characterSprites, worldEffects->effectTextures, frameNumber);
 }
 
 }  // namespace tavrin::core

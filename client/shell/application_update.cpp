@@ -5,9 +5,23 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/audio/sound_effects_state.h"
+#include "client/hud/login_dialogs.h"
+#include "client/hud/login_screens_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
+#include "client/shell/cursor_state.h"
+#include "client/shell/memory_overlay_state.h"
+#include "client/shell/settings_store.h"
+#include "client/shell/timed_requests_state.h"
+#include "client/world/camera.h"
+#include "client/world/lighting_state.h"
 #include "client/world/map_cache_file.h"
+#include "client/world/map_data_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
 #include "config/build_settings.h"
 
 namespace tavrin::core {
@@ -16,10 +30,10 @@ void Application::update(double dt) {
   cycleClock += dt;
   animationClock += dt;
   updateTargetFlash(dt);
-  pathClock += dt;
+  movement->pathClock += dt;
   clock += dt;
   syncItemMetadata();
-  if (unreachableTimer > 0.0) unreachableTimer -= dt;
+  if (movement->unreachableTimer > 0.0) movement->unreachableTimer -= dt;
 
   if (leaving) {
     leaveTimer += dt;
@@ -27,19 +41,19 @@ void Application::update(double dt) {
     return;
   }
 
-  cursorClock += dt;
+  cursors->cursorClock += dt;
   // On every screen: a dragged item or spell scrolls its list at the list's
   // edges, the spells tab's flash fades, the new character preview turns.
   updateInventoryEdgeScroll(dt);
   updateSpellsTab(dt);
-  if (newCharacterScreen.open) newCharacterScreen.clock += dt;
+  if (newCharacterScreen->open) newCharacterScreen->clock += dt;
 
   if (screenState == kScreenSplash) return;
   if (screenState == kScreenLogin || screenState == kScreenLoggingIn) {
-    caretBlinkTimer += dt;
-    if (caretBlinkTimer >= 0.5) {
-      caretBlinkTimer = 0.0;
-      caretVisible = !caretVisible;
+    loginScreens->caretBlinkTimer += dt;
+    if (loginScreens->caretBlinkTimer >= 0.5) {
+      loginScreens->caretBlinkTimer = 0.0;
+      loginScreens->caretVisible = !loginScreens->caretVisible;
     }
     return;
   }
@@ -50,17 +64,17 @@ void Application::update(double dt) {
 // did in the same frame. Steps of windows and features this client does
 // not have yet are marked where they belong.
 void Application::updateInGame(double dt) {
-  if (!session || session->diagnosticsLevel <= 0) memoryOverlayOpen = false;
+  if (!session || session->diagnosticsLevel <= 0) memoryOverlay->memoryOverlayOpen = false;
   // No map yet: the session was reset, the old position no longer counts.
-  if (currentMapId < 0) forgetPlayerPosition();
+  if (mapData->currentMapId < 0) forgetPlayerPosition();
 
   // The link dialog shows what the previous frame received, before the pump.
   updateLinkDialog();
   // The overlay's figures, twice a second while it is open.
-  if (memoryOverlayOpen) {
-    memoryStatsTimer += dt;
-    if (memoryStatsTimer >= 0.5 || memoryStats.workingSetBytes == 0) {
-      memoryStatsTimer = 0.0;
+  if (memoryOverlay->memoryOverlayOpen) {
+    memoryOverlay->memoryStatsTimer += dt;
+    if (memoryOverlay->memoryStatsTimer >= 0.5 || memoryOverlay->memoryStats.workingSetBytes == 0) {
+      memoryOverlay->memoryStatsTimer = 0.0;
       refreshMemoryStats();
     }
   }
@@ -82,17 +96,17 @@ void Application::updateInGame(double dt) {
   updateCutscene(dt);
   updateHudTimer(dt);
 
-  lightClock += dt;
+  lighting->lightClock += dt;
 
   // Darkness eases toward the map's light; a new map id jumps to it.
   if (session && session->mapInfoValid) {
     const double target = fadeAlpha(session->mapLight);
-    if (session->mapId != darknessMapId) {
-      darknessMapId = session->mapId;
-      darkness = target;
+    if (session->mapId != lighting->darknessMapId) {
+      lighting->darknessMapId = session->mapId;
+      lighting->darkness = target;
     } else {
       const double step = 320.0 * dt;
-      darkness = darkness < target ? std::min(darkness + step, target) : std::max(darkness - step, target);
+      lighting->darkness = lighting->darkness < target ? std::min(lighting->darkness + step, target) : std::max(lighting->darkness - step, target);
     }
   }
 
@@ -113,24 +127,24 @@ void Application::updateInGame(double dt) {
 
   if (camera && session) {
     updateScreenShake(*camera, ShakeRequest{session->shakeCounter, session->shakeAmplitude, session->shakeMillis},
-                      shakeCounterSeen, options[kOptionScreenShake], dt);
+                      timedRequests->shakeCounterSeen, options[kOptionScreenShake], dt);
   }
 
   // Entity names, at most every 0.5 s, and not once the session has given
   // up asking on this map; the wanted flag is used up only by a request
   // that went out.
   if (session && session->connected && session->mapInfoValid) {
-    namesRequestTimer += dt;
-    if (session->namesWanted && !session->namesGivenUp && namesRequestTimer >= 0.5 &&
+    timedRequests->namesRequestTimer += dt;
+    if (session->namesWanted && !session->namesGivenUp && timedRequests->namesRequestTimer >= 0.5 &&
         session->requestEntityNames()) {
       session->namesWanted = false;
-      namesRequestTimer = 0.0;
+      timedRequests->namesRequestTimer = 0.0;
     }
   }
 
   // Drift: the player moved 6 or more cells from the last request centre.
-  if (session && session->connected && session->mapInfoValid && mapRequested && session->positionKnown &&
-      (std::abs(session->playerX - mapRequestCentreX) >= 6 || std::abs(session->playerY - mapRequestCentreY) >= 6)) {
+  if (session && session->connected && session->mapInfoValid && mapData->mapRequested && session->positionKnown &&
+      (std::abs(session->playerX - mapData->mapRequestCentreX) >= 6 || std::abs(session->playerY - mapData->mapRequestCentreY) >= 6)) {
     requestMapAroundPlayer();
   }
   rescanMissingTiles(dt);
@@ -146,9 +160,9 @@ void Application::updateInGame(double dt) {
   postInventoryNotices(dt);
 
   // Refresh after a map change, once the position is known.
-  if (refreshWanted && session && session->connected && session->positionKnown) {
+  if (mapData->refreshWanted && session && session->connected && session->positionKnown) {
     session->requestRefresh();
-    refreshWanted = false;
+    mapData->refreshWanted = false;
   }
 
   updateEntityMotion(dt);
@@ -170,14 +184,14 @@ void Application::updateInGame(double dt) {
 }
 
 void Application::updateGroupRefresh(double dt) {
-  if (sidePanelTab != 3) {  // the group page
-    groupRefreshTimer = 0.0;
+  if (sidePanel->sidePanelTab != 3) {  // the group page
+    timedRequests->groupRefreshTimer = 0.0;
     return;
   }
-  groupRefreshTimer -= dt;
-  if (groupRefreshTimer > 0.0) return;
+  timedRequests->groupRefreshTimer -= dt;
+  if (timedRequests->groupRefreshTimer > 0.0) return;
   if (session && session->connected) session->requestStatusPageMode1();
-  groupRefreshTimer = 5.0;
+  timedRequests->groupRefreshTimer = 5.0;
 }
 
 void Application::takeServerEvents(double dt) {
@@ -185,9 +199,9 @@ void Application::takeServerEvents(double dt) {
   // while sounds are held after a view refresh: those are dropped, not
   // delayed.
   takeDeathEvents(dt);
-  if (soundHoldSeconds > 0.0) soundHoldSeconds -= dt;
+  if (soundEffects->soundHoldSeconds > 0.0) soundEffects->soundHoldSeconds -= dt;
   if (!session) return;
-  if (soundHoldSeconds <= 0.0) {
+  if (soundEffects->soundHoldSeconds <= 0.0) {
     for (const net::SoundEvent& sound : session->soundEvents) playSound(sound.soundId);
   }
   session->soundEvents.clear();
@@ -197,33 +211,33 @@ void Application::updateTimedRequests(double dt) {
   if (!session) return;
   // Follow-up status requests: one every 2 s; a request counts only when it
   // went out.
-  if (statusRequestsPending > 0 && session->connected) {
-    statusRequestTimer += dt;
-    if (statusRequestTimer >= 2.0) {
-      statusRequestTimer = 0.0;
+  if (timedRequests->statusRequestsPending > 0 && session->connected) {
+    timedRequests->statusRequestTimer += dt;
+    if (timedRequests->statusRequestTimer >= 2.0) {
+      timedRequests->statusRequestTimer = 0.0;
       if (session->requestStatusPage()) {
-        --statusRequestsPending;
-        statusRefreshTimer = 0.0;
+        --timedRequests->statusRequestsPending;
+        timedRequests->statusRefreshTimer = 0.0;
       }
     }
   }
   // Status refresh: every 2 s until the page arrived, then every 60 s, and
   // at once when the level changes.
   if (session->connected && session->mapInfoValid) {
-    statusRefreshTimer += dt;
+    timedRequests->statusRefreshTimer += dt;
     const double limit = session->statusPage.valid ? 60.0 : 2.0;
     const int value = session->statusValues.level;
-    if ((value != statusValueSeen || statusRefreshTimer >= limit) && session->requestStatusPage()) {
-      statusRefreshTimer = 0.0;
-      statusValueSeen = value;
+    if ((value != timedRequests->statusValueSeen || timedRequests->statusRefreshTimer >= limit) && session->requestStatusPage()) {
+      timedRequests->statusRefreshTimer = 0.0;
+      timedRequests->statusValueSeen = value;
     }
   }
 }
 
 void Application::updateMapUpkeep(double dt) {
-  minimapRebuildTimer += dt;
-  if (session && currentMapId >= 0) {
-    auto& npcs = knownNpcs[currentMapId];
+  minimap->minimapRebuildTimer += dt;
+  if (session && mapData->currentMapId >= 0) {
+    auto& npcs = minimap->knownNpcs[mapData->currentMapId];
     for (const auto& [id, entity] : session->entities) {
       if (entity.kind != 2 || entity.tileX < 0 || entity.tileX > 4095 || entity.tileY < 0 || entity.tileY > 4095) {
         continue;
@@ -234,9 +248,9 @@ void Application::updateMapUpkeep(double dt) {
       if (!entity.name.empty()) known.name = entity.name;
     }
   }
-  if (mapChanged || minimapMapId != currentMapId) minimapDirty = true;
-  if (minimapDirty && minimapRebuildTimer >= 0.5) {
-    minimapRebuildTimer = 0.0;
+  if (mapData->mapChanged || minimap->minimapMapId != mapData->currentMapId) minimap->minimapDirty = true;
+  if (minimap->minimapDirty && minimap->minimapRebuildTimer >= 0.5) {
+    minimap->minimapRebuildTimer = 0.0;
     rebuildMinimap();
   }
   if (session && session->isIdle() && session->mapInfoValid) requestMapAroundPlayer();
@@ -244,7 +258,7 @@ void Application::updateMapUpkeep(double dt) {
 
 void Application::updateMapCacheFiles(double dt) {
   if (!session) return;
-  updateMapAutosave(kMapCacheFolder, mapFile.get(), currentMapId, mapChanged, mapAutosaveTimer, dt,
+  updateMapAutosave(kMapCacheFolder, mapData->mapFile.get(), mapData->currentMapId, mapData->mapChanged, mapData->mapAutosaveTimer, dt,
                     session->connected);
   if (!session->mapTransferReady) return;
   const MapTransfer transfer{session->mapTransferMapId, session->mapTransferUnchanged, session->mapTransferValue,
@@ -253,10 +267,10 @@ void Application::updateMapCacheFiles(double dt) {
   networkStatusText = stored.statusText;
   // A transfer of the map being shown replaces its grid too, so the next
   // autosave writes the server's map and not the older one.
-  if (stored.written && mapFile && currentMapId == transfer.mapId) {
-    if (auto map = parseCachedMap(transfer.data, mapFile->width, mapFile->height)) {
-      *mapFile = std::move(*map);
-      mapChanged = false;
+  if (stored.written && mapData->mapFile && mapData->currentMapId == transfer.mapId) {
+    if (auto map = parseCachedMap(transfer.data, mapData->mapFile->width, mapData->mapFile->height)) {
+      *mapData->mapFile = std::move(*map);
+      mapData->mapChanged = false;
       buildMapScene();
     }
   }
@@ -266,14 +280,14 @@ void Application::updateMapCacheFiles(double dt) {
 
 void Application::updateSettingsAutosave(double dt) {
   saveUiOptions();
-  if (!settings.dirty()) {
+  if (!settings->dirty()) {
     settingsSaveTimer = 0.0;
     return;
   }
   settingsSaveTimer += dt;
   if (settingsSaveTimer >= 1.5) {
     settingsSaveTimer = 0.0;
-    settings.save(config::kSettingsPath, config::kFileMaskByte);
+    settings->save(config::kSettingsPath, config::kFileMaskByte);
   }
 }
 

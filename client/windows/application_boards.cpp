@@ -3,16 +3,21 @@
 // and post comes from the session's records; the window follows their
 // change counters and never waits.
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/board_windows.h"
-#include "client/windows/npc_dialog.h"
 #include "client/windows/text_boxes.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -29,13 +34,13 @@ constexpr const char* kActionLabels[kBoardActions] = {"View", "Write", "Up", "De
 constexpr int kActionFrames[kBoardActions] = {68, 128, 124, 84, 120, 92, 88};
 
 std::string fitBoardText(Application& app, const std::string& text, int width) {
-  return fitWindowText(text, width, uiTextMeasurer(app));
+  return fitWindowText(text, width, boardTextMeasurer(app));
 }
 
 void closeBoards(Application& app) {
-  app.boards.open = false;
-  app.boards.placement.dragging = false;
-  app.boards.thumbDragging = false;
+  app.boards->open = false;
+  app.boards->placement.dragging = false;
+  app.boards->thumbDragging = false;
 }
 
 bool postSelected(const BoardsWindowState& w) {
@@ -48,7 +53,7 @@ const net::PostList& sessionPostList(const Application& app) {
 }
 
 void askPostList(Application& app, bool fromStart) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   w.waiting = true;
   w.replacePosts = fromStart;
   if (fromStart) w.morePosts = false;
@@ -57,7 +62,7 @@ void askPostList(Application& app, bool fromStart) {
 }
 
 void askBoardList(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   w.waiting = true;
   w.seenBoardList = app.session->boardListCounter;
   app.session->requestBoardList();
@@ -65,7 +70,7 @@ void askBoardList(Application& app) {
 
 // Opens the selected board (the mailbox board opens the mailbox) or post.
 void openBoardEntry(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   if (!app.session || w.selectedRow < 0) return;
   if (w.mode == 0) {
     const std::vector<net::BoardEntry>& boards = app.session->boardList.boards;
@@ -110,7 +115,7 @@ void startComposer(BoardsWindowState& w) {
 }
 
 void sendBoardPost(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   if (!app.session || w.boardId < 0 || w.subject.empty() || w.body.empty()) return;
   const std::string joined = joinPostBody(w.body);
   PostRefusal cause = checkPost(app.session->connected, w.subject, joined);
@@ -131,13 +136,13 @@ void sendBoardPost(Application& app) {
 }
 
 int listCount(const Application& app) {
-  const BoardsWindowState& w = app.boards;
+  const BoardsWindowState& w = *app.boards;
   if (w.mode == 0) return app.session ? static_cast<int>(app.session->boardList.boards.size()) : 0;
   return static_cast<int>(w.posts.size());
 }
 
 void followSession(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   if (!app.session) return;
   net::GameSession& s = *app.session;
   if (s.boardListCounter != w.seenBoardList) {
@@ -164,14 +169,15 @@ void followSession(Application& app) {
 }
 
 void loadBoardArt(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   loadBoardFamilyArt(app, w.artTried, w.plates, kPlateKeys, kPlateSprites, w.buttonArt, kActionNames, kActionFrames);
 }
 
 void drawListRows(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   const SDL_Rect& list = w.listRect;
   const int count = listCount(app);
+  const WidthMeasurer measure = boardTextMeasurer(app);
   w.firstRow = clampFirstRow(w.firstRow, count, w.visibleRows);
   if (w.mode == 1 && wantsNextPostPage(w) && app.session) askPostList(app, false);
   for (int i = 0; i < w.visibleRows && w.firstRow + i < count; ++i) {
@@ -181,61 +187,59 @@ void drawListRows(Application& app) {
     if (selected) app.renderer->fillRect(list.x, ry, list.w, w.rowHeight, kBoardSelectedFill);
     if (w.mode == 0) {
       const net::BoardEntry& b = app.session->boardList.boards[static_cast<std::size_t>(row)];
-      drawWindowTextLine(app, fitBoardText(app, b.name, 366), list.x + 5, ry,
-                        selected ? kBoardSelectedText : kBoardText);
+      drawBoardTextLine(app, fitBoardText(app, b.name, 366), list.x + 5, ry,
+                      selected ? kBoardSelectedText : kBoardText);
       continue;
     }
     const net::PostEntry& p = w.posts[static_cast<std::size_t>(row)];
     const Color colour = selected ? kBoardSelectedText : (p.marked ? kBoardHighlight : kBoardText);
+    // The id ends at x + 34, drawn only when it can be measured.
     const std::string id = std::to_string(p.postId);
-    drawWindowTextLine(app, id, list.x + 34 - app.measureUiText(id), ry, colour);
-    drawWindowTextLine(app, fitBoardText(app, p.author, 76), list.x + 41, ry, colour);
+    if (const int width = measure(id); width > 0) drawBoardTextLine(app, id, list.x + 34 - width, ry, colour);
+    drawBoardTextLine(app, fitBoardText(app, p.author, 76), list.x + 41, ry, colour);
     char date[16];
     std::snprintf(date, sizeof date, "%d/%2d", p.month, p.day);
-    drawWindowTextLine(app, date, list.x + 121, ry, colour);
-    drawWindowTextLine(app, fitBoardText(app, p.subject, list.w - 160), list.x + 153, ry, colour);
+    drawBoardTextLine(app, date, list.x + 121, ry, colour);
+    drawBoardTextLine(app, fitBoardText(app, p.subject, list.w - 160), list.x + 153, ry, colour);
   }
   if (count == 0) {
     const char* empty = w.mode == 0 ? "(no boards)" : "(no posts)";
-    drawWindowTextLine(app, w.waiting ? "Loading..." : empty, list.x + 7, list.y + 5, kBoardText);
+    drawBoardTextLine(app, w.waiting ? "Loading..." : empty, list.x + 7, list.y + 5, kBoardText);
   }
   drawWindowScrollbar(app, SDL_Rect{w.windowRect.x + 413, list.y, 13, w.visibleRows * w.rowHeight}, count,
                       w.visibleRows, w.firstRow, 50, 49, w.listTrack, w.listThumb);
 }
 
 void drawReadingPage(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   const int x = w.windowRect.x;
   const int y = w.windowRect.y;
   const net::Post& post = app.session->post;
-  drawWindowTextLine(app, fitBoardText(app, post.author, 156), x + 98, y + 83, kBoardText);
+  drawBoardTextLine(app, fitBoardText(app, post.author, 156), x + 98, y + 83, kBoardText);
   char date[16];
   std::snprintf(date, sizeof date, "%d/%2d", post.month, post.day);
-  drawWindowTextLine(app, date, x + 294, y + 83, kBoardText);
-  drawWindowTextLine(app, fitBoardText(app, post.subject, 294), x + 98, y + 109, kBoardText);
+  drawBoardTextLine(app, date, x + 294, y + 83, kBoardText);
+  drawBoardTextLine(app, fitBoardText(app, post.subject, 294), x + 98, y + 109, kBoardText);
   w.readVisibleLines = std::max(1, 197 / w.rowHeight);
   if (w.seenPost != w.readWrappedFor || w.readLines.empty()) {
     w.readWrappedFor = w.seenPost;
     w.readLines.clear();
-    const WidthMeasurer measure = uiTextMeasurer(app);
+    const resource::Font* font = boardWindowFont(app);
     for (const std::string& paragraph : splitLines(post.body)) {
       if (paragraph.empty()) {
         w.readLines.emplace_back();
         continue;
       }
-      std::vector<LineRange> ranges;
-      wrapLines(paragraph, 373, measure, ranges);
-      for (const LineRange& r : ranges) {
-        w.readLines.push_back(paragraph.substr(r.start, r.end - r.start));
-      }
-      if (ranges.empty()) w.readLines.emplace_back();
+      std::vector<std::string> wrapped = wordWrap(font && font->get() ? font : nullptr, paragraph, 373);
+      if (wrapped.empty()) wrapped.emplace_back();
+      for (std::string& line : wrapped) w.readLines.push_back(std::move(line));
     }
   }
   const int lines = static_cast<int>(w.readLines.size());
   w.readFirstLine = clampFirstRow(w.readFirstLine, lines, w.readVisibleLines);
   for (int i = 0; i < w.readVisibleLines && w.readFirstLine + i < lines; ++i) {
-    drawWindowTextLine(app, w.readLines[static_cast<std::size_t>(w.readFirstLine + i)], x + 22,
-                      y + 136 + i * w.rowHeight, kBoardText);
+    drawBoardTextLine(app, w.readLines[static_cast<std::size_t>(w.readFirstLine + i)], x + 22,
+                     y + 136 + i * w.rowHeight, kBoardText);
   }
   drawWindowScrollbar(app, SDL_Rect{x + 413, y + 136, 13, w.readVisibleLines * w.rowHeight}, lines,
                       w.readVisibleLines, w.readFirstLine, 50, 49, w.readTrack, w.readThumb);
@@ -243,7 +247,7 @@ void drawReadingPage(Application& app) {
 
 TextBoxDrawers boardDrawers(Application& app, int rowHeight) {
   TextBoxDrawers draw;
-  draw.text = [&app](const std::string& line, int tx, int ty) { drawWindowTextLine(app, line, tx, ty, kBoardText); };
+  draw.text = [&app](const std::string& line, int tx, int ty) { drawBoardTextLine(app, line, tx, ty, kBoardText); };
   draw.selection = [&app](const SDL_Rect& r) { app.renderer->fillRect(r.x, r.y, r.w, r.h, kBoardFieldSelection); };
   draw.caret = [&app](const SDL_Rect& r) { app.renderer->fillRect(r.x, r.y, r.w, r.h, kBoardText); };
   draw.selectionHeight = rowHeight;
@@ -252,30 +256,30 @@ TextBoxDrawers boardDrawers(Application& app, int rowHeight) {
 }
 
 void drawWritingPage(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   const int x = w.windowRect.x;
   const int y = w.windowRect.y;
   w.subjectRect = SDL_Rect{x + 98, y + 83, 294, w.rowHeight};
   w.bodyRect = SDL_Rect{x + 22, y + 109, 373, 242};
-  const bool blinkOn = std::fmod(app.caretBlinkClock, 1.0) < 0.5;
+  const bool blinkOn = std::fmod(app.textEdit->caretBlinkClock, 1.0) < 0.5;
   const TextBoxDrawers draw = boardDrawers(app, w.rowHeight);
   drawBoardTextField(w.subject, w.subjectCaret.caret, w.subjectCaret.anchor, w.subjectRect.x, w.subjectRect.y,
-                     w.subjectRect.w, blinkOn && w.composeField == 1, w.subjectScrollX, uiTextMeasurer(app), draw);
+                     w.subjectRect.w, blinkOn && w.composeField == 1, w.subjectScrollX, boardTextMeasurer(app), draw);
   WrappedText& t = w.bodyText;
   t.textRect = w.bodyRect;
   t.lineHeight = w.rowHeight;
   t.visibleLines = std::max(1, 242 / w.rowHeight);
-  updateWrappedText(w.body, t, uiTextMeasurer(app), 373);
+  updateWrappedText(w.body, t, boardTextMeasurer(app), 373);
   int first = t.firstLine;
   if (w.composeField == 2) keepRowVisible(static_cast<int>(lineIndexAt(t.lines, t.caret)), t.visibleLines, first);
   t.firstLine = clampFirstRow(first, static_cast<int>(t.lines.size()), t.visibleLines);
   drawBoardTextBox(w.body, t.lines, t.caret, t.anchor, w.bodyRect.x, w.bodyRect.y, w.rowHeight, t.firstLine,
                    t.visibleLines, std::max(3, w.rowHeight / 3), blinkOn && w.composeField == 2,
-                   uiTextMeasurer(app), draw);
+                   boardTextMeasurer(app), draw);
 }
 
 void drawButtons(Application& app) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   const int x = w.windowRect.x;
   const int y = w.windowRect.y;
   w.buttonRects.fill(SDL_Rect{0, 0, 0, 0});
@@ -348,7 +352,7 @@ void followRingField(BoardsWindowState& w) {
 }
 
 bool composerKey(Application& app, const SDL_Event& event) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   const SDL_Scancode k = event.key.keysym.scancode;
   switch (focusRingKey(w.focus, event.key)) {
     case FocusKey::Used:
@@ -402,6 +406,25 @@ void loadBoardFamilyArt(Application& app, bool& tried, std::span<Texture*> plate
   }
 }
 
+const resource::Font* boardWindowFont(const Application& app) {
+  for (const std::unique_ptr<resource::Font>* font : {&app.pixelFont, &app.uiFontScaled, &app.uiFont}) {
+    if (*font && (*font)->get()) return font->get();
+  }
+  return nullptr;
+}
+
+int boardRowHeight(const resource::Font* font, int least) {
+  if (!font || !font->get()) return std::max(least, 1);
+  TTF_Font* face = font->get();
+  return std::max({least, TTF_FontHeight(face) + (TTF_FontFaceIsFixedWidth(face) ? 0 : 2), 1});
+}
+
+WidthMeasurer boardTextMeasurer(const Application& app) { return Application::ukurDenganMuka(boardWindowFont(app)); }
+
+void drawBoardTextLine(Application& app, const std::string& text, int x, int y, Color colour) {
+  drawTextLine(app, boardWindowFont(app), text, x, y, colour);
+}
+
 void drawBoardActionButton(Application& app, const ButtonArt& art, const SDL_Rect& rect, const char* label,
                            bool enabled, bool focused) {
   if (drawButtonArt(app, art, buttonArtState(!enabled, focused), rect)) return;
@@ -411,8 +434,8 @@ void drawBoardActionButton(Application& app, const ButtonArt& art, const SDL_Rec
 
 void Application::openBoards() {
   if (!session) return;
-  mail.open = false;
-  BoardsWindowState& w = boards;
+  mail->open = false;
+  BoardsWindowState& w = *boards;
   w.mode = 0;
   w.selectedRow = -1;
   w.firstRow = 0;
@@ -438,7 +461,7 @@ void Application::openBoards() {
 }
 
 void pressBoardButton(Application& app, int action) {
-  BoardsWindowState& w = app.boards;
+  BoardsWindowState& w = *app.boards;
   switch (action) {
     case 0:
       openBoardEntry(app);
@@ -495,7 +518,7 @@ void pressBoardButton(Application& app, int action) {
 }
 
 void Application::renderBoards() {
-  BoardsWindowState& w = boards;
+  BoardsWindowState& w = *boards;
   if (!w.open || !renderer) return;
   loadBoardArt(*this);
   followSession(*this);
@@ -516,11 +539,10 @@ void Application::renderBoards() {
     if (w.mode != 3) drawPlainInnerPlate(*this, SDL_Rect{x + 16, y + (w.mode == 0 ? 48 : 75), 385, 279});
   }
   w.listRect = w.mode == 0 ? SDL_Rect{x + 18, y + 50, 381, 301} : SDL_Rect{x + 18, y + 77, 381, 275};
-  w.rowHeight = std::max(w.mode == 0 ? 14 : 13, uiFontHeight() + 2);
+  w.rowHeight = boardRowHeight(boardWindowFont(*this), w.mode == 0 ? 14 : 13);
   w.visibleRows = std::max(1, w.listRect.h / w.rowHeight);
   w.listTrack = w.listThumb = w.readTrack = w.readThumb = SDL_Rect{0, 0, 0, 0};
-  if (w.mode == 0) drawWindowTextLine(*this, "Bulletin boards", x + 18, y + 22, kBoardText);
-  if (w.mode >= 1) drawWindowTextLine(*this, fitBoardText(*this, w.boardTitle, 235), x + 98, y + 56, kBoardText);
+  if (w.mode >= 1) drawBoardTextLine(*this, fitBoardText(*this, w.boardTitle, 235), x + 98, y + 56, kBoardText);
   if (!plate && w.mode == 3) {
     drawPlainInnerPlate(*this, SDL_Rect{x + 96, y + 81, 298, w.rowHeight + 4});
     drawPlainInnerPlate(*this, SDL_Rect{x + 20, y + 107, 377, 246});
@@ -529,14 +551,14 @@ void Application::renderBoards() {
   if (session && w.mode == 2) drawReadingPage(*this);
   if (w.mode == 3) drawWritingPage(*this);
   if (!w.status.empty()) {
-    drawWindowTextLine(*this, fitBoardText(*this, w.status, 381), x + 22, y + 354, kBoardHighlight);
+    drawBoardTextLine(*this, fitBoardText(*this, w.status, 381), x + 22, y + 354, kBoardHighlight);
   }
   drawButtons(*this);
   SDL_SetRenderDrawBlendMode(renderer->get(), previous);
 }
 
 bool Application::handleBoardKey(const SDL_Event& event) {
-  BoardsWindowState& w = boards;
+  BoardsWindowState& w = *boards;
   if (!w.open || event.type != SDL_KEYDOWN) return false;
   if (w.mode == 3) return composerKey(*this, event);
   const SDL_Scancode k = event.key.keysym.scancode;
@@ -592,7 +614,7 @@ bool Application::handleBoardKey(const SDL_Event& event) {
 }
 
 bool Application::handleBoardMouse(const SDL_Event& event) {
-  BoardsWindowState& w = boards;
+  BoardsWindowState& w = *boards;
   if (!w.open) return false;
   const SDL_Rect& rect = w.windowRect;
   switch (event.type) {
@@ -609,7 +631,7 @@ bool Application::handleBoardMouse(const SDL_Event& event) {
     case SDL_MOUSEMOTION: {
       const int mx = event.motion.x;
       const int my = event.motion.y;
-      if (w.bodyText.dragging) return handleTextAreaMouse(event, w.body, w.bodyText, uiTextMeasurer(*this));
+      if (w.bodyText.dragging) return handleTextAreaMouse(event, w.body, w.bodyText, boardTextMeasurer(*this));
       if (w.thumbDragging) {
         if (w.mode == 2) {
           w.readFirstLine = thumbDragToRow(w.readTrack, w.readThumb, my - w.thumbGrabY,
@@ -661,15 +683,15 @@ bool Application::handleBoardMouse(const SDL_Event& event) {
     w.focus.currentGroup = 1;
     w.focus.currentId = 0;
     placeFieldCaret(w.subject, w.subjectCaret, w.subjectScrollX, px - w.subjectRect.x,
-                    (SDL_GetModState() & KMOD_SHIFT) != 0, uiTextMeasurer(*this));
-    caretBlinkClock = 0.0;
+                    (SDL_GetModState() & KMOD_SHIFT) != 0, boardTextMeasurer(*this));
+    textEdit->caretBlinkClock = 0.0;
     return true;
   }
   if (w.mode == 3 && pointInRect(w.bodyRect, px, py)) {
     w.composeField = 2;
     w.focus.currentGroup = 1;
     w.focus.currentId = 1;
-    handleTextAreaMouse(event, w.body, w.bodyText, uiTextMeasurer(*this));
+    handleTextAreaMouse(event, w.body, w.bodyText, boardTextMeasurer(*this));
     return true;
   }
   for (int a = 0; a < kBoardActions; ++a) {
@@ -698,7 +720,7 @@ bool Application::handleBoardMouse(const SDL_Event& event) {
 }
 
 bool Application::takeBoardWindowText(const std::string& text) {
-  BoardsWindowState& b = boards;
+  BoardsWindowState& b = *boards;
   if (b.open && b.mode == 3 && b.composeField == 1) {
     insertFieldText(b.subject, b.subjectCaret, sanitizeText(text, false, kPostSubjectLimit), kPostSubjectLimit);
     return true;
@@ -707,7 +729,7 @@ bool Application::takeBoardWindowText(const std::string& text) {
     insertAreaText(b.body, b.bodyText, text, kPostBodyLimit);
     return true;
   }
-  MailWindowState& m = mail;
+  MailWindowState& m = *mail;
   if (!m.open || m.page != 2 || m.composeField == 0) return false;
   if (m.composeField == 1) {
     insertFieldText(m.to, m.toCaret, sanitizeText(text, false, kMailRecipientLimit), kMailRecipientLimit);

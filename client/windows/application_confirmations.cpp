@@ -4,8 +4,11 @@
 
 #include <exception>
 
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -56,8 +59,8 @@ void Application::renderLogoutConfirm() {
 }
 
 void Application::renderThrowConfirm() {
-  throwConfirm.yesRect = kConfirmLeftButton;
-  throwConfirm.noRect = kConfirmRightButton;
+  throwConfirm->yesRect = kConfirmLeftButton;
+  throwConfirm->noRect = kConfirmRightButton;
   drawConfirmFrame(0x96000000u, {{"Are you sure you want to throw this?", 305, kWhite}}, "Yes", "No");
 }
 
@@ -68,20 +71,20 @@ void Application::renderDisconnectedDialog() {
 }
 
 void Application::closeThrowConfirm(bool confirmed) {
-  const int slot = throwConfirm.slot;
-  throwConfirm.open = false;
-  throwConfirm.slot = 0;
-  throwConfirm.yesRect = SDL_Rect{0, 0, 0, 0};
-  throwConfirm.noRect = SDL_Rect{0, 0, 0, 0};
+  const int slot = throwConfirm->slot;
+  throwConfirm->open = false;
+  throwConfirm->slot = 0;
+  throwConfirm->yesRect = SDL_Rect{0, 0, 0, 0};
+  throwConfirm->noRect = SDL_Rect{0, 0, 0, 0};
   playSound(408);
   if (confirmed && slot >= 1 && session) session->throwItem(slot, 1);
 }
 
 void Application::updateThrowPrompt() {
-  if (!session || session->throwPromptCounter == throwConfirm.seenCounter) return;
-  throwConfirm.seenCounter = session->throwPromptCounter;
-  throwConfirm.slot = session->throwPromptValue;
-  throwConfirm.open = throwConfirm.slot > 0;
+  if (!session || session->throwPromptCounter == throwConfirm->seenCounter) return;
+  throwConfirm->seenCounter = session->throwPromptCounter;
+  throwConfirm->slot = session->throwPromptValue;
+  throwConfirm->open = throwConfirm->slot > 0;
 }
 
 // The modal boxes take every key while they are shown: the notice box, then
@@ -91,17 +94,17 @@ void Application::updateThrowPrompt() {
 bool Application::handleModalWindowKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
-  if (noticeBoxOpen) return handleNoticeBoxKey(event);
-  if (logoutConfirmOpen) {
+  if (confirmations->noticeBoxOpen) return handleNoticeBoxKey(event);
+  if (confirmations->logoutConfirmOpen) {
     if (isConfirmKey(k)) {
-      logoutConfirmOpen = false;
+      confirmations->logoutConfirmOpen = false;
       returnToLogin();
     } else if (isRefuseKey(k)) {
-      logoutConfirmOpen = false;
+      confirmations->logoutConfirmOpen = false;
     }
     return true;
   }
-  if (throwConfirm.open) {
+  if (throwConfirm->open) {
     if (isConfirmKey(k)) {
       closeThrowConfirm(true);
     } else if (isRefuseKey(k)) {
@@ -116,22 +119,22 @@ bool Application::handleModalWindowMouse(const SDL_Event& event) {
   if (isLeftPress(event)) {
     const int x = event.button.x;
     const int y = event.button.y;
-    if (noticeBoxOpen) return handleNoticeBoxMouse(event);
-    if (throwConfirm.open) {
-      if (throwConfirm.yesRect.w > 0 && pointInRect(throwConfirm.yesRect, x, y)) {
+    if (confirmations->noticeBoxOpen) return handleNoticeBoxMouse(event);
+    if (throwConfirm->open) {
+      if (throwConfirm->yesRect.w > 0 && pointInRect(throwConfirm->yesRect, x, y)) {
         closeThrowConfirm(true);
-      } else if (throwConfirm.noRect.w > 0 && pointInRect(throwConfirm.noRect, x, y)) {
+      } else if (throwConfirm->noRect.w > 0 && pointInRect(throwConfirm->noRect, x, y)) {
         closeThrowConfirm(false);
       }
       return true;
     }
     if (handleLinkDialogMouse(event)) return true;
-    if (logoutConfirmOpen) {
+    if (confirmations->logoutConfirmOpen) {
       if (pointInRect(kConfirmLeftButton, x, y)) {
-        logoutConfirmOpen = false;
+        confirmations->logoutConfirmOpen = false;
         returnToLogin();
       } else if (pointInRect(kConfirmRightButton, x, y)) {
-        logoutConfirmOpen = false;
+        confirmations->logoutConfirmOpen = false;
       }
       return true;
     }

@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <string>
 
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
-#include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/text_boxes.h"
 #include "client/windows/trade_windows.h"
+#include "client/windows/window_art_state.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -192,7 +196,7 @@ int rowAt(int first, int top, int y, int rowHeight) { return first + (y - top) /
 }  // namespace
 
 void Application::openCreation() {
-  CreationWindowState& c = trade.creation;
+  CreationWindowState& c = trade->creation;
   if (c.open || !session || !session->connected) return;
   clearCreation(c);
   c.open = true;
@@ -200,13 +204,13 @@ void Application::openCreation() {
 }
 
 void Application::closeCreation() {
-  CreationWindowState& c = trade.creation;
+  CreationWindowState& c = trade->creation;
   if (!c.open) return;
   clearCreation(c);
 }
 
 void Application::renderCreation() {
-  CreationWindowState& c = trade.creation;
+  CreationWindowState& c = trade->creation;
   if (!c.open || !session || !renderer) return;
   loadCreationArt(*this, c);
   const std::vector<net::InventoryItem>& inventory = session->inventory;
@@ -262,7 +266,7 @@ void Application::renderCreation() {
   // ADD, DELETE, OK, CANCEL.
   const bool enabled[4] = {true, entries > 0, entries > 0, true};
   const char* labels[4] = {"ADD", "DELETE", "OK", "CANCEL"};
-  const ButtonArt* arts[4] = {&c.addButtonArt, &c.deleteButtonArt, &npcButtonArt[0], &npcButtonArt[1]};
+  const ButtonArt* arts[4] = {&c.addButtonArt, &c.deleteButtonArt, &windowArt->npcButtonArt[0], &windowArt->npcButtonArt[1]};
   const bool onTop = !c.pickerOpen && !c.amountOpen;
   for (int i = 0; i < 4; ++i) {
     SDL_Rect& r = c.buttonRects[static_cast<std::size_t>(i)];
@@ -319,7 +323,7 @@ void Application::renderCreation() {
       const bool en = i == 1 || !c.picked.empty();
       const bool lit =
           pickerOnTop && (c.hoverButton == 4 + i || (focusOnButton(c.focus) && c.focus.currentId == 4 + i));
-      drawCreationButton(*this, i == 0 ? c.addButtonArt : npcButtonArt[1], r, en, lit, i == 0 ? "ADD" : "CANCEL", 10);
+      drawCreationButton(*this, i == 0 ? c.addButtonArt : windowArt->npcButtonArt[1], r, en, lit, i == 0 ? "ADD" : "CANCEL", 10);
     }
     if (rowCount > c.pickerVisibleRows) {
       drawWindowScrollbar(*this, SDL_Rect{p.x + 287, p.y + 22, 31, kPickerListHeight}, rowCount, c.pickerVisibleRows,
@@ -352,7 +356,7 @@ void Application::renderCreation() {
     drawText(c.amountText + "_", a.x + 39, a.y + 130 + (31 - fontHeight) / 2, kDarkText);
     c.amountOkRect = SDL_Rect{a.x + 139, a.y + 170, 63, 24};
     const bool lit = c.hoverButton == 6 || (focusOnButton(c.focus) && c.focus.currentId == 6);
-    drawCreationButton(*this, npcButtonArt[0], c.amountOkRect, true, lit, "OK", 20);
+    drawCreationButton(*this, windowArt->npcButtonArt[0], c.amountOkRect, true, lit, "OK", 20);
   } else {
     c.amountRect = c.amountOkRect = SDL_Rect{0, 0, 0, 0};
   }
@@ -375,7 +379,7 @@ void Application::renderCreation() {
 }
 
 bool Application::handleCreationKey(const SDL_Event& event) {
-  CreationWindowState& c = trade.creation;
+  CreationWindowState& c = trade->creation;
   if (!c.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
   const Uint16 mod = event.key.keysym.mod;
@@ -454,7 +458,7 @@ bool Application::handleCreationKey(const SDL_Event& event) {
 }
 
 bool Application::handleCreationMouse(const SDL_Event& event) {
-  CreationWindowState& c = trade.creation;
+  CreationWindowState& c = trade->creation;
   if (!c.open) return false;
   const std::vector<int> rows = creationPickerItems(c, inventoryOf(*this));
   const int rowCount = static_cast<int>(rows.size());

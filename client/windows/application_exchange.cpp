@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <string>
 
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
-#include "client/windows/npc_dialog.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/text_boxes.h"
 #include "client/windows/trade_windows.h"
+#include "client/windows/window_art_state.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -156,7 +161,7 @@ void pressButton(Application& app, ExchangeWindowState& w, int action) {
 
 void Application::updateExchangeWindow() {
   if (!session) return;
-  ExchangeWindowState& w = trade.exchange;
+  ExchangeWindowState& w = trade->exchange;
   if (session->exchangeCounter == w.seenCounter) return;
   w.seenCounter = session->exchangeCounter;
   const net::ExchangeState& e = session->exchange;
@@ -175,12 +180,12 @@ void Application::updateExchangeWindow() {
       w.placement.positioned = false;
       playSound(408);
     }
+    // The count prompt closes the picker; typed gold stays in its box.
     if (e.askCount && !w.countEntryOpen) {
       w.countEntryOpen = true;
       w.countSlot = e.askSlot;
       w.countText.clear();
       w.pickerOpen = false;
-      w.goldEntryOpen = false;
     }
     return;
   }
@@ -190,23 +195,23 @@ void Application::updateExchangeWindow() {
   w.pickerAddRect = SDL_Rect{0, 0, 0, 0};
   w.countOkRect = SDL_Rect{0, 0, 0, 0};
   if (!e.message.empty()) {
-    noticeQueue.push_back(e.message);
-    if (!noticeBoxOpen) showNextNotice();
+    confirmations->noticeQueue.push_back(e.message);
+    if (!confirmations->noticeBoxOpen) showNextNotice();
   }
 }
 
 void Application::resetTradeWindows() {
-  ExchangeWindowState& w = trade.exchange;
+  ExchangeWindowState& w = trade->exchange;
   w.open = false;
   closeEntries(w);
   w.goldText.clear();
   w.countText.clear();
   if (session) w.seenCounter = session->exchangeCounter;
-  clearCreation(trade.creation);
+  clearCreation(trade->creation);
 }
 
 void Application::closeExchange(bool sendCancel) {
-  ExchangeWindowState& w = trade.exchange;
+  ExchangeWindowState& w = trade->exchange;
   if (sendCancel && hasPartner(session.get())) session->exchangeCancel(partnerOf(*session));
   w.open = false;
   closeEntries(w);
@@ -219,7 +224,7 @@ void Application::closeExchange(bool sendCancel) {
 }
 
 void Application::renderExchange() {
-  ExchangeWindowState& w = trade.exchange;
+  ExchangeWindowState& w = trade->exchange;
   if (!w.open || !session || !renderer) return;
   loadExchangeArt(*this, w);
   const net::ExchangeState& e = session->exchange;
@@ -280,7 +285,7 @@ void Application::renderExchange() {
   // OK, ADD, CANCEL.
   const bool enabled[3] = {exchangeCanConfirm(e), exchangeCanChange(e), true};
   const char* labels[3] = {"OK", "ADD", "CANCEL"};
-  const ButtonArt* arts[3] = {&npcButtonArt[0], &w.addButtonArt, &npcButtonArt[1]};
+  const ButtonArt* arts[3] = {&windowArt->npcButtonArt[0], &w.addButtonArt, &windowArt->npcButtonArt[1]};
   for (int j = 0; j < 3; ++j) {
     SDL_Rect& r = w.buttonRects[static_cast<std::size_t>(j)];
     r = SDL_Rect{x + 206 + 85 * j, y + 415, 63, 24};
@@ -361,7 +366,7 @@ void Application::renderExchange() {
     w.countOkRect = SDL_Rect{c.x + 139, c.y + 170, 63, 24};
     const bool focusedOk = focusOnButton(w.focus) && w.focus.currentId == 4;
     const bool lit = w.hoveredButton == 4 || focusedOk;
-    if (!drawButtonArt(*this, npcButtonArt[0], lit ? 3 : 0, w.countOkRect)) {
+    if (!drawButtonArt(*this, windowArt->npcButtonArt[0], lit ? 3 : 0, w.countOkRect)) {
       drawWindowButton(*this, ButtonArt{}, w.countOkRect, true, lit, "OK", 20);
     }
   } else {
@@ -386,7 +391,7 @@ void Application::renderExchange() {
 }
 
 bool Application::handleExchangeKey(const SDL_Event& event) {
-  ExchangeWindowState& w = trade.exchange;
+  ExchangeWindowState& w = trade->exchange;
   if (!w.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
   net::GameSession* s = session.get();
@@ -456,7 +461,7 @@ bool Application::handleExchangeKey(const SDL_Event& event) {
 }
 
 bool Application::handleExchangeMouse(const SDL_Event& event) {
-  ExchangeWindowState& w = trade.exchange;
+  ExchangeWindowState& w = trade->exchange;
   if (!w.open) return false;
   const int count = session ? static_cast<int>(session->inventory.size()) : 0;
   switch (event.type) {

@@ -5,8 +5,12 @@
 
 #include <cctype>
 
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
-#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -39,22 +43,22 @@ bool isOpenableUrl(const std::string& url) {
 }
 
 void Application::updateLinkDialog() {
-  if (!session || session->webLinkCounter == linkDialog.seenCounter) return;
-  linkDialog.seenCounter = session->webLinkCounter;
-  if (linkDialog.seenCounter == 0) {
-    linkDialog.open = false;
+  if (!session || session->webLinkCounter == linkDialog->seenCounter) return;
+  linkDialog->seenCounter = session->webLinkCounter;
+  if (linkDialog->seenCounter == 0) {
+    linkDialog->open = false;
     return;
   }
-  linkDialog.url = session->webLink.url;
-  linkDialog.urlValid = session->webLink.valid;
-  linkDialog.openFailed = false;
-  linkDialog.urlLines.clear();
-  linkDialog.open = true;
+  linkDialog->url = session->webLink.url;
+  linkDialog->urlValid = session->webLink.valid;
+  linkDialog->openFailed = false;
+  linkDialog->urlLines.clear();
+  linkDialog->open = true;
   playSound(408);
 }
 
 void Application::renderLinkDialog() {
-  LinkDialogState& d = linkDialog;
+  LinkDialogState& d = *linkDialog;
   if (!d.open || !renderer) return;
   const resource::Font* uiOnly = uiFont && uiFont->get() ? uiFont.get() : nullptr;
   const resource::Font* urlFont = pixelFont && pixelFont->get() ? pixelFont.get() : uiOnly;
@@ -99,13 +103,13 @@ void Application::renderLinkDialog() {
 }
 
 bool Application::handleLinkDialogMouse(const SDL_Event& event) {
-  LinkDialogState& d = linkDialog;
+  LinkDialogState& d = *linkDialog;
   if (!d.open || event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
   const int x = event.button.x;
   const int y = event.button.y;
   if (d.openRect.w >= 1 && pointInRect(d.openRect, x, y)) {
     if (d.urlValid && isOpenableUrl(d.url)) {
-      const int result = urlOpener ? urlOpener(d.url.c_str()) : -1;
+      const int result = confirmations->urlOpener ? confirmations->urlOpener(d.url.c_str()) : -1;
       if (result == 0) {
         d.open = false;
       } else {

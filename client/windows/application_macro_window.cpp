@@ -9,6 +9,10 @@
 #include "client/hud/chat_letters.h"
 #include "client/hud/macros.h"
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 
 namespace tavrin::core {
@@ -30,11 +34,11 @@ constexpr int kClick = 408;
 int shownPage(const MacroWindowState& w) { return std::clamp(w.page, 0, kMacroPages - 1); }
 
 MacroSlot& rowMacro(Application& app, int row) {
-  return app.macros.table.pages[static_cast<std::size_t>(shownPage(app.macros.window))][static_cast<std::size_t>(row)];
+  return app.macros->table.pages[static_cast<std::size_t>(shownPage(app.macros->window))][static_cast<std::size_t>(row)];
 }
 
 void closeMacroWindow(Application& app) {
-  MacroWindowState& w = app.macros.window;
+  MacroWindowState& w = app.macros->window;
   saveMacros(app);
   w.open = false;
   w.placement.dragging = false;
@@ -92,7 +96,7 @@ std::string slotName(const Application& app, const MacroSlot& m) {
 }
 
 void loadMacroArt(Application& app) {
-  MacroWindowState& w = app.macros.window;
+  MacroWindowState& w = app.macros->window;
   if (w.frame || w.artFailed) return;
   if (!ensureUiArchives(app)) {
     w.artFailed = true;
@@ -110,7 +114,7 @@ void loadMacroArt(Application& app) {
 }
 
 void drawRow(Application& app, int r, int x, int y) {
-  MacroWindowState& w = app.macros.window;
+  MacroWindowState& w = app.macros->window;
   const int page = shownPage(w);
   const MacroSlot& m = rowMacro(app, r);
   const int top = y + 52 + 29 * r;
@@ -135,7 +139,7 @@ void drawRow(Application& app, int r, int x, int y) {
     const std::string shown = app.fitTextEllipsis(m.text, 116);
     app.drawText(shown, x + 134, textY, kRowText);
     double whole = 0.0;
-    if (r == w.selectedRow && std::modf(app.caretBlinkClock, &whole) < 0.55) {
+    if (r == w.selectedRow && std::modf(app.textEdit->caretBlinkClock, &whole) < 0.55) {
       app.renderer->fillRect(x + 135 + app.measureUiText(shown), y + 54 + 29 * r + std::max(0, (24 - lineHeight) / 2),
                              1, std::max(4, lineHeight - 4), kCaret);
     }
@@ -149,7 +153,7 @@ void drawRow(Application& app, int r, int x, int y) {
 }  // namespace
 
 void toggleMacroWindow(Application& app) {
-  if (app.macros.window.open) {
+  if (app.macros->window.open) {
     closeMacroWindow(app);
   } else {
     app.openMacroWindow();
@@ -158,7 +162,7 @@ void toggleMacroWindow(Application& app) {
 }
 
 void pressMacroButton(Application& app, int button) {
-  MacroWindowState& w = app.macros.window;
+  MacroWindowState& w = app.macros->window;
   const int page = shownPage(w);
   switch (button) {
     case 0:
@@ -184,7 +188,7 @@ void pressMacroButton(Application& app, int button) {
 
 void Application::openMacroWindow() {
   loadMacros(*this);
-  MacroWindowState& w = macros.window;
+  MacroWindowState& w = macros->window;
   w.open = true;
   w.selectedRow = -1;
   w.page = 0;
@@ -194,7 +198,7 @@ void Application::openMacroWindow() {
 }
 
 bool Application::handleMacroWindowKey(const SDL_Event& event) {
-  MacroWindowState& w = macros.window;
+  MacroWindowState& w = macros->window;
   if (!w.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode code = event.key.keysym.scancode;
   const Uint16 mod = event.key.keysym.mod;
@@ -246,7 +250,7 @@ bool Application::handleMacroWindowKey(const SDL_Event& event) {
 }
 
 void Application::setMacroText(const char* typed) {
-  MacroWindowState& w = macros.window;
+  MacroWindowState& w = macros->window;
   if (!w.open || typed == nullptr || w.selectedRow < 0 || w.selectedRow >= kMacroSlots) return;
   MacroSlot& m = rowMacro(*this, w.selectedRow);
   if (m.kind != kMacroKindText) return;
@@ -259,7 +263,7 @@ void Application::setMacroText(const char* typed) {
 }
 
 bool Application::handleMacroWindowMouse(const SDL_Event& event) {
-  MacroWindowState& w = macros.window;
+  MacroWindowState& w = macros->window;
   if (!w.open) return false;
   const SDL_Rect& rect = w.placement.rect;
   if (event.type != SDL_MOUSEBUTTONDOWN) return movableWindowPointer(w.placement, event, mouseX, mouseY);
@@ -293,7 +297,7 @@ bool Application::handleMacroWindowMouse(const SDL_Event& event) {
 }
 
 void Application::renderMacroWindow() {
-  MacroWindowState& w = macros.window;
+  MacroWindowState& w = macros->window;
   w.rowRects.fill(SDL_Rect{0, 0, 0, 0});
   w.kindRects.fill(SDL_Rect{0, 0, 0, 0});
   w.buttonRects.fill(SDL_Rect{0, 0, 0, 0});

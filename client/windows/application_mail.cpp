@@ -1,17 +1,22 @@
-// The mailbox: the letters of board 0 as the session's last list holds
-// them, one letter to read, and a composer for a new letter or a reply. A
-// letter is deleted only after a confirmation.
+// The mailbox: the letters of board 0 as its last list held them, one letter
+// to read, and a composer for a new letter or a reply. A letter is deleted
+// only after a confirmation.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "client/hud/hud_state.h"
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/board_windows.h"
-#include "client/windows/npc_dialog.h"
+#include "client/windows/confirmations_state.h"
 #include "client/windows/text_boxes.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -22,6 +27,7 @@ constexpr Color kMailSelectedFill = rgba(238, 216, 160);
 constexpr Color kMailSelectedText = rgba(32, 20, 8);
 constexpr Color kMailStatus = rgba(255, 210, 120);
 constexpr Color kMailFieldSelection = rgba(92, 124, 190, 190);
+constexpr Color kMailButtonBorder = rgba(220, 220, 232);
 constexpr const char* kPlateSprites[3] = {"DLGBBS05.epf", "DLGBBS06.epf", "DLGBBS07.epf"};
 constexpr const char* kPlateKeys[3] = {"mail_list", "mail_read", "mail_write"};
 constexpr const char* kActionNames[kMailActions] = {"view", "write", "reply", "delete", "up", "close", "send", "cancel"};
@@ -32,13 +38,13 @@ constexpr SDL_Point kActionOffsets[kMailActions] = {{44, 350},  {116, 350}, {189
 
 const std::vector<net::PostEntry>& letters(const Application& app) {
   static const std::vector<net::PostEntry> kNone;
-  return app.session ? app.session->postList.posts : kNone;
+  return app.session ? app.mail->letters.posts : kNone;
 }
 
 int letterCount(const Application& app) { return static_cast<int>(letters(app).size()); }
 
 bool letterSelected(const Application& app) {
-  return app.mail.selectedRow >= 0 && app.mail.selectedRow < letterCount(app);
+  return app.mail->selectedRow >= 0 && app.mail->selectedRow < letterCount(app);
 }
 
 void resetMailComposer(MailWindowState& m) {
@@ -63,12 +69,12 @@ void leaveComposer(MailWindowState& m) {
 }
 
 void readLetter(Application& app, int row) {
-  app.mail.status.clear();
+  app.mail->status.clear();
   app.session->readMail(static_cast<std::uint32_t>(letters(app)[static_cast<std::size_t>(row)].postId));
 }
 
 void confirmDelete(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   if (app.session && m.pendingDeleteId >= 0) {
     app.session->deleteMail(static_cast<std::uint32_t>(m.pendingDeleteId));
     app.session->requestMailList(true);
@@ -80,17 +86,21 @@ void confirmDelete(Application& app) {
 }
 
 void followSession(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   if (!app.session) return;
   net::GameSession& s = *app.session;
-  if (s.postListCounter != m.seenPostList) {
-    m.seenPostList = s.postListCounter;
+  // Only the mailbox board's lists are letters; another board's list (a
+  // late answer to the boards window) is passed over.
+  const bool newList = s.postListCounter != m.seenPostList;
+  m.seenPostList = s.postListCounter;
+  if (newList && s.postList.boardId == 0) {
+    m.letters = s.postList;
     m.selectedRow = -1;
     m.page = 0;
     m.waiting = false;
     m.firstRow = 0;
     // A further page that came back empty: back to the first page.
-    if (s.postList.posts.empty() && m.pagedOn) {
+    if (m.letters.posts.empty() && m.pagedOn) {
       m.waiting = true;
       m.pagedOn = false;
       s.requestMailList(true);
@@ -104,19 +114,19 @@ void followSession(Application& app) {
     m.seenPostResult = s.postResultCounter;
     m.status = s.postResult.message;
     if (!m.status.empty()) {
-      app.noticeQueue.push_back(m.status);
-      if (!app.noticeBoxOpen) app.showNextNotice();
+      app.confirmations->noticeQueue.push_back(m.status);
+      if (!app.confirmations->noticeBoxOpen) app.showNextNotice();
     }
   }
 }
 
 void loadMailArt(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   loadBoardFamilyArt(app, m.artTried, m.plates, kPlateKeys, kPlateSprites, m.buttonArt, kActionNames, kActionFrames);
 }
 
 void drawLetterList(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   const SDL_Rect& list = m.listRect;
   const std::vector<net::PostEntry>& all = letters(app);
   const int count = static_cast<int>(all.size());
@@ -128,27 +138,27 @@ void drawLetterList(Application& app) {
     const bool selected = row == m.selectedRow;
     if (selected) app.renderer->fillRect(list.x, ry, 381, m.rowHeight, kMailSelectedFill);
     const Color colour = selected ? kMailSelectedText : (p.marked ? kMailMarked : kMailText);
-    drawWindowTextLine(app, std::to_string(p.postId), list.x + 5, ry, colour);
-    drawWindowTextLine(app, p.author, list.x + 39, ry, colour);
+    drawBoardTextLine(app, std::to_string(p.postId), list.x + 5, ry, colour);
+    drawBoardTextLine(app, p.author, list.x + 39, ry, colour);
     char date[16];
     std::snprintf(date, sizeof date, "%d/%2d", p.month, p.day);
-    drawWindowTextLine(app, date, list.x + 105, ry, colour);
-    drawWindowTextLine(app, fitWindowText(p.subject, list.w - 155, uiTextMeasurer(app)), list.x + 148, ry, colour);
+    drawBoardTextLine(app, date, list.x + 105, ry, colour);
+    drawBoardTextLine(app, fitWindowText(p.subject, list.w - 155, boardTextMeasurer(app)), list.x + 148, ry, colour);
   }
-  if (count == 0) drawWindowTextLine(app, m.waiting ? "Loading..." : "(no mail)", list.x + 7, list.y + 5, kMailText);
+  if (count == 0) drawBoardTextLine(app, m.waiting ? "Loading..." : "(no mail)", list.x + 7, list.y + 5, kMailText);
   drawWindowScrollbar(app, SDL_Rect{m.windowRect.x + 403, list.y, 13, m.visibleRows * m.rowHeight}, count,
                       m.visibleRows, m.firstRow, 50, 49, m.listTrack, m.listThumb);
 }
 
 void drawLetter(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   const int x = m.windowRect.x;
   const int y = m.windowRect.y;
   const net::Post& post = app.session->post;
-  const WidthMeasurer measure = uiTextMeasurer(app);
-  drawWindowTextLine(app, fitWindowText(post.author, 125, measure), x + 92, y + 55, kMailText);
-  drawWindowTextLine(app, std::to_string(post.month) + "/" + std::to_string(post.day), x + 303, y + 55, kMailText);
-  drawWindowTextLine(app, fitWindowText(post.subject, 300, measure), x + 92, y + 82, kMailText);
+  const WidthMeasurer measure = boardTextMeasurer(app);
+  drawBoardTextLine(app, fitWindowText(post.author, 125, measure), x + 92, y + 55, kMailText);
+  drawBoardTextLine(app, std::to_string(post.month) + "/" + std::to_string(post.day), x + 303, y + 55, kMailText);
+  drawBoardTextLine(app, fitWindowText(post.subject, 300, measure), x + 92, y + 82, kMailText);
   if (app.session->postCounter != m.readWrappedFor) {
     m.readWrappedFor = app.session->postCounter;
     m.readFirstLine = 0;
@@ -158,73 +168,74 @@ void drawLetter(Application& app) {
   const int lines = static_cast<int>(m.readLines.size());
   m.readFirstLine = clampFirstRow(m.readFirstLine, lines, m.readVisibleLines);
   for (int i = 0; i < m.readVisibleLines && m.readFirstLine + i < lines; ++i) {
-    drawWindowTextLine(app, m.readLines[static_cast<std::size_t>(m.readFirstLine + i)], x + 25,
-                     y + 107 + i * m.rowHeight, kMailText);
+    drawBoardTextLine(app, m.readLines[static_cast<std::size_t>(m.readFirstLine + i)], x + 25,
+                    y + 107 + i * m.rowHeight, kMailText);
   }
   drawWindowScrollbar(app, SDL_Rect{x + 403, y + 107, 13, 223}, lines, m.readVisibleLines, m.readFirstLine, 50, 49,
                       m.readTrack, m.readThumb);
 }
 
 void drawComposer(Application& app, bool plain) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   const int x = m.windowRect.x;
   const int y = m.windowRect.y;
   m.toRect = SDL_Rect{x + 86, y + 50, 312, 23};
   m.subjectRect = SDL_Rect{x + 86, y + 77, 312, 23};
   m.bodyRect = SDL_Rect{x + 18, y + 103, 381, 231};
   if (plain) {
-    drawWindowTextLine(app, "TO", x + 22, y + 55, kMailText);
-    drawWindowTextLine(app, "SUBJECT", x + 22, y + 82, kMailText);
+    drawBoardTextLine(app, "TO", x + 22, y + 55, kMailText);
+    drawBoardTextLine(app, "SUBJECT", x + 22, y + 82, kMailText);
     drawPlainInnerPlate(app, m.toRect);
     drawPlainInnerPlate(app, m.subjectRect);
     drawPlainInnerPlate(app, m.bodyRect);
   }
-  const bool blinkOn = std::fmod(app.caretBlinkClock, 1.0) < 0.55;
+  const bool blinkOn = std::fmod(app.textEdit->caretBlinkClock, 1.0) < 0.55;
   TextBoxDrawers draw;
-  draw.text = [&app](const std::string& line, int tx, int ty) { drawWindowTextLine(app, line, tx, ty, kMailText); };
+  draw.text = [&app](const std::string& line, int tx, int ty) { drawBoardTextLine(app, line, tx, ty, kMailText); };
   draw.selection = [&app](const SDL_Rect& r) { app.renderer->fillRect(r.x, r.y, r.w, r.h, kMailFieldSelection); };
   draw.caret = [&app](const SDL_Rect& r) { app.renderer->fillRect(r.x, r.y, r.w, r.h, kMailText); };
   draw.selectionHeight = m.rowHeight;
   draw.caretHeight = m.rowHeight;
   drawMailTextField(m.to, m.toCaret.caret, m.toCaret.anchor, x + 92, y + 55, 300, blinkOn && m.composeField == 1,
-                    m.toScrollX, uiTextMeasurer(app), draw);
+                    m.toScrollX, boardTextMeasurer(app), draw);
   drawMailTextField(m.subject, m.subjectCaret.caret, m.subjectCaret.anchor, x + 92, y + 82, 300,
-                    blinkOn && m.composeField == 2, m.subjectScrollX, uiTextMeasurer(app), draw);
+                    blinkOn && m.composeField == 2, m.subjectScrollX, boardTextMeasurer(app), draw);
   WrappedText& t = m.bodyText;
   t.lineHeight = m.rowHeight;
   t.visibleLines = std::max(1, 223 / m.rowHeight);
   t.textRect = SDL_Rect{x + 25, y + 107, 367, t.visibleLines * m.rowHeight};
-  updateWrappedText(m.body, t, uiTextMeasurer(app), 367);
+  updateWrappedText(m.body, t, boardTextMeasurer(app), 367);
   int first = t.firstLine;
   if (m.composeField == 3) keepRowVisible(static_cast<int>(lineIndexAt(t.lines, t.caret)), t.visibleLines, first);
   t.firstLine = clampFirstRow(first, static_cast<int>(t.lines.size()), t.visibleLines);
   drawMailTextBox(m.body, t.lines, t.caret, t.anchor, x + 25, y + 107, m.rowHeight, t.firstLine, t.visibleLines,
-                  std::max(3, m.rowHeight / 3), blinkOn && m.composeField == 3, uiTextMeasurer(app), draw);
+                  std::max(3, m.rowHeight / 3), blinkOn && m.composeField == 3, boardTextMeasurer(app), draw);
   if (m.composeField == 0) {
-    drawWindowTextLine(app, "(click TO, SUBJECT or the page to type)", x + 25,
-                     y + 107 + (t.visibleLines - 1) * m.rowHeight, kMailStatus);
+    drawBoardTextLine(app, "(click TO, SUBJECT or the page to type)", x + 25,
+                    y + 107 + (t.visibleLines - 1) * m.rowHeight, kMailStatus);
   }
 }
 
 void drawConfirmation(Application& app) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   const SDL_Rect& f = m.windowRect;
   app.renderer->fillRect(f.x, f.y, f.w, f.h, rgba(0, 0, 0, 150));
   const SDL_Rect box{f.x + 73, f.y + 156, 294, 94};
   app.renderer->fillRect(box.x, box.y, box.w, box.h, rgba(32, 32, 44, 245));
   app.renderer->drawRect(box.x, box.y, box.w, box.h, rgba(200, 200, 214));
   const std::string question = "Are you sure you want to delete this?";
-  drawWindowTextLine(app, question, box.x + (box.w - app.measureUiText(question)) / 2, box.y + 17, kMailText);
+  drawBoardTextLine(app, question, box.x + (box.w - boardTextMeasurer(app)(question)) / 2, box.y + 17, kMailText);
   m.yesRect = SDL_Rect{box.x + 56, box.y + 56, 82, 25};
   m.noRect = SDL_Rect{box.x + 156, box.y + 56, 82, 25};
-  drawButtonBox(app, m.yesRect, "Yes (Y)", rgba(56, 104, 60), rgba(200, 200, 214), app.preferredUiFont(), false);
-  drawButtonBox(app, m.noRect, "No (N)", rgba(120, 60, 60), rgba(200, 200, 214), app.preferredUiFont(), false);
+  const resource::Font* font = boardWindowFont(app);
+  drawButtonBox(app, m.yesRect, "Yes (Y)", rgba(56, 104, 60), kMailButtonBorder, font, true);
+  drawButtonBox(app, m.noRect, "No (N)", rgba(120, 60, 60), kMailButtonBorder, font, true);
   m.buttonRects.fill(SDL_Rect{0, 0, 0, 0});
 }
 
 void drawMailButtons(Application& app) {
-  MailWindowState& m = app.mail;
-  const net::PostList* list = app.session ? &app.session->postList : nullptr;
+  MailWindowState& m = *app.mail;
+  const net::PostList* list = app.session ? &m.letters : nullptr;
   const bool valid = letterSelected(app);
   std::array<bool, kMailActions> drawn{};
   std::array<bool, kMailActions> enabled{};
@@ -281,10 +292,10 @@ bool pressMailScrollbar(SDL_Rect track, SDL_Rect thumb, int py, int count, int v
 }  // namespace
 
 void Application::openMail() {
-  boards.open = false;
-  boards.placement.dragging = false;
-  boards.thumbDragging = false;
-  MailWindowState& m = mail;
+  boards->open = false;
+  boards->placement.dragging = false;
+  boards->thumbDragging = false;
+  MailWindowState& m = *mail;
   m.open = true;
   m.page = 0;
   m.firstRow = 0;
@@ -305,6 +316,7 @@ void Application::openMail() {
   m.readFirstLine = 0;
   m.readLines.clear();
   m.readWrappedFor = 0;
+  m.letters = net::PostList{};
   if (!session) return;
   m.seenPostList = session->postListCounter;
   m.seenPost = session->postCounter;
@@ -313,7 +325,7 @@ void Application::openMail() {
 }
 
 void pressMailButton(Application& app, int action) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   app.playSound(408);
   const bool valid = letterSelected(app);
   switch (action) {
@@ -336,7 +348,7 @@ void pressMailButton(Application& app, int action) {
       m.status.clear();
       return;
     case 3: {
-      if (!app.session || !app.session->postList.secondFlag) return;
+      if (!app.session || !m.letters.secondFlag) return;
       int id = -1;
       if (m.page == 1) {
         id = app.session->post.postId;
@@ -386,7 +398,7 @@ void pressMailButton(Application& app, int action) {
 }
 
 void Application::renderMail() {
-  MailWindowState& m = mail;
+  MailWindowState& m = *mail;
   m.yesRect = m.noRect = SDL_Rect{0, 0, 0, 0};
   if (!m.open || !renderer) return;
   loadMailArt(*this);
@@ -404,17 +416,17 @@ void Application::renderMail() {
     renderer->drawScaled(*plate, x, y, kBoardWindowW, kBoardWindowH);
   } else {
     drawPlainPlate(*this, m.windowRect);
-    drawWindowTextLine(*this, "Mailbox", x + 18, y + 22, kMailText);
+    drawBoardTextLine(*this, "Mailbox", x + 18, y + 22, kMailText);
     if (m.page != 2) drawPlainInnerPlate(*this, SDL_Rect{x + 16, y + 48, 385, 288});
   }
   m.listRect = SDL_Rect{x + 18, y + 50, 381, 284};
-  m.rowHeight = std::max(13, uiFontHeight() + 2);
+  m.rowHeight = boardRowHeight(boardWindowFont(*this), 13);
   m.visibleRows = std::max(1, 284 / m.rowHeight);
   m.listTrack = m.listThumb = m.readTrack = m.readThumb = SDL_Rect{0, 0, 0, 0};
   if (session && m.page == 0) drawLetterList(*this);
   if (session && m.page == 1) drawLetter(*this);
   if (m.page == 2) drawComposer(*this, plate == nullptr);
-  if (!m.status.empty()) drawWindowTextLine(*this, m.status, x + 23, y + 337, kMailStatus);
+  if (!m.status.empty()) drawBoardTextLine(*this, m.status, x + 23, y + 337, kMailStatus);
   if (m.confirmOpen) {
     drawConfirmation(*this);
   } else {
@@ -425,7 +437,7 @@ void Application::renderMail() {
 }
 
 bool handleMailFocusKey(Application& app, const SDL_Event& event) {
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   if (!m.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
   const bool enter = isReturnKey(k);
@@ -474,15 +486,15 @@ bool handleBoardMailHotkey(Application& app, const SDL_Event& event) {
   const SDL_Scancode k = event.key.keysym.scancode;
   const Uint16 mod = event.key.keysym.mod;
   const bool anyMod = (mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) != 0;
-  MailWindowState& m = app.mail;
+  MailWindowState& m = *app.mail;
   if (k == SDL_SCANCODE_B && !anyMod) {
     app.openBoards();
     app.playSound(408);
     return true;
   }
-  if (k == SDL_SCANCODE_ESCAPE && (app.hudMenuOpen || m.open)) {
-    if (app.hudMenuOpen) {
-      app.hudMenuOpen = false;
+  if (k == SDL_SCANCODE_ESCAPE && (app.hud->hudMenuOpen || m.open)) {
+    if (app.hud->hudMenuOpen) {
+      app.hud->hudMenuOpen = false;
     } else {
       m.open = false;
       m.placement.dragging = false;
@@ -514,7 +526,7 @@ bool handleBoardMailHotkey(Application& app, const SDL_Event& event) {
 }
 
 bool Application::handleMailMouse(const SDL_Event& event) {
-  MailWindowState& m = mail;
+  MailWindowState& m = *mail;
   if (!m.open) return false;
   switch (event.type) {
     case SDL_MOUSEWHEEL:
@@ -532,7 +544,7 @@ bool Application::handleMailMouse(const SDL_Event& event) {
                                          static_cast<int>(m.readLines.size()), m.readVisibleLines);
         return true;
       }
-      if (m.bodyText.dragging) return handleTextAreaMouse(event, m.body, m.bodyText, uiTextMeasurer(*this));
+      if (m.bodyText.dragging) return handleTextAreaMouse(event, m.body, m.bodyText, boardTextMeasurer(*this));
       return dragWindow(m.placement, event.motion.x, my);
     }
     case SDL_MOUSEBUTTONUP: {
@@ -579,7 +591,7 @@ bool Application::handleMailMouse(const SDL_Event& event) {
     const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
     if (pointInRect(m.bodyRect, px, py)) {
       focusField(m, 3);
-      handleTextAreaMouse(event, m.body, m.bodyText, uiTextMeasurer(*this));
+      handleTextAreaMouse(event, m.body, m.bodyText, boardTextMeasurer(*this));
       return true;
     }
     if (pointInRect(m.toRect, px, py) || pointInRect(m.subjectRect, px, py)) {
@@ -587,8 +599,8 @@ bool Application::handleMailMouse(const SDL_Event& event) {
       focusField(m, to ? 1 : 2);
       const SDL_Rect& field = to ? m.toRect : m.subjectRect;
       placeFieldCaret(to ? m.to : m.subject, to ? m.toCaret : m.subjectCaret, to ? m.toScrollX : m.subjectScrollX,
-                      px - field.x - 6, shift, uiTextMeasurer(*this));
-      caretBlinkClock = 0.0;
+                      px - field.x - 6, shift, boardTextMeasurer(*this));
+      textEdit->caretBlinkClock = 0.0;
       return true;
     }
   }

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
-#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/notice_box.h"
 
 namespace tavrin::core {
 namespace {
@@ -27,30 +30,30 @@ const resource::Font* Application::noticeFont() const {
 }
 
 void Application::showNextNotice() {
-  noticeBox.placement.positioned = false;
-  noticeBox.placement.dragging = false;
-  noticeBox.firstLine = 0;
-  noticeBox.thumbDragging = false;
-  if (!noticeQueue.empty()) {
-    noticeBox.text = noticeQueue.front();
-    noticeQueue.erase(noticeQueue.begin());
-    noticeBoxOpen = true;
+  noticeBox->placement.positioned = false;
+  noticeBox->placement.dragging = false;
+  noticeBox->firstLine = 0;
+  noticeBox->thumbDragging = false;
+  if (!confirmations->noticeQueue.empty()) {
+    noticeBox->text = confirmations->noticeQueue.front();
+    confirmations->noticeQueue.erase(confirmations->noticeQueue.begin());
+    confirmations->noticeBoxOpen = true;
   } else {
-    noticeBoxOpen = false;
-    noticeBox.text.clear();
+    confirmations->noticeBoxOpen = false;
+    noticeBox->text.clear();
   }
 }
 
 void Application::updateNotices() {
   if (!session || session->notices.empty()) return;
-  for (std::string& notice : session->notices) noticeQueue.push_back(std::move(notice));
+  for (std::string& notice : session->notices) confirmations->noticeQueue.push_back(std::move(notice));
   session->notices.clear();
-  if (!noticeBoxOpen) showNextNotice();
+  if (!confirmations->noticeBoxOpen) showNextNotice();
 }
 
 void Application::renderNoticeBox() {
-  if (!noticeBoxOpen || !renderer) return;
-  NoticeBoxState& box = noticeBox;
+  if (!confirmations->noticeBoxOpen || !renderer) return;
+  NoticeBoxState& box = *noticeBox;
   const resource::Font* font = noticeFont();
 
   std::vector<StyledLine> lines = wrapStyledLines(font, box.text, 308);
@@ -125,8 +128,8 @@ void Application::renderNoticeBox() {
 }
 
 bool Application::handleNoticeBoxKey(const SDL_Event& event) {
-  if (!noticeBoxOpen || event.type != SDL_KEYDOWN) return false;
-  NoticeBoxState& box = noticeBox;
+  if (!confirmations->noticeBoxOpen || event.type != SDL_KEYDOWN) return false;
+  NoticeBoxState& box = *noticeBox;
   const SDL_Scancode k = event.key.keysym.scancode;
   if (k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_ESCAPE || k == SDL_SCANCODE_KP_ENTER) {
     showNextNotice();
@@ -151,12 +154,12 @@ bool Application::handleNoticeBoxKey(const SDL_Event& event) {
 }
 
 bool Application::handleNoticeBoxMouse(const SDL_Event& event) {
-  NoticeBoxState& box = noticeBox;
+  NoticeBoxState& box = *noticeBox;
   const int maxFirst = std::max(box.lineCount - box.visibleLines, 0);
   const bool scrollable = box.lineCount > box.visibleLines;
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN: {
-      if (!noticeBoxOpen || event.button.button != SDL_BUTTON_LEFT) return false;
+      if (!confirmations->noticeBoxOpen || event.button.button != SDL_BUTTON_LEFT) return false;
       const int x = event.button.x;
       const int y = event.button.y;
       if (pointInRect(box.okRect, x, y)) {
@@ -173,7 +176,7 @@ bool Application::handleNoticeBoxMouse(const SDL_Event& event) {
       return true;
     }
     case SDL_MOUSEMOTION: {
-      if (!noticeBoxOpen) return false;
+      if (!confirmations->noticeBoxOpen) return false;
       if (box.thumbDragging) {
         const int travel = std::max(box.trackRect.h - box.thumbRect.h, 1);
         const int first = (event.motion.y - box.thumbGrab - box.trackRect.y) * maxFirst / travel;
@@ -191,7 +194,7 @@ bool Application::handleNoticeBoxMouse(const SDL_Event& event) {
     }
     case SDL_MOUSEWHEEL: {
       // The wheel carries no position: the last logical pointer position.
-      if (!noticeBoxOpen || !pointInRect(box.boxRect, mouseX, mouseY)) return false;
+      if (!confirmations->noticeBoxOpen || !pointInRect(box.boxRect, mouseX, mouseY)) return false;
       if (scrollable) box.firstLine = std::clamp(box.firstLine - event.wheel.y, 0, maxFirst);
       return true;
     }

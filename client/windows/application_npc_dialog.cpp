@@ -9,16 +9,25 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/actors/actors_state.h"
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
+#include "client/render/item_icons.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/shell/timed_requests_state.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
 #include "client/windows/text_boxes.h"
+#include "client/windows/window_art_state.h"
 
 namespace tavrin::core {
 namespace {
 
-constexpr const char* kPlateKeys[4] = {"npcdlg_say", "npcdlg_menu", "npcdlg_input", "npcdlg_amount"};
-constexpr int kPlateKinds[4] = {kDialogSay, kDialogMenu, kDialogTextInput, kDialogAmount};
 // Labels of the plain buttons, by art kind: ok, cancel, previous, next, close.
 constexpr const char* kPlainButtonLabels[kNpcButtonKinds] = {"OK", "CANCEL", "BACK", "NEXT", "CLOSE"};
 
@@ -33,27 +42,6 @@ int digitOf(SDL_Scancode k) {
   if (k >= SDL_SCANCODE_1 && k <= SDL_SCANCODE_9) return 1 + (k - SDL_SCANCODE_1);
   if (k >= SDL_SCANCODE_KP_1 && k <= SDL_SCANCODE_KP_9) return 1 + (k - SDL_SCANCODE_KP_1);
   return 0;
-}
-
-// The creature frame of a portrait, made once per sprite and colour.
-Texture* creaturePortrait(Application& app, int sprite, int colour) {
-  app.ensureMobRenderer();
-  if (!app.mobRenderer || !app.textures) return nullptr;
-  char key[48];
-  std::snprintf(key, sizeof key, "npcportrait_%d_%d", sprite, colour);
-  auto found = app.npcArt.portraitCache.find(key);
-  if (found != app.npcArt.portraitCache.end()) return found->second;
-  Texture* texture = nullptr;
-  try {
-    const SpriteFrame frame = app.mobRenderer->renderFrame(sprite, 3, 0, colour);
-    if (frame.valid && frame.width >= 1 && frame.height >= 1) {
-      texture = &app.textures->create(key, frame.width, frame.height, frame.pixels);
-    }
-  } catch (const std::exception&) {
-    texture = nullptr;
-  }
-  app.npcArt.portraitCache[key] = texture;
-  return texture;
 }
 
 // The portrait shown at the dialog's scale inside `box`, cropped about its
@@ -76,7 +64,7 @@ void drawNpcButtons(Application& app, const NpcDialogState& d) {
     const NpcDialogButton& b = d.buttons[static_cast<std::size_t>(j)];
     const bool focused = focusOnButton(d.focus) && d.focus.currentId == j;
     const bool highlighted = b.enabled && (d.hoveredButton == j || focused);
-    const ButtonArt& art = app.npcButtonArt[static_cast<std::size_t>(b.artKind)];
+    const ButtonArt& art = app.windowArt->npcButtonArt[static_cast<std::size_t>(b.artKind)];
     if (drawButtonArt(app, art, buttonArtState(!b.enabled, highlighted), b.rect)) continue;
     // Without art: the plain button, dimmed when disabled.
     drawPlainButton(app, b.rect, "", 0);
@@ -88,54 +76,6 @@ void drawNpcButtons(Application& app, const NpcDialogState& d) {
 }
 
 }  // namespace
-
-Texture* npcPortraitTexture(Application& app, std::uint8_t kind, std::uint16_t sprite, std::uint8_t colour,
-                            std::uint32_t npcId) {
-  int s = sprite;
-  int c = colour;
-  int k = kind;
-  if (k == 2 && s >= 0xC000) s -= 0xC000;
-  if (k == 1 && s >= 0x8000) s -= 0x8000;
-  if (k == 0 || s < 1) {
-    k = 0;
-    s = 0;
-    if (npcId != 0 && app.session) {
-      auto it = app.session->entities.find(npcId);
-      if (it != app.session->entities.end() && it->second.kind != 3) {
-        k = 1;
-        s = it->second.sprite;
-        c = it->second.spriteDye;
-      }
-    }
-  }
-  if (s < 1) return nullptr;
-  if (k == 2) {
-    ItemIcon* icon = app.getItemIcon(s, c);
-    return icon ? icon->texture : nullptr;
-  }
-  return creaturePortrait(app, s, c);
-}
-
-void loadNpcWindowArt(Application& app) {
-  NpcWindowArt& art = app.npcArt;
-  if (art.loaded) return;
-  art.loaded = true;
-  if (!ensureUiArchives(app)) {
-    art.npcArtFailed = true;
-    return;
-  }
-  for (int i = 0; i < 4; ++i) {
-    const NpcDialogLayout& l = npcDialogLayout(kPlateKinds[i]);
-    art.dialogPlates[static_cast<std::size_t>(i)] = loadUiFrameTexture(app, kPlateKeys[i], l.sprite, 0, l.palette);
-  }
-  for (int k = 0; k < kNpcButtonKinds; ++k) app.npcButtonArt[static_cast<std::size_t>(k)] = loadNpcButtonArt(app, k);
-  if (!art.dialogPlates[0] || !art.dialogPlates[1] || !art.dialogPlates[2]) art.npcArtFailed = true;
-}
-
-void drawStyledWindowText(Application& app, const std::string& text, bool bold, int x, int y, Color colour) {
-  app.drawText(text, x, y, colour);
-  if (bold) app.drawText(text, x + 1, y, colour);
-}
 
 void drawNpcTextField(Application& app, const std::string& text, const TextCaret& caret, int x, int y, int width,
                       bool caretShown, int& scroll) {
@@ -151,37 +91,37 @@ void drawNpcTextField(Application& app, const std::string& text, const TextCaret
 
 void Application::updateNpcWindows() {
   if (!session) return;
-  if (session->dialogCounter != npcDialog.seenCounter) {
-    npcDialog.seenCounter = session->dialogCounter;
-    openNpcDialog(npcDialog, session->dialog);
+  if (session->dialogCounter != npcDialog->seenCounter) {
+    npcDialog->seenCounter = session->dialogCounter;
+    openNpcDialog(*npcDialog, session->dialog);
   }
-  if (session->menuCounter != shop.seenCounter) {
-    shop.seenCounter = session->menuCounter;
-    openShop(shop, session->menu);
+  if (session->menuCounter != shop->seenCounter) {
+    shop->seenCounter = session->menuCounter;
+    openShop(*shop, session->menu);
   }
 }
 
 void Application::updatePaperPopup() {
   if (!session) return;
-  if (session->paperCounter != paperPopup.seenCounter) {
-    paperPopup.seenCounter = session->paperCounter;
-    openPaper(paperPopup, session->paper);
+  if (session->paperCounter != paperPopup->seenCounter) {
+    paperPopup->seenCounter = session->paperCounter;
+    openPaper(*paperPopup, session->paper);
   }
 }
 
 void Application::resetNpcWindows() {
-  resetNpcDialog(npcDialog);
-  clearPaper(paperPopup);
-  resetShop(shop);
+  resetNpcDialog(*npcDialog);
+  clearPaper(*paperPopup);
+  resetShop(*shop);
   if (session) {
-    npcDialog.seenCounter = session->dialogCounter;
-    paperPopup.seenCounter = session->paperCounter;
-    shop.seenCounter = session->menuCounter;
+    npcDialog->seenCounter = session->dialogCounter;
+    paperPopup->seenCounter = session->paperCounter;
+    shop->seenCounter = session->menuCounter;
   }
 }
 
 void Application::renderNpcDialog() {
-  NpcDialogState& d = npcDialog;
+  NpcDialogState& d = *npcDialog;
   if (!d.open || !session || !renderer) return;
   loadNpcWindowArt(*this);
   const NpcDialogLayout& l = npcDialogLayout(d.kind);
@@ -193,7 +133,7 @@ void Application::renderNpcDialog() {
   const int y = win.y;
 
   // The plate; without art the plain one, with its entry plate.
-  Texture* plate = npcArt.npcArtFailed ? nullptr : npcArt.dialogPlates[static_cast<std::size_t>(npcDialogPlateIndex(d.kind))];
+  Texture* plate = npcArt->npcArtFailed ? nullptr : npcArt->dialogPlates[static_cast<std::size_t>(npcDialogPlateIndex(d.kind))];
   const SDL_Rect field{x + l.sx(l.inputX), y + l.sy(l.inputY), l.sx(l.inputWidth), l.sy(l.inputHeight)};
   if (plate) {
     renderer->drawScaled(*plate, x, y, w, h);
@@ -258,7 +198,7 @@ void Application::renderNpcDialog() {
   // The entry line of the amount and text input kinds.
   if ((d.kind == kDialogAmount || d.kind == kDialogTextInput) && l.inputWidth > 0) {
     if (!d.prompt.empty()) drawText(d.prompt, field.x, field.y - lineHeight - 2, kWindowText);
-    const bool caretShown = !focusOnButton(d.focus) && caretBlinkShown(caretBlinkClock);
+    const bool caretShown = !focusOnButton(d.focus) && caretBlinkShown(textEdit->caretBlinkClock);
     drawNpcTextField(*this, d.answer, d.answerCaret, field.x + 4, field.y + (field.h - uiFontHeight()) / 2,
                      std::max(field.w - 8, 8), caretShown, d.answerScrollX);
   }
@@ -279,7 +219,7 @@ void Application::renderNpcDialog() {
 }
 
 bool Application::handleNpcDialogKey(const SDL_Event& event) {
-  NpcDialogState& d = npcDialog;
+  NpcDialogState& d = *npcDialog;
   if (!d.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
   const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
@@ -325,7 +265,7 @@ bool Application::handleNpcDialogKey(const SDL_Event& event) {
 }
 
 bool Application::handleNpcDialogMouse(const SDL_Event& event) {
-  NpcDialogState& d = npcDialog;
+  NpcDialogState& d = *npcDialog;
   if (!d.open) return false;
   const SDL_Rect& win = d.placement.rect;
   switch (event.type) {
@@ -383,7 +323,7 @@ bool Application::handleNpcDialogMouse(const SDL_Event& event) {
 }
 
 void Application::answerNpcDialog(std::uint8_t code) {
-  NpcDialogState& d = npcDialog;
+  NpcDialogState& d = *npcDialog;
   const int option = d.kind == kDialogMenu ? d.selectedOption + 1 : 0;
   if (code == kDialogButtonNext && d.kind == kDialogMenu && option <= 0) return;
   d.open = false;
@@ -396,21 +336,21 @@ void Application::answerNpcDialog(std::uint8_t code) {
                              typed ? d.answer : std::string(), d.kind == kDialogAmount ? d.prompt : std::string());
   }
   // The status page is asked for four more times, one every 2 seconds.
-  statusRequestsPending = 4;
-  statusRequestTimer = 0.0;
+  timedRequests->statusRequestsPending = 4;
+  timedRequests->statusRequestTimer = 0.0;
   d.answer.clear();
   d.answerCaret = TextCaret{};
   d.answerScrollX = 0;
 }
 
 bool Application::takeNpcWindowText(const std::string& text) {
-  if (paperPopup.open && paperPopup.mode == kPaperEditable) {
-    const std::size_t before = paperPopup.editText.size();
-    insertAreaText(paperPopup.editText, paperPopup.wrapped, text, kPaperTextLimit);
-    if (paperPopup.editText.size() != before) paperPopup.edited = true;
+  if (paperPopup->open && paperPopup->mode == kPaperEditable) {
+    const std::size_t before = paperPopup->editText.size();
+    insertAreaText(paperPopup->editText, paperPopup->wrapped, text, kPaperTextLimit);
+    if (paperPopup->editText.size() != before) paperPopup->edited = true;
     return true;
   }
-  NpcDialogState& d = npcDialog;
+  NpcDialogState& d = *npcDialog;
   if (d.open && (d.kind == kDialogAmount || d.kind == kDialogTextInput) && !focusOnButton(d.focus)) {
     const std::size_t limit = npcAnswerLimit(d.maxAnswerLength);
     insertFieldText(d.answer, d.answerCaret, sanitizeText(text, false, limit), limit);

@@ -9,11 +9,15 @@
 #include <exception>
 
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
-#include "client/windows/npc_dialog.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/text_boxes.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -31,7 +35,7 @@ void drawPaperTextBox(Application& app, const PaperPopupState& p, int x, int y) 
   draw.caret = [&app](const SDL_Rect& r) { app.renderer->fillRect(r.x, r.y, r.w, r.h, kPaperText); };
   draw.selectionHeight = p.lineHeight;
   draw.caretHeight = p.lineHeight;
-  const bool caretShown = std::fmod(app.caretBlinkClock, 1.0) < 0.55;
+  const bool caretShown = std::fmod(app.textEdit->caretBlinkClock, 1.0) < 0.55;
   drawTextBox(TextBoxShape::Paper, p.editText, p.wrapped.lines, p.wrapped.caret, p.wrapped.anchor, x, y,
               p.lineHeight, p.firstLine, p.visibleLines, std::max(p.lineHeight / 3, 3), caretShown, uiTextMeasurer(app),
               draw);
@@ -40,7 +44,7 @@ void drawPaperTextBox(Application& app, const PaperPopupState& p, int x, int y) 
 }  // namespace
 
 void Application::renderPaperPopup() {
-  PaperPopupState& p = paperPopup;
+  PaperPopupState& p = *paperPopup;
   if (!p.open || !session || !renderer) return;
   if (!p.sheetTexture && !p.artFailed && textures) {
     try {
@@ -103,7 +107,7 @@ void Application::renderPaperPopup() {
 }
 
 bool Application::handlePaperKey(const SDL_Event& event) {
-  PaperPopupState& p = paperPopup;
+  PaperPopupState& p = *paperPopup;
   if (!p.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
   if (k == SDL_SCANCODE_ESCAPE) {
@@ -117,7 +121,7 @@ bool Application::handlePaperKey(const SDL_Event& event) {
 }
 
 bool Application::handlePaperMouse(const SDL_Event& event) {
-  PaperPopupState& p = paperPopup;
+  PaperPopupState& p = *paperPopup;
   if (!p.open) return false;
   const bool editable = p.mode == kPaperEditable;
   switch (event.type) {
@@ -162,7 +166,7 @@ bool Application::handlePaperMouse(const SDL_Event& event) {
 }
 
 void Application::closePaperPopup() {
-  PaperPopupState& p = paperPopup;
+  PaperPopupState& p = *paperPopup;
   const std::string copy = p.editText;
   const bool send = p.open && p.mode == kPaperEditable && p.edited;
   const std::uint8_t id = p.paperId;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/status_windows.h"
 
@@ -40,15 +42,15 @@ const net::RankingCategory* eventById(const net::RankingList& list, int id) {
 }
 
 void closeRanking(Application& app) {
-  app.rankingWindow.open = false;
-  app.rankingWindow.placement.dragging = false;
+  app.rankingWindow->open = false;
+  app.rankingWindow->placement.dragging = false;
 }
 
 }  // namespace
 
 void Application::openRanking() {
   if (!session || !session->connected) return;
-  RankingWindowState& w = rankingWindow;
+  RankingWindowState& w = *rankingWindow;
   w.open = true;
   w.focus.currentId = kNoFocusId;
   w.placement.positioned = false;
@@ -62,7 +64,7 @@ void Application::openRanking() {
 
 void requestRankingPage(Application& app, int category, int page) {
   if (!app.session) return;
-  RankingWindowState& w = app.rankingWindow;
+  RankingWindowState& w = *app.rankingWindow;
   w.category = category;
   w.page = page;
   w.loading = true;
@@ -71,7 +73,7 @@ void requestRankingPage(Application& app, int category, int page) {
 }
 
 void pressRankingButton(Application& app, int button) {
-  RankingWindowState& w = app.rankingWindow;
+  RankingWindowState& w = *app.rankingWindow;
   switch (button) {
     case 0:
       if (w.page <= 0) return;
@@ -92,7 +94,7 @@ void pressRankingButton(Application& app, int button) {
 }
 
 void Application::renderRanking() {
-  RankingWindowState& w = rankingWindow;
+  RankingWindowState& w = *rankingWindow;
   w.eventRects.fill(SDL_Rect{0, 0, 0, 0});
   w.rewardInfoRect = w.getRewardRect = SDL_Rect{0, 0, 0, 0};
   if (!w.open || !renderer) return;
@@ -178,7 +180,7 @@ void Application::renderRanking() {
 }
 
 bool Application::handleRankingMouse(const SDL_Event& event) {
-  RankingWindowState& w = rankingWindow;
+  RankingWindowState& w = *rankingWindow;
   if (!w.open) return false;
   const SDL_Rect& rect = w.placement.rect;
   if (event.type != SDL_MOUSEBUTTONDOWN) return movableWindowPointer(w.placement, event, mouseX, mouseY);
@@ -205,7 +207,7 @@ bool Application::handleRankingMouse(const SDL_Event& event) {
 }
 
 bool Application::handleRankingKey(const SDL_Event& event) {
-  RankingWindowState& w = rankingWindow;
+  RankingWindowState& w = *rankingWindow;
   if (!w.open || event.type != SDL_KEYDOWN) return false;
   switch (focusRingKey(w.focus, event.key)) {
     case FocusKey::Close:

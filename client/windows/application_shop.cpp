@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <string>
 
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/item_icons.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
-#include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/text_boxes.h"
+#include "client/windows/window_art_state.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -43,25 +49,11 @@ void drawShopPortrait(Application& app, Texture& texture, int x, int y) {
 
 }  // namespace
 
-void drawWindowScrollbar(Application& app, const SDL_Rect& track, int totalRows, int visibleRows, int firstRow,
-                         int numerator, int denominator, SDL_Rect& trackOut, SDL_Rect& thumbOut) {
-  app.drawScrollbar(track, totalRows, visibleRows, firstRow, trackOut, thumbOut, numerator, denominator);
-  if (trackOut.w > 0 || track.w <= 0 || track.h <= 0 || totalRows <= visibleRows || !app.renderer) return;
-  // No scrollbar art: a plain track and thumb.
-  const int range = std::max(totalRows - visibleRows, 1);
-  const int thumbH = std::clamp(track.h * std::max(visibleRows, 1) / std::max(totalRows, 1), 12, track.h);
-  const int thumbY = track.y + (track.h - thumbH) * std::clamp(firstRow, 0, range) / range;
-  trackOut = track;
-  thumbOut = SDL_Rect{track.x, thumbY, track.w, thumbH};
-  app.renderer->fillRect(track.x, track.y, track.w, track.h, 0x5a0e283cu);
-  app.renderer->fillRect(thumbOut.x, thumbOut.y, thumbOut.w, thumbOut.h, 0xd2081a28u);
-}
-
 ShopRow Application::shopRow(int index) const {
   ShopRow row;
-  if (!validRow(shop, index)) return row;
-  const ShopGoods& g = shop.goods[static_cast<std::size_t>(index)];
-  if (shop.mode != kShopSell) {
+  if (!validRow(*shop, index)) return row;
+  const ShopGoods& g = shop->goods[static_cast<std::size_t>(index)];
+  if (shop->mode != kShopSell) {
     row.icon = g.icon;
     row.colour = g.colour;
     row.name = g.name;
@@ -83,7 +75,7 @@ ShopRow Application::shopRow(int index) const {
 }
 
 void Application::renderShop() {
-  ShopState& s = shop;
+  ShopState& s = *shop;
   if (!s.open || !session || !renderer) return;
   if (!s.frameTexture && !s.artFailed) {
     if (ensureUiArchives(*this)) s.frameTexture = ::tavrin::core::loadUiFrameTexture(*this, "shop_frame", "DLGMERC3.epf", 0, "pal01.pal");
@@ -111,7 +103,7 @@ void Application::renderShop() {
     renderer->drawRect(x + 36, y + 17, 71, 116, kPlainPlateBorder);
   }
 
-  const std::vector<StyledLine> title = wrapStyledLines(font, s.title, 344 * std::max(uiScale, 1));
+  const std::vector<StyledLine> title = wrapStyledParagraphs(font, s.title, 344 * std::max(uiScale, 1));
   const int titleLines = std::max(114 / lineHeight, 1);
   for (int i = 0; i < titleLines && i < static_cast<int>(title.size()); ++i) {
     const StyledLine& line = title[static_cast<std::size_t>(i)];
@@ -196,7 +188,7 @@ void Application::renderShop() {
     const bool focused = focusOnButton(s.focus) && s.focus.currentId == j;
     const bool highlighted = s.buttonEnabled[static_cast<std::size_t>(j)] && (s.hoveredButton == j || focused);
     const SDL_Rect& r = s.buttonRects[static_cast<std::size_t>(j)];
-    if (drawButtonArt(*this, npcButtonArt[static_cast<std::size_t>(artKinds[j])],
+    if (drawButtonArt(*this, windowArt->npcButtonArt[static_cast<std::size_t>(artKinds[j])],
                       buttonArtState(!s.buttonEnabled[static_cast<std::size_t>(j)], highlighted), r)) {
       continue;
     }
@@ -211,7 +203,7 @@ void Application::renderShop() {
 }
 
 bool Application::handleShopKey(const SDL_Event& event) {
-  ShopState& s = shop;
+  ShopState& s = *shop;
   if (!s.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode k = event.key.keysym.scancode;
   if (k == SDL_SCANCODE_ESCAPE) {
@@ -249,7 +241,7 @@ bool Application::handleShopKey(const SDL_Event& event) {
 }
 
 bool Application::handleShopMouse(const SDL_Event& event) {
-  ShopState& s = shop;
+  ShopState& s = *shop;
   if (!s.open) return false;
   const int count = static_cast<int>(s.goods.size());
   switch (event.type) {
@@ -314,7 +306,7 @@ bool Application::handleShopMouse(const SDL_Event& event) {
 }
 
 void Application::answerShop(bool confirm) {
-  ShopState& s = shop;
+  ShopState& s = *shop;
   if (confirm && !validRow(s, s.selected)) return;
   s.open = false;
   s.placement.dragging = false;

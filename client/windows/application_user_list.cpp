@@ -6,7 +6,11 @@
 
 #include <algorithm>
 
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/item_icons.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/status_windows.h"
 
@@ -30,7 +34,7 @@ constexpr int kLegendIconFirst = 32;
 void resetScrolls(UserListWindowState& w) { w.scroll.fill(0); }
 
 void closeUserList(Application& app) {
-  UserListWindowState& w = app.userListWindow;
+  UserListWindowState& w = *app.userListWindow;
   w.open = false;
   w.placement.dragging = false;
   w.thumbColumn = -1;
@@ -59,7 +63,7 @@ std::string userListFitName(const Application& app, const std::string& name, int
 }
 
 void rebuildUserListColumns(Application& app) {
-  UserListWindowState& w = app.userListWindow;
+  UserListWindowState& w = *app.userListWindow;
   for (std::vector<int>& c : w.columns) c.clear();
   if (!app.session) return;
   w.columns = buildUserListColumns(app.session->userList.users, w.tab, w.sortByName, w.markedOnly);
@@ -67,7 +71,7 @@ void rebuildUserListColumns(Application& app) {
 }
 
 void pressUserListButton(Application& app, int button) {
-  UserListWindowState& w = app.userListWindow;
+  UserListWindowState& w = *app.userListWindow;
   if (button == 0 || button == 1) {
     const int next = w.tab + (button == 0 ? -1 : 1);
     if (next < 0 || next > 2) return;
@@ -82,7 +86,7 @@ void pressUserListButton(Application& app, int button) {
 
 void Application::openUserList() {
   if (!session) return;
-  UserListWindowState& w = userListWindow;
+  UserListWindowState& w = *userListWindow;
   w.open = true;
   w.focus.currentId = kNoFocusId;
   w.placement.positioned = false;
@@ -96,7 +100,7 @@ void Application::openUserList() {
 }
 
 void Application::renderUserList() {
-  UserListWindowState& w = userListWindow;
+  UserListWindowState& w = *userListWindow;
   if (!w.open || !renderer) return;
   if (!w.frameTexture && !w.artFailed) {
     if (!ensureUiArchives(*this)) {
@@ -201,7 +205,7 @@ void Application::renderUserList() {
 }
 
 bool Application::handleUserListMouse(const SDL_Event& event) {
-  UserListWindowState& w = userListWindow;
+  UserListWindowState& w = *userListWindow;
   if (!w.open) return false;
   const SDL_Rect& rect = w.placement.rect;
   switch (event.type) {
@@ -277,7 +281,7 @@ bool Application::handleUserListMouse(const SDL_Event& event) {
 
 bool Application::handleUserListKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
-  UserListWindowState& w = userListWindow;
+  UserListWindowState& w = *userListWindow;
   const SDL_Scancode code = event.key.keysym.scancode;
   const Uint16 mod = event.key.keysym.mod;
   if (code == SDL_SCANCODE_W && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_SHIFT | KMOD_ALT)) == 0) {

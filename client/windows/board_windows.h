@@ -82,6 +82,9 @@ struct BoardsWindowState {
 struct MailWindowState {
   bool open = false;
   int page = 0;  // 0 letter list, 1 reading, 2 writing
+  // The last list of the mailbox board (board 0) since the window opened;
+  // the session's record may since hold another board's list.
+  net::PostList letters;
   bool artTried = false;
   std::array<Texture*, 3> plates{};
   std::array<ButtonArt, kMailActions> buttonArt{};
@@ -190,6 +193,17 @@ void loadBoardFamilyArt(Application& app, bool& tried, std::span<Texture*> plate
 // `focused` choose, else a plain button with `label`, shaded when disabled.
 void drawBoardActionButton(Application& app, const ButtonArt& art, const SDL_Rect& rect, const char* label,
                            bool enabled, bool focused);
+// The font both windows write with: the pixel font, else the scaled
+// interface font, else the interface font; null when none is open.
+const resource::Font* boardWindowFont(const Application& app);
+// Their rows: at least `least` pixels, else the font face's height, plus 2
+// unless the face is fixed-width.
+int boardRowHeight(const resource::Font* font, int least);
+// Widths in that font's own pixels.
+WidthMeasurer boardTextMeasurer(const Application& app);
+// One line in that font, rendered solid at its own size with its top-left
+// at (x, y); nothing for an empty text or without a font.
+void drawBoardTextLine(Application& app, const std::string& text, int x, int y, Color colour);
 // The mailbox's focus ring, composer and delete confirmation keys, taken
 // before the other windows' hotkeys.
 bool handleMailFocusKey(Application& app, const SDL_Event& event);

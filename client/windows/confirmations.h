@@ -1,12 +1,13 @@
-// State of the small modal windows: the throw confirmation, the notice box
-// and the link dialog (the logout confirmation and the disconnected dialog
-// are one flag each), and the check a link passes before it is opened.
+// The confirmations: the box and buttons the logout, throw and disconnected
+// dialogs share, their message lines, and the throw confirmation's state
+// (the logout confirmation and the disconnected dialog are one flag each,
+// in confirmations_state.h). The notice box and the link dialog have their
+// own headers.
 #pragma once
 
 #include <SDL.h>
 
 #include <string>
-#include <vector>
 
 #include "client/windows/window_kit.h"
 
@@ -31,37 +32,5 @@ struct ThrowConfirmState {
   SDL_Rect yesRect{0, 0, 0, 0};
   SDL_Rect noRect{0, 0, 0, 0};
 };
-
-// The notice box; its open flag and queue are Application::noticeBoxOpen and
-// Application::noticeQueue.
-struct NoticeBoxState {
-  std::string text;
-  int firstLine = 0;
-  int lineCount = 0;
-  int visibleLines = 0;
-  SDL_Rect trackRect{0, 0, 0, 0};
-  SDL_Rect thumbRect{0, 0, 0, 0};
-  bool thumbDragging = false;
-  int thumbGrab = 0;
-  WindowPlacement placement;
-  SDL_Rect boxRect{0, 0, 0, 0};
-  SDL_Rect okRect{0, 0, 0, 0};
-};
-
-struct LinkDialogState {
-  bool open = false;
-  int seenCounter = 0;  // last GameSession::webLinkCounter taken over
-  std::string url;
-  bool urlValid = false;
-  bool openFailed = false;
-  std::vector<std::string> urlLines;  // wrapped once per link
-  SDL_Rect dialogRect{0, 0, 0, 0};
-  SDL_Rect openRect{0, 0, 0, 0};  // zero when the link is not valid
-  SDL_Rect closeRect{0, 0, 0, 0};
-};
-
-// 1..2048 bytes, none a space, a control byte or DEL, an "http://" or
-// "https://" prefix (any case) with something after it.
-bool isOpenableUrl(const std::string& url);
 
 }  // namespace tavrin::core

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/net/window_records.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/text_boxes.h"
 
 namespace tavrin::core {
@@ -36,17 +37,6 @@ const NpcDialogLayout& npcDialogLayout(int kind) { return kLayouts[npcDialogPlat
 std::size_t npcAnswerLimit(std::uint8_t maxAnswerLength) {
   if (maxAnswerLength == 0) return kDialogAnswerLimit;
   return std::min<std::size_t>(maxAnswerLength, kDialogAnswerLimit);
-}
-
-void portraitFromRecord(std::uint16_t portrait, std::uint8_t& kind, std::uint16_t& sprite) {
-  sprite = portrait;
-  if (portrait >= 0xC000) {
-    kind = 2;
-  } else if (portrait >= 0x8000) {
-    kind = 1;
-  } else {
-    kind = 0;
-  }
 }
 
 void openNpcDialog(NpcDialogState& d, const net::DialogPrompt& record) {

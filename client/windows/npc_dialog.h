@@ -1,6 +1,7 @@
 // The NPC dialog: the window in which a character speaks (say), offers a
-// menu, or asks for an amount or a text; its state, the layout of its four
-// kinds, and the art and portrait cache it shares with the merchant window.
+// menu, or asks for an amount or a text; its state and the layout of its
+// four kinds. Its art and portraits, which the merchant window shares, are
+// in npc_window_art.h.
 #pragma once
 
 #include <SDL.h>
@@ -8,12 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "client/hud/text_caret.h"
 #include "client/render/focus_ring.h"
-#include "client/render/texture.h"
 #include "client/windows/window_kit.h"
 
 namespace tavrin::net {
@@ -72,16 +71,6 @@ struct NpcDialogState {
   FocusRing focus;
 };
 
-// Art of the dialog, shared with the merchant window: the plates of the four
-// kinds (say, menu, text input, amount) and the NPC portraits by
-// "npcportrait_<sprite>_<colour>" (null: tried and failed, not tried again).
-struct NpcWindowArt {
-  std::array<Texture*, 4> dialogPlates{};
-  bool loaded = false;
-  bool npcArtFailed = false;
-  std::unordered_map<std::string, Texture*> portraitCache;
-};
-
 // Layout of one dialog kind, in art pixels relative to the window.
 struct NpcDialogLayout {
   const char* sprite;
@@ -105,17 +94,12 @@ struct NpcDialogLayout {
 
 // The layout of a kind; any kind but 2, 3 and 4 takes the say layout.
 const NpcDialogLayout& npcDialogLayout(int kind);
-// The plate index of a kind in NpcWindowArt::dialogPlates: 0 say, 1 menu,
-// 2 text input, 3 amount.
+// The plate index of a kind in NpcWindowArt::dialogPlates (npc_window_art.h):
+// 0 say, 1 menu, 2 text input, 3 amount.
 int npcDialogPlateIndex(int kind);
 
 // The answer limit of a server's maximum: 0 and anything above 79 mean 79.
 std::size_t npcAnswerLimit(std::uint8_t maxAnswerLength);
-
-// The portrait a record asks for: a value from 0xC000 names an item icon
-// (kind 2), one from 0x8000 a creature sprite (kind 1); below that the
-// speaking character's own look is used (kind 0).
-void portraitFromRecord(std::uint16_t portrait, std::uint8_t& kind, std::uint16_t& sprite);
 
 // Opens the dialog on a received record (see the window's opening rules).
 void openNpcDialog(NpcDialogState& d, const net::DialogPrompt& record);
@@ -130,36 +114,12 @@ int layOutNpcDialogButtons(NpcDialogState& d, const SDL_Rect& window, const NpcD
 // first row following it.
 void stepNpcDialogOption(NpcDialogState& d, int step);
 
-}  // namespace tavrin::core
-
-namespace tavrin::core {
 
 class Application;
 
-// The NPC portrait texture: the record's sprite when it names one, else the
-// speaking character's own look (`npcId`); an item icon for kind 2, else a
-// creature frame, cached under "npcportrait_<sprite>_<colour>". Null when
-// there is no picture.
-Texture* npcPortraitTexture(Application& app, std::uint8_t kind, std::uint16_t sprite, std::uint8_t colour,
-                            std::uint32_t npcId);
-// The dialog's and the merchant's art, loaded once; the plates may stay
-// null (the plain plate stands in).
-void loadNpcWindowArt(Application& app);
-// A line of window text, drawn twice one pixel apart when bold.
-void drawStyledWindowText(Application& app, const std::string& text, bool bold, int x, int y, Color colour);
 // The NPC dialog's entry line and the paper's multi-line box, drawn with the
 // interface text.
 void drawNpcTextField(Application& app, const std::string& text, const TextCaret& caret, int x, int y, int width,
                       bool caretShown, int& scroll);
-
-}  // namespace tavrin::core
-
-namespace tavrin::core {
-
-// The list scrollbar of the merchant and the paper: the interface art when
-// there is some, else a plain track and thumb; the rectangles the mouse
-// tests come back in trackOut and thumbOut.
-void drawWindowScrollbar(Application& app, const SDL_Rect& track, int totalRows, int visibleRows, int firstRow,
-                         int numerator, int denominator, SDL_Rect& trackOut, SDL_Rect& thumbOut);
 
 }  // namespace tavrin::core

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/net/window_records.h"
-#include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
 
 namespace tavrin::core {
 

@@ -21,9 +21,8 @@ int exchangeCountToSend(const std::string& countText, std::uint32_t stackCount) 
   return count;
 }
 
-std::uint32_t exchangeGoldToSend(const std::string& goldText, int playerGold) {
-  const std::uint32_t amount = parseDigits(goldText, 0xFFFFFFFFu);
-  return std::min(amount, static_cast<std::uint32_t>(std::max(playerGold, 0)));
+std::uint32_t exchangeGoldToSend(const std::string& goldText, std::uint32_t playerGold) {
+  return std::min(parseDigits(goldText, 0xFFFFFFFFu), playerGold);
 }
 
 bool exchangeCanConfirm(const net::ExchangeState& e) { return e.confirmFlags[1] == 0 && e.confirmFlags[3] == 0; }

@@ -134,7 +134,7 @@ struct TradeWindowsState {
 // then no more than the stack and 255. 0 sends nothing.
 int exchangeCountToSend(const std::string& countText, std::uint32_t stackCount);
 // The gold a typed offer sends: the digits' value, at most the player's gold.
-std::uint32_t exchangeGoldToSend(const std::string& goldText, int playerGold);
+std::uint32_t exchangeGoldToSend(const std::string& goldText, std::uint32_t playerGold);
 // Which of the window's actions the exchange's confirmations still allow.
 bool exchangeCanConfirm(const net::ExchangeState& e);  // OK, Return
 bool exchangeCanChange(const net::ExchangeState& e);   // ADD, Space, G, the gold box

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "client/assets/ui_archive_set.h"
+#include "client/render/item_icons.h"
+#include "client/render/renderer.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
 
@@ -106,6 +108,37 @@ std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::s
   return lines;
 }
 
+std::vector<StyledLine> wrapStyledParagraphs(const resource::Font* font, const std::string& text, int width) {
+  std::vector<StyledLine> lines;
+  const resource::Font* open = font && font->get() ? font : nullptr;
+  for (const StyledLine& paragraph : splitLinesBold(text)) {
+    const resource::Font* in = open && paragraph.bold ? &open->bold() : open;
+    for (std::string& line : wordWrap(in, paragraph.text, width)) {
+      lines.push_back({std::move(line), paragraph.bold});
+    }
+  }
+  return lines;
+}
+
+void drawStyledWindowText(Application& app, const std::string& text, bool bold, int x, int y, Color colour) {
+  app.drawText(text, x, y, colour);
+  if (bold) app.drawText(text, x + 1, y, colour);
+}
+
+void drawWindowScrollbar(Application& app, const SDL_Rect& track, int totalRows, int visibleRows, int firstRow,
+                         int numerator, int denominator, SDL_Rect& trackOut, SDL_Rect& thumbOut) {
+  app.drawScrollbar(track, totalRows, visibleRows, firstRow, trackOut, thumbOut, numerator, denominator);
+  if (trackOut.w > 0 || track.w <= 0 || track.h <= 0 || totalRows <= visibleRows || !app.renderer) return;
+  // No scrollbar art: a plain track and thumb.
+  const int range = std::max(totalRows - visibleRows, 1);
+  const int thumbH = std::clamp(track.h * std::max(visibleRows, 1) / std::max(totalRows, 1), 12, track.h);
+  const int thumbY = track.y + (track.h - thumbH) * std::clamp(firstRow, 0, range) / range;
+  trackOut = track;
+  thumbOut = SDL_Rect{track.x, thumbY, track.w, thumbH};
+  app.renderer->fillRect(track.x, track.y, track.w, track.h, 0x5a0e283cu);
+  app.renderer->fillRect(thumbOut.x, thumbOut.y, thumbOut.w, thumbOut.h, 0xd2081a28u);
+}
+
 void drawPlainPlate(Application& app, const SDL_Rect& rect) {
   app.drawRoundedBox(rect, 6, kPlainPlateFill, kPlainPlateBorder);
 }
@@ -116,10 +149,6 @@ void drawPlainInnerPlate(Application& app, const SDL_Rect& rect) {
 
 WidthMeasurer uiTextMeasurer(Application& app) {
   return [&app](const std::string& s) { return app.measureUiText(s); };
-}
-
-void drawWindowTextLine(Application& app, const std::string& text, int x, int y, Color colour) {
-  if (!text.empty()) app.drawText(text, x, y, colour);
 }
 
 void drawFittedIcon(Application& app, int icon, int colour, int boxX, int boxSize, int top, int rowHeight) {

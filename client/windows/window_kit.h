@@ -1,7 +1,8 @@
 // What every game window shares: art loaders for frames of the UI sprites,
 // button boxes, bevel borders, single text lines, the styled line wrapper,
-// the plain plate and button drawn when art is missing, button art states,
-// movable-window placement and dragging, and list selection steps.
+// the list scrollbar, the plain plate and button drawn when art is missing,
+// button art states, movable-window placement and dragging, and list
+// selection steps.
 #pragma once
 
 #include <SDL.h>
@@ -94,11 +95,19 @@ void drawTextLine(Application& app, const resource::Font* font, const std::strin
                   Color colour);
 // The width of a text in the interface font.
 WidthMeasurer uiTextMeasurer(Application& app);
-// One line of text in the interface font with its top-left at (x, y);
-// nothing for an empty text.
-void drawWindowTextLine(Application& app, const std::string& text, int x, int y, Color colour);
 // Paragraphs (bold ones marked with <b>) wrapped to `width` font pixels.
 std::vector<StyledLine> wrapStyledLines(const resource::Font* font, const std::string& text, int width);
+// The same, but an empty paragraph stays as one empty line, and without a
+// font each paragraph is one line.
+std::vector<StyledLine> wrapStyledParagraphs(const resource::Font* font, const std::string& text, int width);
+// A line of window text in the interface font, drawn twice one pixel apart
+// when bold.
+void drawStyledWindowText(Application& app, const std::string& text, bool bold, int x, int y, Color colour);
+// The list scrollbar of a window: the interface art when there is some, else
+// a plain track and thumb; the rectangles the mouse tests come back in
+// trackOut and thumbOut.
+void drawWindowScrollbar(Application& app, const SDL_Rect& track, int totalRows, int visibleRows, int firstRow,
+                         int numerator, int denominator, SDL_Rect& trackOut, SDL_Rect& thumbOut);
 // The plate of a window whose frame art is missing, and an inner plate.
 void drawPlainPlate(Application& app, const SDL_Rect& rect);
 void drawPlainInnerPlate(Application& app, const SDL_Rect& rect);

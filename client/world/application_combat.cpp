@@ -9,7 +9,15 @@
 #include <exception>
 #include <numbers>
 
+#include "client/actors/actors_state.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/combat_feedback_state.h"
+#include "client/world/movement_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -60,7 +68,7 @@ bool Application::addFloatingText(double x, double y, const std::string& text, C
   t.life = life;
   t.width = t.text->width();
   t.height = t.text->height();
-  floatingTexts.push_back(std::move(t));
+  combat->floatingTexts.push_back(std::move(t));
   return true;
 }
 
@@ -81,10 +89,10 @@ void Application::showDamageNumber(const net::HitNotice& notice) {
   const int amount = static_cast<int>(notice.amount);
   const DamageLook look = damageLook(amount, notice.critical, player);
   if (addFloatingText(x, y, damageText(amount), look.colour, kDamageNumberSeconds)) {
-    floatingTexts.back().ownerEntityId = static_cast<int>(notice.entityId);
+    combat->floatingTexts.back().ownerEntityId = static_cast<int>(notice.entityId);
   }
   if (amount >= 0) {
-    hitBursts.push_back(HitBurst{static_cast<int>(notice.entityId), x, y, 0.0, kHitBurstSeconds, look.criticalBurst});
+    combat->hitBursts.push_back(HitBurst{static_cast<int>(notice.entityId), x, y, 0.0, kHitBurstSeconds, look.criticalBurst});
   }
 }
 
@@ -94,7 +102,7 @@ void Application::takeHitNotices() {
     showDamageNumber(notice);
     if (notice.entityId != 0 && notice.hpPercent >= 0) {
       // A new bar starts full, so the first hit shows the drop.
-      HealthBarState& bar = healthBars[notice.entityId];
+      HealthBarState& bar = actors->healthBars[notice.entityId];
       bar.targetPercent = notice.hpPercent;
       bar.ageSeconds = 0.0;
     }
@@ -103,7 +111,7 @@ void Application::takeHitNotices() {
 }
 
 void Application::updateCombatMarks(double dt) {
-  for (HitBurst& burst : hitBursts) {
+  for (HitBurst& burst : combat->hitBursts) {
     burst.age += dt;
     double x = 0.0;
     double y = 0.0;
@@ -112,9 +120,9 @@ void Application::updateCombatMarks(double dt) {
       burst.y = y;
     }
   }
-  std::erase_if(hitBursts, [](const HitBurst& b) { return b.age >= b.duration; });
+  std::erase_if(combat->hitBursts, [](const HitBurst& b) { return b.age >= b.duration; });
   updateDustPuffs(dt);
-  for (auto it = healthBars.begin(); it != healthBars.end();) {
+  for (auto it = actors->healthBars.begin(); it != actors->healthBars.end();) {
     HealthBarState& bar = it->second;
     bar.ageSeconds += dt;
     const double reach = kHealthBarSpeed * dt;
@@ -125,7 +133,7 @@ void Application::updateCombatMarks(double dt) {
       bar.shownPercent = std::max(bar.shownPercent - reach, target);
     }
     if (bar.ageSeconds >= kHealthBarLife) {
-      it = healthBars.erase(it);
+      it = actors->healthBars.erase(it);
     } else {
       ++it;
     }
@@ -133,7 +141,7 @@ void Application::updateCombatMarks(double dt) {
 }
 
 void Application::updateFloatingTexts(double dt) {
-  for (FloatingText& t : floatingTexts) {
+  for (FloatingText& t : combat->floatingTexts) {
     t.age += dt;
     double x = 0.0;
     double y = 0.0;
@@ -142,32 +150,32 @@ void Application::updateFloatingTexts(double dt) {
       t.y = y;
     }
   }
-  std::erase_if(floatingTexts, [](const FloatingText& t) { return t.age >= t.life; });
+  std::erase_if(combat->floatingTexts, [](const FloatingText& t) { return t.age >= t.life; });
 }
 
 void Application::updateTargetFlash(double dt) {
-  if (targetFlashId == 0) return;
-  targetFlashTime += dt;
-  if (targetFlashTime >= kTargetFlashSeconds) targetFlashId = 0;
+  if (combat->targetFlashId == 0) return;
+  combat->targetFlashTime += dt;
+  if (combat->targetFlashTime >= kTargetFlashSeconds) combat->targetFlashId = 0;
 }
 
 void Application::spawnDustPuff(double x, double y, int facing, int group) {
-  tavrin::spawnDustPuff(dustPuffs, dustRandom, x, y, facing, group);
+  tavrin::spawnDustPuff(combat->dustPuffs, combat->dustRandom, x, y, facing, group);
 }
 
 void Application::updateDustPuffs(double dt) {
-  ageDustPuffs(dustPuffs, dt);
+  ageDustPuffs(combat->dustPuffs, dt);
   if (!session || !session->connected) return;
-  dustEmitTimer -= dt;
-  if (dustEmitTimer > 0.0) return;
-  dustEmitTimer = kDustEmitSeconds;
-  const int t = dustTick++;
+  combat->dustEmitTimer -= dt;
+  if (combat->dustEmitTimer > 0.0) return;
+  combat->dustEmitTimer = kDustEmitSeconds;
+  const int t = combat->dustTick++;
   const auto groupOf = [](int sprite) { return sprite > 0 ? (sprite - 1) / 32 : -1; };
   const net::OwnAppearance& own = session->ownAppearance;
   if (own.state == 3) {
     const int group = groupOf(own.formSprite);
-    if (isDustGroup(group) && (playerMoving || (group == 56 && t % 2 == 1))) {
-      spawnDustPuff(playerPixelX, playerPixelY, facing >= 0 && facing <= 3 ? facing : 2, group);
+    if (isDustGroup(group) && (movement->playerMoving || (group == 56 && t % 2 == 1))) {
+      spawnDustPuff(movement->playerPixelX, movement->playerPixelY, movement->facing >= 0 && movement->facing <= 3 ? movement->facing : 2, group);
     }
   }
   for (const auto& [id, e] : session->entities) {
@@ -181,34 +189,34 @@ void Application::updateDustPuffs(double dt) {
 void Application::takeDeathEvents(double dt) {
   if (session) {
     for (const net::DeathEvent& death : session->deathEvents) {
-      if (!mobRenderer || mobRenderer->frameCount(death.sprite, 0) <= 0) continue;
+      if (!actors->mobRenderer || actors->mobRenderer->frameCount(death.sprite, 0) <= 0) continue;
       MobEffect effect;
       effect.monster = death.sprite;
       effect.dye = death.spriteDye;
       effect.x = death.tileX * kTilePixels + kTilePixels / 2;
       effect.y = death.tileY * kTilePixels + kTilePixels / 2;
-      mobEffects.push_back(effect);
+      actors->mobEffects.push_back(effect);
     }
     session->deathEvents.clear();
   }
-  if (!mobRenderer) {
-    mobEffects.clear();
+  if (!actors->mobRenderer) {
+    actors->mobEffects.clear();
     return;
   }
-  std::erase_if(mobEffects, [&](MobEffect& effect) {
+  std::erase_if(actors->mobEffects, [&](MobEffect& effect) {
     effect.ms += dt * 1000.0;
     for (int step = 0; step < 64 && effect.ms >= kDeathFrameMs; ++step) {
       ++effect.frame;
       effect.ms -= kDeathFrameMs;
     }
-    const int n = mobRenderer->frameCount(effect.monster, 0);
+    const int n = actors->mobRenderer->frameCount(effect.monster, 0);
     return n <= 0 || effect.frame >= n;
   });
 }
 
 void Application::renderHitBursts() {
   if (!renderer || !camera) return;
-  for (const HitBurst& b : hitBursts) {
+  for (const HitBurst& b : combat->hitBursts) {
     const double k = b.duration <= 0.0 ? 1.0 : std::clamp(b.age / b.duration, 0.0, 1.0);
     const int sx = static_cast<int>(std::lround(b.x)) + camera->shakeOffsetX() - camera->x();
     const int sy = static_cast<int>(std::lround(b.y)) + camera->shakeOffsetY() - camera->y();
@@ -228,17 +236,17 @@ void Application::renderHitBursts() {
 }
 
 void Application::renderDustPuffs() {
-  if (dustPuffs.empty() || !camera || !renderer || !textures || dustTextureFailed) return;
-  if (!dustTexture) {
+  if (combat->dustPuffs.empty() || !camera || !renderer || !textures || combat->dustTextureFailed) return;
+  if (!combat->dustTexture) {
     try {
-      dustTexture = &textures->create("dustpuff32", 32, 32, dustPixels());
+      combat->dustTexture = &textures->create("dustpuff32", 32, 32, dustPixels());
     } catch (const std::exception& e) {
       SDL_Log("Dust texture could not be made: %s", e.what());
-      dustTextureFailed = true;
+      combat->dustTextureFailed = true;
       return;
     }
   }
-  for (const DustPuff& puff : dustPuffs) {
+  for (const DustPuff& puff : combat->dustPuffs) {
     const double k = puff.age / puff.life;
     const long a = std::lround(puff.alpha * (k < 0.25 ? k * 4.0 : 1.0 - (k - 0.25) / 0.75));
     if (a < 2) continue;
@@ -247,15 +255,15 @@ void Application::renderDustPuffs() {
     const int s = static_cast<int>(std::lround(size));
     const int vx = static_cast<int>(std::lround(puff.x)) + camera->shakeOffsetX() - camera->x();
     const int vy = static_cast<int>(std::lround(puff.y)) + camera->shakeOffsetY() - camera->y();
-    renderer->drawScaledWithAlpha(*dustTexture, vx - s / 2, vy - s / 2, s, s, static_cast<int>(std::min(a, 255L)));
+    renderer->drawScaledWithAlpha(*combat->dustTexture, vx - s / 2, vy - s / 2, s, s, static_cast<int>(std::min(a, 255L)));
   }
 }
 
 void Application::renderTargetFlash() {
-  if (!renderer || targetFlashId == 0 || targetFlashTime >= kTargetFlashSeconds) return;
+  if (!renderer || combat->targetFlashId == 0 || combat->targetFlashTime >= kTargetFlashSeconds) return;
   SDL_Rect r{0, 0, 0, 0};
-  if (!targetScreenRect(targetFlashId, r)) return;
-  const auto a = static_cast<std::uint8_t>(targetFlashAlpha(targetFlashTime));
+  if (!targetScreenRect(combat->targetFlashId, r)) return;
+  const auto a = static_cast<std::uint8_t>(targetFlashAlpha(combat->targetFlashTime));
   renderer->drawRect(r.x - 2, r.y - 2, r.w + 4, r.h + 4, rgba(98, 108, 182, a));
   renderer->drawRect(r.x - 1, r.y - 1, r.w + 2, r.h + 2, rgba(127, 131, 207, a));
   renderer->drawRect(r.x, r.y, r.w, r.h, rgba(108, 112, 188, a));
@@ -265,7 +273,7 @@ void Application::renderTargetFlash() {
 
 void Application::renderFloatingTexts() {
   if (!renderer || !camera) return;
-  for (const FloatingText& t : floatingTexts) {
+  for (const FloatingText& t : combat->floatingTexts) {
     if (!t.text) continue;
     // The number rises 22 pixels, quickly at first, and fades in the last
     // third of its life.

@@ -8,8 +8,15 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "client/assets/asset_pack.h"
 #include "client/effects/png_frame.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/windows/notice_box.h"
+#include "client/windows/trade_windows.h"
+#include "client/world/cutscene_player.h"
 
 namespace tavrin::core {
 namespace {
@@ -34,9 +41,9 @@ RgbaFrame readStill(const AssetPack& pack, const std::string& name) {
 }
 
 void endWindowDrags(Application& app) {
-  app.noticeBox.placement.dragging = false;
-  app.trade.exchange.placement.dragging = false;
-  app.trade.creation.placement.dragging = false;
+  app.noticeBox->placement.dragging = false;
+  app.trade->exchange.placement.dragging = false;
+  app.trade->creation.placement.dragging = false;
 }
 
 int alphaOf(double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
@@ -54,12 +61,12 @@ bool cutsceneCoversScreen(const CutscenePlayer& player) {
 }
 
 bool Application::loadCutscene(int id) {
-  CutscenePlayer& p = cutscenePlayer;
+  CutscenePlayer& p = *cutscenePlayer;
   if (id <= 0) return false;
   if (id == p.loadedId && !p.textures.empty()) return true;
   if (!textures) return false;
 
-  Cutscene c = readCutscene(kCutsceneFolder, id, &assets);
+  Cutscene c = readCutscene(kCutsceneFolder, id, &*assets);
   if (c.shots.empty()) {
     SDL_Log("Milestone 361: cutscene %d has no usable scene in %s/%d", id, kCutsceneFolder, id);
     return false;
@@ -69,7 +76,7 @@ bool Application::loadCutscene(int id) {
   std::vector<int> widths;
   std::vector<int> heights;
   for (std::size_t i = 0; i < c.stills.size(); ++i) {
-    const RgbaFrame still = readStill(assets, c.stills[i]);
+    const RgbaFrame still = readStill(*assets, c.stills[i]);
     if (!still.valid || still.pixels.empty() || still.width < 1 || still.height < 1) {
       SDL_Log("Milestone 361: cutscene %d still '%s' would not decode", id, c.stills[i].c_str());
       return false;
@@ -96,7 +103,7 @@ bool Application::loadCutscene(int id) {
 }
 
 void Application::updateCutscene(double dt) {
-  CutscenePlayer& p = cutscenePlayer;
+  CutscenePlayer& p = *cutscenePlayer;
   if (session && session->cutsceneCounter != p.seenCounter) {
     p.seenCounter = session->cutsceneCounter;
     const net::CutsceneCue& cue = session->cutsceneCue;
@@ -118,7 +125,7 @@ void Application::updateCutscene(double dt) {
 }
 
 bool Application::handleCutsceneEvent(const SDL_Event& event) {
-  CutscenePlayer& p = cutscenePlayer;
+  CutscenePlayer& p = *cutscenePlayer;
   if (!p.playing || event.type == SDL_QUIT || event.type == SDL_WINDOWEVENT) return false;
   if (p.skippable && event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE &&
       p.time >= p.cutscene.skipAfter) {
@@ -130,7 +137,7 @@ bool Application::handleCutsceneEvent(const SDL_Event& event) {
 }
 
 void Application::renderCutscene() {
-  CutscenePlayer& p = cutscenePlayer;
+  CutscenePlayer& p = *cutscenePlayer;
   if (!p.playing || !renderer || p.textures.empty()) return;
 
   const SDL_Rect box = cutsceneBox(p.size);

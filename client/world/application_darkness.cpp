@@ -8,10 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "client/assets/asset_pack.h"
 #include "client/assets/pack_loaders.h"
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/world/light_items.h"
+#include "client/world/lighting_state.h"
+#include "client/world/map_scene_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -29,7 +34,7 @@ bool contains(const std::vector<int>& list, int value) {
 
 void Application::renderDarkness() {
   if (!renderer) return;
-  const long level = std::lround(darkness);
+  const long level = std::lround(lighting->darkness);
   if (level <= 0) return;
   const int alpha = static_cast<int>(std::min(level, 255L));
   const Color shade = static_cast<Color>(alpha) << 24;
@@ -40,20 +45,20 @@ void Application::renderDarkness() {
   loadLightItems();
 
   const bool lit = session && session->mapInfoValid &&
-                   (contains(lightWeapons, session->ownAppearance.weapon) ||
-                    contains(lightShields, session->ownAppearance.shield)) &&
-                   fadeAlpha(session->mapLight) > 0 && lightTexture && selfRectValid;
+                   (contains(lighting->lightWeapons, session->ownAppearance.weapon) ||
+                    contains(lighting->lightShields, session->ownAppearance.shield)) &&
+                   fadeAlpha(session->mapLight) > 0 && lighting->lightTexture && mapScene->selfRectValid;
   if (!lit) {
     renderer->fillRect(0, 0, viewW, viewH, shade);
     return;
   }
 
-  const double t = lightClock;
+  const double t = lighting->lightClock;
   const double flicker = 1.0 + 0.035 * (0.4 * std::sin(11.3 * t) + 0.6 * std::sin(6.1 * t));
   const int w = static_cast<int>(std::max(std::lround(kLightHoleWidth * flicker), 0L));
   const int h = static_cast<int>(std::max(std::lround(kLightHoleHeight * flicker), 0L));
-  const int left = selfRect.x + selfRect.w / 2 - w / 2;
-  const int top = selfRect.y + selfRect.h - h / 2 - kLightHoleRaise;
+  const int left = mapScene->selfRect.x + mapScene->selfRect.w / 2 - w / 2;
+  const int top = mapScene->selfRect.y + mapScene->selfRect.h - h / 2 - kLightHoleRaise;
 
   const int l = std::clamp(left, 0, viewW);
   const int r = std::clamp(left + w, l, viewW);
@@ -69,12 +74,12 @@ void Application::renderDarkness() {
 
   // The picture goes unclamped: a hole near an edge runs out of the view.
   const SDL_Rect dst{left, top, w, h};
-  renderer->copyWithAlpha(*lightTexture, nullptr, &dst, alpha);
+  renderer->copyWithAlpha(*lighting->lightTexture, nullptr, &dst, alpha);
 }
 
 void Application::createLightTexture() {
-  if (lightTexture || lightTextureTried || !renderer) return;
-  lightTextureTried = true;
+  if (lighting->lightTexture || lighting->lightTextureTried || !renderer) return;
+  lighting->lightTextureTried = true;
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, kLightTextureSize, kLightTextureSize, 32, SDL_PIXELFORMAT_ABGR8888);
   if (surface == nullptr) return;
@@ -91,7 +96,7 @@ void Application::createLightTexture() {
     if (raw != nullptr) {
       SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
       try {
-        lightTexture = std::make_unique<Texture>(raw, renderer->textureRegistry());
+        lighting->lightTexture = std::make_unique<Texture>(raw, renderer->textureRegistry());
       } catch (const std::exception& e) {
         SDL_Log("Light texture unusable: %s", e.what());
       }
@@ -103,11 +108,11 @@ void Application::createLightTexture() {
 }
 
 void Application::loadLightItems() {
-  if (lightItemsLoaded) return;
-  lightItemsLoaded = true;
+  if (lighting->lightItemsLoaded) return;
+  lighting->lightItemsLoaded = true;
   std::vector<std::uint8_t> bytes;
-  if (!loadBytes(assets, "assets/light_items.txt", bytes)) return;
-  parseLightItemsText(lightWeapons, lightShields,
+  if (!loadBytes(*assets, "assets/light_items.txt", bytes)) return;
+  parseLightItemsText(lighting->lightWeapons, lighting->lightShields,
                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

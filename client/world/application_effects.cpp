@@ -8,7 +8,14 @@
 #include <cmath>
 #include <exception>
 
+#include "client/assets/asset_pack.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/world_effects_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -53,23 +60,23 @@ bool reportMissingFrames(const EffectLibrary& library, int d, int effectNumber) 
 
 void Application::spawnEffect(const net::EffectEvent& event) {
   if (!options[kOptionSpellAnimation] || !textures) return;
-  if (!effects && !effectLibraryFailed) {
+  if (!worldEffects->effects && !worldEffects->effectLibraryFailed) {
     try {
-      effects = std::make_unique<EffectLibrary>(kEffectDataFolder, "", &assets);
+      worldEffects->effects = std::make_unique<EffectLibrary>(kEffectDataFolder, "", &*assets);
     } catch (const std::exception&) {
-      effectLibraryFailed = true;
+      worldEffects->effectLibraryFailed = true;
     }
   }
-  if (!effects) return;
+  if (!worldEffects->effects) return;
   const int d = event.effectId - 1;
   if (d < 0) return;
-  if (d < effects->effectCount() && !reportedEffects.count(d)) {
-    if (reportMissingFrames(*effects, d, event.effectId)) reportedEffects.insert(d);
+  if (d < worldEffects->effects->effectCount() && !worldEffects->reportedEffects.count(d)) {
+    if (reportMissingFrames(*worldEffects->effects, d, event.effectId)) worldEffects->reportedEffects.insert(d);
   }
-  const EffectFrameList* front = effects->frontFrames(d);
-  const EffectFrameList* back = effects->backFrames(d);
+  const EffectFrameList* front = worldEffects->effects->frontFrames(d);
+  const EffectFrameList* back = worldEffects->effects->backFrames(d);
   if (!front && !back) {
-    if (d < effects->effectCount()) screenFlash = kEffectFlashSeconds;
+    if (d < worldEffects->effects->effectCount()) worldEffects->screenFlash = kEffectFlashSeconds;
     return;
   }
   EffectInstance instance;
@@ -90,22 +97,22 @@ void Application::spawnEffect(const net::EffectEvent& event) {
   instance.front = FrameCursor{0, 0.0, repeat, front == nullptr};
   instance.back = FrameCursor{0, 0.0, repeat, back == nullptr};
   if (instance.ownerEntityId != 0) {
-    std::erase_if(effectInstances, [&](const EffectInstance& e) {
+    std::erase_if(worldEffects->effectInstances, [&](const EffectInstance& e) {
       return e.effectId == d && e.ownerEntityId == instance.ownerEntityId;
     });
   }
-  if (effectInstances.size() >= kMaxEffectInstances) effectInstances.erase(effectInstances.begin());
-  effectInstances.push_back(instance);
+  if (worldEffects->effectInstances.size() >= kMaxEffectInstances) worldEffects->effectInstances.erase(worldEffects->effectInstances.begin());
+  worldEffects->effectInstances.push_back(instance);
 }
 
 void Application::updateEffects(double dt) {
-  if (!effects) {
-    effectInstances.clear();
+  if (!worldEffects->effects) {
+    worldEffects->effectInstances.clear();
     return;
   }
   const double step = dt <= 0.0 ? 0.0 : std::min(dt, 0.1);
   const double ms = step * 1000.0;
-  for (EffectInstance& instance : effectInstances) {
+  for (EffectInstance& instance : worldEffects->effectInstances) {
     double x = 0.0;
     double y = 0.0;
     if (instance.ownerEntityId != 0 &&
@@ -113,8 +120,8 @@ void Application::updateEffects(double dt) {
       instance.x = x;
       instance.y = y;
     }
-    const EffectFrameList* front = effects->frontFrames(instance.effectId);
-    const EffectFrameList* back = effects->backFrames(instance.effectId);
+    const EffectFrameList* front = worldEffects->effects->frontFrames(instance.effectId);
+    const EffectFrameList* back = worldEffects->effects->backFrames(instance.effectId);
     if (!front && !back) {
       instance.front.done = true;
       instance.back.done = true;
@@ -129,20 +136,20 @@ void Application::updateEffects(double dt) {
       advanceFrameCursor(instance.back, back, ms);
     }
   }
-  std::erase_if(effectInstances, [](const EffectInstance& e) { return e.front.done && e.back.done; });
+  std::erase_if(worldEffects->effectInstances, [](const EffectInstance& e) { return e.front.done && e.back.done; });
 }
 
 void Application::takeEffectEvents(double dt) {
-  if (session && session->mapChangeCounter != effectMapChangeSeen) {
-    effectMapChangeSeen = session->mapChangeCounter;
-    effectInstances.clear();
+  if (session && session->mapChangeCounter != worldEffects->effectMapChangeSeen) {
+    worldEffects->effectMapChangeSeen = session->mapChangeCounter;
+    worldEffects->effectInstances.clear();
   }
   if (session) {
     for (const net::EffectEvent& event : session->effectEvents) spawnEffect(event);
     session->effectEvents.clear();
   }
   updateEffects(dt);
-  if (screenFlash > 0.0) screenFlash -= dt;
+  if (worldEffects->screenFlash > 0.0) worldEffects->screenFlash -= dt;
 }
 
 void Application::renderEffectLayer(const EffectInstance& instance, const EffectFrameList* list,
@@ -163,23 +170,23 @@ void Application::renderEffectLayer(const EffectInstance& instance, const Effect
 }
 
 void Application::renderEffectLayers(bool front) {
-  if (!effects || !renderer || !camera) return;
-  for (const EffectInstance& instance : effectInstances) {
+  if (!worldEffects->effects || !renderer || !camera) return;
+  for (const EffectInstance& instance : worldEffects->effectInstances) {
     const EffectFrameList* list =
-        front ? effects->frontFrames(instance.effectId) : effects->backFrames(instance.effectId);
+        front ? worldEffects->effects->frontFrames(instance.effectId) : worldEffects->effects->backFrames(instance.effectId);
     if (list) renderEffectLayer(instance, list, front ? instance.front : instance.back);
   }
 }
 
 EffectFrameTexture& Application::effectFrameTexture(int frameId) {
-  const auto found = effectTextures.find(frameId);
-  if (found != effectTextures.end()) {
+  const auto found = worldEffects->effectTextures.find(frameId);
+  if (found != worldEffects->effectTextures.end()) {
     found->second.lastUsedFrame = frameNumber;
     return found->second;
   }
   EffectFrameTexture entry;
-  if (effects && textures) {
-    const RgbaFrame f = effects->decodeFrame(frameId);
+  if (worldEffects->effects && textures) {
+    const RgbaFrame f = worldEffects->effects->decodeFrame(frameId);
     if (f.valid && f.width > 0 && f.height > 0 && !f.pixels.empty()) {
       // A frame whose upload fails counts as not loaded; the render goes on.
       try {
@@ -195,16 +202,16 @@ EffectFrameTexture& Application::effectFrameTexture(int frameId) {
     }
   }
   entry.lastUsedFrame = frameNumber;
-  return effectTextures.insert_or_assign(frameId, entry).first->second;
+  return worldEffects->effectTextures.insert_or_assign(frameId, entry).first->second;
 }
 
 void Application::clearEffectTextures() {
   if (textures) {
-    for (const auto& [id, entry] : effectTextures) {
+    for (const auto& [id, entry] : worldEffects->effectTextures) {
       if (entry.loaded) textures->remove(effectTextureName(id));
     }
   }
-  effectTextures.clear();
+  worldEffects->effectTextures.clear();
 }
 
 }  // namespace tavrin::core

@@ -1,8 +1,16 @@
 // A press in the game view: a left click on an entity sends the click, a
 // right click on an entity tells the server where it stands, and a right
 // click anywhere else walks there.
+#include "client/actors/actors_state.h"
+#include "client/hud/targeting_state.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
+#include "client/world/camera.h"
+#include "client/world/combat_feedback_state.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene.h"
+#include "client/world/movement_state.h"
 #include "client/world/walking.h"
 
 namespace tavrin::core {
@@ -26,8 +34,8 @@ int Application::entityUnderPointer(int x, int y, int tileX, int tileY, bool oth
                                     bool includeGroundItems) const {
   // What the world pass drew is picked first, so an actor gliding between
   // cells or standing taller than its cell is found where it is seen.
-  int id = topmostPickAt(actorPickRects, x, y);
-  if (id == 0 && otherActors) id = topmostPickAt(fallbackPickRects, x, y);
+  int id = topmostPickAt(actors->actorPickRects, x, y);
+  if (id == 0 && otherActors) id = topmostPickAt(actors->fallbackPickRects, x, y);
   if (id == 0) id = entityAtTile(tileX, tileY, includeGroundItems);
   return id;
 }
@@ -39,7 +47,7 @@ bool Application::handleGameViewClick(const SDL_Event& event) {
   const int px = event.button.x;
   const int py = event.button.y;
   if (!pointInRect(kGameView, px, py)) return false;
-  if (!session || !session->connected || !session->positionKnown || !playerTileKnown || !mapFile || !camera) {
+  if (!session || !session->connected || !session->positionKnown || !movement->playerTileKnown || !mapData->mapFile || !camera) {
     return false;
   }
   const int tileX = (camera->x() - camera->shakeOffsetX() + px - kGameView.x) / kTileSize;
@@ -51,12 +59,12 @@ bool Application::handleGameViewClick(const SDL_Event& event) {
       session->clickEntity(id);
       playSound(kClickSound);
       // The entity flashes, and becomes the remembered general target.
-      targetFlashId = static_cast<std::uint32_t>(id);
-      targetFlashTime = 0.0;
-      generalTarget = static_cast<std::uint32_t>(id);
-      generalTargetLostTime = 0.0;
+      combat->targetFlashId = static_cast<std::uint32_t>(id);
+      combat->targetFlashTime = 0.0;
+      targeting->generalTarget = static_cast<std::uint32_t>(id);
+      targeting->generalTargetLostTime = 0.0;
       setTargetingMode(0);
-      targetPulseClock = 0.0;
+      targeting->targetPulseClock = 0.0;
     }
     return true;
   }
@@ -70,15 +78,15 @@ bool Application::handleGameViewClick(const SDL_Event& event) {
       return true;
     }
   }
-  std::vector<std::uint8_t> path = findPath(playerTileX, playerTileY, tileX, tileY);
+  std::vector<std::uint8_t> path = findPath(movement->playerTileX, movement->playerTileY, tileX, tileY);
   if (!path.empty()) {
-    walkPath = std::move(path);
-    pathTargetX = tileX;
-    pathTargetY = tileY;
-  } else if (tileX != playerTileX || tileY != playerTileY) {
-    unreachableX = tileX;
-    unreachableY = tileY;
-    unreachableTimer = kUnreachableSeconds;
+    movement->walkPath = std::move(path);
+    movement->pathTargetX = tileX;
+    movement->pathTargetY = tileY;
+  } else if (tileX != movement->playerTileX || tileY != movement->playerTileY) {
+    movement->unreachableX = tileX;
+    movement->unreachableY = tileY;
+    movement->unreachableTimer = kUnreachableSeconds;
   }
   return true;
 }

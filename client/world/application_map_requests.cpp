@@ -1,7 +1,10 @@
 // Asking the map server for map cells: the window around the player, the
 // whole map nearest-first, the strip a step exposes, and the queue of
 // blocks sent two per frame.
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -38,9 +41,9 @@ void Application::requestMapAroundPlayer() {
   for (const MapBlockRequest& block : windowBlocks(cx, cy, session->mapWidth, session->mapHeight, cols, rows)) {
     sendBlock(*session, block);
   }
-  mapRequestCentreX = cx;
-  mapRequestCentreY = cy;
-  mapRequested = true;
+  mapData->mapRequestCentreX = cx;
+  mapData->mapRequestCentreY = cy;
+  mapData->mapRequested = true;
 }
 
 void Application::requestWholeMap() {
@@ -52,17 +55,17 @@ void Application::requestWholeMap() {
   int cx = 0, cy = 0;
   requestCentre(*session, cx, cy);
   const std::vector<MapBlockRequest> blocks = wholeMapBlocks(session->mapWidth, session->mapHeight, cx, cy);
-  mapRequestQueue.clear();
+  mapData->mapRequestQueue.clear();
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     if (i < kWholeMapBurst) {
       sendBlock(*session, blocks[i]);
     } else {
-      mapRequestQueue.push_back(blocks[i]);
+      mapData->mapRequestQueue.push_back(blocks[i]);
     }
   }
-  mapRequestCentreX = cx;
-  mapRequestCentreY = cy;
-  mapRequested = true;
+  mapData->mapRequestCentreX = cx;
+  mapData->mapRequestCentreY = cy;
+  mapData->mapRequested = true;
 }
 
 bool Application::requestMapEdgeStrip(std::uint8_t direction, int fromX, int fromY, int toX, int toY) {
@@ -77,19 +80,19 @@ bool Application::requestMapEdgeStrip(std::uint8_t direction, int fromX, int fro
 }
 
 std::uint16_t Application::checksumMapRegion(int x, int y, int w, int h) const {
-  if (!mapFile) return 0;
-  return checksumRegion(*mapFile, x, y, w, h);
+  if (!mapData->mapFile) return 0;
+  return checksumRegion(*mapData->mapFile, x, y, w, h);
 }
 
 void Application::sendQueuedMapBlocks() {
-  if (mapRequestQueue.empty()) return;
+  if (mapData->mapRequestQueue.empty()) return;
   if (!session || !session->connected) {
-    mapRequestQueue.clear();
+    mapData->mapRequestQueue.clear();
     return;
   }
-  for (int i = 0; i < kQueuedBlocksPerFrame && !mapRequestQueue.empty(); ++i) {
-    const MapBlockRequest block = mapRequestQueue.front();
-    mapRequestQueue.pop_front();
+  for (int i = 0; i < kQueuedBlocksPerFrame && !mapData->mapRequestQueue.empty(); ++i) {
+    const MapBlockRequest block = mapData->mapRequestQueue.front();
+    mapData->mapRequestQueue.pop_front();
     sendBlock(*session, block);
   }
 }

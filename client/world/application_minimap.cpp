@@ -9,8 +9,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
 #include "client/world/minimap_image.h"
+#include "client/world/minimap_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -48,10 +52,10 @@ bool decodeMinimapPicture(const std::string& path, int width, int height, std::v
 bool Application::loadMinimapPicture(int mapId, int width, int height, std::vector<std::uint8_t>& pixels,
                                      int& widthOut, int& heightOut) {
   if (mapId < 0 || width < 1 || height < 1) return false;
-  if (!minimapFolderCreated) {
+  if (!minimap->minimapFolderCreated) {
     std::error_code ignored;
     std::filesystem::create_directories(kMinimapFolder, ignored);
-    minimapFolderCreated = true;
+    minimap->minimapFolderCreated = true;
   }
   const std::string path = minimapPicturePath(kMinimapFolder, mapId);
   std::error_code error;
@@ -111,9 +115,9 @@ bool decodeMinimapPicture(const std::string& path, int width, int height, std::v
 }  // namespace
 
 int Application::buildMinimapImage(int width, int height, std::vector<std::uint8_t>& pixels) {
-  if (!mapFile || mapFile->width != width || mapFile->height != height) return 0;
-  return buildMinimapTileImage(*mapFile, objectSlices, groundTileColours, groundThumbnails, objectTileColours,
-                               objectThumbnails, minimapGroundScaled, minimapObjectScaled, minimapScaledCellSize,
+  if (!mapData->mapFile || mapData->mapFile->width != width || mapData->mapFile->height != height) return 0;
+  return buildMinimapTileImage(*mapData->mapFile, mapScene->objectSlices, mapScene->groundTileColours, mapScene->groundThumbnails, mapScene->objectTileColours,
+                               mapScene->objectThumbnails, minimap->minimapGroundScaled, minimap->minimapObjectScaled, minimap->minimapScaledCellSize,
                                pixels);
 }
 
@@ -121,32 +125,32 @@ void Application::uploadMinimapTexture(const std::vector<std::uint8_t>& pixels, 
                                        int width, int height) {
   if (!textures || imageWidth <= 0 || imageHeight <= 0 || width <= 0 || height <= 0) return;
   try {
-    minimapTexture = &textures->updateFromRGBA("minimap", imageWidth, imageHeight, pixels);
+    minimap->minimapTexture = &textures->updateFromRGBA("minimap", imageWidth, imageHeight, pixels);
   } catch (const std::exception&) {
-    minimapFailed = true;
-    minimapTexture = nullptr;
+    minimap->minimapFailed = true;
+    minimap->minimapTexture = nullptr;
     SDL_Log("Milestone 318: could not build the minimap texture - the panel will draw its markers over a plain "
             "backdrop");
     return;
   }
-  minimapImageWidth = imageWidth;
-  minimapImageHeight = imageHeight;
-  minimapMapWidth = width;
-  minimapMapHeight = height;
-  minimapCellPixels = std::max(1, imageWidth / width);
-  minimapMapId = currentMapId;
-  minimapDirty = false;
+  minimap->minimapImageWidth = imageWidth;
+  minimap->minimapImageHeight = imageHeight;
+  minimap->minimapMapWidth = width;
+  minimap->minimapMapHeight = height;
+  minimap->minimapCellPixels = std::max(1, imageWidth / width);
+  minimap->minimapMapId = mapData->currentMapId;
+  minimap->minimapDirty = false;
 }
 
 void Application::rebuildMinimap() {
-  if (minimapFailed || !mapFile || !textures) return;
-  const int width = mapFile->width;
-  const int height = mapFile->height;
+  if (minimap->minimapFailed || !mapData->mapFile || !textures) return;
+  const int width = mapData->mapFile->width;
+  const int height = mapData->mapFile->height;
   if (width < 1 || height < 1 || width > kMinimapMaxCells || height > kMinimapMaxCells) return;
   std::vector<std::uint8_t> pixels;
-  if (minimapMode == kMinimapModePicture) {
+  if (minimap->minimapMode == kMinimapModePicture) {
     int pictureWidth = 0, pictureHeight = 0;
-    if (loadMinimapPicture(currentMapId, width, height, pixels, pictureWidth, pictureHeight)) {
+    if (loadMinimapPicture(mapData->currentMapId, width, height, pixels, pictureWidth, pictureHeight)) {
       uploadMinimapTexture(pixels, pictureWidth, pictureHeight, width, height);
       return;
     }
@@ -161,8 +165,8 @@ void Application::rebuildMinimap() {
       return;
     }
   }
-  const int mode = minimapMode == kMinimapModeColours ? kMinimapModeColours : kMinimapModeWalkability;
-  pixels = buildMinimapCellImage(*mapFile, mode, groundTileColours);
+  const int mode = minimap->minimapMode == kMinimapModeColours ? kMinimapModeColours : kMinimapModeWalkability;
+  pixels = buildMinimapCellImage(*mapData->mapFile, mode, mapScene->groundTileColours);
   uploadMinimapTexture(pixels, width, height, width, height);
 }
 

@@ -5,8 +5,14 @@
 #include <cstdio>
 #include <numbers>
 
+#include "client/hud/hud_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/map_data_state.h"
 #include "client/world/minimap_panel.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
 
 namespace tavrin::core {
 namespace {
@@ -48,9 +54,9 @@ void Application::drawMapDot(int x, int y, int size, int haloSize, Color colour,
 }
 
 void Application::drawKnownNpcDots(const MapMapping& mapping, int dotSize, const SDL_Rect& clip, Color colour) {
-  if (!renderer || currentMapId < 0) return;
-  const auto npcs = knownNpcs.find(currentMapId);
-  if (npcs == knownNpcs.end() || npcs->second.empty()) return;
+  if (!renderer || mapData->currentMapId < 0) return;
+  const auto npcs = minimap->knownNpcs.find(mapData->currentMapId);
+  if (npcs == minimap->knownNpcs.end() || npcs->second.empty()) return;
   int side = dotSize * 3 / 5;
   if (side < 4) side = 3;
   for (const auto& [id, npc] : npcs->second) {
@@ -63,65 +69,65 @@ void Application::drawKnownNpcDots(const MapMapping& mapping, int dotSize, const
 
 void Application::renderMinimap() {
   if (!renderer) return;
-  minimapToggleRect = kMinimapToggleRect;
-  if (!minimapOpen) {
-    minimapPanelRect = SDL_Rect{0, 0, 0, 0};
+  minimap->minimapToggleRect = kMinimapToggleRect;
+  if (!minimap->minimapOpen) {
+    minimap->minimapPanelRect = SDL_Rect{0, 0, 0, 0};
     return;
   }
-  const int percent = minimapOpacityPercent(minimapOpacity);
-  minimapPanelRect = kMinimapPanelRect;
-  renderer->fillRect(minimapPanelRect.x, minimapPanelRect.y, minimapPanelRect.w, minimapPanelRect.h,
+  const int percent = minimapOpacityPercent(minimap->minimapOpacity);
+  minimap->minimapPanelRect = kMinimapPanelRect;
+  renderer->fillRect(minimap->minimapPanelRect.x, minimap->minimapPanelRect.y, minimap->minimapPanelRect.w, minimap->minimapPanelRect.h,
                      rgba(0, 0, 0, static_cast<std::uint8_t>(percent * 128 / 100)));
 
-  minimapFullButton = kMinimapFullButton;
-  minimapOpacityButton = kMinimapOpacityButton;
-  minimapModeButton = kMinimapModeButton;
-  minimapZoomOutButton = kMinimapZoomOutButton;
-  minimapZoomInButton = kMinimapZoomInButton;
-  for (const SDL_Rect* b : {&minimapFullButton, &minimapOpacityButton, &minimapModeButton, &minimapZoomOutButton,
-                            &minimapZoomInButton}) {
+  minimap->minimapFullButton = kMinimapFullButton;
+  minimap->minimapOpacityButton = kMinimapOpacityButton;
+  minimap->minimapModeButton = kMinimapModeButton;
+  minimap->minimapZoomOutButton = kMinimapZoomOutButton;
+  minimap->minimapZoomInButton = kMinimapZoomInButton;
+  for (const SDL_Rect* b : {&minimap->minimapFullButton, &minimap->minimapOpacityButton, &minimap->minimapModeButton, &minimap->minimapZoomOutButton,
+                            &minimap->minimapZoomInButton}) {
     drawRoundedBox(*b, 3, kButtonFill, kButtonBorder);
   }
-  drawTextInRect("FULL", minimapFullButton, fullMapOpen ? kBright : kDim, 1, false, false);
+  drawTextInRect("FULL", minimap->minimapFullButton, minimap->fullMapOpen ? kBright : kDim, 1, false, false);
   char percentText[16];
   std::snprintf(percentText, sizeof percentText, "%d%%", percent);
-  drawTextInRect(percentText, minimapOpacityButton, kBright, 1, false, false);
-  centredBar(*renderer, minimapZoomOutButton, 10, 2, minimapZoom <= 0 ? kDim : kBright);
-  const Color zoomIn = minimapZoom >= kMinimapZoomSteps - 1 ? kDim : kBright;
-  centredBar(*renderer, minimapZoomInButton, 10, 2, zoomIn);
-  centredBar(*renderer, minimapZoomInButton, 2, 10, zoomIn);
-  const SDL_Rect& mode = minimapModeButton;
-  if (minimapMode == 2) {
+  drawTextInRect(percentText, minimap->minimapOpacityButton, kBright, 1, false, false);
+  centredBar(*renderer, minimap->minimapZoomOutButton, 10, 2, minimap->minimapZoom <= 0 ? kDim : kBright);
+  const Color zoomIn = minimap->minimapZoom >= kMinimapZoomSteps - 1 ? kDim : kBright;
+  centredBar(*renderer, minimap->minimapZoomInButton, 10, 2, zoomIn);
+  centredBar(*renderer, minimap->minimapZoomInButton, 2, 10, zoomIn);
+  const SDL_Rect& mode = minimap->minimapModeButton;
+  if (minimap->minimapMode == 2) {
     for (const SDL_Point at : {SDL_Point{4, 4}, SDL_Point{10, 4}, SDL_Point{4, 10}, SDL_Point{10, 10}}) {
       renderer->fillRect(mode.x + at.x, mode.y + at.y, 4, 4, kBright);
     }
   } else {
     renderer->fillRect(mode.x + 4, mode.y + 4, 10, 10, kBright);
-    if (minimapMode == 0) renderer->fillRect(mode.x + 9, mode.y + 9, 5, 5, kButtonFill);
+    if (minimap->minimapMode == 0) renderer->fillRect(mode.x + 9, mode.y + 9, 5, 5, kButtonFill);
   }
 
   if (session) {
-    const int d = minimapCellSize(minimapZoom);
+    const int d = minimapCellSize(minimap->minimapZoom);
     const int dotSize = minimapDotSize(d);
-    int w = minimapMapWidth;
-    int h = minimapMapHeight;
+    int w = minimap->minimapMapWidth;
+    int h = minimap->minimapMapHeight;
     if (w < 1 || h < 1) {
-      w = mapFile ? mapFile->width : 0;
-      h = mapFile ? mapFile->height : 0;
+      w = mapData->mapFile ? mapData->mapFile->width : 0;
+      h = mapData->mapFile ? mapData->mapFile->height : 0;
     }
-    const int sx = minimapScroll(d, playerPixelX, w, kMinimapMapArea.w, kMinimapMapArea.w / 2);
-    const int sy = minimapScroll(d, playerPixelY, h, kMinimapMapArea.h, 71);
+    const int sx = minimapScroll(d, movement->playerPixelX, w, kMinimapMapArea.w, kMinimapMapArea.w / 2);
+    const int sy = minimapScroll(d, movement->playerPixelY, h, kMinimapMapArea.h, 71);
     const SDL_Rect& area = kMinimapMapArea;
     renderer->setClip(area);
-    if (minimapTexture && minimapImageWidth > 0 && minimapImageHeight > 0 && w > 0 && h > 0 &&
-        minimapCellPixels > 0) {
+    if (minimap->minimapTexture && minimap->minimapImageWidth > 0 && minimap->minimapImageHeight > 0 && w > 0 && h > 0 &&
+        minimap->minimapCellPixels > 0) {
       const CellRange cells = minimapVisibleCells(d, sx, sy, w, h);
       if (!cells.empty()) {
-        const int k = minimapCellPixels;
+        const int k = minimap->minimapCellPixels;
         const SDL_Rect src{cells.c0 * k, cells.r0 * k, (cells.c1 - cells.c0 + 1) * k, (cells.r1 - cells.r0 + 1) * k};
         const SDL_Rect dst{area.x + cells.c0 * d - sx, area.y + cells.r0 * d - sy, (cells.c1 - cells.c0 + 1) * d,
                            (cells.r1 - cells.r0 + 1) * d};
-        renderer->copyWithAlpha(*minimapTexture, &src, &dst, percent * 255 / 100);
+        renderer->copyWithAlpha(*minimap->minimapTexture, &src, &dst, percent * 255 / 100);
       }
     }
     const int left = std::max(area.x, area.x - sx);
@@ -147,81 +153,83 @@ void Application::renderMinimap() {
       if (entity.kind == 3) continue;
       drawMinimapMarker(entity.tileX, entity.tileY, minimapEntityColour(entity.kind), false);
     }
-    drawMinimapMarker(static_cast<int>(playerPixelX / 48.0), static_cast<int>(playerPixelY / 48.0), kOwnDot, true);
+    drawMinimapMarker(static_cast<int>(movement->playerPixelX / 48.0), static_cast<int>(movement->playerPixelY / 48.0), kOwnDot, true);
     renderer->resetClip();
   }
   // The frame's own icon, where the frame has it, over the panel.
-  if (hudFrameTexture) renderer->copy(*hudFrameTexture, &minimapToggleRect, &minimapToggleRect);
+  if (hud->hudFrameTexture) {
+    renderer->copy(*hud->hudFrameTexture, &minimap->minimapToggleRect, &minimap->minimapToggleRect);
+  }
 }
 
 bool Application::handleMinimapMouse(const SDL_Event& event) {
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
   const int x = event.button.x;
   const int y = event.button.y;
-  if (rectHit(minimapToggleRect, x, y)) {
-    minimapOpen = !minimapOpen;
+  if (rectHit(minimap->minimapToggleRect, x, y)) {
+    minimap->minimapOpen = !minimap->minimapOpen;
     playSound(kClickSound);
     return true;
   }
-  if (minimapOpen) {
-    if (rectHit(minimapFullButton, x, y)) {
-      fullMapOpen = !fullMapOpen;
+  if (minimap->minimapOpen) {
+    if (rectHit(minimap->minimapFullButton, x, y)) {
+      minimap->fullMapOpen = !minimap->fullMapOpen;
       playSound(kClickSound);
       return true;
     }
-    if (rectHit(minimapOpacityButton, x, y)) {
-      minimapOpacity = (std::clamp(minimapOpacity, 0, kMinimapOpacitySteps - 1) + 1) % kMinimapOpacitySteps;
+    if (rectHit(minimap->minimapOpacityButton, x, y)) {
+      minimap->minimapOpacity = (std::clamp(minimap->minimapOpacity, 0, kMinimapOpacitySteps - 1) + 1) % kMinimapOpacitySteps;
       playSound(kClickSound);
       return true;
     }
-    if (rectHit(minimapModeButton, x, y)) {
-      minimapMode = (std::clamp(minimapMode, 0, 2) + 1) % 3;
-      minimapDirty = true;
-      minimapRebuildTimer = 0.5;
+    if (rectHit(minimap->minimapModeButton, x, y)) {
+      minimap->minimapMode = (std::clamp(minimap->minimapMode, 0, 2) + 1) % 3;
+      minimap->minimapDirty = true;
+      minimap->minimapRebuildTimer = 0.5;
       playSound(kClickSound);
       return true;
     }
-    if (rectHit(minimapZoomOutButton, x, y)) {
-      if (minimapZoom <= 0) return true;
-      minimapZoom = std::min(minimapZoom, kMinimapZoomSteps - 1) - 1;
+    if (rectHit(minimap->minimapZoomOutButton, x, y)) {
+      if (minimap->minimapZoom <= 0) return true;
+      minimap->minimapZoom = std::min(minimap->minimapZoom, kMinimapZoomSteps - 1) - 1;
       playSound(kClickSound);
       return true;
     }
-    if (rectHit(minimapZoomInButton, x, y)) {
-      if (minimapZoom >= kMinimapZoomSteps - 1) return true;
-      minimapZoom = std::max(minimapZoom, 0) + 1;
+    if (rectHit(minimap->minimapZoomInButton, x, y)) {
+      if (minimap->minimapZoom >= kMinimapZoomSteps - 1) return true;
+      minimap->minimapZoom = std::max(minimap->minimapZoom, 0) + 1;
       playSound(kClickSound);
       return true;
     }
   }
-  return minimapOpen && rectHit(minimapPanelRect, x, y);
+  return minimap->minimapOpen && rectHit(minimap->minimapPanelRect, x, y);
 }
 
 bool Application::handleFullMapAndMinimapMouse(const SDL_Event& event) {
   if (event.type != SDL_MOUSEBUTTONDOWN) return false;
-  if (fullMapOpen && event.button.button == SDL_BUTTON_LEFT) {
-    if (rectHit(fullMapOkRect, event.button.x, event.button.y)) {
+  if (minimap->fullMapOpen && event.button.button == SDL_BUTTON_LEFT) {
+    if (rectHit(minimap->fullMapOkRect, event.button.x, event.button.y)) {
       closeFullMap();
       return true;
     }
-    if (rectHit(fullMapPlateRect, event.button.x, event.button.y)) return true;
+    if (rectHit(minimap->fullMapPlateRect, event.button.x, event.button.y)) return true;
   }
   return handleMinimapMouse(event);
 }
 
 void Application::toggleFullMap() {
-  fullMapOpen = !fullMapOpen;
+  minimap->fullMapOpen = !minimap->fullMapOpen;
   playSound(kClickSound);
 }
 
 void Application::closeFullMap() {
-  fullMapOpen = false;
+  minimap->fullMapOpen = false;
   playSound(kClickSound);
 }
 
 void Application::renderCameraHint() {
-  if (!renderer || !cameraDetached) return;
-  const SDL_Rect anchor = minimapOpen ? minimapPanelRect : minimapToggleRect;
+  if (!renderer || !movement->cameraDetached) return;
+  const SDL_Rect anchor = minimap->minimapOpen ? minimap->minimapPanelRect : minimap->minimapToggleRect;
   if (anchor.w <= 0 || anchor.h <= 0) return;
   const int w = measureUiText(kCameraHint);
   const int h = uiFontHeight();

@@ -3,7 +3,10 @@
 // player's feet when the slice stands in front of the player.
 #include <cmath>
 
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
 #include "client/world/see_through.h"
 
 namespace tavrin::core {
@@ -24,14 +27,14 @@ void Application::drawObjectSlice(const DrawRecord& r) {
     return;
   }
   const SeeThroughRect rect{r.x, r.y, r.w, r.h};
-  const int playerRow = static_cast<int>(std::floor(playerPixelY)) / kTilePixels;
-  if (!seeThroughApplies(rect, selfRectValid, selfFootX, selfFootY, r.objectRow, playerRow, kFadeRadius)) {
+  const int playerRow = static_cast<int>(std::floor(movement->playerPixelY)) / kTilePixels;
+  if (!seeThroughApplies(rect, mapScene->selfRectValid, mapScene->selfFootX, mapScene->selfFootY, r.objectRow, playerRow, kFadeRadius)) {
     renderer->draw(*r.texture, r.x, r.y);
     return;
   }
-  buildSeeThroughStrips(seeThroughStrips, rect, SeeThroughFocus{selfFootX, selfFootY, kFadeRadius, kFadeRadius},
+  buildSeeThroughStrips(mapScene->seeThroughStrips, rect, SeeThroughFocus{mapScene->selfFootX, mapScene->selfFootY, kFadeRadius, kFadeRadius},
                         kFadeMinAlpha, kFadeRowStep);
-  for (const SeeThroughStrip& s : seeThroughStrips) {
+  for (const SeeThroughStrip& s : mapScene->seeThroughStrips) {
     const SDL_Rect src{s.x0 - r.x, s.y - r.y, s.x1 - s.x0, s.height};
     const SDL_Rect dst{s.x0, s.y, s.x1 - s.x0, s.height};
     if (s.alpha < 255) {

@@ -4,7 +4,11 @@
 
 #include <exception>
 
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/movement_state.h"
 #include "client/world/walking.h"
 
 namespace tavrin::core {
@@ -26,22 +30,22 @@ Texture* dotTexture(TextureCache& cache, const char* name, bool red, Texture*& t
 }  // namespace
 
 void Application::renderPathDots() {
-  if (walkPath.empty() && unreachableTimer <= 0.0) return;
+  if (movement->walkPath.empty() && movement->unreachableTimer <= 0.0) return;
   if (!camera || !renderer || !textures) return;
   const int originX = camera->shakeOffsetX() - camera->x();
   const int originY = camera->shakeOffsetY() - camera->y();
 
-  if (unreachableTimer > 0.0) {
-    if (Texture* red = dotTexture(*textures, "pathdotred16", true, pathDotRedTexture, pathDotRedFailed)) {
-      const PathDot marker = unreachableMarkerDot(unreachableX, unreachableY, unreachableTimer, originX, originY);
+  if (movement->unreachableTimer > 0.0) {
+    if (Texture* red = dotTexture(*textures, "pathdotred16", true, movement->pathDotRedTexture, movement->pathDotRedFailed)) {
+      const PathDot marker = unreachableMarkerDot(movement->unreachableX, movement->unreachableY, movement->unreachableTimer, originX, originY);
       if (marker.alpha > 1) {
         renderer->drawScaledWithAlpha(*red, marker.x, marker.y, marker.size, marker.size, marker.alpha);
       }
     }
   }
-  if (!walkPath.empty()) {
-    if (Texture* green = dotTexture(*textures, "pathdot16", false, pathDotTexture, pathDotFailed)) {
-      for (const PathDot& dot : pathDotLayout(playerTileX, playerTileY, walkPath, pathClock, originX, originY)) {
+  if (!movement->walkPath.empty()) {
+    if (Texture* green = dotTexture(*textures, "pathdot16", false, movement->pathDotTexture, movement->pathDotFailed)) {
+      for (const PathDot& dot : pathDotLayout(movement->playerTileX, movement->playerTileY, movement->walkPath, movement->pathClock, originX, originY)) {
         renderer->drawScaledWithAlpha(*green, dot.x, dot.y, dot.size, dot.size, dot.alpha);
       }
     }

@@ -10,9 +10,14 @@
 #include <exception>
 #include <memory>
 
+#include "client/actors/paperdoll_state.h"
 #include "client/assets/dat_archive.h"
 #include "client/assets/epf_sprite.h"
 #include "client/assets/pal_file.h"
+#include "client/assets/ui_archive_set.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "client/world/world_map.h"
 
@@ -121,7 +126,7 @@ void loadSymbols(Application& app, WorldMapState& map) {
 }
 
 void loadTextures(Application& app) {
-  WorldMapState& map = app.worldMap;
+  WorldMapState& map = *app.worldMap;
   if (!app.textures || !app.renderer || map.artFailed) return;
   if (map.art != nullptr && map.loadedName == map.info.name) return;
   app.releaseWorldMapTextures();
@@ -147,7 +152,7 @@ void resetWindow(WorldMapState& map) {
 }  // namespace
 
 void Application::openWorldMap() {
-  WorldMapState& map = worldMap;
+  WorldMapState& map = *worldMap;
   if (session) map.info = session->worldMap;
   const auto& destinations = map.info.destinations;
   if (destinations.empty()) {
@@ -180,12 +185,12 @@ void Application::openWorldMap() {
 }
 
 void Application::closeWorldMap() {
-  resetWindow(worldMap);
+  resetWindow(*worldMap);
   releaseWorldMapTextures();
 }
 
 void Application::releaseWorldMapTextures() {
-  WorldMapState& map = worldMap;
+  WorldMapState& map = *worldMap;
   if (textures && !map.loadedName.empty()) textures->remove("worldmap_" + map.loadedName);
   map.art = nullptr;
   map.artWidth = map.artHeight = 0;
@@ -194,7 +199,7 @@ void Application::releaseWorldMapTextures() {
 }
 
 void Application::takeWorldMapRecord() {
-  WorldMapState& map = worldMap;
+  WorldMapState& map = *worldMap;
   // A new record opens the window; while it is open only a different one
   // opens it again, so a travel under way goes on.
   if (session && session->worldMapCounter != map.seenCounter) {
@@ -204,7 +209,7 @@ void Application::takeWorldMapRecord() {
 }
 
 void Application::updateWorldMap(double dt) {
-  WorldMapState& map = worldMap;
+  WorldMapState& map = *worldMap;
   if (!map.open) return;
   map.animClock += dt;
   const int count = static_cast<int>(map.info.destinations.size());
@@ -228,7 +233,7 @@ void Application::updateWorldMap(double dt) {
 }
 
 void Application::startWorldMapTravel(int index) {
-  WorldMapState& map = worldMap;
+  WorldMapState& map = *worldMap;
   const int count = static_cast<int>(map.info.destinations.size());
   if (!map.open || travelling(map) || index < 0 || index >= count || map.current < 0 || map.current >= count ||
       index == map.current) {
@@ -243,7 +248,7 @@ void Application::startWorldMapTravel(int index) {
 }
 
 void Application::stepWorldMapSelection(int step) {
-  WorldMapState& map = worldMap;
+  WorldMapState& map = *worldMap;
   if (!map.open || map.info.destinations.empty()) return;
   std::vector<ReadingPoint> points;
   points.reserve(map.info.destinations.size());
@@ -259,7 +264,7 @@ void Application::stepWorldMapSelection(int step) {
 }
 
 bool Application::handleWorldMapMouse(const SDL_Event& event) {
-  WorldMapState& map = worldMap;
+  WorldMapState& map = *worldMap;
   if (!map.open) return false;
   switch (event.type) {
     case SDL_MOUSEMOTION: {
@@ -312,7 +317,7 @@ bool Application::handleWorldMapMouse(const SDL_Event& event) {
 }
 
 bool Application::handleWorldMapKey(const SDL_Event& event) {
-  WorldMapState& map = worldMap;
+  WorldMapState& map = *worldMap;
   if (!map.open || event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode code = event.key.keysym.scancode;
   if (code == SDL_SCANCODE_ESCAPE) {
@@ -342,7 +347,7 @@ bool Application::handleWorldMapKey(const SDL_Event& event) {
 }
 
 void Application::renderWorldMap() {
-  WorldMapState& map = worldMap;
+  WorldMapState& map = *worldMap;
   if (!map.open || !renderer) return;
   loadTextures(*this);
   const SDL_Rect view = kWorldMapView;
@@ -380,7 +385,7 @@ void Application::renderWorldMap() {
   }
 
   // The character, standing or walking, facing the viewer.
-  if (characterParts && session) {
+  if (paperdolls->characterParts && session) {
     PaperdollParts parts;
     if (session->ownLookChanged) {
       parts = toPaperdollParts(buildPlayerAppearance());
@@ -388,7 +393,7 @@ void Application::renderWorldMap() {
       parts.hair = 1;
       parts.face = 0;
     }
-    const int n = characterParts->bodyFrameCount(parts, 2);
+    const int n = paperdolls->characterParts->bodyFrameCount(parts, 2);
     const int frame = n < 2 ? 0 : static_cast<int>(map.animClock / 0.16) % n;
     const ActorSprite* sprite =
         compositeForAppearance(parts, 2, frame, parts.weaponCode >= 0 ? 4 : 0, 0, -1, -1);

@@ -8,6 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client/actors/actors_state.h"
+#include "client/actors/paperdoll_state.h"
+#include "client/hud/chat_state.h"
+#include "client/net/game_session.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
 #include "tests/actors/player_art_fixture.h"
 #include "tests/support/legacy/item_art_writer.h"
 #include "tests/support/legacy/item_table_writer.h"
@@ -37,13 +45,13 @@ class ActorDrawTest : public test::StartedAppTest {
     StartedAppTest::SetUp();
     app->screenState = kScreenInGame;
     // Ground tile 0 has no pixels: the view stays black under the actors.
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
+    app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
     app->camera->setWorldSize(40 * 48, 30 * 48);
     app->camera->setPosition(0, 0);
     app->session->connected = true;
-    app->playerPixelX = 39 * 48 + 24;  // the local player's marker out of the way
-    app->playerPixelY = 29 * 48 + 24;
-    app->minimapOpen = false;  // the panel covers the top-left of the view
+    app->movement->playerPixelX = 39 * 48 + 24;  // the local player's marker out of the way
+    app->movement->playerPixelY = 29 * 48 + 24;
+    app->minimap->minimapOpen = false;  // the panel covers the top-left of the view
   }
 
   net::SessionEntity& addEntity(std::uint32_t id, int kind, int tileX, int tileY, int sprite = -1) {
@@ -87,8 +95,8 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   hidden.state = 2;
   drawFrame();
 
-  EXPECT_TRUE(app->mobRendererFailed);
-  EXPECT_EQ(app->mobRenderer, nullptr);
+  EXPECT_TRUE(app->actors->mobRendererFailed);
+  EXPECT_EQ(app->actors->mobRenderer, nullptr);
   const int y = centre(3);
   // 22 x 22 squares standing on the foot point: filled, outlined.
   EXPECT_EQ(viewRgb(centre(3), y - 11), kMonsterRgb);
@@ -106,16 +114,16 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
   EXPECT_EQ(viewRgb(centre(12), y - 8), 0u);
 
   // Pick rectangles on the canvas, label anchors in the view.
-  ASSERT_EQ(app->actorPickRects.size(), 3u);
-  ASSERT_EQ(app->groundItemPickRects.size(), 1u);
-  EXPECT_TRUE(app->fallbackPickRects.empty());
-  const PickRect item = app->groundItemPickRects[0];
+  ASSERT_EQ(app->actors->actorPickRects.size(), 3u);
+  ASSERT_EQ(app->actors->groundItemPickRects.size(), 1u);
+  EXPECT_TRUE(app->actors->fallbackPickRects.empty());
+  const PickRect item = app->actors->groundItemPickRects[0];
   EXPECT_EQ(item.entityId, 0x50000001u);
   EXPECT_EQ(item.x, centre(12) - 7 + kGameView.x);
   EXPECT_EQ(item.y, y - 7 + kGameView.y);
   EXPECT_EQ(item.w, 14);
   bool monsterFound = false;
-  for (const PickRect& r : app->actorPickRects) {
+  for (const PickRect& r : app->actors->actorPickRects) {
     EXPECT_NE(r.entityId, 21u);
     EXPECT_NE(r.entityId, 22u);
     if (r.entityId != 0x40000001u) continue;
@@ -126,8 +134,8 @@ TEST_F(ActorDrawTest, WithoutArtEveryKindIsASquareOnItsFootPoint) {
     EXPECT_EQ(r.h, 22);
   }
   EXPECT_TRUE(monsterFound);
-  ASSERT_EQ(app->labelAnchors.size(), 3u);
-  for (const LabelAnchor& a : app->labelAnchors) {
+  ASSERT_EQ(app->actors->labelAnchors.size(), 3u);
+  for (const LabelAnchor& a : app->actors->labelAnchors) {
     EXPECT_EQ(a.y, y - 22);
     EXPECT_TRUE(a.settled);
   }
@@ -157,15 +165,15 @@ TEST_F(ActorDrawTest, AGroundItemIsItsItemIconCentredOnItsPoint) {
   EXPECT_EQ(viewRgb(x, y + 3), 0u);
   EXPECT_EQ(viewRgb(centre(8), y), kOtherRgb);  // no picture: the square
 
-  ASSERT_EQ(app->groundItemPickRects.size(), 2u);
-  const PickRect item = app->groundItemPickRects[0].entityId == 0x50000001u ? app->groundItemPickRects[0]
-                                                                            : app->groundItemPickRects[1];
+  ASSERT_EQ(app->actors->groundItemPickRects.size(), 2u);
+  const PickRect item = app->actors->groundItemPickRects[0].entityId == 0x50000001u ? app->actors->groundItemPickRects[0]
+                                                                            : app->actors->groundItemPickRects[1];
   EXPECT_EQ(item.entityId, 0x50000001u);
   EXPECT_EQ(item.x, x - 5 + kGameView.x);
   EXPECT_EQ(item.y, y - 3 + kGameView.y);
   EXPECT_EQ(item.w, 10);
   EXPECT_EQ(item.h, 6);
-  EXPECT_TRUE(app->labelAnchors.empty());  // ground items carry no label
+  EXPECT_TRUE(app->actors->labelAnchors.empty());  // ground items carry no label
 }
 
 TEST_F(ActorDrawTest, PlayersWaitForThePartLibraryThatTheOwnCharacterMakes) {
@@ -176,32 +184,32 @@ TEST_F(ActorDrawTest, PlayersWaitForThePartLibraryThatTheOwnCharacterMakes) {
   installPlayerArt();
   app->updateEntityMotion(0.0);
   app->buildMapScene();
-  app->playerPixelX = centre(9);
-  app->playerPixelY = centre(9);
+  app->movement->playerPixelX = centre(9);
+  app->movement->playerPixelY = centre(9);
   clearCanvas();
   app->renderGame();
-  EXPECT_NE(app->characterParts, nullptr);
+  EXPECT_NE(app->paperdolls->characterParts, nullptr);
   EXPECT_EQ(viewRgb(centre(5), centre(5) - 5), 0u);
-  EXPECT_TRUE(app->actorPickRects.empty());
-  EXPECT_TRUE(app->labelAnchors.empty());
+  EXPECT_TRUE(app->actors->actorPickRects.empty());
+  EXPECT_TRUE(app->actors->labelAnchors.empty());
   clearCanvas();
   app->renderGame();
   EXPECT_EQ(viewRgb(centre(5), centre(5) - 5),
             player_art::indexRgb(player_art::bodyIndex(0, player_art::idleFrame(2, 0))));
-  ASSERT_EQ(app->actorPickRects.size(), 1u);
-  const PickRect r = app->actorPickRects[0];
+  ASSERT_EQ(app->actors->actorPickRects.size(), 1u);
+  const PickRect r = app->actors->actorPickRects[0];
   EXPECT_EQ(r.entityId, 21u);
   EXPECT_EQ(r.x, centre(5) - 6 + kGameView.x);
   EXPECT_EQ(r.y, centre(5) - 26 + kGameView.y);
   EXPECT_EQ(r.w, player_art::kBodyWidth);
   EXPECT_EQ(r.h, player_art::kBodyHeight);
-  ASSERT_EQ(app->labelAnchors.size(), 1u);
-  EXPECT_EQ(app->labelAnchors[0].entityId, 21u);
+  ASSERT_EQ(app->actors->labelAnchors.size(), 1u);
+  EXPECT_EQ(app->actors->labelAnchors[0].entityId, 21u);
 }
 
 TEST_F(ActorDrawTest, ActorsSortWithObjectsByTheirFeet) {
   // A two-tile object on base row 6 (tile 2 there, tile 3 on row 5).
-  app->mapFile->setCell(8, 6, 0, 1, 2);
+  app->mapData->mapFile->setCell(8, 6, 0, 1, 2);
   net::SessionEntity& behind = addEntity(0x40000001u, 1, 8, 5, 3);
   net::SessionEntity& below = addEntity(0x40000002u, 1, 9, 7, 3);
   drawFrame();
@@ -231,18 +239,18 @@ TEST_F(ActorDrawTest, OnlyPlacedShownEntitiesNearTheViewOfAConnectedSessionAreDr
   app->buildMapScene();
   clearCanvas();
   app->renderGame();
-  EXPECT_EQ(app->actorPickRects.size(), 1u);
+  EXPECT_EQ(app->actors->actorPickRects.size(), 1u);
   EXPECT_EQ(viewRgb(centre(6), centre(3) - 11), 0u);
 
   far.drawX = 1376;
   app->session->connected = false;
   clearCanvas();
   app->renderGame();
-  EXPECT_TRUE(app->actorPickRects.empty());
+  EXPECT_TRUE(app->actors->actorPickRects.empty());
   EXPECT_EQ(viewRgb(centre(3), centre(3) - 11), 0u);
   app->session->connected = true;
   app->renderGame();
-  EXPECT_EQ(app->actorPickRects.size(), 2u);
+  EXPECT_EQ(app->actors->actorPickRects.size(), 2u);
 }
 
 TEST_F(ActorDrawTest, NamesFollowTheOptionsAndTheClassOfEachActor) {
@@ -260,15 +268,15 @@ TEST_F(ActorDrawTest, NamesFollowTheOptionsAndTheClassOfEachActor) {
   installPlayerArt();
   ASSERT_TRUE(app->ensureCharacterParts());
   drawFrame();
-  EXPECT_EQ(app->labelCache.size(), 3u);
-  EXPECT_EQ(app->labelCache.count(0x40000002u), 0u);
-  EXPECT_EQ(app->labelCache.count(2100000000u), 0u);
-  ASSERT_EQ(app->labelCache.count(17u), 1u);
-  EXPECT_EQ(app->labelCache.at(17u).colour, rgba(58, 96, 214));
-  EXPECT_EQ(app->labelCache.at(0xC0000001u).colour, rgba(86, 214, 96));
+  EXPECT_EQ(app->actors->labelCache.size(), 3u);
+  EXPECT_EQ(app->actors->labelCache.count(0x40000002u), 0u);
+  EXPECT_EQ(app->actors->labelCache.count(2100000000u), 0u);
+  ASSERT_EQ(app->actors->labelCache.count(17u), 1u);
+  EXPECT_EQ(app->actors->labelCache.at(17u).colour, rgba(58, 96, 214));
+  EXPECT_EQ(app->actors->labelCache.at(0xC0000001u).colour, rgba(86, 214, 96));
   // The label stands over the paperdoll: its steady height is the sprite
   // top, 30 pixels over the feet 4 below the tile centre.
-  EXPECT_EQ(app->labelCache.at(17u).steady.offset, -26);
+  EXPECT_EQ(app->actors->labelCache.at(17u).steady.offset, -26);
   // Something is drawn in the label row above the player's sprite.
   bool inked = false;
   for (int x = centre(12) - 20; x <= centre(12) + 20 && !inked; ++x) {
@@ -278,30 +286,30 @@ TEST_F(ActorDrawTest, NamesFollowTheOptionsAndTheClassOfEachActor) {
 
   app->options[kOptionNpcNames] = false;
   app->options[kOptionMobNames] = false;
-  app->labelCache.clear();
+  app->actors->labelCache.clear();
   drawFrame();
-  EXPECT_EQ(app->labelCache.size(), 1u);
-  EXPECT_EQ(app->labelCache.count(17u), 1u);
+  EXPECT_EQ(app->actors->labelCache.size(), 1u);
+  EXPECT_EQ(app->actors->labelCache.count(17u), 1u);
 }
 
 TEST_F(ActorDrawTest, LabelCacheShrinksBackToTheActorsShown) {
   addEntity(17u, 0, 12, 3).name = "Runa";
   installPlayerArt();
   ASSERT_TRUE(app->ensureCharacterParts());
-  for (std::uint32_t id = 1000; id < 1070; ++id) app->labelCache[id].text = "old";
+  for (std::uint32_t id = 1000; id < 1070; ++id) app->actors->labelCache[id].text = "old";
   drawFrame();
-  EXPECT_EQ(app->labelCache.size(), 1u);  // 1 + 64 < 71: rebuilt
+  EXPECT_EQ(app->actors->labelCache.size(), 1u);  // 1 + 64 < 71: rebuilt
   app->session->entities.clear();
-  for (std::uint32_t id = 1000; id < 1070; ++id) app->labelCache[id].text = "old";
+  for (std::uint32_t id = 1000; id < 1070; ++id) app->actors->labelCache[id].text = "old";
   drawFrame();
-  EXPECT_TRUE(app->labelCache.empty());  // nothing drawn and more than 64 kept
+  EXPECT_TRUE(app->actors->labelCache.empty());  // nothing drawn and more than 64 kept
 }
 
 TEST_F(ActorDrawTest, HealthBarsFadeOutAndFollowTheirOption) {
   addEntity(0x40000001u, 1, 5, 5);
   const int x = centre(5);
   const int top = centre(5) - 22;  // the square's top
-  HealthBarState& bar = app->healthBars[0x40000001u];
+  HealthBarState& bar = app->actors->healthBars[0x40000001u];
   bar.shownPercent = 100.0;
   bar.ageSeconds = 1.0;
   drawFrame();
@@ -310,7 +318,7 @@ TEST_F(ActorDrawTest, HealthBarsFadeOutAndFollowTheirOption) {
   EXPECT_EQ(viewRgb(x - 14, top - 6), rgbOf(132, 228, 138));  // the highlight line
 
   // 3.3 s old: half faded.
-  app->healthBars[0x40000001u].ageSeconds = 3.3;
+  app->actors->healthBars[0x40000001u].ageSeconds = 3.3;
   drawFrame();
   // Green over black: the frame at 118, the trough at 103, the fill at 128.
   auto over = [](double dst, double src, double alpha) { return dst + (src - dst) * alpha / 255.0; };
@@ -318,8 +326,8 @@ TEST_F(ActorDrawTest, HealthBarsFadeOutAndFollowTheirOption) {
   EXPECT_NEAR(static_cast<int>((viewRgb(x, top - 4) >> 8) & 0xFF), green, 4);
 
   // 10 %: a fill of 5 px.
-  app->healthBars[0x40000001u].ageSeconds = 0.0;
-  app->healthBars[0x40000001u].shownPercent = 10.0;
+  app->actors->healthBars[0x40000001u].ageSeconds = 0.0;
+  app->actors->healthBars[0x40000001u].shownPercent = 10.0;
   drawFrame();
   EXPECT_EQ(viewRgb(x - 12, top - 4), rgbOf(68, 196, 84));
   EXPECT_NE(viewRgb(x - 11, top - 4), rgbOf(68, 196, 84));
@@ -328,7 +336,7 @@ TEST_F(ActorDrawTest, HealthBarsFadeOutAndFollowTheirOption) {
   drawFrame();
   EXPECT_EQ(viewRgb(x - 12, top - 4), 0u);
   app->options[kOptionMobHealthBar] = true;
-  app->healthBars[0x40000001u].ageSeconds = 3.6;
+  app->actors->healthBars[0x40000001u].ageSeconds = 3.6;
   drawFrame();
   EXPECT_EQ(viewRgb(x - 12, top - 4), 0u);
 }
@@ -340,8 +348,8 @@ TEST_F(ActorDrawTest, ASaidLineBecomesABubbleOverItsSpeaker) {
   app->session->chatQueue.push_back(net::ChatMessage{0, 1, "A system line"});
   app->updateChat(0.0);
   EXPECT_TRUE(app->session->chatQueue.empty());
-  ASSERT_EQ(app->speechBubbles.count(0x40000001u), 1u);
-  const SpeechBubble& bubble = app->speechBubbles.at(0x40000001u);
+  ASSERT_EQ(app->actors->speechBubbles.count(0x40000001u), 1u);
+  const SpeechBubble& bubble = app->actors->speechBubbles.at(0x40000001u);
   EXPECT_EQ(bubble.text, "Bo:  hello");
   EXPECT_EQ(bubble.textColour, rgba(240, 240, 240));
   EXPECT_EQ(bubble.fillColour, rgba(18, 18, 22));
@@ -349,8 +357,8 @@ TEST_F(ActorDrawTest, ASaidLineBecomesABubbleOverItsSpeaker) {
   EXPECT_EQ(bubble.serial, 1u);
   ASSERT_EQ(bubble.lineTextures.size(), 1u);
   ASSERT_GT(bubble.lineSkip, 0);
-  ASSERT_FALSE(app->messageLog.empty());
-  EXPECT_EQ(app->messageLog.back(), "The shop is closed.");
+  ASSERT_FALSE(app->chat->messageLog.empty());
+  EXPECT_EQ(app->chat->messageLog.back(), "The shop is closed.");
 
   drawFrame();
   EXPECT_TRUE(bubble.placementDecided);
@@ -370,7 +378,7 @@ TEST_F(ActorDrawTest, ASaidLineBecomesABubbleOverItsSpeaker) {
 
   // It ages away.
   app->updateChat(bubble.secondsLeft);
-  EXPECT_TRUE(app->speechBubbles.empty());
+  EXPECT_TRUE(app->actors->speechBubbles.empty());
 }
 
 TEST_F(ActorDrawTest, ANeighboursNewerBubbleGoesBelowAndKeepsItsPlace) {
@@ -382,16 +390,16 @@ TEST_F(ActorDrawTest, ANeighboursNewerBubbleGoesBelowAndKeepsItsPlace) {
   app->session->chatQueue.push_back(net::ChatMessage{33u, 0, "third words"});
   app->updateChat(0.0);
   drawFrame();
-  EXPECT_EQ(app->speechBubbles.at(31u).placedBelow, 0);
-  EXPECT_EQ(app->speechBubbles.at(32u).placedBelow, 1);
-  EXPECT_EQ(app->speechBubbles.at(33u).placedBelow, 0);
+  EXPECT_EQ(app->actors->speechBubbles.at(31u).placedBelow, 0);
+  EXPECT_EQ(app->actors->speechBubbles.at(32u).placedBelow, 1);
+  EXPECT_EQ(app->actors->speechBubbles.at(33u).placedBelow, 0);
   // The older bubble goes; the newer one stays below.
-  app->speechBubbles.erase(31u);
+  app->actors->speechBubbles.erase(31u);
   drawFrame();
-  EXPECT_EQ(app->speechBubbles.at(32u).placedBelow, 1);
+  EXPECT_EQ(app->actors->speechBubbles.at(32u).placedBelow, 1);
   // Bubbles go with the session.
   app->resetSession();
-  EXPECT_TRUE(app->speechBubbles.empty());
+  EXPECT_TRUE(app->actors->speechBubbles.empty());
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 #include <filesystem>
 
+#include "client/actors/actors_state.h"
+#include "client/audio/sound_effects_state.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/legacy/dat_writer.h"
 #include "tests/support/world/app_fixture.h"
@@ -76,7 +80,7 @@ TEST_F(ActorMotionTest, ActionTimersRunOutAndTakeThePosesLength) {
   monster.sprite = 3;
   announce(monster, 2, 12);
   app->updateEntityMotion(kFrame);
-  EXPECT_TRUE(app->mobRendererFailed);
+  EXPECT_TRUE(app->actors->mobRendererFailed);
   EXPECT_NEAR(monster.actionSeconds, 0.2 - kFrame, 1e-12);
 }
 
@@ -88,8 +92,8 @@ TEST_F(ActorMotionTest, AnActionSoundPlaysOnceAndNotWhileSoundsAreHeld) {
   Mix_HaltChannel(-1);
   announce(e, 4, 30);  // pick up: sound 406
   for (int i = 0; i < 10; ++i) app->updateEntityMotion(kFrame);
-  ASSERT_EQ(app->soundCache.count(406), 1u);
-  ASSERT_NE(app->soundCache.at(406), nullptr);
+  ASSERT_EQ(app->soundEffects->soundCache.count(406), 1u);
+  ASSERT_NE(app->soundEffects->soundCache.at(406), nullptr);
   EXPECT_EQ(Mix_Playing(-1), 1);
 
   // A second announcement restarts the timer and plays it again.
@@ -100,7 +104,7 @@ TEST_F(ActorMotionTest, AnActionSoundPlaysOnceAndNotWhileSoundsAreHeld) {
 
   // Held after a view refresh: silent.
   Mix_HaltChannel(-1);
-  app->soundHoldSeconds = 1.2;
+  app->soundEffects->soundHoldSeconds = 1.2;
   announce(e, 4, 30);
   app->updateEntityMotion(kFrame);
   EXPECT_EQ(Mix_Playing(-1), 0);

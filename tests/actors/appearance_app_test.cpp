@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "client/actors/paperdoll_state.h"
+#include "client/net/game_session.h"
+#include "client/net/session_records.h"
 #include "tests/actors/character_parts_fixture.h"
-#include "tests/support/world/app_fixture.h"
 #include "tests/actors/paperdoll_print.h"
+#include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
 namespace {
@@ -109,7 +112,7 @@ TEST_F(AppearanceAppTest, ConvertsCheckedAgainstThePartLibrary) {
   }
   test::legacy::ScratchFolder folder;
   test::writeCharacterData(folder.path(), spec);
-  app->characterParts = std::make_unique<CharacterParts>(folder.path());
+  app->paperdolls->characterParts = std::make_unique<CharacterParts>(folder.path());
   ASSERT_TRUE(app->partCountLookup());
 
   const Appearance look = numberedAppearance();

@@ -10,10 +10,16 @@
 #include <memory>
 #include <thread>
 
+#include "client/actors/actors_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/item_metadata_state.h"
+#include "client/world/camera.h"
+#include "client/world/map_scene_state.h"
 #include "config/build_settings.h"
-#include "tests/support/client/client_install.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/client_install.h"
 #include "tests/support/demo/demo_characters.h"
 #include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
@@ -75,7 +81,7 @@ class DemoWorldActors : public ::testing::Test {
     StartupHooks hooks;
     hooks.netTiming = test::fastNetTiming();
     app = std::make_unique<Application>(hooks);
-    app->metaCacheFile = (dir / "Meta.dat").string();
+    app->metadataCache->metaCacheFile = (dir / "Meta.dat").string();
     const auto result = app->session->login("127.0.0.1", login->port(), config::kClientVersion, "Tester", "secret");
     ASSERT_EQ(result.code, 0) << result.message;
     const auto entered = app->session->enterMapServer("Tester");
@@ -108,7 +114,7 @@ class DemoWorldActors : public ::testing::Test {
     int x = 0;
     int y = 0;
     if (!entityPoint(id, 0, x, y)) return false;
-    for (const PickRect& r : app->actorPickRects) {
+    for (const PickRect& r : app->actors->actorPickRects) {
       if (r.entityId == id) return r.x <= x && x < r.x + r.w && r.y < y - 22 && y <= r.y + r.h;
     }
     return false;
@@ -137,9 +143,9 @@ TEST_F(DemoWorldActors, EntitiesShowWalkAndTalk) {
     return squareShows(kRat, 11, kMonsterRgb) && squareShows(kMerchant, 11, kNpcRgb) &&
            squareShows(kItem, 0, kOtherRgb) && paperdollShows(kWanderer);
   }));
-  EXPECT_TRUE(app->selfRectValid);
-  EXPECT_GT(app->selfRect.h, 22);
-  EXPECT_EQ(app->groundItemPickRects.size(), 1u);
+  EXPECT_TRUE(app->mapScene->selfRectValid);
+  EXPECT_GT(app->mapScene->selfRect.h, 22);
+  EXPECT_EQ(app->actors->groundItemPickRects.size(), 1u);
 
   // The rat's steps arrive one tile at a time and it glides between them.
   const net::SessionEntity& rat = app->session->entities.at(kRat);
@@ -152,10 +158,10 @@ TEST_F(DemoWorldActors, EntitiesShowWalkAndTalk) {
   }));
 
   // The wanderer's said line: a bubble above its head.
-  ASSERT_TRUE(runFrames([&] { return app->speechBubbles.count(kWanderer) == 1; }));
+  ASSERT_TRUE(runFrames([&] { return app->actors->speechBubbles.count(kWanderer) == 1; }));
   app->renderer->clear();
   app->renderGame();
-  const SpeechBubble& bubble = app->speechBubbles.at(kWanderer);
+  const SpeechBubble& bubble = app->actors->speechBubbles.at(kWanderer);
   EXPECT_EQ(bubble.text, "Hi");
   EXPECT_TRUE(bubble.placementDecided);
   int x = 0;

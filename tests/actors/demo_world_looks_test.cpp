@@ -12,8 +12,12 @@
 #include <set>
 #include <sstream>
 
+#include "client/actors/actors_state.h"
 #include "client/actors/appearance.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/map_scene_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
@@ -141,7 +145,7 @@ class DemoWorldLooks : public ::testing::Test {
   }
 
   const PickRect* pickOf(std::uint32_t id) const {
-    for (const PickRect& r : app->actorPickRects) {
+    for (const PickRect& r : app->actors->actorPickRects) {
       if (r.entityId == id) return &r;
     }
     return nullptr;
@@ -185,7 +189,7 @@ TEST_F(DemoWorldLooks, TheOwnCharacterAndTheWandererArriveAsWrittenAndAreDrawnIn
 
   enterGame();
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-    return app->session->ownLookChanged && app->session->entities.count(kWanderer) == 1 && app->selfRectValid &&
+    return app->session->ownLookChanged && app->session->entities.count(kWanderer) == 1 && app->mapScene->selfRectValid &&
            pickOf(kWanderer) != nullptr;
   }));
 
@@ -197,11 +201,11 @@ TEST_F(DemoWorldLooks, TheOwnCharacterAndTheWandererArriveAsWrittenAndAreDrawnIn
   // of the other's.
   app->renderer->clear();
   app->renderGame();
-  ASSERT_TRUE(app->selfRectValid);
+  ASSERT_TRUE(app->mapScene->selfRectValid);
   const PickRect* pick = pickOf(kWanderer);
   ASSERT_NE(pick, nullptr);
-  const SDL_Rect selfOnCanvas{app->selfRect.x + kGameView.x, app->selfRect.y + kGameView.y, app->selfRect.w,
-                              app->selfRect.h};
+  const SDL_Rect selfOnCanvas{app->mapScene->selfRect.x + kGameView.x, app->mapScene->selfRect.y + kGameView.y, app->mapScene->selfRect.w,
+                              app->mapScene->selfRect.h};
   const std::set<std::uint32_t> ownDrawn = coloursIn(selfOnCanvas);
   const std::set<std::uint32_t> wandererDrawn = coloursIn({pick->x, pick->y, pick->w, pick->h});
   struct Check {

@@ -6,6 +6,11 @@
 
 #include <memory>
 
+#include "client/net/game_session.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
 #include "tests/support/world/app_fixture.h"
 
 namespace tavrin::test {
@@ -15,15 +20,15 @@ class InGameViewTest : public StartedAppTest {
   void SetUp() override {
     StartedAppTest::SetUp();
     app->screenState = core::kScreenInGame;
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
+    app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
     app->camera->setWorldSize(40 * 48, 30 * 48);
     app->camera->setPosition(0, 0);
     app->session->connected = true;
-    app->minimapOpen = false;
+    app->minimap->minimapOpen = false;
     app->options[core::kOptionShadow] = false;
     app->buildMapScene();
-    app->playerPixelX = 39 * 48 + 24;
-    app->playerPixelY = 29 * 48 + 24;
+    app->movement->playerPixelX = 39 * 48 + 24;
+    app->movement->playerPixelY = 29 * 48 + 24;
   }
 };
 

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "client/actors/actors_state.h"
+#include "client/hud/targeting_state.h"
+#include "client/net/game_session.h"
+#include "client/world/movement_state.h"
 #include "tests/actors/in_game_view_fixture.h"
 #include "tests/actors/mob_fixture.h"
 #include "tests/actors/player_art_fixture.h"
@@ -92,7 +96,7 @@ TEST_F(MonsterDrawTest, MonstersAndNpcsStandWalkAndActInTheirArchiveFrames) {
   net::SessionEntity& rat = add(501, 1, 8, 8, kMonster);
   add(0xC0000001u, 2, 12, 8, kMonster, 1);
   drawFrame();
-  ASSERT_NE(app->mobRenderer, nullptr);
+  ASSERT_NE(app->actors->mobRenderer, nullptr);
   const int x = centre(8);
   const int y = centre(8);
   // Standing facing 2; the frame's 20 x 30 block stands 4 pixels below the
@@ -106,7 +110,7 @@ TEST_F(MonsterDrawTest, MonstersAndNpcsStandWalkAndActInTheirArchiveFrames) {
 
   // Its pick rectangle is the frame's, its label anchor the frame's top.
   bool found = false;
-  for (const PickRect& r : app->actorPickRects) {
+  for (const PickRect& r : app->actors->actorPickRects) {
     if (r.entityId != 501) continue;
     found = true;
     EXPECT_EQ(r.x, x - 10 + kGameView.x);
@@ -115,9 +119,9 @@ TEST_F(MonsterDrawTest, MonstersAndNpcsStandWalkAndActInTheirArchiveFrames) {
     EXPECT_EQ(r.h, 30);
   }
   EXPECT_TRUE(found);
-  ASSERT_FALSE(app->labelAnchors.empty());
-  EXPECT_EQ(app->labelAnchors.front().y, y - 26);
-  EXPECT_TRUE(app->labelAnchors.front().settled);
+  ASSERT_FALSE(app->actors->labelAnchors.empty());
+  EXPECT_EQ(app->actors->labelAnchors.front().y, y - 26);
+  EXPECT_TRUE(app->actors->labelAnchors.front().settled);
 
   struct Case {
     const char* what;
@@ -148,8 +152,8 @@ TEST_F(MonsterDrawTest, MonstersAndNpcsStandWalkAndActInTheirArchiveFrames) {
     drawFrame();
     const bool small = c.action == 5;
     EXPECT_EQ(viewRgb(x, small ? y - 2 : y - 10), indexRgb(c.index));
-    ASSERT_FALSE(app->labelAnchors.empty());
-    for (const LabelAnchor& a : app->labelAnchors) {
+    ASSERT_FALSE(app->actors->labelAnchors.empty());
+    for (const LabelAnchor& a : app->actors->labelAnchors) {
       if (a.entityId == 501) {
         EXPECT_EQ(a.settled, c.settled);
       }
@@ -167,13 +171,13 @@ TEST_F(MonsterDrawTest, TheOwnMonsterLookWalksOnlyDuringAStep) {
   app->session->ownIdKnown = true;
   app->session->ownAppearance.state = 4;
   app->session->ownAppearance.formSprite = kMonster;
-  app->playerPixelX = centre(8);
-  app->playerPixelY = centre(8);
-  app->facing = 2;
-  app->walkAnimClock = 0.15;
-  app->ownAnimClock = 0.0;
+  app->movement->playerPixelX = centre(8);
+  app->movement->playerPixelY = centre(8);
+  app->movement->facing = 2;
+  app->movement->walkAnimClock = 0.15;
+  app->movement->ownAnimClock = 0.0;
   for (const bool stepping : {false, true, false}) {
-    app->playerMoving = stepping;
+    app->movement->playerMoving = stepping;
     drawFrame();
     EXPECT_EQ(viewRgb(static_cast<int>(centre(8)), static_cast<int>(centre(8)) - 10),
               indexRgb(stepping ? walkIndex(2, 1) : standIndex(2)))
@@ -204,7 +208,7 @@ TEST_F(MonsterDrawTest, StatesFadeAndShadowsFallOnTheGround) {
   rat.state = 2;  // hidden: neither drawn nor clickable
   drawFrame();
   EXPECT_EQ(viewRgb(x, y - 10), 0u);
-  EXPECT_TRUE(app->actorPickRects.empty());
+  EXPECT_TRUE(app->actors->actorPickRects.empty());
 
   // The shadow leans away from the frame on the ground by its feet.
   rat.state = 0;
@@ -222,11 +226,11 @@ TEST_F(MonsterDrawTest, AMonsterTheTableDoesNotKnowIsClickableThroughItsSquareAn
   install(monsterData());
   add(0x40000009u, 1, 8, 8, 9);
   drawFrame();
-  ASSERT_NE(app->mobRenderer, nullptr);
+  ASSERT_NE(app->actors->mobRenderer, nullptr);
   EXPECT_EQ(viewRgb(centre(8), centre(8) - 10), 0u);
-  EXPECT_TRUE(app->actorPickRects.empty());
-  ASSERT_EQ(app->fallbackPickRects.size(), 1u);
-  const PickRect r = app->fallbackPickRects[0];
+  EXPECT_TRUE(app->actors->actorPickRects.empty());
+  ASSERT_EQ(app->actors->fallbackPickRects.size(), 1u);
+  const PickRect r = app->actors->fallbackPickRects[0];
   EXPECT_EQ(r.entityId, 0x40000009u);
   // The 48 x 48 box whose bottom centre is the foot point, on the canvas.
   EXPECT_EQ(r.x, centre(8) - 24 + kGameView.x);
@@ -235,8 +239,8 @@ TEST_F(MonsterDrawTest, AMonsterTheTableDoesNotKnowIsClickableThroughItsSquareAn
   EXPECT_EQ(r.h, 48);
 
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_TAB));
-  EXPECT_TRUE(app->targetingOn);
-  EXPECT_EQ(app->generalTarget, 0x40000009u);
+  EXPECT_TRUE(app->targeting->targetingOn);
+  EXPECT_EQ(app->targeting->generalTarget, 0x40000009u);
   SDL_Rect at{};
   ASSERT_TRUE(app->targetScreenRect(0x40000009u, at));
   EXPECT_EQ(at.x, centre(8) - 24);
@@ -249,7 +253,7 @@ TEST_F(MonsterDrawTest, MonsterSpriteEffectsShareTheFramesTextures) {
   rat.action = 5;  // the one-off animation, frame 1
   rat.actionSeconds = 0.3;
   rat.actionElapsed = 0.1;
-  app->mobEffects = {MobEffect{kMonster, 0, 2, centre(8) + 0.4, centre(8), 1, 0.0},
+  app->actors->mobEffects = {MobEffect{kMonster, 0, 2, centre(8) + 0.4, centre(8), 1, 0.0},
                      MobEffect{kMonster, 0, 2, centre(12), centre(8), 5, 0.0}};  // past the end: the last frame
   drawFrame();
   EXPECT_EQ(viewRgb(centre(8) - 8, centre(8) - 4), indexRgb(effectIndex(1)));
@@ -258,10 +262,10 @@ TEST_F(MonsterDrawTest, MonsterSpriteEffectsShareTheFramesTextures) {
   EXPECT_EQ(viewRgb(centre(12), centre(8)), indexRgb(effectIndex(1)));
   EXPECT_EQ(viewRgb(centre(4), centre(4) - 2), indexRgb(effectIndex(1)));
   // One frame, one texture, whoever showed it; effects are not clickable.
-  EXPECT_EQ(app->actorTextureCache.size(), 1u);
-  EXPECT_EQ(app->actorTextureCache.count("3_0_1_0"), 1u);
-  ASSERT_EQ(app->actorPickRects.size(), 1u);
-  EXPECT_EQ(app->actorPickRects[0].entityId, 501u);
+  EXPECT_EQ(app->actors->actorTextureCache.size(), 1u);
+  EXPECT_EQ(app->actors->actorTextureCache.count("3_0_1_0"), 1u);
+  ASSERT_EQ(app->actors->actorPickRects.size(), 1u);
+  EXPECT_EQ(app->actors->actorPickRects[0].entityId, 501u);
 }
 
 TEST_F(MonsterDrawTest, DamagedMonsterArchivesLeaveTheSquares) {
@@ -335,9 +339,9 @@ TEST_F(MonsterDrawTest, DamagedMonsterArchivesLeaveTheSquares) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    app->mobRenderer.reset();
-    app->mobRendererFailed = false;
-    app->actorTextureCache.clear();
+    app->actors->mobRenderer.reset();
+    app->actors->mobRendererFailed = false;
+    app->actors->actorTextureCache.clear();
     std::filesystem::remove_all("assets/data");
     std::filesystem::create_directories("assets/data");
     c.write();
@@ -350,19 +354,19 @@ TEST_F(MonsterDrawTest, DamagedMonsterArchivesLeaveTheSquares) {
         case Outcome::Squares:
           EXPECT_EQ(viewRgb(centre(8), centre(8) - 11), kMonsterSquareRgb);
           EXPECT_EQ(viewRgb(centre(12), centre(8) - 11), kNpcSquareRgb);
-          EXPECT_EQ(app->actorPickRects.size(), 2u);
+          EXPECT_EQ(app->actors->actorPickRects.size(), 2u);
           break;
         case Outcome::Nothing:
           EXPECT_EQ(viewRgb(centre(8), centre(8) - 11), 0u);
-          EXPECT_EQ(app->fallbackPickRects.size(), 2u);
+          EXPECT_EQ(app->actors->fallbackPickRects.size(), 2u);
           break;
         case Outcome::Drawn:
           EXPECT_EQ(viewRgb(centre(8), centre(8) - 11), indexRgb(standIndex(2)));
-          EXPECT_EQ(app->actorPickRects.size(), 2u);
+          EXPECT_EQ(app->actors->actorPickRects.size(), 2u);
           break;
       }
     }
-    EXPECT_EQ(app->actorTextureCache.empty(), c.outcome != Outcome::Drawn);
+    EXPECT_EQ(app->actors->actorTextureCache.empty(), c.outcome != Outcome::Drawn);
   }
 }
 

@@ -11,6 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "client/actors/actors_state.h"
+#include "client/actors/mount_placement.h"
+#include "client/actors/ridings_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
 #include "tests/actors/in_game_view_fixture.h"
 #include "tests/actors/mob_fixture.h"
 #include "tests/actors/player_art_fixture.h"
@@ -84,7 +91,7 @@ class RiderDrawTest : public test::InGameViewTest {
  protected:
   void SetUp() override {
     InGameViewTest::SetUp();
-    app->ghostTicks = [] { return 0u; };
+    app->ridings->ghostTicks = [] { return 0u; };
     std::filesystem::create_directories("assets/data");
     test::writeCharacterData("assets/data", ridingArt());
   }
@@ -108,7 +115,7 @@ class RiderDrawTest : public test::InGameViewTest {
   static std::uint32_t bodyRgb(int frame) { return art::indexRgb(art::bodyIndex(0, frame)); }
 
   const PickRect* pickOf(std::uint32_t id) const {
-    for (const PickRect& r : app->actorPickRects) {
+    for (const PickRect& r : app->actors->actorPickRects) {
       if (r.entityId == id) return &r;
     }
     return nullptr;
@@ -154,7 +161,7 @@ TEST_F(RiderDrawTest, FacingTheViewerTheMountCoversTheRidersLegsOtherwiseTheRide
     app->renderGame();
   }
   EXPECT_EQ(viewRgb(x, y - 5), art::indexRgb(mountWalkIndex(2, 1)));
-  EXPECT_EQ(app->actorTextureCache.count("ride_10_0_7_1"), 1u);
+  EXPECT_EQ(app->actors->actorTextureCache.count("ride_10_0_7_1"), 1u);
 }
 
 TEST_F(RiderDrawTest, TheFloatingMountLiftsItsRiderLeansWithItAndLeavesItsShadowOnTheGround) {
@@ -234,8 +241,8 @@ TEST_F(RiderDrawTest, WithoutMountArtRidersStandOnTheGroundAndTheLineIsLoggedOnc
   };
   for (const Case c : {Case{"mon.dat without RIDINGS", true}, Case{"no mon.dat", false}}) {
     SCOPED_TRACE(c.name);
-    app->ridingsRenderer.reset();
-    app->ridingsRendererFailed = false;
+    app->ridings->ridingsRenderer.reset();
+    app->ridings->ridingsRendererFailed = false;
     std::filesystem::remove("assets/data/mon.dat");
     if (c.monsterArchive) {
       test::MonsterDataSpec spec;
@@ -256,7 +263,7 @@ TEST_F(RiderDrawTest, WithoutMountArtRidersStandOnTheGroundAndTheLineIsLoggedOnc
     } else {
       EXPECT_EQ(lines[0].rfind("Milestone 90: RIDINGS unavailable (DatArchive: ", 0), 0u) << lines[0];
     }
-    EXPECT_TRUE(app->ridingsRendererFailed);
+    EXPECT_TRUE(app->ridings->ridingsRendererFailed);
     // Standing on the ground in the idle pose, at their foot points.
     EXPECT_EQ(viewRgb(centre(kTile), centre(kTile) - 10), bodyRgb(art::idleFrame(2, 0)));
     EXPECT_EQ(viewRgb(centre(kTile + 4), centre(kTile) - 10), bodyRgb(art::idleFrame(2, 0)));
@@ -265,9 +272,9 @@ TEST_F(RiderDrawTest, WithoutMountArtRidersStandOnTheGroundAndTheLineIsLoggedOnc
 
 TEST_F(RiderDrawTest, TheOwnCharacterRidesLikeOtherPlayers) {
   installMounts();
-  app->playerPixelX = centre(kTile);
-  app->playerPixelY = centre(kTile);
-  app->facing = 2;
+  app->movement->playerPixelX = centre(kTile);
+  app->movement->playerPixelY = centre(kTile);
+  app->movement->facing = 2;
   app->session->ownAppearance.state = 3;
   app->session->ownAppearance.formSprite = riding(10);
   drawFrames();
@@ -275,14 +282,14 @@ TEST_F(RiderDrawTest, TheOwnCharacterRidesLikeOtherPlayers) {
   const int y = centre(kTile);
   EXPECT_EQ(viewRgb(x, y - 5), art::indexRgb(mountStandIndex(10, 2)));
   EXPECT_EQ(viewRgb(x + 4, y - 14), bodyRgb(art::attackFrame(2, 0)));  // beside the face, above the mount
-  ASSERT_TRUE(app->selfRectValid);
-  EXPECT_EQ(app->selfRect.x, x - 6);
-  EXPECT_EQ(app->selfRect.y, y - 26);
-  EXPECT_EQ(app->selfFootX, x);
-  EXPECT_EQ(app->selfFootY, y + 4);
+  ASSERT_TRUE(app->mapScene->selfRectValid);
+  EXPECT_EQ(app->mapScene->selfRect.x, x - 6);
+  EXPECT_EQ(app->mapScene->selfRect.y, y - 26);
+  EXPECT_EQ(app->mapScene->selfFootX, x);
+  EXPECT_EQ(app->mapScene->selfFootY, y + 4);
 
   // Facing away, on top of the mount.
-  app->facing = 0;
+  app->movement->facing = 0;
   drawFrames();
   EXPECT_EQ(viewRgb(x, y - 5), bodyRgb(art::attackFrame(0, 0)));
 }
@@ -291,16 +298,16 @@ TEST_F(RiderDrawTest, TheOwnCharacterRidesLikeOtherPlayers) {
 // for its next step keeps the walking clock running, and the mount stands.
 TEST_F(RiderDrawTest, TheOwnMountWalksOnlyDuringAStep) {
   installMounts();
-  app->playerPixelX = centre(kTile);
-  app->playerPixelY = centre(kTile);
-  app->facing = 2;
+  app->movement->playerPixelX = centre(kTile);
+  app->movement->playerPixelY = centre(kTile);
+  app->movement->facing = 2;
   app->session->ownAppearance.state = 3;
   app->session->ownAppearance.formSprite = riding(10);
-  app->walkAnimClock = 0.2;
+  app->movement->walkAnimClock = 0.2;
   const int x = centre(kTile);
   const int y = centre(kTile);
   for (const bool stepping : {false, true, false}) {
-    app->playerMoving = stepping;
+    app->movement->playerMoving = stepping;
     drawFrames();
     EXPECT_EQ(viewRgb(x, y - 5), art::indexRgb(stepping ? mountWalkIndex(2, 1) : mountStandIndex(10, 2)))
         << "stepping " << stepping;
@@ -320,7 +327,7 @@ TEST_F(GhostDrawTest, DeadPlayersFloatAsTheirGhostPictures) {
   seven.stateParam = 7;
   net::SessionEntity& other = addPlayer(kRiderId + 1, kTile + 4, kTile, 1, -1);
   other.stateParam = 3;
-  app->ghostTicks = [] { return 714u; };  // floating 3 pixels up
+  app->ridings->ghostTicks = [] { return 714u; };  // floating 3 pixels up
   drawFrames();
   const int x = centre(kTile);
   const int y = centre(kTile);
@@ -337,11 +344,11 @@ TEST_F(GhostDrawTest, DeadPlayersFloatAsTheirGhostPictures) {
   EXPECT_EQ(pick->y, y - 81 + kGameView.y);
   EXPECT_EQ(pick->w, 40);
   EXPECT_EQ(pick->h, 82);
-  ASSERT_EQ(app->labelAnchors.size(), 2u);
-  EXPECT_TRUE(app->labelAnchors[0].settled);
+  ASSERT_EQ(app->actors->labelAnchors.size(), 2u);
+  EXPECT_TRUE(app->actors->labelAnchors[0].settled);
   EXPECT_TRUE(log.startingWith("Milestone 99").empty());
 
-  app->ghostTicks = [] { return 0u; };
+  app->ridings->ghostTicks = [] { return 0u; };
   drawFrames();
   EXPECT_EQ(viewRgb(x, y - 78), kOwnGhostRgb);
   EXPECT_EQ(viewRgb(x, y - 79), 0u);
@@ -371,16 +378,16 @@ TEST_F(GhostDrawTest, TheOwnCharacterAsAGhostAndInAMonsterLook) {
   writePicture("assets/textures/ghost.png", 20, 41, kGhostRgb);
   app->session->ownEntityId = 4242;
   app->session->ownIdKnown = true;
-  app->playerPixelX = centre(kTile);
-  app->playerPixelY = centre(kTile);
+  app->movement->playerPixelX = centre(kTile);
+  app->movement->playerPixelY = centre(kTile);
   app->session->ownAppearance.state = 1;
   drawFrames();
   const int x = centre(kTile);
   const int y = centre(kTile);
   EXPECT_EQ(viewRgb(x, y - 40), kGhostRgb);
-  EXPECT_FALSE(app->selfRectValid);  // no paperdoll: not a target of its own
-  EXPECT_EQ(app->selfRect.x, x - 20);
-  EXPECT_EQ(app->selfRect.y, y - 78);
+  EXPECT_FALSE(app->mapScene->selfRectValid);  // no paperdoll: not a target of its own
+  EXPECT_EQ(app->mapScene->selfRect.x, x - 20);
+  EXPECT_EQ(app->mapScene->selfRect.y, y - 78);
   const PickRect* pick = pickOf(4242);
   ASSERT_NE(pick, nullptr);
   EXPECT_EQ(pick->w, 40);
@@ -391,13 +398,13 @@ TEST_F(GhostDrawTest, TheOwnCharacterAsAGhostAndInAMonsterLook) {
   drawFrames();
   EXPECT_EQ(viewRgb(x, y - 11), 0x3C3CC8u);
   EXPECT_EQ(viewRgb(x, y - 40), 0u);
-  EXPECT_FALSE(app->selfRectValid);
+  EXPECT_FALSE(app->mapScene->selfRectValid);
   pick = pickOf(4242);
   ASSERT_NE(pick, nullptr);
   EXPECT_EQ(pick->x, x - 11 + kGameView.x);
   EXPECT_EQ(pick->w, 22);
-  ASSERT_EQ(app->labelAnchors.size(), 1u);
-  EXPECT_EQ(app->labelAnchors[0].entityId, 4242u);
+  ASSERT_EQ(app->actors->labelAnchors.size(), 1u);
+  EXPECT_EQ(app->actors->labelAnchors[0].entityId, 4242u);
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "client/actors/paperdoll_state.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "tests/actors/character_parts_fixture.h"
-#include "tests/support/world/app_fixture.h"
 #include "tests/actors/paperdoll_print.h"
+#include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
 namespace {
@@ -59,7 +62,7 @@ class SpriteCacheTest : public test::StartedAppTest {
   void SetUp() override {
     StartedAppTest::SetUp();
     test::writeCharacterData(data.path(), cacheData());
-    app->characterParts = std::make_unique<CharacterParts>(data.path());
+    app->paperdolls->characterParts = std::make_unique<CharacterParts>(data.path());
   }
 
   // Standing, facing `facing`, no action.
@@ -69,7 +72,7 @@ class SpriteCacheTest : public test::StartedAppTest {
 
   std::set<std::string> spriteKeys() const {
     std::set<std::string> keys;
-    for (const auto& [key, sprite] : app->characterSprites) keys.insert(key);
+    for (const auto& [key, sprite] : app->paperdolls->characterSprites) keys.insert(key);
     return keys;
   }
 
@@ -100,12 +103,12 @@ TEST_F(SpriteCacheTest, TheKeyTextNamesEveryFieldButTheBodyCode) {
   p.shoesDye = 34, p.bodyCode = 99;
   app->compositeForAppearance(p, 10, 11, 12, 13, 14, 15);
   const std::string key = "1_2_3_4_5_6_7_8_9_d10_b11_a12.13.14.15_c17.18.19.20_e21.22.23.24_m25_f26.27_x28.29.30.31.32.33.34";
-  EXPECT_EQ(app->characterCycles.count(key), 1u);
+  EXPECT_EQ(app->paperdolls->characterCycles.count(key), 1u);
   EXPECT_EQ(spriteKeys(), std::set<std::string>{key});
 
   // A negative weapon animation is the animation.
   app->compositeForAppearance(p, 10, 11, 12, -1, 14, 15);
-  EXPECT_EQ(app->characterCycles.count("1_2_3_4_5_6_7_8_9_d10_b11_a12.12.14.15_c17.18.19.20_e21.22.23.24_m25_f26.27_x28.29.30.31.32.33.34"),
+  EXPECT_EQ(app->paperdolls->characterCycles.count("1_2_3_4_5_6_7_8_9_d10_b11_a12.12.14.15_c17.18.19.20_e21.22.23.24_m25_f26.27_x28.29.30.31.32.33.34"),
             1u);
 }
 
@@ -117,10 +120,10 @@ TEST_F(SpriteCacheTest, RequestsThatDifferOnlyInBodyCodeOrAnImplicitWeaponAnimat
   look.bodyCode = 1;
   EXPECT_EQ(request(look), first);
   EXPECT_EQ(app->compositeForAppearance(look, 2, 0, 0, 0, -1, -1), first);  // weapon animation = animation
-  EXPECT_EQ(app->characterSprites.size(), 1u);
+  EXPECT_EQ(app->paperdolls->characterSprites.size(), 1u);
 
   EXPECT_NE(request(look, 1), first);  // another facing is another image
-  EXPECT_EQ(app->characterSprites.size(), 2u);
+  EXPECT_EQ(app->paperdolls->characterSprites.size(), 2u);
 }
 
 TEST_F(SpriteCacheTest, TheCachedImageStandsOnTheFeetWithItsShadow) {
@@ -129,7 +132,7 @@ TEST_F(SpriteCacheTest, TheCachedImageStandsOnTheFeetWithItsShadow) {
   ASSERT_NE(s, nullptr);
   ASSERT_NE(s->texture, nullptr);
   ASSERT_NE(s->shadow, nullptr);
-  const ComposedSprite composed = app->characterParts->compose(plainLook(), 2, 0, 0, 0, -1, -1, 0);
+  const ComposedSprite composed = app->paperdolls->characterParts->compose(plainLook(), 2, 0, 0, 0, -1, -1, 0);
   EXPECT_EQ(s->texture->width(), 3);
   EXPECT_EQ(s->texture->height(), 5);
   EXPECT_EQ(s->shadow->width(), composed.frame.shadowWidth);
@@ -161,7 +164,7 @@ TEST_F(SpriteCacheTest, CyclingLooksKeepOneImagePerPhaseChosenByTheCycleClock) {
   ActorSprite* p0 = request(cyclingLook());
   ASSERT_NE(p0, nullptr);
   const std::string key = "0_-1_0_-1_-1_-1_-1_-1_-1_d2_b0_a0.0.-1.-1_c-1.-1.-1.-1_e-1.-1.-1.-1_m-1_f-1.-1_x-1.-1.-1.-1.-1.-1.-1";
-  EXPECT_EQ(app->characterCycles.at(key), 4);
+  EXPECT_EQ(app->paperdolls->characterCycles.at(key), 4);
   EXPECT_EQ(spriteKeys(), std::set<std::string>{key + "_p0"});
 
   struct Case {
@@ -177,8 +180,8 @@ TEST_F(SpriteCacheTest, CyclingLooksKeepOneImagePerPhaseChosenByTheCycleClock) {
     app->cycleClock = c.clock;
     ActorSprite* s = request(cyclingLook());
     ASSERT_NE(s, nullptr);
-    const auto entry = app->characterSprites.find(key + "_p" + std::to_string(c.phase));
-    ASSERT_NE(entry, app->characterSprites.end());
+    const auto entry = app->paperdolls->characterSprites.find(key + "_p" + std::to_string(c.phase));
+    ASSERT_NE(entry, app->paperdolls->characterSprites.end());
     EXPECT_EQ(s, &entry->second);
     if (c.phase == 0) {
       EXPECT_EQ(s, p0);
@@ -189,8 +192,8 @@ TEST_F(SpriteCacheTest, CyclingLooksKeepOneImagePerPhaseChosenByTheCycleClock) {
   // is phase 3's colour, not phase 0's.
   app->cycleClock = 1.0;
   ActorSprite* p3 = request(cyclingLook());
-  const SpriteFrame expected = app->characterParts->compose(cyclingLook(), 2, 0, 0, 0, -1, -1, 3).frame;
-  const SpriteFrame first = app->characterParts->compose(cyclingLook(), 2, 0, 0, 0, -1, -1, 0).frame;
+  const SpriteFrame expected = app->paperdolls->characterParts->compose(cyclingLook(), 2, 0, 0, 0, -1, -1, 3).frame;
+  const SpriteFrame first = app->paperdolls->characterParts->compose(cyclingLook(), 2, 0, 0, 0, -1, -1, 0).frame;
   ASSERT_TRUE(expected.valid);
   const std::size_t hairAt = static_cast<std::size_t>(expected.left) * 4;  // the hair: top row, above the feet
   const std::uint32_t phase3 = expected.pixels[hairAt] | (expected.pixels[hairAt + 1] << 8) |
@@ -212,15 +215,15 @@ TEST_F(SpriteCacheTest, ALookThatDoesNotCycleHasNoPhaseSuffix) {
   ASSERT_NE(request(plainLook()), nullptr);
   const std::string key = "0_-1_-1_-1_-1_-1_-1_-1_-1_d2_b0_a0.0.-1.-1_c-1.-1.-1.-1_e-1.-1.-1.-1_m-1_f-1.-1_x-1.-1.-1.-1.-1.-1.-1";
   EXPECT_EQ(spriteKeys(), std::set<std::string>{key});
-  EXPECT_EQ(app->characterCycles.at(key), 1);
+  EXPECT_EQ(app->paperdolls->characterCycles.at(key), 1);
 }
 
 TEST_F(SpriteCacheTest, ALookThatComposesToNothingIsRememberedAndNotComposedAgain) {
   PaperdollParts missing = plainLook();
   missing.body = 5;  // beyond the Body parts
   EXPECT_EQ(request(missing), nullptr);
-  ASSERT_EQ(app->characterSprites.size(), 1u);
-  const ActorSprite& entry = app->characterSprites.begin()->second;
+  ASSERT_EQ(app->paperdolls->characterSprites.size(), 1u);
+  const ActorSprite& entry = app->paperdolls->characterSprites.begin()->second;
   EXPECT_EQ(entry.texture, nullptr);
   EXPECT_EQ(entry.shadow, nullptr);
   EXPECT_EQ(entry.bytes, 0u);
@@ -231,18 +234,18 @@ TEST_F(SpriteCacheTest, ALookThatComposesToNothingIsRememberedAndNotComposedAgai
   more.kinds[0].parts.resize(6, more.kinds[0].parts[0]);
   test::legacy::ScratchFolder other;
   test::writeCharacterData(other.path(), more);
-  app->characterParts = std::make_unique<CharacterParts>(other.path());
+  app->paperdolls->characterParts = std::make_unique<CharacterParts>(other.path());
   app->frameNumber = 9;
   for (int i = 0; i < 3; ++i) EXPECT_EQ(request(missing), nullptr);
-  EXPECT_TRUE(app->characterParts->kinds.empty()) << "a composition would have loaded the Body kind";
-  ASSERT_TRUE(app->characterParts->compose(missing, 2, 0, 0, 0, -1, -1, 0).frame.valid);
-  EXPECT_EQ(app->characterSprites.size(), 1u);
-  EXPECT_EQ(textureNames().count("chartex_" + app->characterSprites.begin()->first), 0u);
+  EXPECT_TRUE(app->paperdolls->characterParts->kinds.empty()) << "a composition would have loaded the Body kind";
+  ASSERT_TRUE(app->paperdolls->characterParts->compose(missing, 2, 0, 0, 0, -1, -1, 0).frame.valid);
+  EXPECT_EQ(app->paperdolls->characterSprites.size(), 1u);
+  EXPECT_EQ(textureNames().count("chartex_" + app->paperdolls->characterSprites.begin()->first), 0u);
 
   // And the trim leaves it alone: it holds nothing.
   app->frameNumber = 100;
   app->trimTextureCaches();
-  EXPECT_EQ(app->characterSprites.size(), 1u);
+  EXPECT_EQ(app->paperdolls->characterSprites.size(), 1u);
 }
 
 TEST_F(SpriteCacheTest, AFailedUploadDrawsNothingForThatLookAndLeavesNoTexture) {
@@ -263,20 +266,20 @@ TEST_F(SpriteCacheTest, AFailedUploadDrawsNothingForThatLookAndLeavesNoTexture) 
     ActorSprite* s = nullptr;
     EXPECT_NO_THROW(s = app->cacheCharacterTexture(key, composed));
     EXPECT_EQ(s, nullptr);
-    ASSERT_EQ(app->characterSprites.count(key), 1u);
-    EXPECT_EQ(app->characterSprites.at(key).texture, nullptr);
-    EXPECT_EQ(app->characterSprites.at(key).bytes, 0u);
+    ASSERT_EQ(app->paperdolls->characterSprites.count(key), 1u);
+    EXPECT_EQ(app->paperdolls->characterSprites.at(key).texture, nullptr);
+    EXPECT_EQ(app->paperdolls->characterSprites.at(key).bytes, 0u);
     EXPECT_EQ(textureNames().count(std::string("chartex_") + key), 0u);
     EXPECT_EQ(textureNames().count(std::string("charshadow_") + key), 0u);
   }
-  EXPECT_TRUE(app->characterUploadFailureLogged);
+  EXPECT_TRUE(app->paperdolls->characterUploadFailureLogged);
 }
 
 TEST_F(SpriteCacheTest, AnExistingEntryIsKept) {
   ActorSprite* s = request(plainLook());
   ASSERT_NE(s, nullptr);
   const std::string key = *spriteKeys().begin();
-  const ComposedSprite other = app->characterParts->compose(cyclingLook(), 2, 0, 0, 0, -1, -1, 0);
+  const ComposedSprite other = app->paperdolls->characterParts->compose(cyclingLook(), 2, 0, 0, 0, -1, -1, 0);
   EXPECT_EQ(app->cacheCharacterTexture(key, other), s);
   EXPECT_EQ(s->texture->height(), 5);  // still the plain body
 }
@@ -285,10 +288,10 @@ TEST_F(SpriteCacheTest, NothingWithoutTheLibraryOrTheTextureCache) {
   std::unique_ptr<TextureCache> cache = std::move(app->textures);
   EXPECT_EQ(request(plainLook()), nullptr);
   app->textures = std::move(cache);
-  app->characterParts.reset();
+  app->paperdolls->characterParts.reset();
   EXPECT_EQ(request(plainLook()), nullptr);
-  EXPECT_TRUE(app->characterSprites.empty());
-  EXPECT_TRUE(app->characterCycles.empty());
+  EXPECT_TRUE(app->paperdolls->characterSprites.empty());
+  EXPECT_TRUE(app->paperdolls->characterCycles.empty());
 }
 
 TEST_F(SpriteCacheTest, TheTrimEvictsTheOldestButNeverATextureOfTheCurrentFrame) {
@@ -299,7 +302,7 @@ TEST_F(SpriteCacheTest, TheTrimEvictsTheOldestButNeverATextureOfTheCurrentFrame)
     ASSERT_NE(request(plainLook(), facing), nullptr);
   }
   std::map<std::uint64_t, std::string> byUse;
-  for (auto& [key, sprite] : app->characterSprites) {
+  for (auto& [key, sprite] : app->paperdolls->characterSprites) {
     sprite.bytes = 10 * kMiB;
     byUse[sprite.lastUse] = key;
   }
@@ -319,15 +322,15 @@ TEST_F(SpriteCacheTest, TheTrimEvictsTheOldestButNeverATextureOfTheCurrentFrame)
   EXPECT_EQ(textureNames().count("chartex_" + byUse[4]), 1u);
 
   // Both left are used in this frame: over budget, neither goes.
-  app->characterSprites.at(byUse[1]).bytes = 30 * kMiB;
+  app->paperdolls->characterSprites.at(byUse[1]).bytes = 30 * kMiB;
   app->trimTextureCaches();
   EXPECT_EQ(spriteKeys().size(), 2u);
   EXPECT_NE(again->texture, nullptr);
-  EXPECT_EQ(again, &app->characterSprites.at(byUse[1]));
+  EXPECT_EQ(again, &app->paperdolls->characterSprites.at(byUse[1]));
 
   // An evicted image is composed again on its next request; the look's
   // cycle count was kept.
-  EXPECT_EQ(app->characterCycles.size(), 4u);
+  EXPECT_EQ(app->paperdolls->characterCycles.size(), 4u);
   app->frameNumber = 5;
   ActorSprite* back = request(plainLook(), 2);
   ASSERT_NE(back, nullptr);

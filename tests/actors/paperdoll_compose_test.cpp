@@ -176,7 +176,9 @@ TEST_F(ComposeTest, LayersStackInTheOrderOfTheirFacing) {
     SCOPED_TRACE("facing " + std::to_string(facing));
     const SpriteFrame f = compose(look, facing, 0, 0).frame;
     ASSERT_TRUE(f.valid);
-    auto height = [&](const std::string& kind) { return std::find(order.begin(), order.end(), kind) - order.begin(); };
+    auto height = [&order = order](const std::string& kind) {
+      return std::find(order.begin(), order.end(), kind) - order.begin();
+    };
     for (std::size_t i = 0; i < kStackLayers.size(); ++i) {
       for (std::size_t j = i + 1; j < kStackLayers.size(); ++j) {
         const Layer& upper =

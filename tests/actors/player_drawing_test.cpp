@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "client/actors/actors_state.h"
+#include "client/actors/paperdoll_state.h"
+#include "client/net/game_session.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
 #include "tests/actors/in_game_view_fixture.h"
 #include "tests/actors/player_art_fixture.h"
 
@@ -32,8 +37,8 @@ class PlayerDrawTest : public test::InGameViewTest {
   }
 
   void placeSelf(int tileX, int tileY) {
-    app->playerPixelX = centre(tileX);
-    app->playerPixelY = centre(tileY);
+    app->movement->playerPixelX = centre(tileX);
+    app->movement->playerPixelY = centre(tileY);
   }
 
   // Another player standing at (kOtherTile, kOtherTile), placed, its idle
@@ -54,13 +59,13 @@ class PlayerDrawTest : public test::InGameViewTest {
   std::uint32_t selfBodyRgb() { return viewRgb(centre(kSelfTile), centre(kSelfTile) - 5); }
 
   const PickRect* pickOf(std::uint32_t id) {
-    for (const PickRect& r : app->actorPickRects) {
+    for (const PickRect& r : app->actors->actorPickRects) {
       if (r.entityId == id) return &r;
     }
     return nullptr;
   }
   const LabelAnchor* anchorOf(std::uint32_t id) {
-    for (const LabelAnchor& a : app->labelAnchors) {
+    for (const LabelAnchor& a : app->actors->labelAnchors) {
       if (a.entityId == id) return &a;
     }
     return nullptr;
@@ -269,24 +274,24 @@ TEST_F(PlayerDrawTest, WithoutThePartDataOthersAreNotDrawnAndTheOwnCharacterIsTh
   net::SessionEntity& e = addOther();
   placeSelf(kSelfTile, kSelfTile);
   drawFrame();
-  EXPECT_TRUE(app->characterPartsFailed);
-  EXPECT_EQ(app->characterParts, nullptr);
+  EXPECT_TRUE(app->paperdolls->characterPartsFailed);
+  EXPECT_EQ(app->paperdolls->characterParts, nullptr);
   EXPECT_EQ(otherBodyRgb(), 0u);
   EXPECT_EQ(pickOf(kOtherId), nullptr);
   EXPECT_EQ(anchorOf(kOtherId), nullptr);
   // The marker, 24 x 24, centred on the own position and recorded.
   EXPECT_EQ(viewRgb(centre(kSelfTile), centre(kSelfTile)), kMarkerRgb);
-  EXPECT_TRUE(app->selfRectValid);
-  EXPECT_EQ(app->selfRect.x, centre(kSelfTile) - 12);
-  EXPECT_EQ(app->selfRect.y, centre(kSelfTile) - 12);
-  EXPECT_EQ(app->selfFootX, centre(kSelfTile));
-  EXPECT_EQ(app->selfFootY, centre(kSelfTile) + 12);
+  EXPECT_TRUE(app->mapScene->selfRectValid);
+  EXPECT_EQ(app->mapScene->selfRect.x, centre(kSelfTile) - 12);
+  EXPECT_EQ(app->mapScene->selfRect.y, centre(kSelfTile) - 12);
+  EXPECT_EQ(app->mapScene->selfFootX, centre(kSelfTile));
+  EXPECT_EQ(app->mapScene->selfFootY, centre(kSelfTile) + 12);
 
   // Data installed later is not picked up: the failure is never retried.
   installArt();
   e.state = 0;
   drawFrame();
-  EXPECT_EQ(app->characterParts, nullptr);
+  EXPECT_EQ(app->paperdolls->characterParts, nullptr);
   EXPECT_EQ(viewRgb(centre(kSelfTile), centre(kSelfTile)), kMarkerRgb);
 }
 
@@ -320,8 +325,8 @@ TEST_P(DamagedPartData, ShowsTheMarkerInsteadOfTheCharacter) {
   drawFrame();
   drawFrame();
   EXPECT_EQ(viewRgb(centre(kSelfTile), centre(kSelfTile)), kMarkerRgb);
-  EXPECT_TRUE(app->selfRectValid);
-  EXPECT_EQ(app->selfRect.w, 24);
+  EXPECT_TRUE(app->mapScene->selfRectValid);
+  EXPECT_EQ(app->mapScene->selfRect.w, 24);
   EXPECT_EQ(otherBodyRgb(), 0u);
   EXPECT_EQ(pickOf(kOtherId), nullptr);
 }
@@ -344,7 +349,7 @@ TEST_F(PlayerDrawTest, TheOwnCharacterWearsTheDefaultLookUntilItsOwnArrives) {
   EXPECT_EQ(selfBodyRgb(), art::indexRgb(art::bodyIndex(0, art::idleFrame(2, 0))));
   EXPECT_EQ(viewRgb(x, y - 26), art::indexRgb(art::hairIndex(1, 2)));
   EXPECT_EQ(viewRgb(x, y - 15), art::indexRgb(art::faceIndex(2)));
-  const std::string defaultKey = app->ownLookKey;
+  const std::string defaultKey = app->paperdolls->ownLookKey;
   EXPECT_FALSE(defaultKey.empty());
 
   // The look arrives: the female body, hair 0 and no face.
@@ -360,24 +365,24 @@ TEST_F(PlayerDrawTest, TheOwnCharacterWearsTheDefaultLookUntilItsOwnArrives) {
   EXPECT_EQ(selfBodyRgb(), art::indexRgb(art::bodyIndex(1, art::walkFrame(2, 0))));
   EXPECT_EQ(viewRgb(x, y - 26), art::indexRgb(art::hairIndex(0, 2)));
   EXPECT_EQ(viewRgb(x, y - 15), art::indexRgb(art::bodyIndex(1, art::walkFrame(2, 0))));
-  EXPECT_NE(app->ownLookKey, defaultKey);
+  EXPECT_NE(app->paperdolls->ownLookKey, defaultKey);
 }
 
 TEST_F(PlayerDrawTest, TheOwnCharactersWalkingFramesAreComposedAheadForEachNewLook) {
   installArt();
   placeSelf(kSelfTile, kSelfTile);
   drawFrame();
-  const std::size_t composed = app->characterSprites.size();
+  const std::size_t composed = app->paperdolls->characterSprites.size();
   // Turning and walking in every facing composes nothing new.
   const double half = app->playerStepSeconds() * 0.5;
   for (int facing = 0; facing < 4; ++facing) {
     for (int frame = 0; frame < art::kWalkFrames; ++frame) {
       SCOPED_TRACE(testing::Message() << facing << " " << frame);
-      app->facing = facing;
-      app->walkAnimClock = (frame + 0.5) * half;
+      app->movement->facing = facing;
+      app->movement->walkAnimClock = (frame + 0.5) * half;
       drawFrame();
       EXPECT_EQ(selfBodyRgb(), art::indexRgb(art::bodyIndex(0, art::walkFrame(facing, frame))));
-      EXPECT_EQ(app->characterSprites.size(), composed);
+      EXPECT_EQ(app->paperdolls->characterSprites.size(), composed);
     }
   }
 
@@ -385,44 +390,44 @@ TEST_F(PlayerDrawTest, TheOwnCharactersWalkingFramesAreComposedAheadForEachNewLo
   // frames are composed ahead too, and the look key follows.
   app->session->ownLookChanged = true;
   app->session->ownAppearance.weapon = 0;
-  app->facing = 2;
-  app->walkAnimClock = 0.0;
+  app->movement->facing = 2;
+  app->movement->walkAnimClock = 0.0;
   drawFrame();
-  const std::string armedKey = app->ownLookKey;
-  const std::size_t armed = app->characterSprites.size();
+  const std::string armedKey = app->paperdolls->ownLookKey;
+  const std::size_t armed = app->paperdolls->characterSprites.size();
   EXPECT_GT(armed, composed);
-  app->attackAction = 3;
-  app->attackDuration = 0.3;
-  app->attackElapsed = 0.0;
+  app->movement->attackAction = 3;
+  app->movement->attackDuration = 0.3;
+  app->movement->attackElapsed = 0.0;
   drawFrame();
-  EXPECT_NE(app->ownLookKey, armedKey);
-  EXPECT_GE(app->characterSprites.size(), armed + 4 * art::kWalkFrames);
+  EXPECT_NE(app->paperdolls->ownLookKey, armedKey);
+  EXPECT_GE(app->paperdolls->characterSprites.size(), armed + 4 * art::kWalkFrames);
   EXPECT_EQ(viewRgb(centre(kSelfTile) + 7, centre(kSelfTile) - 10), 0u);  // no sword
-  app->attackDuration = 0.0;
+  app->movement->attackDuration = 0.0;
   drawFrame();
-  EXPECT_EQ(app->ownLookKey, armedKey);
+  EXPECT_EQ(app->paperdolls->ownLookKey, armedKey);
   EXPECT_EQ(viewRgb(centre(kSelfTile) + 7, centre(kSelfTile) - 10), art::indexRgb(art::swordIndex(false, 2)));
 }
 
 TEST_F(PlayerDrawTest, TheOwnCharacterActsWithItsActionClock) {
   installArt();
   placeSelf(kSelfTile, kSelfTile);
-  app->facing = 1;
+  app->movement->facing = 1;
   // The local attack (code 1) plays the weapon's attack, paced over its
   // length; this body falls back to the attack 12 + facing at frame 0.
-  app->attackAction = 1;
-  app->attackDuration = 0.2;
-  app->attackElapsed = 0.1;
+  app->movement->attackAction = 1;
+  app->movement->attackDuration = 0.2;
+  app->movement->attackElapsed = 0.1;
   drawFrame();
   EXPECT_EQ(selfBodyRgb(), art::indexRgb(art::bodyIndex(0, art::attackFrame(1, 0))));
   // A tabled attack, two thirds in.
-  app->attackAction = 2;
-  app->attackDuration = 0.1;
-  app->attackElapsed = 0.2;
+  app->movement->attackAction = 2;
+  app->movement->attackDuration = 0.1;
+  app->movement->attackElapsed = 0.2;
   drawFrame();
   EXPECT_EQ(selfBodyRgb(), art::indexRgb(art::bodyIndex(0, art::attackFrame(1, 2))));
   // A facing outside 0..3 faces down.
-  app->facing = 9;
+  app->movement->facing = 9;
   drawFrame();
   EXPECT_EQ(selfBodyRgb(), art::indexRgb(art::bodyIndex(0, art::attackFrame(2, 2))));
 }
@@ -438,7 +443,7 @@ TEST_F(PlayerDrawTest, TheOwnCharactersStateSetsItsAlphaStateTwoIncluded) {
     drawFrame();
     const std::uint32_t px = selfBodyRgb();
     for (const int shift : {0, 8, 16}) EXPECT_NEAR(channel(px, shift), channel(body, shift) * alpha / 255, 2);
-    EXPECT_TRUE(app->selfRectValid);
+    EXPECT_TRUE(app->mapScene->selfRectValid);
   }
 }
 
@@ -449,14 +454,14 @@ TEST_F(PlayerDrawTest, WhereTheOwnCharacterWasDrawnIsRecordedAndRead) {
   const int y = centre(kSelfTile);
   drawFrame();
   // No own id yet: drawn and recorded, but nothing to click.
-  EXPECT_TRUE(app->selfRectValid);
-  EXPECT_EQ(app->selfRect.x, x - 6);
-  EXPECT_EQ(app->selfRect.y, y - 26);
-  EXPECT_EQ(app->selfRect.w, art::kBodyWidth);
-  EXPECT_EQ(app->selfRect.h, art::kBodyHeight);
-  EXPECT_EQ(app->selfFootX, x);
-  EXPECT_EQ(app->selfFootY, y + 4);
-  EXPECT_TRUE(app->actorPickRects.empty());
+  EXPECT_TRUE(app->mapScene->selfRectValid);
+  EXPECT_EQ(app->mapScene->selfRect.x, x - 6);
+  EXPECT_EQ(app->mapScene->selfRect.y, y - 26);
+  EXPECT_EQ(app->mapScene->selfRect.w, art::kBodyWidth);
+  EXPECT_EQ(app->mapScene->selfRect.h, art::kBodyHeight);
+  EXPECT_EQ(app->mapScene->selfFootX, x);
+  EXPECT_EQ(app->mapScene->selfFootY, y + 4);
+  EXPECT_TRUE(app->actors->actorPickRects.empty());
 
   // With its id the own character is clickable where it was drawn.
   app->session->ownIdKnown = true;
@@ -473,17 +478,17 @@ TEST_F(PlayerDrawTest, WhereTheOwnCharacterWasDrawnIsRecordedAndRead) {
   // The own health bar stands on the sprite's top: its fill 3 to 7 rows
   // above it.
   app->options[kOptionPlayerHealthBar] = true;
-  app->healthBars[77].shownPercent = 100.0;
+  app->actors->healthBars[77].shownPercent = 100.0;
   drawFrame();
   EXPECT_EQ(viewRgb(x, y - 26 - 4), 0x54C444u);  // (68, 196, 84)
-  EXPECT_EQ(app->healthBars[77].height.offset, -30);  // over the rectangle's bottom
-  app->healthBars.clear();
+  EXPECT_EQ(app->actors->healthBars[77].height.offset, -30);  // over the rectangle's bottom
+  app->actors->healthBars.clear();
 
   // The own name label keeps the same height over the feet.
   app->session->ownName = "Me";
   drawFrame();
-  ASSERT_EQ(app->labelCache.count(77u), 1u);
-  EXPECT_EQ(app->labelCache.at(77u).steady.offset, -26);
+  ASSERT_EQ(app->actors->labelCache.count(77u), 1u);
+  EXPECT_EQ(app->actors->labelCache.at(77u).steady.offset, -26);
 
   // Under a blackout the view is black but the character is drawn again.
   app->session->ownName.clear();
@@ -492,8 +497,8 @@ TEST_F(PlayerDrawTest, WhereTheOwnCharacterWasDrawnIsRecordedAndRead) {
   drawFrame();
   EXPECT_EQ(selfBodyRgb(), art::indexRgb(art::bodyIndex(0, art::idleFrame(2, 0))));
   EXPECT_EQ(otherBodyRgb(), 0u);
-  EXPECT_TRUE(app->selfRectValid);
-  EXPECT_EQ(app->selfRect.y, y - 26);
+  EXPECT_TRUE(app->mapScene->selfRectValid);
+  EXPECT_EQ(app->mapScene->selfRect.y, y - 26);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "client/audio/music_player.h"
+#include "client/hud/login_screens_state.h"
+#include "client/net/game_session.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/demo/demo_music.h"
 
@@ -22,15 +24,15 @@ TEST(DemoMusic, TheLoginThemePlaysAndTheMapsPlaylistStartsWithTheFirstLakeTune) 
   harness.writeFile("assets/data/mus000.dat", text(test::demo::demoMusicArchive()));
   core::Application& app = harness.start();
   ASSERT_TRUE(app.audioReady);
-  ASSERT_NE(app.loginMusic, nullptr) << "the login theme loads from disk";
+  ASSERT_NE(app.loginScreens->loginMusic, nullptr) << "the login theme loads from disk";
   EXPECT_EQ(Mix_PlayingMusic(), 1);
 
   app.session = std::make_unique<net::GameSession>();
   app.session->musicId = test::demo::kDemoMapMusic;
   app.session->musicChanged = true;
   app.updateMusic();
-  ASSERT_NE(app.music.player, nullptr);
-  const MusicPlayer& player = *app.music.player;
+  ASSERT_NE(app.music->player, nullptr);
+  const MusicPlayer& player = *app.music->player;
   EXPECT_EQ(player.currentId, test::demo::kDemoMapMusic);
   EXPECT_EQ(player.playlist, (std::vector<int>{1, 2}));
   EXPECT_EQ(player.playlistIndex, 0u);

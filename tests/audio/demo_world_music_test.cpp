@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/audio/music_player.h"
 #include "client/shell/application.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
@@ -25,9 +26,9 @@ TEST(DemoWorldMusic, EnteringTheLakePlaysItsPlaylist) {
   ASSERT_EQ(servers.world.music, test::demo::kDemoMapMusic);
   std::unique_ptr<Application> app = servers.enterGame([](SDL_Scancode) { return false; });
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-    return app->music.player && app->music.player->currentId == test::demo::kDemoMapMusic;
+    return app->music->player && app->music->player->currentId == test::demo::kDemoMapMusic;
   }));
-  MusicPlayer& player = *app->music.player;
+  MusicPlayer& player = *app->music->player;
   EXPECT_EQ(player.playlist, (std::vector<int>{1, 2}));
   EXPECT_TRUE(player.hooked);
   // The mixer's audio thread decodes it.

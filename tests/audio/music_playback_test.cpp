@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/audio/music_player.h"
+#include "client/net/game_session.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/eventually.h"
 #include "tests/support/legacy/byte_builder.h"
@@ -324,14 +325,14 @@ TEST(ApplicationMusic, PlaysTheServersNumberAtTheMusicVolumeUntilTheSessionEnds)
   app.musicVolume = 50;
 
   app.updateMusic();  // the first in-game frame makes the player
-  ASSERT_NE(app.music.player, nullptr);
-  EXPECT_EQ(app.music.player->currentId, 0);
+  ASSERT_NE(app.music->player, nullptr);
+  EXPECT_EQ(app.music->player->currentId, 0);
 
   app.session->musicId = 5;
   app.session->musicChanged = true;
   app.updateMusic();
   EXPECT_FALSE(app.session->musicChanged);
-  MusicPlayer& player = *app.music.player;
+  MusicPlayer& player = *app.music->player;
   EXPECT_EQ(player.currentId, 5);
   EXPECT_EQ(player.volume.load(), 64);
   // The mixer's audio thread pulls the track through the hook.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/audio/sound_effects.h"
+#include "client/audio/sound_effects_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/log_capture.h"
 #include "tests/support/legacy/dat_writer.h"
@@ -43,25 +44,25 @@ TEST_F(SoundEffects, PlaysCachedChunksAndLogsEachMissingNumberOnce) {
   test::LogCapture log;
   app().playSound(0);
   app().playSound(-3);
-  EXPECT_FALSE(app().soundArchiveTried);  // not even opened for those
+  EXPECT_FALSE(app().soundEffects->soundArchiveTried);  // not even opened for those
 
   Mix_HaltChannel(-1);
   app().playSound(7);
-  EXPECT_TRUE(app().soundArchiveTried);
-  ASSERT_NE(app().soundArchive, nullptr);
-  ASSERT_EQ(app().soundCache.count(7), 1u);
-  Mix_Chunk* chunk = app().soundCache.at(7);
+  EXPECT_TRUE(app().soundEffects->soundArchiveTried);
+  ASSERT_NE(app().soundEffects->soundArchive, nullptr);
+  ASSERT_EQ(app().soundEffects->soundCache.count(7), 1u);
+  Mix_Chunk* chunk = app().soundEffects->soundCache.at(7);
   ASSERT_NE(chunk, nullptr);
   EXPECT_GE(Mix_Playing(-1), 1);
   app().playSound(7);
-  EXPECT_EQ(app().soundCache.at(7), chunk);  // decoded once
+  EXPECT_EQ(app().soundEffects->soundCache.at(7), chunk);  // decoded once
 
   app().playSound(12);
   app().playSound(12);
   app().playSound(9);
   app().playSound(9);
-  EXPECT_EQ(app().soundCache.at(12), nullptr);
-  EXPECT_EQ(app().soundCache.at(9), nullptr);
+  EXPECT_EQ(app().soundEffects->soundCache.at(12), nullptr);
+  EXPECT_EQ(app().soundEffects->soundCache.at(9), nullptr);
   std::vector<std::string> milestones;
   for (const std::string& line : log.lines) {
     if (line.rfind("Milestone 85:", 0) == 0) milestones.push_back(line);
@@ -91,7 +92,7 @@ TEST_F(SoundEffects, VolumesFollowTheOptions) {
   app().applyVolumes();
   EXPECT_EQ(Mix_Volume(0, -1), 0);
   app().playSound(408);
-  EXPECT_NE(app().soundCache.at(408), nullptr);
+  EXPECT_NE(app().soundEffects->soundCache.at(408), nullptr);
 }
 
 TEST(SoundArchiveMissing, OneLineThenSilence) {
@@ -100,9 +101,9 @@ TEST(SoundArchiveMissing, OneLineThenSilence) {
   test::LogCapture log;
   app.playSound(5);
   app.playSound(6);
-  EXPECT_TRUE(app.soundArchiveTried);
-  EXPECT_EQ(app.soundArchive, nullptr);
-  EXPECT_TRUE(app.soundCache.empty());
+  EXPECT_TRUE(app.soundEffects->soundArchiveTried);
+  EXPECT_EQ(app.soundEffects->soundArchive, nullptr);
+  EXPECT_TRUE(app.soundEffects->soundCache.empty());
   int lines = 0;
   for (const std::string& line : log.lines) {
     if (line.rfind("Milestone 85: snd.dat unavailable, sounds disabled: DatArchive: ", 0) == 0) ++lines;

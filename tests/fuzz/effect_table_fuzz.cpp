@@ -36,7 +36,8 @@ void checkList(const EffectFrameList& list) {
     fuzzCheck(frame.frameId >= -1, "a frame id below the blank frame");
     fuzzCheck(frame.delayMs >= 1, "a frame without delay");
     fuzzCheck(frame.alpha >= 0.0f && frame.alpha <= 1.0f, "an alpha outside 0..1");
-    sum += static_cast<std::uint64_t>(frame.frameId + 1) + static_cast<std::uint64_t>(frame.delayMs);
+    // The largest id (0x7FFFFFFF) is legal: widen before adding.
+    sum += static_cast<std::uint64_t>(std::int64_t{frame.frameId} + 1) + static_cast<std::uint64_t>(frame.delayMs);
   }
   if (list.loopStart != -1 || list.loopEnd != -1) {
     fuzzCheck(list.loopStart >= 0 && list.loopStart <= list.loopEnd &&
@@ -184,7 +185,7 @@ FuzzSeeds effectTableSeeds() {
   looped.loopStart = 1;
   looped.loopEnd = 2;
   EffectListSpec back;
-  back.frames = {{1000000, 40, -0.5f}};
+  back.frames = {{1000000, 40, -0.5f}, {0x7FFFFFFFu, 10}};
   const std::vector<EffectRecordSpec> effects = {{looped, back, std::nullopt}, {{}, {}, std::nullopt},
                                                  {back, looped, std::nullopt}};
   std::vector<std::uint8_t> cut = test::makeEffectTable(effects);

@@ -8,8 +8,17 @@
 #include <string>
 #include <thread>
 
+#include "client/actors/actors_state.h"
 #include "client/hud/chat_letters.h"
+#include "client/hud/chat_state.h"
 #include "client/hud/chat_text.h"
+#include "client/hud/effects_list_state.h"
+#include "client/hud/group_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/shell/item_metadata_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
@@ -40,18 +49,18 @@ class ChatLine : public ::testing::Test {
 TEST_F(ChatLine, ShiftOneOpensAnEmptyShoutLineAndSlashStartsACommand) {
   key(SDL_SCANCODE_1, KMOD_LSHIFT);
   type("!");
-  EXPECT_TRUE(app().textEntryActive);
-  EXPECT_EQ(app().chatChannel, 1);
-  EXPECT_EQ(app().textEntryText, "");
+  EXPECT_TRUE(app().chat->textEntryActive);
+  EXPECT_EQ(app().chat->chatChannel, 1);
+  EXPECT_EQ(app().chat->textEntryText, "");
   EXPECT_EQ(app().chatPromptText(), "! ");
   key(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app().textEntryActive);
-  EXPECT_EQ(app().chatChannel, 0);
+  EXPECT_FALSE(app().chat->textEntryActive);
+  EXPECT_EQ(app().chat->chatChannel, 0);
 
   key(SDL_SCANCODE_SLASH);
   type("/");
   type("who");
-  EXPECT_EQ(app().textEntryText, "/who");
+  EXPECT_EQ(app().chat->textEntryText, "/who");
   EXPECT_EQ(app().chatPromptText(), "> ");
 }
 
@@ -60,25 +69,25 @@ TEST_F(ChatLine, TypedTextIsEditedAndCutAtACharacterBoundary) {
   type("hello");
   key(SDL_SCANCODE_HOME, KMOD_LSHIFT);  // selects all
   type("J");
-  EXPECT_EQ(app().textEntryText, "J");
-  EXPECT_EQ(app().editAnchor, kNoAnchor);
+  EXPECT_EQ(app().chat->textEntryText, "J");
+  EXPECT_EQ(app().chat->editAnchor, kNoAnchor);
   type("a\x01\x7F" "b");  // control bytes and DEL go
-  EXPECT_EQ(app().textEntryText, "Jab");
+  EXPECT_EQ(app().chat->textEntryText, "Jab");
   key(SDL_SCANCODE_LEFT);
   key(SDL_SCANCODE_BACKSPACE);
-  EXPECT_EQ(app().textEntryText, "Jb");
-  EXPECT_EQ(app().editCaret, 1u);
-  EXPECT_EQ(app().editAnchor, kNoAnchor);
+  EXPECT_EQ(app().chat->textEntryText, "Jb");
+  EXPECT_EQ(app().chat->editCaret, 1u);
+  EXPECT_EQ(app().chat->editAnchor, kNoAnchor);
 
   // 97 bytes, then a two-byte character fits and a second one does not.
-  app().textEntryText = std::string(97, 'x');
-  app().editCaret = 97;
+  app().chat->textEntryText = std::string(97, 'x');
+  app().chat->editCaret = 97;
   type("\xC3\xA9\xC3\xA9");
-  EXPECT_EQ(app().textEntryText, std::string(97, 'x') + "\xC3\xA9");
+  EXPECT_EQ(app().chat->textEntryText, std::string(97, 'x') + "\xC3\xA9");
   type("yz");
-  EXPECT_EQ(app().textEntryText.size(), 100u);
+  EXPECT_EQ(app().chat->textEntryText.size(), 100u);
   type("q");
-  EXPECT_EQ(app().textEntryText.size(), 100u);
+  EXPECT_EQ(app().chat->textEntryText.size(), 100u);
 }
 
 TEST_F(ChatLine, HistoryRecallsSentLinesAndRestoresTheUnsentText) {
@@ -87,22 +96,22 @@ TEST_F(ChatLine, HistoryRecallsSentLinesAndRestoresTheUnsentText) {
     type(line);
     key(SDL_SCANCODE_RETURN);
   }
-  ASSERT_EQ(app().chatHistory.size(), 2u);  // the repeat is not stored twice
-  EXPECT_EQ(app().chatHistory.front(), "two");
+  ASSERT_EQ(app().chat->chatHistory.size(), 2u);  // the repeat is not stored twice
+  EXPECT_EQ(app().chat->chatHistory.front(), "two");
 
   key(SDL_SCANCODE_RETURN);
   type("draft");
   key(SDL_SCANCODE_UP);
-  EXPECT_EQ(app().textEntryText, "two");
+  EXPECT_EQ(app().chat->textEntryText, "two");
   EXPECT_EQ(app().chatSelectionStart(), 0u);
   EXPECT_EQ(app().chatSelectionEnd(), 3u);
   key(SDL_SCANCODE_UP);
   key(SDL_SCANCODE_UP);  // stays at the oldest
-  EXPECT_EQ(app().textEntryText, "one");
-  EXPECT_EQ(app().editAnchor, kNoAnchor);
+  EXPECT_EQ(app().chat->textEntryText, "one");
+  EXPECT_EQ(app().chat->editAnchor, kNoAnchor);
   key(SDL_SCANCODE_DOWN);
   key(SDL_SCANCODE_DOWN);
-  EXPECT_EQ(app().textEntryText, "draft");
+  EXPECT_EQ(app().chat->textEntryText, "draft");
 
   for (int i = 0; i < 21; ++i) {
     key(SDL_SCANCODE_ESCAPE);
@@ -110,8 +119,8 @@ TEST_F(ChatLine, HistoryRecallsSentLinesAndRestoresTheUnsentText) {
     type("line " + std::to_string(i));
     key(SDL_SCANCODE_RETURN);
   }
-  EXPECT_EQ(app().chatHistory.size(), 20u);
-  EXPECT_EQ(app().chatHistory.back(), "line 1");
+  EXPECT_EQ(app().chat->chatHistory.size(), 20u);
+  EXPECT_EQ(app().chat->chatHistory.back(), "line 1");
 }
 
 TEST_F(ChatLine, WhisperAsksTheNameFirst) {
@@ -119,65 +128,65 @@ TEST_F(ChatLine, WhisperAsksTheNameFirst) {
   type("\"");
   EXPECT_EQ(app().chatPromptText(), "To: ");
   key(SDL_SCANCODE_RETURN);  // an empty name does nothing
-  EXPECT_TRUE(app().textEntryActive);
+  EXPECT_TRUE(app().chat->textEntryActive);
   type("Mira");
   key(SDL_SCANCODE_RETURN);
-  EXPECT_TRUE(app().whisperNameSet);
+  EXPECT_TRUE(app().chat->whisperNameSet);
   EXPECT_EQ(app().chatPromptText(), "To: Mira : ");
   key(SDL_SCANCODE_RETURN);  // an empty message closes without sending
-  EXPECT_FALSE(app().textEntryActive);
+  EXPECT_FALSE(app().chat->textEntryActive);
 
   app().pushWhisperPartner("Ola");
   app().pushWhisperPartner("Mira");
   key(SDL_SCANCODE_APOSTROPHE, KMOD_LSHIFT);
-  EXPECT_EQ(app().textEntryText, "Mira");
+  EXPECT_EQ(app().chat->textEntryText, "Mira");
   EXPECT_EQ(app().chatSelectionEnd(), 4u);
   key(SDL_SCANCODE_UP);
-  EXPECT_EQ(app().textEntryText, "Ola");
+  EXPECT_EQ(app().chat->textEntryText, "Ola");
 }
 
 TEST_F(ChatLine, LetterPromptsTakeTheirAnswers) {
   key(SDL_SCANCODE_D);
-  EXPECT_EQ(app().textEntryPromptKind, 1);
+  EXPECT_EQ(app().chat->textEntryPromptKind, 1);
   EXPECT_EQ(app().chatPromptText(), "What do you wish to drop? (a-Z): ");
   type("d");  // the key's own letter is swallowed
-  EXPECT_EQ(app().textEntryText, "");
+  EXPECT_EQ(app().chat->textEntryText, "");
   type("5");  // a digit lands; Backspace does not take it in this prompt
   key(SDL_SCANCODE_BACKSPACE);
-  EXPECT_EQ(app().textEntryText, "5");
+  EXPECT_EQ(app().chat->textEntryText, "5");
   key(SDL_SCANCODE_C, KMOD_LSHIFT);
-  EXPECT_EQ(app().textEntryPromptKind, 0);
-  EXPECT_FALSE(app().textEntryActive);
-  EXPECT_EQ(app().lastDroppedSlot, 29);
+  EXPECT_EQ(app().chat->textEntryPromptKind, 0);
+  EXPECT_FALSE(app().chat->textEntryActive);
+  EXPECT_EQ(app().chat->lastDroppedSlot, 29);
 
   // The gold prompt keeps digits only.
   key(SDL_SCANCODE_D);
   key(SDL_SCANCODE_SLASH);
-  EXPECT_EQ(app().textEntryPromptKind, 4);
+  EXPECT_EQ(app().chat->textEntryPromptKind, 4);
   type("/");
   type("1a2");
-  EXPECT_EQ(app().textEntryText, "12");
+  EXPECT_EQ(app().chat->textEntryText, "12");
   key(SDL_SCANCODE_RETURN);
-  EXPECT_FALSE(app().textEntryActive);
+  EXPECT_FALSE(app().chat->textEntryActive);
 
   // Shift+U opens nothing; Shift+T asks and any letter closes.
   key(SDL_SCANCODE_U, KMOD_LSHIFT);
-  EXPECT_EQ(app().textEntryPromptKind, 0);
+  EXPECT_EQ(app().chat->textEntryPromptKind, 0);
   key(SDL_SCANCODE_T, KMOD_LSHIFT);
   EXPECT_EQ(app().chatPromptText(), "Take off All Equipments? (A/Y): ");
   key(SDL_SCANCODE_N);
-  EXPECT_EQ(app().textEntryPromptKind, 0);
+  EXPECT_EQ(app().chat->textEntryPromptKind, 0);
 
   // An expression that cannot be sent says so.
   key(SDL_SCANCODE_SEMICOLON, KMOD_LSHIFT);
-  EXPECT_EQ(app().textEntryPromptKind, 11);
+  EXPECT_EQ(app().chat->textEntryPromptKind, 11);
   key(SDL_SCANCODE_B);
-  ASSERT_FALSE(app().messageLog.empty());
-  EXPECT_EQ(app().messageLog.back(), "That expression cannot be sent.");
+  ASSERT_FALSE(app().chat->messageLog.empty());
+  EXPECT_EQ(app().chat->messageLog.back(), "That expression cannot be sent.");
 
   // Ctrl keeps the letter keys from opening prompts.
   key(SDL_SCANCODE_D, KMOD_LCTRL);
-  EXPECT_EQ(app().textEntryPromptKind, 0);
+  EXPECT_EQ(app().chat->textEntryPromptKind, 0);
 }
 
 TEST(ChatLetters, SlotLettersAndAnswers) {
@@ -230,77 +239,77 @@ TEST_F(ChatLine, ReceivedLinesAreFiledByKind) {
   queue.push_back({0, 6, "Danger"});
   app().updateChat(0.0);
   EXPECT_TRUE(queue.empty());
-  EXPECT_EQ(app().messageLog.back(), "The shop is closed.");
-  ASSERT_EQ(app().chatLog.size(), 3u);
-  EXPECT_EQ(app().chatLog[0].text, "Mira\" (whisper)  hi");
-  EXPECT_EQ(app().chatLog[0].colour, rgba(81, 255, 252));
-  EXPECT_EQ(app().chatLog[1].text, "Ola:  hello");
-  EXPECT_EQ(app().chatLog[2].colour, rgba(255, 80, 70));
-  EXPECT_EQ(app().whisperPartners.front(), "Mira");
-  ASSERT_EQ(app().speechBubbles.count(77), 1u);
-  ASSERT_EQ(app().speechBubbles.count(78), 1u);
-  EXPECT_EQ(app().speechBubbles.at(78).fillColour, kBubbleFillBlue);
-  EXPECT_EQ(app().speechBubbles.at(77).secondsLeft, 3.5 + 0.05 * 10);
+  EXPECT_EQ(app().chat->messageLog.back(), "The shop is closed.");
+  ASSERT_EQ(app().chat->chatLog.size(), 3u);
+  EXPECT_EQ(app().chat->chatLog[0].text, "Mira\" (whisper)  hi");
+  EXPECT_EQ(app().chat->chatLog[0].colour, rgba(81, 255, 252));
+  EXPECT_EQ(app().chat->chatLog[1].text, "Ola:  hello");
+  EXPECT_EQ(app().chat->chatLog[2].colour, rgba(255, 80, 70));
+  EXPECT_EQ(app().chat->whisperPartners.front(), "Mira");
+  ASSERT_EQ(app().actors->speechBubbles.count(77), 1u);
+  ASSERT_EQ(app().actors->speechBubbles.count(78), 1u);
+  EXPECT_EQ(app().actors->speechBubbles.at(78).fillColour, kBubbleFillBlue);
+  EXPECT_EQ(app().actors->speechBubbles.at(77).secondsLeft, 3.5 + 0.05 * 10);
 }
 
 TEST_F(ChatLine, ChatLogKeepsTwoHundredEntriesAndItsScroll) {
   for (int i = 0; i < 201; ++i) app().addChatLogLine("line " + std::to_string(i), rgba(1, 2, 3));
-  EXPECT_EQ(app().chatLog.size(), 200u);
-  EXPECT_EQ(app().chatLog.front().text, "line 1");
+  EXPECT_EQ(app().chat->chatLog.size(), 200u);
+  EXPECT_EQ(app().chat->chatLog.front().text, "line 1");
   int sum = 0;
-  for (const auto& entry : app().chatLog) sum += static_cast<int>(entry.wrapped.size());
-  EXPECT_EQ(app().chatLogLineCount, sum);
+  for (const auto& entry : app().chat->chatLog) sum += static_cast<int>(entry.wrapped.size());
+  EXPECT_EQ(app().chat->chatLogLineCount, sum);
 
   // A reader scrolled back keeps the same lines in view.
-  app().chatLogScroll = 3;
+  app().chat->chatLogScroll = 3;
   app().addChatLogLine("more", rgba(1, 2, 3));
-  EXPECT_EQ(app().chatLogScroll, 4);
+  EXPECT_EQ(app().chat->chatLogScroll, 4);
   app().handleEvent(keyDownEvent(SDL_SCANCODE_DOWN, KMOD_LSHIFT));
-  EXPECT_EQ(app().chatLogScroll, 3);
+  EXPECT_EQ(app().chat->chatLogScroll, 3);
 }
 
 TEST_F(ChatLine, ChatLogLayoutWrapsAndScrolls) {
-  app().chatSplit = 0;
+  app().chat->chatSplit = 0;
   app().addChatLogLine(std::string(600, 'w') + " end", rgba(240, 240, 240));
   app().renderChatLog();
-  EXPECT_EQ(app().chatLogWrapWidth, 1023);
-  EXPECT_GE(app().chatLog.back().wrapped.size(), 2u);
-  const SDL_Rect panel = app().chatLogPanelRect;
+  EXPECT_EQ(app().chat->chatLogWrapWidth, 1023);
+  EXPECT_GE(app().chat->chatLog.back().wrapped.size(), 2u);
+  const SDL_Rect panel = app().chat->chatLogPanelRect;
   EXPECT_EQ(panel.x, 12);
   EXPECT_EQ(panel.y + panel.h, 674);
 
   // Split mode at 0.25 ends the lines at 795 and wraps them to 756.
-  app().chatSplit = 1;
+  app().chat->chatSplit = 1;
   app().renderChatLog();
-  EXPECT_EQ(app().chatLogWrapWidth, 756);
-  EXPECT_EQ(app().chatLogTrackRect.x, 795 - 18);
+  EXPECT_EQ(app().chat->chatLogWrapWidth, 756);
+  EXPECT_EQ(app().chat->chatLogTrackRect.x, 795 - 18);
 
   // Grip drag: 25 pixels up adds two lines; never beyond 20.
   for (int i = 0; i < 100; ++i) app().addChatLogLine("x" + std::to_string(i), rgba(1, 1, 1));
   app().renderChatLog();
-  const SDL_Rect grip = app().chatLogGripRect;
+  const SDL_Rect grip = app().chat->chatLogGripRect;
   app().handleChatLogMouse(test::mouseDownEvent(grip.x + 1, grip.y + 1));
   app().handleChatLogMouse(test::mouseMotionEvent(grip.x + 1, grip.y + 1 - 25));
-  EXPECT_EQ(app().chatLogVisibleLines, 8);
+  EXPECT_EQ(app().chat->chatLogVisibleLines, 8);
   app().handleChatLogMouse(test::mouseMotionEvent(grip.x + 1, grip.y - 1000));
-  EXPECT_EQ(app().chatLogVisibleLines, 20);
+  EXPECT_EQ(app().chat->chatLogVisibleLines, 20);
   EXPECT_TRUE(app().handleChatLogMouse(test::mouseUpEvent(0, 0)));
 }
 
 TEST_F(ChatLine, MessagePaneShowsTheNewestLinesAndScrolls) {
   for (int i = 0; i < 50; ++i) app().appendMessageLog("m" + std::to_string(i));
-  app().chatSplit = 0;
+  app().chat->chatSplit = 0;
   app().renderMessagePane();
-  EXPECT_EQ(app().effectsDividerRect.y, 86 + 371);
-  EXPECT_EQ(app().messagePaneLines.size(), 50u);
-  EXPECT_GT(app().messagePaneMaxScroll, 0);
-  EXPECT_EQ(app().messagePaneScroll, 0);
-  const SDL_Rect track = app().messageTrackRect;
+  EXPECT_EQ(app().chat->effectsDividerRect.y, 86 + 371);
+  EXPECT_EQ(app().chat->messagePaneLines.size(), 50u);
+  EXPECT_GT(app().chat->messagePaneMaxScroll, 0);
+  EXPECT_EQ(app().chat->messagePaneScroll, 0);
+  const SDL_Rect track = app().chat->messageTrackRect;
   ASSERT_GT(track.h, 0);
   app().mouseX = track.x;
   app().mouseY = track.y + 1;
   EXPECT_TRUE(app().handleMessagePaneMouse(test::mouseWheelEvent(1)));
-  EXPECT_EQ(app().messagePaneScroll, 1);
+  EXPECT_EQ(app().chat->messagePaneScroll, 1);
 }
 
 TEST_F(ChatLine, MessagePaneStepsAsideWhileAnExpandedPageCoversTheColumn) {
@@ -310,38 +319,38 @@ TEST_F(ChatLine, MessagePaneStepsAsideWhileAnExpandedPageCoversTheColumn) {
     bool covered;
   };
   const Case cases[] = {
-      {"items, expanded", [](Application& a) { a.sidePanelTab = 1; a.inventoryExpanded = true; }, true},
-      {"spells, expanded", [](Application& a) { a.sidePanelTab = 2; a.spellsExpanded = true; }, true},
-      {"group, expanded", [](Application& a) { a.sidePanelTab = 3; a.groupExpanded = true; }, true},
+      {"items, expanded", [](Application& a) { a.sidePanel->sidePanelTab = 1; a.sidePanel->inventoryExpanded = true; }, true},
+      {"spells, expanded", [](Application& a) { a.sidePanel->sidePanelTab = 2; a.sidePanel->spellsExpanded = true; }, true},
+      {"group, expanded", [](Application& a) { a.sidePanel->sidePanelTab = 3; a.groupTab->groupExpanded = true; }, true},
       {"own legend, expanded",
-       [](Application& a) { a.sidePanelTab = 0; a.userLook.userLookPage = 2; a.userLook.legendExpanded = true; },
+       [](Application& a) { a.sidePanel->sidePanelTab = 0; a.userLook->userLookPage = 2; a.userLook->legendExpanded = true; },
        true},
       {"another player's legend, expanded",
        [](Application& a) {
-         a.sidePanelTab = 0;
-         a.userLook.lookingAtOtherUser = true;
-         a.userLook.otherLookPage = 2;
-         a.userLook.legendExpanded = true;
+         a.sidePanel->sidePanelTab = 0;
+         a.userLook->lookingAtOtherUser = true;
+         a.userLook->otherLookPage = 2;
+         a.userLook->legendExpanded = true;
        },
        true},
-      {"items, compact", [](Application& a) { a.sidePanelTab = 1; }, false},
+      {"items, compact", [](Application& a) { a.sidePanel->sidePanelTab = 1; }, false},
       {"expanded items behind the spells page",
-       [](Application& a) { a.sidePanelTab = 2; a.inventoryExpanded = true; }, false},
+       [](Application& a) { a.sidePanel->sidePanelTab = 2; a.sidePanel->inventoryExpanded = true; }, false},
       {"legend expanded on the stats page",
-       [](Application& a) { a.sidePanelTab = 0; a.userLook.userLookPage = 1; a.userLook.legendExpanded = true; },
+       [](Application& a) { a.sidePanel->sidePanelTab = 0; a.userLook->userLookPage = 1; a.userLook->legendExpanded = true; },
        false},
   };
   for (int i = 0; i < 50; ++i) app().appendMessageLog("m" + std::to_string(i));
-  app().chatSplit = 0;
+  app().chat->chatSplit = 0;
   const SDL_Rect pane{1078, 371, 170, 207};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Drawn in the open column first, so that every rectangle is set.
-    app().sidePanelTab = -1;
+    app().sidePanel->sidePanelTab = -1;
     app().renderMessagePane();
-    ASSERT_GT(app().messageTrackRect.h, 0);
-    ASSERT_GT(app().effectsDividerRect.w, 0);
-    ASSERT_GT(app().effectsPaneRect.w, 0);
+    ASSERT_GT(app().chat->messageTrackRect.h, 0);
+    ASSERT_GT(app().chat->effectsDividerRect.w, 0);
+    ASSERT_GT(app().effectsList->effectsPaneRect.w, 0);
 
     c.show(app());
     SDL_SetRenderDrawColor(app().renderer->get(), 0, 0, 0, 255);
@@ -357,19 +366,19 @@ TEST_F(ChatLine, MessagePaneStepsAsideWhileAnExpandedPageCoversTheColumn) {
       }
     }
     EXPECT_EQ(lit == 0, c.covered);
-    EXPECT_EQ(app().messageTrackRect.w == 0 && app().messageThumbRect.w == 0, c.covered);
-    EXPECT_EQ(app().effectsDividerRect.w == 0, c.covered);
-    EXPECT_EQ(app().effectsPaneRect.w == 0, c.covered);
+    EXPECT_EQ(app().chat->messageTrackRect.w == 0 && app().chat->messageThumbRect.w == 0, c.covered);
+    EXPECT_EQ(app().chat->effectsDividerRect.w == 0, c.covered);
+    EXPECT_EQ(app().effectsList->effectsPaneRect.w == 0, c.covered);
     // The wheel over the pane scrolls it only where it is shown.
-    app().messagePaneScroll = 0;
+    app().chat->messagePaneScroll = 0;
     app().mouseX = pane.x + 20;
-    app().mouseY = app().messageTrackRect.h > 0 ? app().messageTrackRect.y + 1 : pane.y + pane.h - 10;
+    app().mouseY = app().chat->messageTrackRect.h > 0 ? app().chat->messageTrackRect.y + 1 : pane.y + pane.h - 10;
     app().handleMessagePaneMouse(test::mouseWheelEvent(1));
-    EXPECT_EQ(app().messagePaneScroll, c.covered ? 0 : 1);
+    EXPECT_EQ(app().chat->messagePaneScroll, c.covered ? 0 : 1);
 
-    app().inventoryExpanded = app().spellsExpanded = app().groupExpanded = false;
-    app().userLook.legendExpanded = app().userLook.lookingAtOtherUser = false;
-    app().userLook.userLookPage = app().userLook.otherLookPage = 0;
+    app().sidePanel->inventoryExpanded = app().sidePanel->spellsExpanded = app().groupTab->groupExpanded = false;
+    app().userLook->legendExpanded = app().userLook->lookingAtOtherUser = false;
+    app().userLook->userLookPage = app().userLook->otherLookPage = 0;
   }
 }
 
@@ -389,7 +398,7 @@ TEST(ChatFlow, TypedLineComesBackIntoTheLogAndAsABubble) {
   StartupHooks hooks;
   hooks.netTiming = test::fastNetTiming();
   auto app = std::make_unique<Application>(hooks);
-  app->metaCacheFile = (dir.path() / "Meta.dat").string();
+  app->metadataCache->metaCacheFile = (dir.path() / "Meta.dat").string();
   ASSERT_EQ(app->session->login("127.0.0.1", login.port(), config::kClientVersion, "Tester", "secret").code, 0);
   ASSERT_EQ(app->session->enterMapServer("Tester").code, 0);
   app->screenState = kScreenInGame;
@@ -397,17 +406,17 @@ TEST(ChatFlow, TypedLineComesBackIntoTheLogAndAsABubble) {
   app->handleEvent(keyDownEvent(SDL_SCANCODE_RETURN));
   app->handleEvent(textInputEvent("Hi all"));
   app->handleEvent(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_FALSE(app->textEntryActive);
+  EXPECT_FALSE(app->chat->textEntryActive);
   ASSERT_TRUE(map.waitForRequests(0x0E, 1));
   const test::Bytes expected{0, 6, 'H', 'i', ' ', 'a', 'l', 'l', 0};
   EXPECT_EQ(map.requestsWith(0x0E).front().body(), expected);
 
   ASSERT_TRUE(test::eventually([&] {
     app->update(1.0 / 60.0);
-    return !app->chatLog.empty();
+    return !app->chat->chatLog.empty();
   }));
-  EXPECT_EQ(app->chatLog.back().text, "Tester:  Hi all");
-  EXPECT_EQ(app->speechBubbles.count(4242), 1u);
+  EXPECT_EQ(app->chat->chatLog.back().text, "Tester:  Hi all");
+  EXPECT_EQ(app->actors->speechBubbles.count(4242), 1u);
   app->renderer->clear();
   app->renderGame();
 }

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "client/hud/group_rows.h"
+#include "client/hud/group_tab_state.h"
 #include "client/hud/side_panel.h"
+#include "client/hud/side_panel_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
 
@@ -104,7 +109,7 @@ class GroupTabApp : public test::InGameApp {
  protected:
   void SetUp() override {
     InGameApp::SetUp();
-    app().sidePanelTab = 3;
+    app().sidePanel->sidePanelTab = 3;
   }
 
   Texture* solid(const std::string& name, int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -120,12 +125,12 @@ class GroupTabApp : public test::InGameApp {
 
   // Plain page art, and gauge frames whose green value is the frame number.
   void giveArt() {
-    app().groupPanelArt = solid("grouppanel", 192, 287, 90, 70, 50);
+    app().groupTab->groupPanelArt = solid("grouppanel", 192, 287, 90, 70, 50);
     for (int n = 0; n <= 36; ++n) {
-      app().groupManaGauge[static_cast<std::size_t>(n)] = solid("gaugeb" + std::to_string(n), 43, 11, 0, n, 200);
-      app().groupVitaGauge[static_cast<std::size_t>(n)] = solid("gauger" + std::to_string(n), 43, 11, 200, n, 0);
+      app().groupTab->groupManaGauge[static_cast<std::size_t>(n)] = solid("gaugeb" + std::to_string(n), 43, 11, 0, n, 200);
+      app().groupTab->groupVitaGauge[static_cast<std::size_t>(n)] = solid("gauger" + std::to_string(n), 43, 11, 200, n, 0);
     }
-    app().groupArtFailed = false;
+    app().sidePanel->groupArtFailed = false;
   }
 
   Uint32 pixelAt(int x, int y) {
@@ -146,32 +151,32 @@ TEST_F(GroupTabApp, SevenMembersShowSixRowsAScrollbarAndScrollByOnePerNotch) {
   giveArt();
   for (std::uint32_t i = 1; i <= 7; ++i) app().session->groupMembers.push_back(member(i, "M" + std::to_string(i)));
   draw();
-  EXPECT_EQ(app().groupVisibleRows, 6);
-  EXPECT_GT(app().groupTrackRect.h, 22);
-  EXPECT_GT(app().groupThumbRect.h, 0);
-  EXPECT_EQ(app().panelPageRect.h, 269);
+  EXPECT_EQ(app().groupTab->groupVisibleRows, 6);
+  EXPECT_GT(app().groupTab->groupTrackRect.h, 22);
+  EXPECT_GT(app().groupTab->groupThumbRect.h, 0);
+  EXPECT_EQ(app().sidePanel->panelPageRect.h, 269);
 
   app().mouseX = 1150;
   app().mouseY = 200;
   EXPECT_TRUE(app().handleGroupTabMouse(test::mouseWheelEvent(-1)));
-  EXPECT_EQ(app().groupScroll, 1);
+  EXPECT_EQ(app().groupTab->groupScroll, 1);
   EXPECT_TRUE(app().handleGroupTabMouse(test::mouseWheelEvent(-1)));
-  EXPECT_EQ(app().groupScroll, 1);  // the last member is already in view
+  EXPECT_EQ(app().groupTab->groupScroll, 1);  // the last member is already in view
   EXPECT_TRUE(app().handleGroupTabMouse(test::mouseWheelEvent(3)));
-  EXPECT_EQ(app().groupScroll, 0);
+  EXPECT_EQ(app().groupTab->groupScroll, 0);
   // Outside the page the wheel is not taken.
   app().mouseX = 500;
   EXPECT_FALSE(app().handleGroupTabMouse(test::mouseWheelEvent(-1)));
 
   // Expanded: twelve rows fit, no scrollbar for seven.
-  const SDL_Rect toggle = app().groupToggleRect;
+  const SDL_Rect toggle = app().groupTab->groupToggleRect;
   ASSERT_GT(toggle.w, 0);
   EXPECT_TRUE(app().handleGroupTabMouse(test::mouseDownEvent(toggle.x + 1, toggle.y + 1)));
-  EXPECT_TRUE(app().groupExpanded);
+  EXPECT_TRUE(app().groupTab->groupExpanded);
   draw();
-  EXPECT_EQ(app().groupVisibleRows, 12);
-  EXPECT_EQ(app().groupTrackRect.w, 0);
-  EXPECT_EQ(app().panelPageRect.h, 529);
+  EXPECT_EQ(app().groupTab->groupVisibleRows, 12);
+  EXPECT_EQ(app().groupTab->groupTrackRect.w, 0);
+  EXPECT_EQ(app().sidePanel->panelPageRect.h, 529);
 }
 
 TEST_F(GroupTabApp, GaugesShowTheFrameOfTheirPercent) {
@@ -195,10 +200,10 @@ TEST_F(GroupTabApp, GaugesShowTheFrameOfTheirPercent) {
 TEST_F(GroupTabApp, MissingArtShowsTheTextPage) {
   app().session->groupMembers = {member(1, "Ana")};
   draw();
-  EXPECT_TRUE(app().groupArtFailed);
-  EXPECT_EQ(app().groupPanelArt, nullptr);
-  EXPECT_EQ(app().groupToggleRect.w, 0);
-  EXPECT_FALSE(app().panelTextTextures.empty());
+  EXPECT_TRUE(app().sidePanel->groupArtFailed);
+  EXPECT_EQ(app().groupTab->groupPanelArt, nullptr);
+  EXPECT_EQ(app().groupTab->groupToggleRect.w, 0);
+  EXPECT_FALSE(app().sidePanel->panelTextTextures.empty());
 }
 
 }  // namespace

@@ -12,7 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "client/hud/chat_state.h"
 #include "client/hud/hud_layout.h"
+#include "client/hud/hud_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/status_windows.h"
+#include "client/world/movement_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
 #include "tests/support/legacy/dat_writer.h"
@@ -60,7 +68,7 @@ class HudTest : public test::InGameApp {
   }
   // The centre of strip slot `slot` as the last render placed it.
   SDL_Event clickSlot(int slot) {
-    const SDL_Rect& r = app().hudStripRects[static_cast<std::size_t>(slot)];
+    const SDL_Rect& r = app().hud->hudStripRects[static_cast<std::size_t>(slot)];
     EXPECT_GT(r.w, 0) << slot;
     return mouseDownEvent(r.x + r.w / 2, r.y + r.h / 2);
   }
@@ -69,7 +77,7 @@ class HudTest : public test::InGameApp {
 
 TEST_F(HudTest, WithoutArtAPlainFrameSurroundsTheGameView) {
   drawHud();
-  EXPECT_TRUE(app().hudFrameFailed);
+  EXPECT_TRUE(app().hud->hudFrameFailed);
   const std::uint32_t band = rgb(46, 36, 26);
   const std::uint32_t column = rgb(38, 30, 22);
   EXPECT_EQ(pixel(300, 3), band);      // above the view
@@ -87,7 +95,7 @@ TEST_F(HudTest, WithoutArtAPlainFrameSurroundsTheGameView) {
 TEST_F(HudTest, PlainGaugesFillFromTheRightEdgeByValue) {
   setStatus(50, 100, 0, 0, 150);
   drawHud();
-  EXPECT_TRUE(app().barArtFailed);
+  EXPECT_TRUE(app().hud->barArtFailed);
   const std::uint32_t red = rgb(176, 40, 32);
   const std::uint32_t cream = rgb(220, 204, 160);
   // Vita 50/100: 68 pixels ending at x 1260, rows 617..631.
@@ -109,7 +117,7 @@ TEST_F(HudTest, GaugesAndNumbersWaitForTheStatus) {
   session().statusValues.maxVita = 100;
   drawHud();
   EXPECT_NE(pixel(1250, 624), rgb(176, 40, 32));
-  for (const auto& label : app().barLabelCache) EXPECT_TRUE(label.text.empty());
+  for (const auto& label : app().hud->barLabelCache) EXPECT_TRUE(label.text.empty());
 }
 
 TEST_F(HudTest, NumberAndCoordinateLabelsAreFormatted) {
@@ -118,21 +126,21 @@ TEST_F(HudTest, NumberAndCoordinateLabelsAreFormatted) {
   session().statusValues.gold = 987654;
   session().statusValues.exp = 1000;
   session().positionKnown = true;
-  app().playerTileX = 1234;
-  app().playerTileY = 7;
+  app().movement->playerTileX = 1234;
+  app().movement->playerTileY = 7;
   drawHud();
   const char* expected[6] = {"1,234,567", "30", "987,654", "1,000", "999", "007"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(app().barLabelCache[static_cast<std::size_t>(i)].text, expected[i]) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(app().hud->barLabelCache[static_cast<std::size_t>(i)].text, expected[i]) << i;
   // The vita number is drawn, ending at x 1254.
-  const auto& vita = app().barLabelCache[0];
+  const auto& vita = app().hud->barLabelCache[0];
   ASSERT_GT(vita.width, 0);
   EXPECT_TRUE(anyPixelOtherThan(SDL_Rect{1254 - vita.width, 617, vita.width, 15}, rgb(176, 40, 32)));
 
   // Unknown position: the coordinates go away.
   session().positionKnown = false;
   drawHud();
-  EXPECT_TRUE(app().barLabelCache[4].text.empty());
-  EXPECT_FALSE(app().barLabelCache[4].texture.has_value());
+  EXPECT_TRUE(app().hud->barLabelCache[4].text.empty());
+  EXPECT_FALSE(app().hud->barLabelCache[4].texture.has_value());
 }
 
 TEST_F(HudTest, InfoLabelsShowNameLevelAndFitTheirBoxes) {
@@ -141,38 +149,38 @@ TEST_F(HudTest, InfoLabelsShowNameLevelAndFitTheirBoxes) {
   setStatus(1, 1, 1, 1, 0);
   session().statusValues.level = 42;
   drawHud();
-  EXPECT_EQ(app().infoLabelCache[0].text, "Kelmo");
-  EXPECT_EQ(app().infoLabelCache[1].text, "42");
+  EXPECT_EQ(app().hud->infoLabelCache[0].text, "Kelmo");
+  EXPECT_EQ(app().hud->infoLabelCache[1].text, "42");
   const SDL_Rect nameRect = hudInfoLabelRects()[0];
   EXPECT_TRUE(anyPixelOtherThan(nameRect, rgb(38, 30, 22)));
 
   session().ownName = std::string(60, 'W');
   drawHud();
-  const std::string& cut = app().infoLabelCache[0].text;
+  const std::string& cut = app().hud->infoLabelCache[0].text;
   ASSERT_GE(cut.size(), 4u);
   EXPECT_EQ(cut.substr(cut.size() - 3), "...");
-  EXPECT_LE(app().infoLabelCache[0].width, nameRect.w - 2);
+  EXPECT_LE(app().hud->infoLabelCache[0].width, nameRect.w - 2);
 
   session().statusValid = false;
   drawHud();
-  EXPECT_TRUE(app().infoLabelCache[1].text.empty());
+  EXPECT_TRUE(app().hud->infoLabelCache[1].text.empty());
 }
 
 TEST_F(HudTest, StripTogglesChangeTheChatSettings) {
   drawHud();
-  const int opacity = app().chatLogOpacity;
+  const int opacity = app().chat->chatLogOpacity;
   send(clickSlot(3));
-  EXPECT_EQ(app().chatLogOpacity, (opacity + 1) % 3);
-  const bool hidden = app().chatLogHidden;
+  EXPECT_EQ(app().chat->chatLogOpacity, (opacity + 1) % 3);
+  const bool hidden = app().chat->chatLogHidden;
   send(clickSlot(4));
-  EXPECT_EQ(app().chatLogHidden, !hidden);
-  app().chatLogScroll = 0;
-  const int split = app().chatSplit;
+  EXPECT_EQ(app().chat->chatLogHidden, !hidden);
+  app().chat->chatLogScroll = 0;
+  const int split = app().chat->chatSplit;
   send(clickSlot(5));
-  EXPECT_EQ(app().chatSplit, split == 0 ? 1 : 0);
-  EXPECT_EQ(app().chatLogWrapWidth, -1);
-  EXPECT_TRUE(app().chatLogDirty);
-  EXPECT_FALSE(app().hudMenuOpen);
+  EXPECT_EQ(app().chat->chatSplit, split == 0 ? 1 : 0);
+  EXPECT_EQ(app().chat->chatLogWrapWidth, -1);
+  EXPECT_TRUE(app().chat->chatLogDirty);
+  EXPECT_FALSE(app().hud->hudMenuOpen);
 }
 
 TEST_F(HudTest, StripButtonsClickWhereTheyShould) {
@@ -187,15 +195,15 @@ TEST_F(HudTest, StripButtonsClickWhereTheyShould) {
   // The mail icon and the split square are silent.
   const Case cases[] = {{2, false}, {3, true}, {4, true}, {5, false}, {6, true}};
   for (const Case& c : cases) {
-    app().hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
-    app().hudStripRects[static_cast<std::size_t>(c.slot)] = SDL_Rect{300, 684, 20, 18};
+    app().hud->hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
+    app().hud->hudStripRects[static_cast<std::size_t>(c.slot)] = SDL_Rect{300, 684, 20, 18};
     Mix_HaltChannel(-1);
     send(clickSlot(c.slot));
     EXPECT_EQ(Mix_Playing(-1) > 0, c.click) << c.slot;
     if (c.slot == 2) {
-      EXPECT_TRUE(app().mail.open);
+      EXPECT_TRUE(app().mail->open);
     }
-    app().mail.open = false;
+    app().mail->open = false;
   }
 }
 
@@ -203,40 +211,40 @@ TEST_F(HudTest, ClicksOnTheEmptyAndGiftSlotsAreUsedUp) {
   // Slots 0 and 1 do nothing but keep the press from what lies under them:
   // here the chat input line, which a press would open.
   for (int slot : {0, 1}) {
-    app().hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
-    app().hudStripRects[static_cast<std::size_t>(slot)] = SDL_Rect{300, 684, 20, 18};
+    app().hud->hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
+    app().hud->hudStripRects[static_cast<std::size_t>(slot)] = SDL_Rect{300, 684, 20, 18};
     send(clickSlot(slot));
-    EXPECT_FALSE(app().textEntryActive) << slot;
+    EXPECT_FALSE(app().chat->textEntryActive) << slot;
   }
-  app().hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
+  app().hud->hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
   send(mouseDownEvent(310, 693));
-  EXPECT_TRUE(app().textEntryActive);
+  EXPECT_TRUE(app().chat->textEntryActive);
 }
 
 TEST_F(HudTest, MenuOpensFromItsButtonAndQuitAsksToLeave) {
   drawHud();
-  EXPECT_EQ(app().hudMenuBox.w, 0);
+  EXPECT_EQ(app().hud->hudMenuBox.w, 0);
   send(clickSlot(6));
-  ASSERT_TRUE(app().hudMenuOpen);
+  ASSERT_TRUE(app().hud->hudMenuOpen);
   drawHud();
-  ASSERT_GT(app().hudMenuBox.w, 0);
+  ASSERT_GT(app().hud->hudMenuBox.w, 0);
   // The box lies above the button, and the menu's plate is drawn there.
-  EXPECT_LE(app().hudMenuBox.y + app().hudMenuBox.h, 681);
-  const SDL_Rect& quit = app().hudMenuRows[5];
+  EXPECT_LE(app().hud->hudMenuBox.y + app().hud->hudMenuBox.h, 681);
+  const SDL_Rect& quit = app().hud->hudMenuRows[5];
   EXPECT_TRUE(anyPixelOtherThan(SDL_Rect{quit.x, quit.y, quit.w, quit.h}, rgb(46, 36, 26)));
 
   // Without a connected session Board .. Ranking do nothing and keep it open.
   session().connected = false;
-  const SDL_Rect& board = app().hudMenuRows[0];
+  const SDL_Rect& board = app().hud->hudMenuRows[0];
   send(mouseDownEvent(board.x + board.w / 2, board.y + board.h / 2));
-  EXPECT_TRUE(app().hudMenuOpen);
-  EXPECT_FALSE(app().logoutConfirmOpen);
+  EXPECT_TRUE(app().hud->hudMenuOpen);
+  EXPECT_FALSE(app().confirmations->logoutConfirmOpen);
 
-  app().walkPath = {1, 2, 3};
+  app().movement->walkPath = {1, 2, 3};
   send(mouseDownEvent(quit.x + quit.w / 2, quit.y + quit.h / 2));
-  EXPECT_FALSE(app().hudMenuOpen);
-  EXPECT_TRUE(app().logoutConfirmOpen);
-  EXPECT_TRUE(app().walkPath.empty());
+  EXPECT_FALSE(app().hud->hudMenuOpen);
+  EXPECT_TRUE(app().confirmations->logoutConfirmOpen);
+  EXPECT_TRUE(app().movement->walkPath.empty());
 }
 
 TEST_F(HudTest, MenuClosesOnAChoiceAClickOutsideOrEscape) {
@@ -245,36 +253,36 @@ TEST_F(HudTest, MenuClosesOnAChoiceAClickOutsideOrEscape) {
   send(clickSlot(6));
   drawHud();
   // A click inside the box but between rows keeps it open.
-  const SDL_Rect box = app().hudMenuBox;
+  const SDL_Rect box = app().hud->hudMenuBox;
   send(mouseDownEvent(box.x + box.w / 2, box.y + 1));
-  EXPECT_TRUE(app().hudMenuOpen);
+  EXPECT_TRUE(app().hud->hudMenuOpen);
   // A click outside closes it and goes no further.
   send(mouseDownEvent(500, 300));
-  EXPECT_FALSE(app().hudMenuOpen);
+  EXPECT_FALSE(app().hud->hudMenuOpen);
 
   send(clickSlot(6));
   drawHud();
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
-  EXPECT_FALSE(app().hudMenuOpen);
+  EXPECT_FALSE(app().hud->hudMenuOpen);
 
   // A connected choice (Ranking) closes the menu and opens its window;
   // Userlist opens the user list.
   send(clickSlot(6));
   drawHud();
-  const SDL_Rect& ranking = app().hudMenuRows[4];
+  const SDL_Rect& ranking = app().hud->hudMenuRows[4];
   send(mouseDownEvent(ranking.x + ranking.w / 2, ranking.y + ranking.h / 2));
-  EXPECT_FALSE(app().hudMenuOpen);
-  EXPECT_FALSE(app().logoutConfirmOpen);
-  EXPECT_TRUE(app().rankingWindow.open);
-  EXPECT_FALSE(app().userListWindow.open);
-  app().rankingWindow.open = false;
+  EXPECT_FALSE(app().hud->hudMenuOpen);
+  EXPECT_FALSE(app().confirmations->logoutConfirmOpen);
+  EXPECT_TRUE(app().rankingWindow->open);
+  EXPECT_FALSE(app().userListWindow->open);
+  app().rankingWindow->open = false;
   send(clickSlot(6));
   drawHud();
-  const SDL_Rect& userlist = app().hudMenuRows[2];
+  const SDL_Rect& userlist = app().hud->hudMenuRows[2];
   send(mouseDownEvent(userlist.x + userlist.w / 2, userlist.y + userlist.h / 2));
-  EXPECT_FALSE(app().hudMenuOpen);
-  EXPECT_TRUE(app().userListWindow.open);
-  EXPECT_FALSE(app().rankingWindow.open);
+  EXPECT_FALSE(app().hud->hudMenuOpen);
+  EXPECT_TRUE(app().userListWindow->open);
+  EXPECT_FALSE(app().rankingWindow->open);
 }
 
 TEST_F(HudTest, ClicksAwayFromTheHudAreNotTaken) {
@@ -285,22 +293,22 @@ TEST_F(HudTest, ClicksAwayFromTheHudAreNotTaken) {
   e = mouseDownEvent(600, 700);  // the chat bar left of the strip
   EXPECT_FALSE(app().handleHudStripMouse(e));
   // A right press on the menu button is not a strip click.
-  const SDL_Rect& menu = app().hudStripRects[6];
+  const SDL_Rect& menu = app().hud->hudStripRects[6];
   e = mouseDownEvent(menu.x + 2, menu.y + 2, SDL_BUTTON_RIGHT);
   EXPECT_FALSE(app().handleHudStripMouse(e));
-  EXPECT_FALSE(app().hudMenuOpen);
+  EXPECT_FALSE(app().hud->hudMenuOpen);
   // Mail and gift icons are not placed without their pictures.
-  EXPECT_EQ(app().hudStripRects[1].w, 0);
-  EXPECT_EQ(app().hudStripRects[2].w, 0);
-  EXPECT_EQ(app().hudStripRects[0].w, 0);
+  EXPECT_EQ(app().hud->hudStripRects[1].w, 0);
+  EXPECT_EQ(app().hud->hudStripRects[2].w, 0);
+  EXPECT_EQ(app().hud->hudStripRects[0].w, 0);
 }
 
 TEST_F(HudTest, MenuCannotOpenWithoutItsButton) {
-  app().hudMenuOpen = true;
-  app().hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
+  app().hud->hudMenuOpen = true;
+  app().hud->hudStripRects.fill(SDL_Rect{0, 0, 0, 0});
   app().renderHudMenu();
-  EXPECT_FALSE(app().hudMenuOpen);
-  EXPECT_EQ(app().hudMenuBox.w, 0);
+  EXPECT_FALSE(app().hud->hudMenuOpen);
+  EXPECT_EQ(app().hud->hudMenuBox.w, 0);
 }
 
 TEST_F(HudTest, TimerIsTakenOverFromTheSessionAndRunsOut) {
@@ -308,18 +316,18 @@ TEST_F(HudTest, TimerIsTakenOverFromTheSessionAndRunsOut) {
   session().timerSeconds = 1;
   session().timerCounter = 1;
   app().updateHudTimer(2.0);
-  EXPECT_EQ(app().timerMode, 2);
-  EXPECT_DOUBLE_EQ(app().timerClock, 0.25);
+  EXPECT_EQ(app().hud->timerMode, 2);
+  EXPECT_DOUBLE_EQ(app().hud->timerClock, 0.25);
   for (int i = 0; i < 3; ++i) app().updateHudTimer(1.0);
-  EXPECT_EQ(app().timerMode, 0);
+  EXPECT_EQ(app().hud->timerMode, 0);
   // A target of 0 ends the timer at once; without glyph art nothing draws.
   session().timerSeconds = 0;
   session().timerCounter = 2;
   app().updateHudTimer(0.0);
-  EXPECT_EQ(app().timerMode, 0);
-  app().timerMode = 1;
+  EXPECT_EQ(app().hud->timerMode, 0);
+  app().hud->timerMode = 1;
   app().renderTimerOverlay();
-  EXPECT_TRUE(app().timerGlyphsFailed);
+  EXPECT_TRUE(app().hud->timerGlyphsFailed);
 }
 
 }  // namespace

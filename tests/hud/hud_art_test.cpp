@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "client/hud/hud_layout.h"
+#include "client/hud/hud_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/net/game_session.h"
+#include "client/world/minimap_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/demo/demo_hud_art.h"
 #include "tests/support/demo/demo_kit_art.h"
@@ -79,7 +83,7 @@ class HudArtTest : public ::testing::TestWithParam<std::string> {
 
 TEST_P(HudArtTest, TheFrameOpensOnTheViewHoldsTheMapNameAndDressesTheRightColumn) {
   drawHud();
-  EXPECT_EQ(app().hudFrameFailed, leftOut("frame.epf"));
+  EXPECT_EQ(app().hud->hudFrameFailed, leftOut("frame.epf"));
   // The game view stays open either way.
   EXPECT_EQ(pixel(534, 300), kBackdrop);
   EXPECT_EQ(pixel(20, 400), kBackdrop);
@@ -113,8 +117,8 @@ TEST_P(HudArtTest, TheFrameOpensOnTheViewHoldsTheMapNameAndDressesTheRightColumn
 
 TEST_P(HudArtTest, GaugesAndTheMenuButtonDrawTheirArtAndFallBackAlone) {
   drawHud();
-  EXPECT_EQ(app().barArtFailed, leftOut("bar.epf"));
-  EXPECT_EQ(app().stripArtFailed, leftOut("menuvar.epf"));
+  EXPECT_EQ(app().hud->barArtFailed, leftOut("bar.epf"));
+  EXPECT_EQ(app().hud->stripArtFailed, leftOut("menuvar.epf"));
   // The vita gauge: a lit tube with its art, a flat bar without.
   const SDL_Rect gauge = hudGaugeRect(659, 0.75);
   ASSERT_GT(gauge.w, 8);
@@ -126,15 +130,15 @@ TEST_P(HudArtTest, GaugesAndTheMenuButtonDrawTheirArtAndFallBackAlone) {
     EXPECT_GT(top.sum(), bottom.sum());
   }
   // The menu button is there to click either way.
-  EXPECT_GT(app().hudStripRects[6].w, 0);
+  EXPECT_GT(app().hud->hudStripRects[6].w, 0);
 }
 
 TEST_P(HudArtTest, TimerOptionsScrollbarsAndTheFullMapLoadTheirArtAndFallBackAlone) {
   EXPECT_EQ(app().loadTimerGlyphs(), !leftOut("NUMBER.EPF"));
 
-  app().sidePanelTab = 5;
+  app().sidePanel->sidePanelTab = 5;
   app().renderSidePanel();
-  EXPECT_EQ(app().optionsArtFailed, leftOut("option.epf"));
+  EXPECT_EQ(app().sidePanel->optionsArtFailed, leftOut("option.epf"));
 
   SDL_Rect track{}, thumb{};
   app().drawScrollbar(SDL_Rect{100, 100, 15, 200}, 20, 5, 10, track, thumb, 1, 1);
@@ -146,9 +150,9 @@ TEST_P(HudArtTest, TimerOptionsScrollbarsAndTheFullMapLoadTheirArtAndFallBackAlo
     EXPECT_LT(thumb.y + thumb.h, 300);
   }
 
-  app().fullMapOpen = true;
+  app().minimap->fullMapOpen = true;
   app().renderFullMap();
-  EXPECT_EQ(app().fullMapBackTexture == nullptr, leftOut("mmapback.epf"));
+  EXPECT_EQ(app().minimap->fullMapBackTexture == nullptr, leftOut("mmapback.epf"));
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoArchive, HudArtTest,

@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "client/hud/chat_state.h"
+#include "client/hud/inventory_tab.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
@@ -59,7 +65,7 @@ class InventoryTabTest : public ::testing::Test {
     test::writeItemArt((servers.dir / "assets/data").string(), icons);
 
     ASSERT_NO_THROW(app = servers.enterGame());
-    app->sidePanelTab = 1;
+    app->sidePanel->sidePanelTab = 1;
     if (!serverInventory.empty()) return;  // the server's frames fill it
     app->session->inventory = {item(2, "Red Potion (x5)", "Red Potion"), item(5, "Iron Sword"), item(7, "Apple"),
                                item(30, "Robe"), item(52, "Old Map")};
@@ -67,14 +73,14 @@ class InventoryTabTest : public ::testing::Test {
 
   void draw() { app->renderSidePanel(); }
   const SlotHitRect* cellOf(int slot) {
-    for (const SlotHitRect& c : app->inventorySlotRects) {
+    for (const SlotHitRect& c : app->inventoryTab->inventorySlotRects) {
       if (c.slot == slot) return &c;
     }
     return nullptr;
   }
   std::vector<int> drawnSlots() {
     std::vector<int> slots;
-    for (const SlotHitRect& c : app->inventorySlotRects) slots.push_back(c.slot);
+    for (const SlotHitRect& c : app->inventoryTab->inventorySlotRects) slots.push_back(c.slot);
     return slots;
   }
   static int centreX(const SlotHitRect& c) { return c.x + c.w / 2; }
@@ -113,48 +119,48 @@ TEST_F(InventoryTabTest, ListAndGridShowTheirSlotsOverTheirArt) {
   // Compact list: only the occupied slots, no scrollbar, the list art.
   app->renderer->clear();
   draw();
-  ASSERT_FALSE(app->inventoryArtFailed);
+  ASSERT_FALSE(app->sidePanel->inventoryArtFailed);
   EXPECT_EQ(drawnSlots(), (std::vector<int>{2, 5, 7, 30, 52}));
-  EXPECT_EQ(app->inventoryVisibleSlots, 13);
-  EXPECT_EQ(app->inventoryTrackRect.w, 0);
-  EXPECT_EQ(app->inventorySlotRects[0].x, 1068);
-  EXPECT_EQ(app->inventorySlotRects[0].y, 87);
-  EXPECT_EQ(app->inventorySlotRects[0].w, 175);
+  EXPECT_EQ(app->inventoryTab->inventoryVisibleSlots, 13);
+  EXPECT_EQ(app->inventoryTab->inventoryTrackRect.w, 0);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects[0].x, 1068);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects[0].y, 87);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects[0].w, 175);
   const SDL_Color list = pixel(1070, 300);
   EXPECT_EQ(list.r, test::kListArtRgb[0]);
   EXPECT_EQ(list.g, test::kListArtRgb[1]);
 
   // Expanded list: every slot from 1, with a scrollbar.
-  app->inventoryExpanded = true;
+  app->sidePanel->inventoryExpanded = true;
   draw();
-  EXPECT_EQ(app->inventoryVisibleSlots, 27);
-  ASSERT_EQ(app->inventorySlotRects.size(), 27u);
-  EXPECT_EQ(app->inventorySlotRects.front().slot, 1);
-  EXPECT_EQ(app->inventorySlotRects.back().slot, 27);
-  EXPECT_GT(app->inventoryTrackRect.h, 22);
+  EXPECT_EQ(app->inventoryTab->inventoryVisibleSlots, 27);
+  ASSERT_EQ(app->inventoryTab->inventorySlotRects.size(), 27u);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects.front().slot, 1);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects.back().slot, 27);
+  EXPECT_GT(app->inventoryTab->inventoryTrackRect.h, 22);
 
   // Compact grid scrolled by one: slots 2..16, three a row from art x 11.
-  app->inventoryExpanded = false;
-  app->inventoryGridView = true;
-  app->inventoryScroll = 1;
+  app->sidePanel->inventoryExpanded = false;
+  app->inventoryTab->inventoryGridView = true;
+  app->sidePanel->inventoryScroll = 1;
   app->renderer->clear();
   draw();
   std::vector<int> expected;
   for (int s = 2; s <= 16; ++s) expected.push_back(s);
   EXPECT_EQ(drawnSlots(), expected);
-  EXPECT_EQ(app->inventorySlotRects[0].x, 1080);
-  EXPECT_EQ(app->inventorySlotRects[0].y, 92);
-  EXPECT_EQ(app->inventorySlotRects[1].x, 1135);
-  EXPECT_EQ(app->inventorySlotRects[2].x, 1190);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects[0].x, 1080);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects[0].y, 92);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects[1].x, 1135);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects[2].x, 1190);
   const SDL_Color grid = pixel(1070, 120);
   EXPECT_EQ(grid.r, test::kGridArtRgb[0]);
   EXPECT_EQ(grid.g, test::kGridArtRgb[1]);
 
   // A scroll past the end is brought back: 52 slots, 15 shown.
-  app->inventoryScroll = 1000;
+  app->sidePanel->inventoryScroll = 1000;
   draw();
-  EXPECT_EQ(app->inventoryScroll, 37);
-  EXPECT_EQ(app->inventorySlotRects.back().slot, 52);
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 37);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects.back().slot, 52);
 }
 
 TEST_F(InventoryTabTest, IconsAreFittedAndCentredInTheirCells) {
@@ -165,7 +171,7 @@ TEST_F(InventoryTabTest, IconsAreFittedAndCentredInTheirCells) {
   };
   for (const Case c : {Case{true, 35}, Case{false, 21}}) {
     SCOPED_TRACE(c.grid ? "grid" : "list");
-    app->inventoryGridView = c.grid;
+    app->inventoryTab->inventoryGridView = c.grid;
     app->renderer->clear();
     draw();
     const SlotHitRect cell = *cellOf(5);
@@ -190,7 +196,7 @@ TEST_F(InventoryTabTest, IconsAreFittedAndCentredInTheirCells) {
 }
 
 TEST_F(InventoryTabTest, PressDragAndReleaseSendWhatTheySay) {
-  app->inventoryGridView = true;
+  app->inventoryTab->inventoryGridView = true;
   draw();
   const SlotHitRect to = *cellOf(5);
   struct Case {
@@ -210,24 +216,24 @@ TEST_F(InventoryTabTest, PressDragAndReleaseSendWhatTheySay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    app->lastDroppedSlot = -1;
+    app->chat->lastDroppedSlot = -1;
     pressSlot(2);
-    EXPECT_EQ(app->pressedItemSlot, 2);
+    EXPECT_EQ(app->inventoryTab->pressedItemSlot, 2);
     if (c.move) app->handleEvent(test::mouseMotionEvent(c.releaseX, c.releaseY));
     app->handleEvent(test::mouseUpEvent(c.releaseX, c.releaseY));
-    EXPECT_EQ(app->pressedItemSlot, 0);
-    EXPECT_FALSE(app->itemDragMoved);
+    EXPECT_EQ(app->inventoryTab->pressedItemSlot, 0);
+    EXPECT_FALSE(app->inventoryTab->itemDragMoved);
     fence();
     EXPECT_EQ(servers.map->requestsWith(kSwapOpcode).size(), c.swaps);
     EXPECT_EQ(servers.map->requestsWith(kDropOpcode).size(), c.drops);
-    EXPECT_EQ(app->lastDroppedSlot, c.drops && c.releaseX == 500 ? 2 : -1);
+    EXPECT_EQ(app->chat->lastDroppedSlot, c.drops && c.releaseX == 500 ? 2 : -1);
   }
   EXPECT_EQ(bodies(kSwapOpcode).front(), (test::Bytes{0, 2, 5}));
 
   // A double click uses the item; on an empty slot it sends nothing.
   pressSlot(3, 2);
   pressSlot(7, 2);
-  EXPECT_EQ(app->pressedItemSlot, 0);
+  EXPECT_EQ(app->inventoryTab->pressedItemSlot, 0);
   fence();
   EXPECT_EQ(bodies(kUseOpcode), (std::vector<test::Bytes>{{7}}));
 }
@@ -257,7 +263,7 @@ TEST_F(InventoryTabTest, TheDraggedItemsIconAndNameFollowThePointer) {
   for (const SDL_Point at : {SDL_Point{400, 300}, SDL_Point{640, 120}}) {
     SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
     frameAt(at.x, at.y);
-    ASSERT_TRUE(app->itemDragMoved);
+    ASSERT_TRUE(app->inventoryTab->itemDragMoved);
     // The icon: 22 x 11 from (x + 8, y - 5).
     EXPECT_TRUE(lit(at.x + 8, at.y));
     EXPECT_TRUE(lit(at.x + 8 + 21, at.y - 5));
@@ -284,43 +290,43 @@ TEST_F(InventoryTabTest, RightClickOpensThePopupAndTheNextPressClosesIt) {
   const SlotHitRect sword = *cellOf(5);
   app->session->inventory[1].extraB = 37;  // current durability, flag byte 0
   app->handleEvent(test::mouseDownEvent(centreX(sword), centreY(sword), SDL_BUTTON_RIGHT));
-  ASSERT_TRUE(app->itemInfo.shown);
-  EXPECT_EQ(app->itemInfo.lookupName, "Iron Sword");
-  EXPECT_EQ(app->itemInfo.durability, 37u);
-  EXPECT_TRUE(app->itemInfo.showCurrent);
-  EXPECT_EQ(app->itemInfo.mouseX, centreX(sword));
+  ASSERT_TRUE(app->itemInfo->shown);
+  EXPECT_EQ(app->itemInfo->lookupName, "Iron Sword");
+  EXPECT_EQ(app->itemInfo->durability, 37u);
+  EXPECT_TRUE(app->itemInfo->showCurrent);
+  EXPECT_EQ(app->itemInfo->mouseX, centreX(sword));
   app->renderItemTooltip();  // no metadata: the title and "no item data"
 
   // The next press only closes it, on another slot too.
   const SlotHitRect apple = *cellOf(7);
   app->handleEvent(test::mouseDownEvent(centreX(apple), centreY(apple), SDL_BUTTON_RIGHT));
-  EXPECT_FALSE(app->itemInfo.shown);
-  EXPECT_EQ(app->pressedItemSlot, 0);
+  EXPECT_FALSE(app->itemInfo->shown);
+  EXPECT_EQ(app->inventoryTab->pressedItemSlot, 0);
   app->handleEvent(test::mouseDownEvent(centreX(apple), centreY(apple), SDL_BUTTON_RIGHT));
-  ASSERT_TRUE(app->itemInfo.shown);
-  EXPECT_EQ(app->itemInfo.lookupName, "Apple");
-  EXPECT_FALSE(app->itemInfo.showCurrent);
+  ASSERT_TRUE(app->itemInfo->shown);
+  EXPECT_EQ(app->itemInfo->lookupName, "Apple");
+  EXPECT_FALSE(app->itemInfo->showCurrent);
 }
 
 TEST_F(InventoryTabTest, SlotsOutsideTheInventoryChangeNothing) {
   // The server named slots the inventory does not have: nothing draws them
   // and no request names them.
   app->session->inventory = {item(0, "Zero"), item(60, "Sixty"), item(-3, "Minus"), item(4, "Four")};
-  app->inventoryExpanded = true;
+  app->sidePanel->inventoryExpanded = true;
   draw();
-  for (const SlotHitRect& c : app->inventorySlotRects) {
+  for (const SlotHitRect& c : app->inventoryTab->inventorySlotRects) {
     EXPECT_GE(c.slot, 1);
     EXPECT_LE(c.slot, 52);
   }
   app->session->statusValues.inventorySize = 3;
-  app->inventoryGridView = true;
+  app->inventoryTab->inventoryGridView = true;
   draw();
   EXPECT_EQ(drawnSlots(), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(cellOf(4), nullptr);
-  app->inventorySlotRects.push_back({500, 300, 40, 40, 60});  // a cell naming slot 60
+  app->inventoryTab->inventorySlotRects.push_back({500, 300, 40, 40, 60});  // a cell naming slot 60
   app->handleEvent(test::mouseDownEvent(510, 310, SDL_BUTTON_LEFT, 2));
   app->handleEvent(test::mouseDownEvent(510, 310, SDL_BUTTON_RIGHT));
-  EXPECT_FALSE(app->itemInfo.shown);
+  EXPECT_FALSE(app->itemInfo->shown);
   fence();
   EXPECT_TRUE(servers.map->requestsWith(kUseOpcode).empty());
 }
@@ -328,11 +334,11 @@ TEST_F(InventoryTabTest, SlotsOutsideTheInventoryChangeNothing) {
 TEST_F(InventoryTabTest, AHiddenPageTakesNoClicks) {
   draw();
   const SlotHitRect sword = *cellOf(5);
-  app->sidePanelTab = 2;
+  app->sidePanel->sidePanelTab = 2;
   draw();
-  EXPECT_TRUE(app->inventorySlotRects.empty());
-  EXPECT_EQ(app->inventoryViewButtons[1].w, 0);
-  app->sidePanelTab = 1;  // shown again, but not yet drawn
+  EXPECT_TRUE(app->inventoryTab->inventorySlotRects.empty());
+  EXPECT_EQ(app->inventoryTab->inventoryViewButtons[1].w, 0);
+  app->sidePanel->sidePanelTab = 1;  // shown again, but not yet drawn
   app->handleEvent(test::mouseDownEvent(centreX(sword), centreY(sword), SDL_BUTTON_LEFT, 2));
   fence();
   EXPECT_TRUE(servers.map->requestsWith(kUseOpcode).empty());
@@ -348,8 +354,8 @@ TEST_F(InventoryTabTest, PopupBoxIsDrawnBesideThePointer) {
   // left of the pointer.
   for (const Case c : {Case{100, 116, 110}, Case{1250, 1234, 1240}}) {
     app->openItemInfo("Iron Sword", "", 0, false, c.mouseX, 100);
-    ASSERT_TRUE(app->itemInfo.shown);
-    EXPECT_EQ(app->itemInfo.title, "Iron Sword");
+    ASSERT_TRUE(app->itemInfo->shown);
+    EXPECT_EQ(app->itemInfo->title, "Iron Sword");
     app->renderer->fillRect(0, 0, 1280, 720, 0xffffffffu);
     app->renderItemTooltip();
     EXPECT_LT(pixel(c.inside, 116).r, 128) << c.mouseX;
@@ -357,88 +363,88 @@ TEST_F(InventoryTabTest, PopupBoxIsDrawnBesideThePointer) {
     EXPECT_EQ(pixel(c.inside, 111).r, 255) << c.mouseX;  // the box starts 14 below the pointer
   }
   // No key: nothing opens.
-  app->itemInfo.shown = false;
+  app->itemInfo->shown = false;
   app->openItemInfo("", "Nameless", 0, false, 10, 10);
-  EXPECT_FALSE(app->itemInfo.shown);
+  EXPECT_FALSE(app->itemInfo->shown);
 }
 
 TEST_F(InventoryTabTest, ScrollbarThumbTrackWheelAndEdgeScroll) {
-  app->inventoryExpanded = true;  // 52 entries, 27 shown: 25 to scroll
+  app->sidePanel->inventoryExpanded = true;  // 52 entries, 27 shown: 25 to scroll
   draw();
-  const SDL_Rect track = app->inventoryTrackRect;
-  const SDL_Rect thumb = app->inventoryThumbRect;
+  const SDL_Rect track = app->inventoryTab->inventoryTrackRect;
+  const SDL_Rect thumb = app->inventoryTab->inventoryThumbRect;
   ASSERT_GT(track.h, thumb.h);
   EXPECT_EQ(track.y, 187);
   EXPECT_EQ(thumb.y, 187);
   const int travel = track.h - thumb.h;
   // Dragging the thumb by half its travel scrolls half of 25.
   app->handleEvent(test::mouseDownEvent(thumb.x + 5, thumb.y + 5));
-  EXPECT_TRUE(app->inventoryThumbDragging);
+  EXPECT_TRUE(app->inventoryTab->inventoryThumbDragging);
   app->handleEvent(test::mouseMotionEvent(thumb.x + 5, thumb.y + 5 + travel / 2));
-  EXPECT_EQ(app->inventoryScroll, (travel / 2) * 25 / travel);
+  EXPECT_EQ(app->sidePanel->inventoryScroll, (travel / 2) * 25 / travel);
   app->handleEvent(test::mouseMotionEvent(thumb.x + 5, 700));
-  EXPECT_EQ(app->inventoryScroll, 25);
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 25);
   app->handleEvent(test::mouseUpEvent(thumb.x + 5, 700));
-  EXPECT_FALSE(app->inventoryThumbDragging);
+  EXPECT_FALSE(app->inventoryTab->inventoryThumbDragging);
   draw();
-  EXPECT_EQ(app->inventoryThumbRect.y + app->inventoryThumbRect.h, track.y + track.h);
-  EXPECT_EQ(app->inventorySlotRects.back().slot, 52);
+  EXPECT_EQ(app->inventoryTab->inventoryThumbRect.y + app->inventoryTab->inventoryThumbRect.h, track.y + track.h);
+  EXPECT_EQ(app->inventoryTab->inventorySlotRects.back().slot, 52);
 
   // A press on the track above the thumb moves 5 up.
   app->handleEvent(test::mouseDownEvent(track.x + 5, track.y + 2));
-  EXPECT_EQ(app->inventoryScroll, 20);
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 20);
   // The wheel near the track scrolls by its steps.
   app->handleEvent(test::mouseMotionEvent(track.x - 100, 300));
   app->handleEvent(test::mouseWheelEvent(2));
-  EXPECT_EQ(app->inventoryScroll, 18);
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 18);
 
   // A dragged item held at the bottom edge scrolls at once, then every
   // 0.07 s; away from the edges the pacing starts again.
-  app->inventoryScroll = 0;
+  app->sidePanel->inventoryScroll = 0;
   draw();
-  app->pressedItemSlot = 2;
-  app->itemDragMoved = true;
-  const SDL_Rect area = app->inventorySlotArea;
+  app->inventoryTab->pressedItemSlot = 2;
+  app->inventoryTab->itemDragMoved = true;
+  const SDL_Rect area = app->inventoryTab->inventorySlotArea;
   app->mouseY = area.y + area.h - 2;
   app->updateInventoryEdgeScroll(0.0);
-  EXPECT_EQ(app->inventoryScroll, 1);
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 1);
   app->updateInventoryEdgeScroll(0.05);
-  EXPECT_EQ(app->inventoryScroll, 1);
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 1);
   app->updateInventoryEdgeScroll(0.03);
-  EXPECT_EQ(app->inventoryScroll, 2);
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 2);
   app->mouseY = area.y + area.h / 2;
   app->updateInventoryEdgeScroll(0.01);
-  EXPECT_EQ(app->inventoryEdgeScrollTimer, 0.0);
+  EXPECT_EQ(app->inventoryTab->inventoryEdgeScrollTimer, 0.0);
   app->mouseY = area.y + 1;
   for (int i = 0; i < 4; ++i) app->updateInventoryEdgeScroll(0.1);
-  EXPECT_EQ(app->inventoryScroll, 0);  // never below the first slot
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 0);  // never below the first slot
 }
 
 TEST_F(InventoryTabTest, EscapeOnTheChatLineClosesOnlyThePopup) {
   draw();
   const SlotHitRect sword = *cellOf(5);
   app->handleEvent(test::mouseDownEvent(centreX(sword), centreY(sword), SDL_BUTTON_RIGHT));
-  ASSERT_TRUE(app->itemInfo.shown);
+  ASSERT_TRUE(app->itemInfo->shown);
   app->startChatInput(0, true);
-  ASSERT_TRUE(app->textEntryActive);
+  ASSERT_TRUE(app->chat->textEntryActive);
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_ESCAPE));
-  EXPECT_FALSE(app->itemInfo.shown);
-  EXPECT_TRUE(app->textEntryActive);
+  EXPECT_FALSE(app->itemInfo->shown);
+  EXPECT_TRUE(app->chat->textEntryActive);
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_ESCAPE));
-  EXPECT_FALSE(app->textEntryActive);
+  EXPECT_FALSE(app->chat->textEntryActive);
 }
 
 TEST_F(InventoryTabTest, ViewButtonsSwitchTheView) {
   draw();
-  app->inventoryScroll = 3;
+  app->sidePanel->inventoryScroll = 3;
   app->handleEvent(test::mouseDownEvent(1250, 120));  // grid
-  EXPECT_TRUE(app->inventoryGridView);
-  EXPECT_EQ(app->inventoryScroll, 0);
+  EXPECT_TRUE(app->inventoryTab->inventoryGridView);
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 0);
   app->handleEvent(test::mouseDownEvent(1250, 170));  // expand
-  EXPECT_TRUE(app->inventoryExpanded);
+  EXPECT_TRUE(app->sidePanel->inventoryExpanded);
   app->handleEvent(test::mouseDownEvent(1250, 100));  // list
-  EXPECT_FALSE(app->inventoryGridView);
-  EXPECT_TRUE(app->inventoryExpanded);
+  EXPECT_FALSE(app->inventoryTab->inventoryGridView);
+  EXPECT_TRUE(app->sidePanel->inventoryExpanded);
 }
 
 // The map server holds the inventory and answers the requests by changing it.
@@ -455,7 +461,7 @@ class InventoryFlowTest : public InventoryTabTest {
 };
 
 TEST_F(InventoryFlowTest, ADraggedItemMovesWhenTheServerAnswers) {
-  app->inventoryGridView = true;
+  app->inventoryTab->inventoryGridView = true;
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return holds(1, "Apple") && holds(4, "Robe"); }));
   // Apple from slot 1 onto the empty slot 3: the client sends the swap and
   // moves nothing itself; the server's answer moves it.
@@ -531,13 +537,13 @@ TEST(InventoryTextPage, ShownWhenTheArtIsMissing) {
   potion.slot = 3;
   potion.name = "Potion";
   app.session->inventory.push_back(potion);
-  app.sidePanelTab = 1;
+  app.sidePanel->sidePanelTab = 1;
   app.renderSidePanel();
-  EXPECT_TRUE(app.inventoryArtFailed);
-  ASSERT_EQ(app.panelTextLines.size(), 2u);
-  EXPECT_EQ(app.panelTextLines[0].text, "Items  1");
-  EXPECT_EQ(app.panelTextLines[1].text, "c  Potion");
-  EXPECT_TRUE(app.inventorySlotRects.empty());
+  EXPECT_TRUE(app.sidePanel->inventoryArtFailed);
+  ASSERT_EQ(app.sidePanel->panelTextLines.size(), 2u);
+  EXPECT_EQ(app.sidePanel->panelTextLines[0].text, "Items  1");
+  EXPECT_EQ(app.sidePanel->panelTextLines[1].text, "c  Potion");
+  EXPECT_TRUE(app.inventoryTab->inventorySlotRects.empty());
 }
 
 }  // namespace

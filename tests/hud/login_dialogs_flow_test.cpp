@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/hud/login_dialogs.h"
+#include "client/hud/login_screens_state.h"
 #include "client/net/login_exchanges.h"
 #include "client/net/packet_frame.h"
 #include "tests/support/client/app_harness.h"
@@ -48,9 +49,9 @@ class LoginDialogsFlow : public ::testing::Test {
   }
   // NEW CHARACTER, then the three fields typed as a player would.
   void typeNewCharacter(const std::string& name, const std::string& password, const std::string& confirmation) {
-    app().titleSelection = 0;
+    app().loginScreens->titleSelection = 0;
     send(keyDownEvent(SDL_SCANCODE_RETURN));
-    ASSERT_TRUE(app().newCharacterScreen.open);
+    ASSERT_TRUE(app().newCharacterScreen->open);
     send(textInputEvent(name));
     send(keyDownEvent(SDL_SCANCODE_TAB));
     send(textInputEvent(password));
@@ -59,9 +60,9 @@ class LoginDialogsFlow : public ::testing::Test {
   }
   // CHANGE PASSWORD, then the four fields.
   void typeChangePassword(const std::vector<std::string>& fields) {
-    app().titleSelection = 2;
+    app().loginScreens->titleSelection = 2;
     send(keyDownEvent(SDL_SCANCODE_RETURN));
-    ASSERT_TRUE(app().changePasswordDialog.open);
+    ASSERT_TRUE(app().changePasswordDialog->open);
     for (const std::string& f : fields) {
       send(textInputEvent(f));
       send(keyDownEvent(SDL_SCANCODE_TAB));
@@ -69,12 +70,12 @@ class LoginDialogsFlow : public ::testing::Test {
   }
   // CONTINUE with the ID as it stands and `password` typed.
   void logIn(const std::string& password) {
-    app().titleSelection = 1;
+    app().loginScreens->titleSelection = 1;
     send(keyDownEvent(SDL_SCANCODE_RETURN));
-    ASSERT_TRUE(app().loginFormOpen);
-    app().loginPassword.clear();
-    app().loginPasswordCaret = TextCaret{};
-    app().loginFocus = 1;
+    ASSERT_TRUE(app().loginScreens->loginFormOpen);
+    app().loginScreens->loginPassword.clear();
+    app().loginScreens->loginPasswordCaret = TextCaret{};
+    app().loginScreens->loginFocus = 1;
     send(textInputEvent(password));
     send(keyDownEvent(SDL_SCANCODE_RETURN));
   }
@@ -110,14 +111,14 @@ TEST_F(LoginDialogsFlow, ANewCharacterIsSentWithItsChoicesAndCanLogIn) {
   clickArt(newCharacterFaceSwatchArt(15));
   send(mouseDownEvent(550, 680));  // Create
 
-  const NewCharacterState& s = app().newCharacterScreen;
+  const NewCharacterState& s = *app().newCharacterScreen;
   ASSERT_FALSE(s.open) << s.status;
   for (const std::string& f : s.fields) EXPECT_TRUE(f.empty());
-  EXPECT_EQ(app().loginId, "Mira");
-  EXPECT_EQ(app().loginIdCaret.caret, 4u);
-  EXPECT_EQ(app().loginIdCaret.anchor, kNoAnchor);
-  EXPECT_EQ(app().loginFormMessage, "Mira has been created. You can log in now.");
-  EXPECT_TRUE(app().loginStatusOk);
+  EXPECT_EQ(app().loginScreens->loginId, "Mira");
+  EXPECT_EQ(app().loginScreens->loginIdCaret.caret, 4u);
+  EXPECT_EQ(app().loginScreens->loginIdCaret.anchor, kNoAnchor);
+  EXPECT_EQ(app().loginScreens->loginFormMessage, "Mira has been created. You can log in now.");
+  EXPECT_TRUE(app().loginScreens->loginStatusOk);
 
   // The server proved itself before the name and password went out.
   EXPECT_EQ(opcodes(), (std::vector<std::uint8_t>{0x00, kChallenge, 0x02, 0x04}));
@@ -133,13 +134,13 @@ TEST_F(LoginDialogsFlow, ANewCharacterIsSentWithItsChoicesAndCanLogIn) {
 
   // The message box takes a key; CONTINUE then asks for the password only.
   send(keyDownEvent(SDL_SCANCODE_SPACE));
-  EXPECT_TRUE(app().loginFormMessage.empty());
-  app().titleSelection = 1;
+  EXPECT_TRUE(app().loginScreens->loginFormMessage.empty());
+  app().loginScreens->titleSelection = 1;
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_EQ(app().loginFocus, 1);
+  EXPECT_EQ(app().loginScreens->loginFocus, 1);
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
   logIn("mira42");
-  EXPECT_EQ(app().screenState, kScreenInGame) << app().loginFormMessage;
+  EXPECT_EQ(app().screenState, kScreenInGame) << app().loginScreens->loginFormMessage;
   EXPECT_EQ(map->characterName(), "Mira");
 }
 
@@ -150,13 +151,13 @@ TEST_F(LoginDialogsFlow, ATakenNameKeepsTheScreenAndItsFields) {
   start(script);
   typeNewCharacter("Mira", "mira42", "mira42");
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  const NewCharacterState& s = app().newCharacterScreen;
+  const NewCharacterState& s = *app().newCharacterScreen;
   EXPECT_TRUE(s.open);
   EXPECT_EQ(s.status, "That name is already taken.");
   EXPECT_EQ(s.fields[0], "Mira");
   EXPECT_EQ(s.fields[1], "mira42");
   EXPECT_EQ(s.fields[2], "mira42");
-  EXPECT_TRUE(app().loginId.empty());
+  EXPECT_TRUE(app().loginScreens->loginId.empty());
   EXPECT_EQ(opcodes(), (std::vector<std::uint8_t>{0x00, kChallenge, 0x02}));
 
   // A form error never reaches the server.
@@ -172,11 +173,11 @@ TEST_F(LoginDialogsFlow, ANameWithAnAccountIsTakenAndItsPasswordStays) {
   start(script);
   typeNewCharacter("demo", "other1", "other1");
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_EQ(app().newCharacterScreen.status, "That name is already taken.");
+  EXPECT_EQ(app().newCharacterScreen->status, "That name is already taken.");
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
-  app().loginId = "demo";
+  app().loginScreens->loginId = "demo";
   logIn("demo");
-  EXPECT_EQ(app().screenState, kScreenInGame) << app().loginFormMessage;
+  EXPECT_EQ(app().screenState, kScreenInGame) << app().loginScreens->loginFormMessage;
 }
 
 TEST_F(LoginDialogsFlow, AServerThatFailsTheIdentityCheckHearsNoPassword) {
@@ -186,13 +187,13 @@ TEST_F(LoginDialogsFlow, AServerThatFailsTheIdentityCheckHearsNoPassword) {
   login->updateScript([](test::LoginServerScript& s) { s.identity = test::IdentityAnswer::WrongKey; });
   typeNewCharacter("Mira", "mira42", "mira42");
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_EQ(app().newCharacterScreen.status, net::kIdentityFailedText);
+  EXPECT_EQ(app().newCharacterScreen->status, net::kIdentityFailedText);
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
 
   typeChangePassword({"demo", "demo", "demo2", "demo2"});
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_EQ(app().changePasswordDialog.status, net::kIdentityFailedText);
-  EXPECT_EQ(app().changePasswordDialog.fields[1], "demo");
+  EXPECT_EQ(app().changePasswordDialog->status, net::kIdentityFailedText);
+  EXPECT_EQ(app().changePasswordDialog->fields[1], "demo");
   for (std::uint8_t op : opcodes()) EXPECT_TRUE(op == 0x00 || op == kChallenge) << int(op);
 }
 
@@ -205,7 +206,7 @@ TEST_F(LoginDialogsFlow, AChangedPasswordWipesTheFieldsAndIsTheOneThatLogsIn) {
   // A wrong current password: the server's text, the fields kept.
   typeChangePassword({"demo", "nope", "fresh7", "fresh7"});
   send(mouseDownEvent(570, 490));  // OK
-  ChangePasswordState& d = app().changePasswordDialog;
+  ChangePasswordState& d = *app().changePasswordDialog;
   EXPECT_TRUE(d.open);
   EXPECT_EQ(d.status, "Wrong name or password.");
   EXPECT_EQ(d.fields[0], "demo");
@@ -219,22 +220,22 @@ TEST_F(LoginDialogsFlow, AChangedPasswordWipesTheFieldsAndIsTheOneThatLogsIn) {
   send(keyDownEvent(SDL_SCANCODE_RETURN));
   EXPECT_FALSE(d.open) << d.status;
   for (const std::string& f : d.fields) EXPECT_TRUE(f.empty());
-  EXPECT_EQ(app().loginFormMessage, "Your password has been successfully changed!");
-  EXPECT_TRUE(app().loginStatusOk);
+  EXPECT_EQ(app().loginScreens->loginFormMessage, "Your password has been successfully changed!");
+  EXPECT_TRUE(app().loginScreens->loginStatusOk);
   const std::vector<test::ReceivedRequest> sent = requests();
   ASSERT_EQ(sent.size(), 6u);
   EXPECT_EQ(opcodes(), (std::vector<std::uint8_t>{0x00, kChallenge, 0x26, 0x00, kChallenge, 0x26}));
   EXPECT_EQ(sent.back().texts, (std::vector<std::string>{"demo", "demo", "fresh7"}));  // no confirmation
 
   send(keyDownEvent(SDL_SCANCODE_SPACE));  // dismisses the message
-  app().loginId = "demo";
+  app().loginScreens->loginId = "demo";
   logIn("demo");
   EXPECT_EQ(app().screenState, kScreenLogin);
-  EXPECT_EQ(app().loginFormMessage, "Login rejected: Wrong name or password.");
+  EXPECT_EQ(app().loginScreens->loginFormMessage, "Login rejected: Wrong name or password.");
   send(keyDownEvent(SDL_SCANCODE_SPACE));
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
   logIn("fresh7");
-  EXPECT_EQ(app().screenState, kScreenInGame) << app().loginFormMessage;
+  EXPECT_EQ(app().screenState, kScreenInGame) << app().loginScreens->loginFormMessage;
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "client/hud/login_dialogs.h"
+#include "client/hud/login_screens_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/demo/demo_characters.h"
 #include "tests/support/legacy/dat_writer.h"
@@ -210,14 +213,14 @@ class LoginDialogs : public ::testing::Test {
   Application& app() { return harness.app(); }
   void send(const SDL_Event& e) { app().handleEvent(e); }
   void openNewCharacter() {
-    app().titleSelection = 0;
+    app().loginScreens->titleSelection = 0;
     send(keyDownEvent(SDL_SCANCODE_RETURN));
-    ASSERT_TRUE(app().newCharacterScreen.open);
+    ASSERT_TRUE(app().newCharacterScreen->open);
   }
   void openChangePassword() {
-    app().titleSelection = 2;
+    app().loginScreens->titleSelection = 2;
     send(keyDownEvent(SDL_SCANCODE_RETURN));
-    ASSERT_TRUE(app().changePasswordDialog.open);
+    ASSERT_TRUE(app().changePasswordDialog->open);
   }
   void shiftTab() {
     SDL_SetModState(KMOD_RSHIFT);
@@ -236,9 +239,9 @@ class LoginDialogs : public ::testing::Test {
 TEST_F(LoginDialogs, NewCharacterFieldsTakeTypingUpToTheirLimitsAndFocusWraps) {
   app().setLoginStatus("old news", false);
   app().runTitleMenuAction(0);  // NEW CHARACTER
-  NewCharacterState& s = app().newCharacterScreen;
+  NewCharacterState& s = *app().newCharacterScreen;
   ASSERT_TRUE(s.open);
-  EXPECT_TRUE(app().loginFormMessage.empty());
+  EXPECT_TRUE(app().loginScreens->loginFormMessage.empty());
   EXPECT_EQ(s.focus, 0);
   send(textInputEvent("Abcdefghijkl"));
   send(textInputEvent("m"));  // a 13th character is dropped
@@ -274,7 +277,7 @@ TEST_F(LoginDialogs, NewCharacterFieldsTakeTypingUpToTheirLimitsAndFocusWraps) {
 
 TEST_F(LoginDialogs, NewCharacterChoicesFollowClicksAndSurviveReopeningWhileFieldsDoNot) {
   openNewCharacter();
-  NewCharacterState& s = app().newCharacterScreen;
+  NewCharacterState& s = *app().newCharacterScreen;
   EXPECT_EQ(s.facing, 2);
   clickArt(newCharacterTotemArt(3));
   EXPECT_EQ(s.totem, 3);
@@ -327,7 +330,7 @@ TEST_F(LoginDialogs, NewCharacterChoicesFollowClicksAndSurviveReopeningWhileFiel
 
 TEST_F(LoginDialogs, NewCharacterFormErrorsStayOnTheScreenWithTheFields) {
   openNewCharacter();
-  NewCharacterState& s = app().newCharacterScreen;
+  NewCharacterState& s = *app().newCharacterScreen;
   send(keyDownEvent(SDL_SCANCODE_RETURN));
   EXPECT_EQ(s.status, "Enter a name for your character.");
   send(textInputEvent("Al 1"));
@@ -351,7 +354,7 @@ TEST_F(LoginDialogs, NewCharacterFormErrorsStayOnTheScreenWithTheFields) {
 
 TEST_F(LoginDialogs, ChangePasswordFieldsFocusAndClose) {
   openChangePassword();
-  ChangePasswordState& d = app().changePasswordDialog;
+  ChangePasswordState& d = *app().changePasswordDialog;
   EXPECT_EQ(d.focus, 0);
   send(keyDownEvent(SDL_SCANCODE_UP));
   EXPECT_EQ(d.focus, 3);  // Up from the name wraps to the confirmation
@@ -414,7 +417,7 @@ constexpr std::uint32_t rgbOf(int r, int g, int b) {
 
 TEST_F(LoginDialogs, NewCharacterScreenWithoutArtDrawsThePlainBoxSwatchesAndFrames) {
   openNewCharacter();
-  NewCharacterState& s = app().newCharacterScreen;
+  NewCharacterState& s = *app().newCharacterScreen;
   s.hairColour = 5;
   app().renderer->clear();
   app().renderLoginScreens();
@@ -439,7 +442,7 @@ TEST_F(LoginDialogs, NewCharacterScreenWithoutArtDrawsThePlainBoxSwatchesAndFram
 
 TEST_F(LoginDialogs, ChangePasswordDrawsMaskedFieldsAndTheStatusInsideItsBox) {
   openChangePassword();
-  ChangePasswordState& d = app().changePasswordDialog;
+  ChangePasswordState& d = *app().changePasswordDialog;
   app().renderer->clear();
   app().renderLoginScreens();
   const Canvas empty(app());
@@ -492,7 +495,7 @@ class NewCharacterPreview : public ::testing::Test {
     writeCharacterParts(harness);
     harness.start();
     app().screenState = kScreenLogin;
-    app().titleSelection = 0;
+    app().loginScreens->titleSelection = 0;
     app().handleEvent(keyDownEvent(SDL_SCANCODE_RETURN));
   }
   Application& app() { return harness.app(); }
@@ -517,7 +520,7 @@ TEST_F(NewCharacterPreview, SwatchesTakeTheirColoursFromTheHairPalette) {
     if (kind.kind == "Hair") hair = &kind.palettes.at(0);
   }
   ASSERT_NE(hair, nullptr);
-  const NewCharacterState& s = app().newCharacterScreen;
+  const NewCharacterState& s = *app().newCharacterScreen;
   const struct {
     int swatch, index;
   } cases[] = {{0, 132}, {4, 140}, {11, 36}, {15, 108}};
@@ -528,7 +531,7 @@ TEST_F(NewCharacterPreview, SwatchesTakeTheirColoursFromTheHairPalette) {
 }
 
 TEST_F(NewCharacterPreview, TheFigureStandsOnItsAnchorTurnsAndWalks) {
-  NewCharacterState& s = app().newCharacterScreen;
+  NewCharacterState& s = *app().newCharacterScreen;
   ASSERT_TRUE(app().ensureCharacterParts());
   const std::vector<std::uint32_t> front = preview();
   const std::uint32_t plate = front.front();  // the plain box, left above the figure

@@ -7,6 +7,10 @@
 #include <string>
 
 #include "client/hud/login_screens.h"
+#include "client/hud/login_screens_state.h"
+#include "client/net/game_session.h"
+#include "client/shell/settings_store.h"
+#include "client/windows/confirmations_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/testserver/map_server.h"
@@ -41,10 +45,10 @@ class LoginFlow : public ::testing::Test {
   void send(const SDL_Event& e) { app().handleEvent(e); }
   // CONTINUE, then the two fields typed as a player would.
   void typeLogin(const std::string& id, const std::string& password) {
-    app().titleSelection = 1;
+    app().loginScreens->titleSelection = 1;
     send(keyDownEvent(SDL_SCANCODE_RETURN));
-    ASSERT_TRUE(app().loginFormOpen);
-    app().loginFocus = 0;
+    ASSERT_TRUE(app().loginScreens->loginFormOpen);
+    app().loginScreens->loginFocus = 0;
     if (!id.empty()) send(textInputEvent(id));
     send(keyDownEvent(SDL_SCANCODE_TAB));
     if (!password.empty()) send(textInputEvent(password));
@@ -66,17 +70,17 @@ TEST_F(LoginFlow, EmptyFieldsAreRefusedWithoutAskingTheServer) {
   start();
   typeLogin("", "");
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_EQ(app().loginFormMessage, "Enter a username.");
-  EXPECT_FALSE(app().loginStatusOk);
+  EXPECT_EQ(app().loginScreens->loginFormMessage, "Enter a username.");
+  EXPECT_FALSE(app().loginScreens->loginStatusOk);
   EXPECT_EQ(app().screenState, kScreenLogin);
 
   // The message takes the next key; then an ID of spaces is accepted as it is.
   send(keyDownEvent(SDL_SCANCODE_A));
-  EXPECT_TRUE(app().loginFormMessage.empty());
-  app().loginFocus = 0;
+  EXPECT_TRUE(app().loginScreens->loginFormMessage.empty());
+  app().loginScreens->loginFocus = 0;
   send(textInputEvent("  "));
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_EQ(app().loginFormMessage, "Enter a password.");
+  EXPECT_EQ(app().loginScreens->loginFormMessage, "Enter a password.");
   EXPECT_FALSE(sentLoginRequest());
 }
 
@@ -87,9 +91,9 @@ TEST_F(LoginFlow, ARefusalShowsTheServersText) {
   start(script);
   typeLogin("hero", "wrong");
   send(keyDownEvent(SDL_SCANCODE_KP_ENTER));
-  EXPECT_EQ(app().loginFormMessage, "Login rejected: Wrong name or password.");
+  EXPECT_EQ(app().loginScreens->loginFormMessage, "Login rejected: Wrong name or password.");
   EXPECT_EQ(app().screenState, kScreenLogin);
-  EXPECT_TRUE(app().loginFormOpen);
+  EXPECT_TRUE(app().loginScreens->loginFormOpen);
   EXPECT_TRUE(sentLoginRequest());
 }
 
@@ -99,7 +103,7 @@ TEST_F(LoginFlow, AnUnreachableServerGivesTheOfflineMessage) {
   typeLogin("hero", "pw");
   // Clicking the Login area submits as Return does.
   send(test::mouseDownEvent(590, 400));
-  EXPECT_EQ(app().loginFormMessage, "Cannot connect to the server. It may be offline - please try again.");
+  EXPECT_EQ(app().loginScreens->loginFormMessage, "Cannot connect to the server. It may be offline - please try again.");
   EXPECT_EQ(app().screenState, kScreenLogin);
 }
 
@@ -109,7 +113,7 @@ TEST_F(LoginFlow, AFailedEntryClosesTheLoginConnection) {
   start(acceptAll(), mapScript);
   typeLogin("hero", "pw");
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_EQ(app().loginFormMessage, "Map-server connection failed: Map-server closed the connection during entry.");
+  EXPECT_EQ(app().loginScreens->loginFormMessage, "Map-server connection failed: Map-server closed the connection during entry.");
   EXPECT_EQ(app().screenState, kScreenLogin);
   EXPECT_FALSE(app().session->loginConnection.isOpen());
   EXPECT_FALSE(app().session->handoffReady);
@@ -119,9 +123,9 @@ TEST_F(LoginFlow, SuccessEntersTheGameKeepsTheEntryWorldAndSavesTheId) {
   start();
   typeLogin("Hero", "pw");
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  ASSERT_EQ(app().screenState, kScreenInGame) << app().loginFormMessage;
+  ASSERT_EQ(app().screenState, kScreenInGame) << app().loginScreens->loginFormMessage;
   EXPECT_EQ(app().networkStatusText, "Logged in as Hero");
-  EXPECT_FALSE(app().loginFormOpen);
+  EXPECT_FALSE(app().loginScreens->loginFormOpen);
   EXPECT_EQ(map->characterName(), "Hero");
   EXPECT_TRUE(app().session->connected);
   // The world the server sent during the entry is still there.
@@ -131,42 +135,42 @@ TEST_F(LoginFlow, SuccessEntersTheGameKeepsTheEntryWorldAndSavesTheId) {
   SettingsStore saved;
   saved.load(config::kSettingsPath, config::kFileMaskByte);
   EXPECT_EQ(saved.getString("login.lastName", ""), "Hero");
-  EXPECT_EQ(app().loginPassword, "pw");  // kept in memory only
+  EXPECT_EQ(app().loginScreens->loginPassword, "pw");  // kept in memory only
   EXPECT_EQ(saved.getString("login.password", "none"), "none");
 
   // Leaving through the confirmation: back to the title, both links closed.
-  app().logoutConfirmOpen = true;
-  app().noticeQueue = {"pending"};
-  app().noticeBoxOpen = false;
+  app().confirmations->logoutConfirmOpen = true;
+  app().confirmations->noticeQueue = {"pending"};
+  app().confirmations->noticeBoxOpen = false;
   send(keyDownEvent(SDL_SCANCODE_Y));
   EXPECT_EQ(app().screenState, kScreenLogin);
-  EXPECT_FALSE(app().logoutConfirmOpen);
-  EXPECT_TRUE(app().noticeQueue.empty());
+  EXPECT_FALSE(app().confirmations->logoutConfirmOpen);
+  EXPECT_TRUE(app().confirmations->noticeQueue.empty());
   EXPECT_FALSE(app().session->connected);
   EXPECT_TRUE(map->waitForDisconnect());
   EXPECT_TRUE(app().session->entities.empty());
-  EXPECT_EQ(app().loginId, "Hero");
-  EXPECT_EQ(app().titleSelection, 1);
+  EXPECT_EQ(app().loginScreens->loginId, "Hero");
+  EXPECT_EQ(app().loginScreens->titleSelection, 1);
   // The password of the ended session is not kept.
-  EXPECT_TRUE(app().loginPassword.empty());
+  EXPECT_TRUE(app().loginScreens->loginPassword.empty());
 
   // CONTINUE with the stored ID puts the focus on the empty password field;
   // typing it again gives just what was typed.
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_TRUE(app().loginFormOpen);
-  EXPECT_EQ(app().loginFocus, 1);
-  EXPECT_EQ(app().loginPasswordCaret.caret, 0u);
+  EXPECT_TRUE(app().loginScreens->loginFormOpen);
+  EXPECT_EQ(app().loginScreens->loginFocus, 1);
+  EXPECT_EQ(app().loginScreens->loginPasswordCaret.caret, 0u);
   send(textInputEvent("pw"));
-  EXPECT_EQ(app().loginPassword, "pw");
+  EXPECT_EQ(app().loginScreens->loginPassword, "pw");
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_EQ(app().screenState, kScreenInGame) << app().loginFormMessage;
+  EXPECT_EQ(app().screenState, kScreenInGame) << app().loginScreens->loginFormMessage;
 }
 
 TEST_F(LoginFlow, ANonPrintableIdLogsInButIsNotSaved) {
   start();
   typeLogin("H\xC3\xA9ro", "pw");
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  ASSERT_EQ(app().screenState, kScreenInGame) << app().loginFormMessage;
+  ASSERT_EQ(app().screenState, kScreenInGame) << app().loginScreens->loginFormMessage;
   SettingsStore saved;
   saved.load(config::kSettingsPath, config::kFileMaskByte);
   EXPECT_EQ(saved.getString("login.lastName", "none"), "none");

@@ -9,6 +9,10 @@
 #include <memory>
 #include <thread>
 
+#include "client/hud/login_screens_state.h"
+#include "client/render/renderer.h"
+#include "client/shell/frame_timer.h"
+#include "client/windows/confirmations_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/eventually.h"
 #include "tests/support/testserver/map_server.h"
@@ -45,7 +49,7 @@ class LoginLoop : public ::testing::Test {
   void pushText(const char* text) { push(test::textInputEvent(text)); }
   // One pass of the main loop.
   void frame() {
-    app().frameTimer.tick();
+    app().frameTimer->tick();
     app().handleEvents();
     app().update(1.0 / 60.0);
     app().render();
@@ -92,7 +96,7 @@ TEST_F(LoginLoop, FromTheSplashIntoTheGameAndBack) {
   // CONTINUE (selected at start) opens the login form.
   pushKey(SDL_SCANCODE_RETURN);
   frame();
-  ASSERT_TRUE(app().loginFormOpen);
+  ASSERT_TRUE(app().loginScreens->loginFormOpen);
   const Pixel form = pixel(490, 290);
   EXPECT_GT(form.r, form.b + 10);  // the brown plate over the blue-grey title
   EXPECT_LT(titleAtForm.r, titleAtForm.b);
@@ -103,14 +107,14 @@ TEST_F(LoginLoop, FromTheSplashIntoTheGameAndBack) {
   pushKey(SDL_SCANCODE_TAB);
   pushText("pw");
   frame();
-  EXPECT_EQ(app().loginId, "Hero");
-  EXPECT_EQ(app().loginPassword, "pw");
+  EXPECT_EQ(app().loginScreens->loginId, "Hero");
+  EXPECT_EQ(app().loginScreens->loginPassword, "pw");
   EXPECT_NE(areaSum(idField), emptyField);  // the typed ID is drawn
 
   // Return logs in; the next frame is the game view.
   pushKey(SDL_SCANCODE_RETURN);
   frame();
-  ASSERT_EQ(app().screenState, kScreenInGame) << app().loginFormMessage;
+  ASSERT_EQ(app().screenState, kScreenInGame) << app().loginScreens->loginFormMessage;
   frame();
   const Pixel game = pixel(490, 290);
   EXPECT_FALSE(game.r == form.r && game.g == form.g && game.b == form.b);
@@ -118,7 +122,7 @@ TEST_F(LoginLoop, FromTheSplashIntoTheGameAndBack) {
   EXPECT_EQ(app().frameNumber, 2u);  // the login frame itself already drew the game
 
   // The leave-game confirmation (opened from the HUD menu), answered Yes.
-  app().logoutConfirmOpen = true;
+  app().confirmations->logoutConfirmOpen = true;
   frame();
   p = pixel(415, 270);  // inside the confirmation box: its dark red-blue plate
   EXPECT_NEAR(p.b, 0x2c, 3);
@@ -140,7 +144,7 @@ TEST_F(LoginLoop, ALostConnectionShowsTheDisconnectedDialog) {
   pushText("pw");
   pushKey(SDL_SCANCODE_RETURN);
   frame();
-  ASSERT_EQ(app().screenState, kScreenInGame) << app().loginFormMessage;
+  ASSERT_EQ(app().screenState, kScreenInGame) << app().loginScreens->loginFormMessage;
 
   map->dropClient();
   test::eventually([&] {
@@ -148,7 +152,7 @@ TEST_F(LoginLoop, ALostConnectionShowsTheDisconnectedDialog) {
     return app().screenState != kScreenInGame;
   });
   ASSERT_EQ(app().screenState, kScreenLogin);
-  ASSERT_TRUE(app().disconnectedNoticeShown);
+  ASSERT_TRUE(app().confirmations->disconnectedNoticeShown);
   frame();
   Pixel p = pixel(415, 270);
   EXPECT_NEAR(p.b, 0x2c, 3);
@@ -159,11 +163,11 @@ TEST_F(LoginLoop, ALostConnectionShowsTheDisconnectedDialog) {
   // Any other key is swallowed; R dismisses it.
   pushKey(SDL_SCANCODE_DOWN);
   frame();
-  EXPECT_TRUE(app().disconnectedNoticeShown);
-  EXPECT_EQ(app().titleSelection, 1);
+  EXPECT_TRUE(app().confirmations->disconnectedNoticeShown);
+  EXPECT_EQ(app().loginScreens->titleSelection, 1);
   pushKey(SDL_SCANCODE_R);
   frame();
-  EXPECT_FALSE(app().disconnectedNoticeShown);
+  EXPECT_FALSE(app().confirmations->disconnectedNoticeShown);
   p = pixel(415, 270);
   EXPECT_GT(p.b - p.r, 10);  // the title background again
 }

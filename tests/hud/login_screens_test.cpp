@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/hud/login_screens.h"
+#include "client/hud/login_screens_state.h"
 #include "tests/support/client/app_harness.h"
 
 namespace tavrin::core {
@@ -39,15 +40,15 @@ class LoginScreens : public ::testing::Test {
 };
 
 TEST_F(LoginScreens, TitleMenuKeysWrapAround) {
-  app().titleSelection = 0;
+  app().loginScreens->titleSelection = 0;
   send(keyDownEvent(SDL_SCANCODE_UP));
-  EXPECT_EQ(app().titleSelection, 5);
+  EXPECT_EQ(app().loginScreens->titleSelection, 5);
   send(keyDownEvent(SDL_SCANCODE_DOWN));
-  EXPECT_EQ(app().titleSelection, 0);
+  EXPECT_EQ(app().loginScreens->titleSelection, 0);
   send(keyDownEvent(SDL_SCANCODE_DOWN, KMOD_NONE, true));  // key repeat moves too
-  EXPECT_EQ(app().titleSelection, 1);
+  EXPECT_EQ(app().loginScreens->titleSelection, 1);
   send(textInputEvent("x"));  // the menu ignores typed text
-  EXPECT_FALSE(app().loginFormOpen);
+  EXPECT_FALSE(app().loginScreens->loginFormOpen);
 }
 
 TEST_F(LoginScreens, TitleMenuClicksHitButtonsNotGaps) {
@@ -59,44 +60,44 @@ TEST_F(LoginScreens, TitleMenuClicksHitButtonsNotGaps) {
   for (const Case& c : cases) EXPECT_EQ(titleEntryAt(c.x, c.y), c.entry) << c.x << "," << c.y;
 
   // A click on CONTINUE selects it and opens the form.
-  app().titleSelection = 4;
+  app().loginScreens->titleSelection = 4;
   send(mouseDownEvent(1000, 330));
-  EXPECT_EQ(app().titleSelection, 1);
-  EXPECT_TRUE(app().loginFormOpen);
+  EXPECT_EQ(app().loginScreens->titleSelection, 1);
+  EXPECT_TRUE(app().loginScreens->loginFormOpen);
 }
 
 TEST_F(LoginScreens, StoryPagesAdvanceOnPressesAndCloseAfterTheThird) {
   send(mouseDownEvent(1000, 260 + 68 * 3 + 5));  // STORY
-  EXPECT_EQ(app().storyMode, 1);
-  EXPECT_EQ(app().storyPage, 1);
-  EXPECT_TRUE(app().storyPagesLoaded);
+  EXPECT_EQ(app().loginScreens->storyMode, 1);
+  EXPECT_EQ(app().loginScreens->storyPage, 1);
+  EXPECT_TRUE(app().loginScreens->storyPagesLoaded);
   send(keyDownEvent(SDL_SCANCODE_SPACE));
   send(keyDownEvent(SDL_SCANCODE_SPACE, KMOD_NONE, true));  // a held key advances once
   send(textInputEvent(" "));
-  EXPECT_EQ(app().storyPage, 2);
+  EXPECT_EQ(app().loginScreens->storyPage, 2);
   send(mouseDownEvent(5, 5, SDL_BUTTON_RIGHT));
-  EXPECT_EQ(app().storyPage, 3);
+  EXPECT_EQ(app().loginScreens->storyPage, 3);
   send(keyDownEvent(SDL_SCANCODE_A));
-  EXPECT_EQ(app().storyMode, 0);
-  EXPECT_EQ(app().storyPage, 0);
-  EXPECT_FALSE(app().loginFormOpen);
+  EXPECT_EQ(app().loginScreens->storyMode, 0);
+  EXPECT_EQ(app().loginScreens->storyPage, 0);
+  EXPECT_FALSE(app().loginScreens->loginFormOpen);
 
-  app().titleSelection = 4;  // CREDITS
+  app().loginScreens->titleSelection = 4;  // CREDITS
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_EQ(app().storyMode, 2);
-  EXPECT_TRUE(app().creditsPagesLoaded);
+  EXPECT_EQ(app().loginScreens->storyMode, 2);
+  EXPECT_TRUE(app().loginScreens->creditsPagesLoaded);
 }
 
 TEST_F(LoginScreens, LeaveEndsTheLoopTwoSecondsLater) {
-  app().titleSelection = 5;
+  app().loginScreens->titleSelection = 5;
   send(keyDownEvent(SDL_SCANCODE_RETURN));
   EXPECT_TRUE(app().leaving);
   app().update(1.0);
   EXPECT_TRUE(app().running);
-  const double blink = app().caretBlinkTimer;
+  const double blink = app().loginScreens->caretBlinkTimer;
   app().update(0.9);
   EXPECT_TRUE(app().running);
-  EXPECT_EQ(app().caretBlinkTimer, blink);  // nothing else advances meanwhile
+  EXPECT_EQ(app().loginScreens->caretBlinkTimer, blink);  // nothing else advances meanwhile
   app().update(0.1);
   EXPECT_FALSE(app().running);
 }
@@ -134,22 +135,22 @@ TEST_F(LoginScreens, TitleStatusLineIsCentredOnTheButtonsButStaysOnTheCanvas) {
 
 TEST_F(LoginScreens, StatusMessageTakesOneKeyButTheTextStillTypes) {
   send(keyDownEvent(SDL_SCANCODE_RETURN));  // CONTINUE
-  ASSERT_TRUE(app().loginFormOpen);
-  ASSERT_EQ(app().loginFocus, 0);
+  ASSERT_TRUE(app().loginScreens->loginFormOpen);
+  ASSERT_EQ(app().loginScreens->loginFocus, 0);
   app().setLoginStatus("Enter a username.", false);
   send(keyDownEvent(SDL_SCANCODE_Q));
-  EXPECT_TRUE(app().loginFormMessage.empty());
+  EXPECT_TRUE(app().loginScreens->loginFormMessage.empty());
   send(textInputEvent("q"));
-  EXPECT_EQ(app().loginId, "q");
+  EXPECT_EQ(app().loginScreens->loginId, "q");
 }
 
 TEST_F(LoginScreens, FormKeysTabEscapeAndCancel) {
   send(keyDownEvent(SDL_SCANCODE_RETURN));
   send(textInputEvent("abc"));
   send(keyDownEvent(SDL_SCANCODE_TAB));
-  EXPECT_EQ(app().loginFocus, 1);
+  EXPECT_EQ(app().loginScreens->loginFocus, 1);
   send(textInputEvent("secret\x01"));
-  EXPECT_EQ(app().loginPassword, "secret");
+  EXPECT_EQ(app().loginScreens->loginPassword, "secret");
   // Ctrl+A then Ctrl+C in the password field copies nothing.
   SDL_SetClipboardText("before");
   send(keyDownEvent(SDL_SCANCODE_A, KMOD_LCTRL));
@@ -158,46 +159,46 @@ TEST_F(LoginScreens, FormKeysTabEscapeAndCancel) {
   EXPECT_STREQ(clip, "before");
   SDL_free(clip);
   send(keyDownEvent(SDL_SCANCODE_TAB));
-  EXPECT_EQ(app().loginFocus, 0);
+  EXPECT_EQ(app().loginScreens->loginFocus, 0);
   // 64 bytes at most.
   for (int i = 0; i < 3; ++i) send(textInputEvent(std::string(30, 'x')));
-  EXPECT_EQ(app().loginId.size(), 64u);
+  EXPECT_EQ(app().loginScreens->loginId.size(), 64u);
 
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
-  EXPECT_FALSE(app().loginFormOpen);
+  EXPECT_FALSE(app().loginScreens->loginFormOpen);
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_TRUE(app().loginFormOpen);
+  EXPECT_TRUE(app().loginScreens->loginFormOpen);
   send(mouseDownEvent(700, 400));  // Cancel area
-  EXPECT_FALSE(app().loginFormOpen);
+  EXPECT_FALSE(app().loginScreens->loginFormOpen);
 }
 
 TEST_F(LoginScreens, ClickPlacesTheCaretAtTheNearestBoundary) {
   ASSERT_TRUE(app().uiFont);
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  app().loginId = "abcd";
-  app().loginIdCaret = {4, 1};
-  app().loginFocus = 1;
+  app().loginScreens->loginId = "abcd";
+  app().loginScreens->loginIdCaret = {4, 1};
+  app().loginScreens->loginFocus = 1;
   // Right of the text: the end; left of the text start: 0.
   send(mouseDownEvent(770, 320));
-  EXPECT_EQ(app().loginFocus, 0);
-  EXPECT_EQ(app().loginIdCaret.caret, 4u);
-  EXPECT_EQ(app().loginIdCaret.anchor, kNoAnchor);
+  EXPECT_EQ(app().loginScreens->loginFocus, 0);
+  EXPECT_EQ(app().loginScreens->loginIdCaret.caret, 4u);
+  EXPECT_EQ(app().loginScreens->loginIdCaret.anchor, kNoAnchor);
   send(mouseDownEvent(580, 320));
-  EXPECT_EQ(app().loginIdCaret.caret, 0u);
+  EXPECT_EQ(app().loginScreens->loginIdCaret.caret, 0u);
   // Just past the middle of "b" goes after it; just before goes before it.
   const int a = width("a");
   const int ab = width("ab");
   const int mid = (a + ab) / 2;
   send(mouseDownEvent(585 + mid + 1, 320));
-  EXPECT_EQ(app().loginIdCaret.caret, (ab - (mid + 1) < (mid + 1) - a) ? 2u : 1u);
+  EXPECT_EQ(app().loginScreens->loginIdCaret.caret, (ab - (mid + 1) < (mid + 1) - a) ? 2u : 1u);
   send(mouseDownEvent(585 + a + 1, 320));
-  EXPECT_EQ(app().loginIdCaret.caret, 1u);
+  EXPECT_EQ(app().loginScreens->loginIdCaret.caret, 1u);
 
   // The password field measures its mask.
-  app().loginPassword = "pw";
+  app().loginScreens->loginPassword = "pw";
   send(mouseDownEvent(585 + width("*") + 1, 360));
-  EXPECT_EQ(app().loginFocus, 1);
-  EXPECT_EQ(app().loginPasswordCaret.caret, 1u);
+  EXPECT_EQ(app().loginScreens->loginFocus, 1);
+  EXPECT_EQ(app().loginScreens->loginPasswordCaret.caret, 1u);
 }
 
 // A small PNG picture written with SDL_image.
@@ -215,19 +216,19 @@ TEST_F(LoginScreens, ScreenPicturesFollowTheState) {
   writePng(harness.root() / "assets/ui/login_background.png", 0xff00ff00u);
   app().screenState = kScreenSplash;
   app().render();
-  ASSERT_NE(app().splashTexture, nullptr);
-  EXPECT_EQ(app().loginBackgroundTexture, nullptr);
+  ASSERT_NE(app().loginScreens->splashTexture, nullptr);
+  EXPECT_EQ(app().loginScreens->loginBackgroundTexture, nullptr);
 
   app().screenState = kScreenLogin;
   app().render();
-  EXPECT_EQ(app().splashTexture, nullptr);  // released and dropped from the cache
-  ASSERT_NE(app().loginBackgroundTexture, nullptr);
-  EXPECT_EQ(app().loginButtonTexture, nullptr);  // missing: the plain fill is drawn
+  EXPECT_EQ(app().loginScreens->splashTexture, nullptr);  // released and dropped from the cache
+  ASSERT_NE(app().loginScreens->loginBackgroundTexture, nullptr);
+  EXPECT_EQ(app().loginScreens->loginButtonTexture, nullptr);  // missing: the plain fill is drawn
 
   app().screenState = kScreenInGame;
   app().render();
-  EXPECT_EQ(app().loginBackgroundTexture, nullptr);
-  EXPECT_EQ(app().splashTexture, nullptr);
+  EXPECT_EQ(app().loginScreens->loginBackgroundTexture, nullptr);
+  EXPECT_EQ(app().loginScreens->splashTexture, nullptr);
 }
 
 }  // namespace

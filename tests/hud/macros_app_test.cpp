@@ -17,16 +17,24 @@
 #include <string>
 #include <vector>
 
+#include "client/hud/chat_state.h"
 #include "client/hud/macros.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
+#include "client/world/movement_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/client/loopback_client.h"
 #include "tests/support/demo/demo_macro_art.h"
 #include "tests/support/demo/demo_status_art.h"
-#include "tests/support/legacy/dat_writer.h"
 #include "tests/support/eventually.h"
+#include "tests/support/legacy/dat_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
@@ -71,7 +79,7 @@ class MacrosTest : public ::testing::Test {
       std::ofstream(servers.dir / "macros/Tester.txt", std::ios::binary) << macroFile;
     }
     ASSERT_NO_THROW(app = servers.enterGame());
-    app->keyHeld = [this](SDL_Scancode key) { return held.count(key) != 0; };
+    app->movement->keyHeld = [this](SDL_Scancode key) { return held.count(key) != 0; };
     addSpell(2, kCastAtOnce, "Spark");
     addSpell(5, kCastAtOnce, "Fire Ball");
   }
@@ -134,7 +142,7 @@ class MacrosTest : public ::testing::Test {
     parseMacroFile(macroFileOnDisk(), t);
     return t;
   }
-  MacroWindowState& window() { return app->macros.window; }
+  MacroWindowState& window() { return app->macros->window; }
   void draw() {
     app->renderer->clear();
     app->renderMacroWindow();
@@ -161,7 +169,7 @@ class MacrosTest : public ::testing::Test {
 
 TEST_F(MacrosTest, NumberKeysRunTheMacroOfTheirModifierPage) {
   start("0 0 S 2\n1 3 i 12\n2 9 T 0 Hello lake\n0 4 S 5\n");
-  EXPECT_EQ(app->macros.pathLoaded, "");  // read on first need
+  EXPECT_EQ(app->macros->pathLoaded, "");  // read on first need
   press(SDL_SCANCODE_1);                                  // spell 2
   press(SDL_SCANCODE_KP_5);                               // spell 5
   press(SDL_SCANCODE_4, KMOD_LCTRL);                      // item 12
@@ -169,7 +177,7 @@ TEST_F(MacrosTest, NumberKeysRunTheMacroOfTheirModifierPage) {
   press(SDL_SCANCODE_1, KMOD_LSHIFT);                     // nothing
   press(SDL_SCANCODE_1, KMOD_LCTRL | KMOD_LALT);          // nothing
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_1, KMOD_NONE, true));  // a key repeat: nothing
-  EXPECT_EQ(app->macros.pathLoaded, "macros/Tester.txt");
+  EXPECT_EQ(app->macros->pathLoaded, "macros/Tester.txt");
   EXPECT_EQ(castSlots(), (std::vector<int>{2, 5}));
   EXPECT_EQ(sentBeforeMarker(kUseItemOpcode), (std::vector<test::Bytes>{{12}}));
   const std::vector<test::Bytes> chats = sentBeforeMarker(kChatOpcode);
@@ -184,10 +192,10 @@ TEST_F(MacrosTest, HotkeysWaitWhileTextIsTypedOrAWindowTakesKeys) {
   start("0 0 S 2\n");
   app->startChatInput(0, true);
   press(SDL_SCANCODE_1);
-  app->textEntryActive = false;
-  app->rankingWindow.open = true;
+  app->chat->textEntryActive = false;
+  app->rankingWindow->open = true;
   press(SDL_SCANCODE_1);
-  app->rankingWindow.open = false;
+  app->rankingWindow->open = false;
   press(SDL_SCANCODE_1);
   EXPECT_EQ(castSlots(), (std::vector<int>{2}));
 }
@@ -202,7 +210,7 @@ TEST_F(MacrosTest, AHeldSpellHotkeyRepeatsAfterAThirdOfASecondThenEveryQuarter) 
   // Shift pressed meanwhile ends the repetition.
   held.insert(SDL_SCANCODE_LSHIFT);
   app->updateHeldHotkey(1.0 / 64.0);
-  EXPECT_EQ(app->macros.heldSlot, 0);
+  EXPECT_EQ(app->macros->heldSlot, 0);
   held.erase(SDL_SCANCODE_LSHIFT);
   for (int f = 0; f < 64; ++f) app->updateHeldHotkey(1.0 / 64.0);
   EXPECT_EQ(castSlots().size(), 4u);
@@ -214,12 +222,12 @@ TEST_F(MacrosTest, ALongFrameRunsEightRepetitionsAndThenWaitsAQuarter) {
   held = {SDL_SCANCODE_3, SDL_SCANCODE_RCTRL};
   app->updateHeldHotkey(3.0);
   EXPECT_EQ(castSlots(), (std::vector<int>(9, 5)));
-  EXPECT_DOUBLE_EQ(app->macros.repeatTimer, 0.25);
-  EXPECT_EQ(app->macros.heldRow, 1);
+  EXPECT_DOUBLE_EQ(app->macros->repeatTimer, 0.25);
+  EXPECT_EQ(app->macros->heldRow, 1);
   // Ctrl let go: a different row, the repetition ends.
   held.erase(SDL_SCANCODE_RCTRL);
   app->updateHeldHotkey(1.0);
-  EXPECT_EQ(app->macros.heldScancode, 0);
+  EXPECT_EQ(app->macros->heldScancode, 0);
   EXPECT_EQ(castSlots().size(), 9u);
 }
 
@@ -231,33 +239,33 @@ TEST_F(MacrosTest, HeldHotkeyStopsWhenReleasedOrWhenAWindowOrTheChatLineOpens) {
   const Case cases[] = {
       {"released", [this](Application&) { held.clear(); }},
       {"chat line", [](Application& a) { a.startChatInput(0, true); }},
-      {"user list", [](Application& a) { a.userListWindow.open = true; }},
+      {"user list", [](Application& a) { a.userListWindow->open = true; }},
       {"macro window", [](Application& a) { a.openMacroWindow(); }},
-      {"leave confirmation", [](Application& a) { a.logoutConfirmOpen = true; }},
-      {"mail", [](Application& a) { a.mail.open = true; }},
-      {"boards", [](Application& a) { a.boards.open = true; }},
-      {"exchange", [](Application& a) { a.trade.exchange.open = true; }},
-      {"item creation", [](Application& a) { a.trade.creation.open = true; }},
+      {"leave confirmation", [](Application& a) { a.confirmations->logoutConfirmOpen = true; }},
+      {"mail", [](Application& a) { a.mail->open = true; }},
+      {"boards", [](Application& a) { a.boards->open = true; }},
+      {"exchange", [](Application& a) { a.trade->exchange.open = true; }},
+      {"item creation", [](Application& a) { a.trade->creation.open = true; }},
   };
   start("0 1 T 0 hi\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     press(SDL_SCANCODE_2);
     held = {SDL_SCANCODE_2};
-    ASSERT_EQ(app->macros.heldSlot, 2);
+    ASSERT_EQ(app->macros->heldSlot, 2);
     c.change(*app);
     app->updateHeldHotkey(1.0);
-    EXPECT_EQ(app->macros.heldSlot, 0);
-    EXPECT_EQ(app->macros.heldRow, 0);
-    app->textEntryActive = false;
-    app->textEntryText.clear();
-    app->userListWindow.open = false;
-    app->macros.window.open = false;
-    app->logoutConfirmOpen = false;
-    app->mail.open = false;
-    app->boards.open = false;
-    app->trade.exchange.open = false;
-    app->trade.creation.open = false;
+    EXPECT_EQ(app->macros->heldSlot, 0);
+    EXPECT_EQ(app->macros->heldRow, 0);
+    app->chat->textEntryActive = false;
+    app->chat->textEntryText.clear();
+    app->userListWindow->open = false;
+    app->macros->window.open = false;
+    app->confirmations->logoutConfirmOpen = false;
+    app->mail->open = false;
+    app->boards->open = false;
+    app->trade->exchange.open = false;
+    app->trade->creation.open = false;
   }
   // Each press said the line once and no repetition followed.
   EXPECT_EQ(sentBeforeMarker(kChatOpcode).size(), std::size(cases));
@@ -268,9 +276,9 @@ TEST_F(MacrosTest, CtrlLetterUsesTheItemInThatSlotAndRepeatsWhileItIsThere) {
   addItem(1, "Red Apple");
   addItem(28, "Blue Gem");
   press(SDL_SCANCODE_A, KMOD_LCTRL);
-  EXPECT_EQ(app->macros.heldLetter, 'a');
+  EXPECT_EQ(app->macros->heldLetter, 'a');
   press(SDL_SCANCODE_C, KMOD_LCTRL);  // no item: nothing, nothing held
-  EXPECT_EQ(app->macros.heldLetter, 'a');
+  EXPECT_EQ(app->macros->heldLetter, 'a');
   press(SDL_SCANCODE_B, KMOD_LCTRL | KMOD_LSHIFT);  // Shift: not an item key
   held = {SDL_SCANCODE_A, SDL_SCANCODE_LCTRL};
   app->updateHeldHotkey(0.3);
@@ -278,21 +286,21 @@ TEST_F(MacrosTest, CtrlLetterUsesTheItemInThatSlotAndRepeatsWhileItIsThere) {
   // The apple eaten: the next repetition finds nothing and ends.
   app->session->inventory.erase(app->session->inventory.begin());
   app->updateHeldHotkey(0.25);
-  EXPECT_EQ(app->macros.heldLetter, 0);
+  EXPECT_EQ(app->macros->heldLetter, 0);
   EXPECT_EQ(sentBeforeMarker(kUseItemOpcode).size(), 2u);
   // Ctrl+W stays the user list's.
   press(SDL_SCANCODE_W, KMOD_LCTRL);
-  EXPECT_TRUE(app->userListWindow.open);
+  EXPECT_TRUE(app->userListWindow->open);
 }
 
 TEST_F(MacrosTest, TheTableFollowsTheCharactersNameAndKeepsTheDefaultsWithoutAFile) {
   start("0 0 I 9\n");
   EXPECT_TRUE(app->runMacro(1, 0));
-  EXPECT_EQ(app->macros.table.pages[0][0], (MacroSlot{kMacroKindItem, 9, ""}));
+  EXPECT_EQ(app->macros->table.pages[0][0], (MacroSlot{kMacroKindItem, 9, ""}));
   app->session->ownName = "Other One";
   EXPECT_TRUE(app->runMacro(1, 0));
-  EXPECT_EQ(app->macros.pathLoaded, "macros/OtherOne.txt");
-  EXPECT_EQ(app->macros.table, MacroTable());
+  EXPECT_EQ(app->macros->pathLoaded, "macros/OtherOne.txt");
+  EXPECT_EQ(app->macros->table, MacroTable());
   EXPECT_FALSE(std::filesystem::exists(servers.dir / "macros/OtherOne.txt"));
   EXPECT_FALSE(app->runMacro(11, 0));
   EXPECT_FALSE(app->runMacro(1, 3));
@@ -329,7 +337,7 @@ TEST_F(MacrosTest, F11OpensTheWindowWithItsRowsAndButtonsAndF11SavesAndClosesIt)
   EXPECT_TRUE(soundAfter([&] { press(SDL_SCANCODE_F11); }));
   EXPECT_FALSE(window().open);
   // Closing saves the whole table.
-  EXPECT_EQ(macroFileOnDisk().size(), formatMacroFile(app->macros.table).size());
+  EXPECT_EQ(macroFileOnDisk().size(), formatMacroFile(app->macros->table).size());
   EXPECT_EQ(tableOnDisk().pages[0][3], (MacroSlot{kMacroKindText, 0, "Hello"}));
   draw();
   EXPECT_EQ(window().rowRects[0].w, 0);  // a closed window offers no click areas
@@ -367,7 +375,7 @@ TEST_F(MacrosTest, WithoutItsArtTheWindowIsAPlainPlateThatStillWorks) {
   EXPECT_NEAR(plate.b, 0x60 * 0xf5 / 255, 3);
   ASSERT_GT(window().rowRects[4].w, 0);
   clickRect(window().kindRects[4]);
-  EXPECT_EQ(app->macros.table.pages[0][4].kind, kMacroKindItem);
+  EXPECT_EQ(app->macros->table.pages[0][4].kind, kMacroKindItem);
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_FALSE(window().open);
   EXPECT_EQ(tableOnDisk().pages[0][4], (MacroSlot{kMacroKindItem, 5, ""}));
@@ -410,20 +418,20 @@ TEST_F(MacrosTest, TypingIntoATextRowStopsAt96BytesAndBackspaceRemovesAWholeChar
   press(SDL_SCANCODE_BACKSPACE);
   EXPECT_EQ(tableOnDisk().pages[0][0].text, "Hi there caf");
   // Typed text never reaches the chat line while the window is open.
-  EXPECT_FALSE(app->textEntryActive);
+  EXPECT_FALSE(app->chat->textEntryActive);
   for (int i = 0; i < 20; ++i) type("abcdefg");
   const std::string text = tableOnDisk().pages[0][0].text;
   EXPECT_EQ(text.size(), 96u);
   // The last whole character within 96 bytes: a two-byte one at 95 is left out.
   type("\xc3\xa9");
   EXPECT_EQ(tableOnDisk().pages[0][0].text, text);
-  app->macros.table.pages[0][0].text = std::string(95, 'x');
+  app->macros->table.pages[0][0].text = std::string(95, 'x');
   type("\xc3\xa9");
-  EXPECT_EQ(app->macros.table.pages[0][0].text, std::string(95, 'x'));
+  EXPECT_EQ(app->macros->table.pages[0][0].text, std::string(95, 'x'));
   // On a spell row typing changes nothing.
   press(SDL_SCANCODE_DOWN);
   type("zz");
-  EXPECT_EQ(app->macros.table.pages[0][1], (MacroSlot{kMacroKindSpell, 2, ""}));
+  EXPECT_EQ(app->macros->table.pages[0][1], (MacroSlot{kMacroKindSpell, 2, ""}));
 }
 
 TEST_F(MacrosTest, ArrowsMoveTheSelectionWithinTheTenRows) {

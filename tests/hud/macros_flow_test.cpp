@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "client/hud/macros.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
@@ -32,7 +35,7 @@ TEST(MacrosFlow, TheDemoCharactersHotkeysReachTheServer) {
     return app->session->spells.size() >= 2 && !app->session->inventory.empty();
   }));
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_4));
-  EXPECT_EQ(app->macros.pathLoaded, "macros/demo.txt");
+  EXPECT_EQ(app->macros->pathLoaded, "macros/demo.txt");
   ASSERT_TRUE(servers.map->waitForRequests(kChatOpcode, 1));
   const test::Bytes chat = servers.map->requestsWith(kChatOpcode)[0].body();
   const std::string line = "Hello from the lake!";
@@ -50,12 +53,12 @@ TEST(MacrosFlow, TheDemoCharactersHotkeysReachTheServer) {
   EXPECT_EQ(servers.map->requestsWith(kUseItemOpcode)[1].body(), (test::Bytes{1}));
 
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_F11));
-  ASSERT_TRUE(app->macros.window.open);
+  ASSERT_TRUE(app->macros->window.open);
   app->renderer->clear();
   app->renderGame();
-  EXPECT_FALSE(app->macros.window.artFailed);
-  EXPECT_NE(app->macros.window.frame, nullptr);
-  for (const ButtonArt& art : app->macros.window.buttonArt) EXPECT_NE(art.states[0], nullptr);
+  EXPECT_FALSE(app->macros->window.artFailed);
+  EXPECT_NE(app->macros->window.frame, nullptr);
+  for (const ButtonArt& art : app->macros->window.buttonArt) EXPECT_NE(art.states[0], nullptr);
   app.reset();
 }
 

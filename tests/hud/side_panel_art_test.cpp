@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "client/hud/group_tab_state.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/spells_tab_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_panel_art.h"
@@ -59,7 +66,7 @@ class SidePanelArtTest : public ::testing::TestWithParam<std::string> {
   }
   // The page on tab `tab` as the player sees it.
   void show(int tab) {
-    app().sidePanelTab = tab;
+    app().sidePanel->sidePanelTab = tab;
     SDL_SetRenderDrawColor(app().renderer->get(), 0, 0, 0, 255);
     SDL_RenderClear(app().renderer->get());
     app().renderSidePanelTabs();
@@ -84,16 +91,16 @@ TEST_P(SidePanelArtTest, PagesDrawTheirArtAndOnlyAPageWithoutArtShowsItsTextPage
     const bool art = !leftOut(page.sprite);
     switch (page.tab) {
       case 1:
-        EXPECT_EQ(app().inventoryArtFailed, !art);
-        EXPECT_EQ(app().inventorySlotRects.empty(), !art);
+        EXPECT_EQ(app().sidePanel->inventoryArtFailed, !art);
+        EXPECT_EQ(app().inventoryTab->inventorySlotRects.empty(), !art);
         break;
       case 2:
-        EXPECT_EQ(app().spellsArtFailed, !art);
-        EXPECT_EQ(app().spellSlotRects.empty(), !art);
+        EXPECT_EQ(app().sidePanel->spellsArtFailed, !art);
+        EXPECT_EQ(app().spellsTab->spellSlotRects.empty(), !art);
         break;
       default:
-        EXPECT_EQ(app().groupArtFailed, !art);
-        EXPECT_EQ(app().groupToggleRect.w > 0, art);
+        EXPECT_EQ(app().sidePanel->groupArtFailed, !art);
+        EXPECT_EQ(app().groupTab->groupToggleRect.w > 0, art);
         break;
     }
     if (art) {
@@ -101,16 +108,16 @@ TEST_P(SidePanelArtTest, PagesDrawTheirArtAndOnlyAPageWithoutArtShowsItsTextPage
       const Pixel header = pixel(1100, 78);
       EXPECT_GT(header.r, header.b + 40) << int{header.r} << "," << int{header.g} << "," << int{header.b};
     } else {
-      ASSERT_FALSE(app().panelTextLines.empty());
-      EXPECT_EQ(app().panelTextLines[0].text, page.textTitle);
+      ASSERT_FALSE(app().sidePanel->panelTextLines.empty());
+      EXPECT_EQ(app().sidePanel->panelTextLines[0].text, page.textTitle);
     }
   }
 
   // The tab strip: the lit tab is lighter than the same row unlit.
   const bool strip = !leftOut("tabs.epf");
   show(1);
-  EXPECT_EQ(app().tabStripArtFailed, !strip);
-  EXPECT_EQ(app().tabStripRect.w > 0, strip);
+  EXPECT_EQ(app().sidePanel->tabStripArtFailed, !strip);
+  EXPECT_EQ(app().sidePanel->tabStripRect.w > 0, strip);
   if (!strip) return;
   const int itemsRow = 75 + 269 * 3 / 12;  // the middle of row 1
   const Pixel lit = pixel(1050, itemsRow);
@@ -124,10 +131,10 @@ class SidePanelGaugeArtTest : public SidePanelArtTest {};
 
 TEST_P(SidePanelGaugeArtTest, GroupGaugesAreRedAndBlueFramesOfTheSameSteps) {
   show(3);
-  ASSERT_FALSE(app().groupArtFailed);
+  ASSERT_FALSE(app().sidePanel->groupArtFailed);
   for (int n : {0, 18, 36}) {
-    EXPECT_NE(app().groupManaGauge[static_cast<std::size_t>(n)], nullptr) << n;
-    EXPECT_NE(app().groupVitaGauge[static_cast<std::size_t>(n)], nullptr) << n;
+    EXPECT_NE(app().groupTab->groupManaGauge[static_cast<std::size_t>(n)], nullptr) << n;
+    EXPECT_NE(app().groupTab->groupVitaGauge[static_cast<std::size_t>(n)], nullptr) << n;
   }
   // Vita 50 of 100: the red gauge half filled. Its fill left of the middle
   // is red, its right end is the empty well.
@@ -165,37 +172,37 @@ TEST(DemoPageButtons, TheGroupButtonAndTheStatusArrowsDrawFromTheOneSprite) {
   const std::array<int, 3> edge{60, 36, 14};
   const std::array<int, 3> face{180, 146, 96};
   const auto show = [&app](int tab) {
-    app.sidePanelTab = tab;
+    app.sidePanel->sidePanelTab = tab;
     SDL_SetRenderDrawColor(app.renderer->get(), 0, 0, 0, 255);
     SDL_RenderClear(app.renderer->get());
     app.renderSidePanel();
   };
 
   show(3);
-  ASSERT_FALSE(app.groupArtFailed);
-  EXPECT_NE(app.groupButtonDownArt, nullptr);
-  EXPECT_NE(app.groupButtonUpArt, nullptr);
-  const SDL_Rect toggle = app.groupToggleRect;
+  ASSERT_FALSE(app.sidePanel->groupArtFailed);
+  EXPECT_NE(app.groupTab->groupButtonDownArt, nullptr);
+  EXPECT_NE(app.groupTab->groupButtonUpArt, nullptr);
+  const SDL_Rect toggle = app.groupTab->groupToggleRect;
   ASSERT_GT(toggle.w, 2);
   EXPECT_EQ(pixel(toggle.x, toggle.y), edge);
   EXPECT_EQ(pixel(toggle.x + 2, toggle.y + 2), face);
 
   app.mouseX = app.mouseY = 0;  // no hover look
   show(0);
-  ASSERT_FALSE(app.userLookArtFailed);
-  const UserLookArt& art = app.userLook.art;
+  ASSERT_FALSE(app.sidePanel->userLookArtFailed);
+  const UserLookArt& art = app.userLook->art;
   for (Texture* frame : {art.invenbut4, art.invenbut5, art.invenbut6, art.invenbut11, art.invenbut12,
                          art.invenbut13}) {
     EXPECT_NE(frame, nullptr);
   }
-  const SDL_Rect next = app.userLook.nextRect;
+  const SDL_Rect next = app.userLook->nextRect;
   ASSERT_GT(next.w, 2);
   EXPECT_EQ(pixel(next.x, next.y), edge);
   EXPECT_EQ(pixel(next.x + 2, next.y + 2), face);
   // The stats page has both arrows.
-  app.userLook.userLookPage = 1;
+  app.userLook->userLookPage = 1;
   show(0);
-  const SDL_Rect prev = app.userLook.prevRect;
+  const SDL_Rect prev = app.userLook->prevRect;
   ASSERT_GT(prev.w, 2);
   EXPECT_EQ(pixel(prev.x, prev.y), edge);
   EXPECT_EQ(pixel(prev.x + 2, prev.y + 2), face);

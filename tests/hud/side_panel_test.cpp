@@ -15,7 +15,7 @@ TEST(SidePanelText, StatsPageFormatsNumbers) {
   s.statusValues.maxVita = 5000;
   s.statusValues.exp = 12345;
   s.statusValues.expPercent = 45;
-  s.statusValues.gold = -1;
+  s.statusValues.gold = 0xFFFFFFFFu;
   std::vector<PanelTextLine> lines;
   buildPanelTextLines(&s, 0, lines);
   ASSERT_EQ(lines.size(), 15u);

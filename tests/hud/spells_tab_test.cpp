@@ -12,8 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "client/hud/effects_list_state.h"
+#include "client/hud/side_panel_state.h"
 #include "client/hud/spell_list.h"
+#include "client/hud/spells_tab_state.h"
+#include "client/net/game_session.h"
 #include "client/net/net_timing.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
 
@@ -105,7 +111,7 @@ class SpellsTabApp : public test::InGameApp {
  protected:
   void SetUp() override {
     InGameApp::SetUp();
-    app().sidePanelTab = 2;
+    app().sidePanel->sidePanelTab = 2;
   }
 
   // Plain page art of the right size: the page draws without archives.
@@ -118,8 +124,8 @@ class SpellsTabApp : public test::InGameApp {
       pixels[i + 2] = 140;
       pixels[i + 3] = 255;
     }
-    app().spellsArt = &app().textures->create("spellinv", 192, 287, pixels);
-    app().spellsArtFailed = false;
+    app().spellsTab->spellsArt = &app().textures->create("spellinv", 192, 287, pixels);
+    app().sidePanel->spellsArtFailed = false;
   }
 
   void draw() {
@@ -129,7 +135,7 @@ class SpellsTabApp : public test::InGameApp {
 
   // Centre of the drawn row of `slot`.
   std::pair<int, int> rowCentre(int slot) {
-    for (const auto& hit : app().spellSlotRects) {
+    for (const auto& hit : app().spellsTab->spellSlotRects) {
       if (hit.slot == slot) return {hit.x + hit.w / 2, hit.y + hit.h / 2};
     }
     ADD_FAILURE() << "slot " << slot << " is not drawn";
@@ -138,7 +144,7 @@ class SpellsTabApp : public test::InGameApp {
 
   std::vector<int> drawnSlots() {
     std::vector<int> slots;
-    for (const auto& hit : app().spellSlotRects) slots.push_back(hit.slot);
+    for (const auto& hit : app().spellsTab->spellSlotRects) slots.push_back(hit.slot);
     return slots;
   }
 
@@ -164,39 +170,39 @@ TEST_F(SpellsTabApp, CompactPageListsKnownSpellsAndTheExpandedOneEverySlot) {
   app().session->spells = {spell(3, "Heal"), spell(30, "Bolt")};
   draw();
   EXPECT_EQ(drawnSlots(), (std::vector<int>{3, 30}));
-  EXPECT_EQ(app().spellsVisibleRows, 13);
-  EXPECT_EQ(app().spellSlotRects[0].y, 88);
-  EXPECT_EQ(app().panelPageRect.h, 269);
+  EXPECT_EQ(app().spellsTab->spellsVisibleRows, 13);
+  EXPECT_EQ(app().spellsTab->spellSlotRects[0].y, 88);
+  EXPECT_EQ(app().sidePanel->panelPageRect.h, 269);
 
   // The expand button: 26 rows of the 52 slots, empty ones included.
-  const SDL_Rect toggle = app().spellsToggleRect;
+  const SDL_Rect toggle = app().spellsTab->spellsToggleRect;
   ASSERT_GT(toggle.w, 0);
   EXPECT_TRUE(press(toggle.x + 2, toggle.y + 2));
-  EXPECT_TRUE(app().spellsExpanded);
+  EXPECT_TRUE(app().sidePanel->spellsExpanded);
   draw();
-  EXPECT_EQ(app().spellsVisibleRows, 26);
-  EXPECT_EQ(app().spellListCount, 52);
-  ASSERT_EQ(app().spellSlotRects.size(), 26u);
-  EXPECT_EQ(app().spellSlotRects.front().slot, 1);
-  EXPECT_LE(app().panelPageRect.y + app().panelPageRect.h, 604);
+  EXPECT_EQ(app().spellsTab->spellsVisibleRows, 26);
+  EXPECT_EQ(app().spellsTab->spellListCount, 52);
+  ASSERT_EQ(app().spellsTab->spellSlotRects.size(), 26u);
+  EXPECT_EQ(app().spellsTab->spellSlotRects.front().slot, 1);
+  EXPECT_LE(app().sidePanel->panelPageRect.y + app().sidePanel->panelPageRect.h, 604);
 
   // A click on an empty row is taken but does nothing.
   const auto [ex, ey] = rowCentre(1);
   EXPECT_TRUE(press(ex, ey));
-  EXPECT_EQ(app().pressedSpellSlot, 0);
+  EXPECT_EQ(app().spellsTab->pressedSpellSlot, 0);
   EXPECT_FALSE(release(ex, ey));
-  EXPECT_EQ(app().castFlashSlot, 0);
+  EXPECT_EQ(app().spellsTab->castFlashSlot, 0);
 
   // The wheel over the page scrolls, within the list.
   app().mouseX = 1150;
   app().mouseY = 200;
   EXPECT_TRUE(app().handleSpellsTabMouse(test::mouseWheelEvent(-3)));
-  EXPECT_EQ(app().spellsScroll, 3);
+  EXPECT_EQ(app().sidePanel->spellsScroll, 3);
   EXPECT_TRUE(app().handleSpellsTabMouse(test::mouseWheelEvent(-100)));
-  EXPECT_EQ(app().spellsScroll, 26);
+  EXPECT_EQ(app().sidePanel->spellsScroll, 26);
   draw();
-  EXPECT_EQ(app().spellSlotRects.front().slot, 27);
-  EXPECT_EQ(app().spellSlotRects.back().slot, 52);
+  EXPECT_EQ(app().spellsTab->spellSlotRects.front().slot, 27);
+  EXPECT_EQ(app().spellsTab->spellSlotRects.back().slot, 52);
 }
 
 TEST_F(SpellsTabApp, ClickCastsAndFlashesTheNameWhite) {
@@ -205,15 +211,15 @@ TEST_F(SpellsTabApp, ClickCastsAndFlashesTheNameWhite) {
   draw();
   const auto [x, y] = rowCentre(2);
   EXPECT_TRUE(press(x, y));
-  EXPECT_EQ(app().pressedSpellSlot, 2);
+  EXPECT_EQ(app().spellsTab->pressedSpellSlot, 2);
   EXPECT_TRUE(release(x, y));
-  EXPECT_EQ(app().pressedSpellSlot, 0);
-  EXPECT_EQ(app().castFlashSlot, 2);
+  EXPECT_EQ(app().spellsTab->pressedSpellSlot, 0);
+  EXPECT_EQ(app().spellsTab->castFlashSlot, 2);
 
   // The flashed name is drawn in white: the row holds white pixels, the
   // other row none.
   const auto whiteIn = [this](int slot) {
-    for (const auto& hit : app().spellSlotRects) {
+    for (const auto& hit : app().spellsTab->spellSlotRects) {
       if (hit.slot != slot) continue;
       SDL_Rect r{1105, hit.y, 160, hit.h};
       std::vector<Uint32> px(static_cast<std::size_t>(r.w * r.h));
@@ -230,9 +236,9 @@ TEST_F(SpellsTabApp, ClickCastsAndFlashesTheNameWhite) {
 
   // The flash ends at 0.22 s.
   app().updateSpellsTab(0.2);
-  EXPECT_EQ(app().castFlashSlot, 2);
+  EXPECT_EQ(app().spellsTab->castFlashSlot, 2);
   app().updateSpellsTab(0.03);
-  EXPECT_EQ(app().castFlashSlot, 0);
+  EXPECT_EQ(app().spellsTab->castFlashSlot, 0);
   draw();
   EXPECT_FALSE(whiteIn(2));
 }
@@ -249,15 +255,15 @@ TEST_F(SpellsTabApp, DragDoesNotCastAndCarriesTheNameUntilReleased) {
   for (const auto& [dx, dy] : drops) {
     ASSERT_TRUE(press(fx, fy));
     EXPECT_FALSE(move(dx, dy));
-    EXPECT_TRUE(app().spellDragMoved);
+    EXPECT_TRUE(app().spellsTab->spellDragMoved);
     // The dragged name's box is drawn right of the pointer.
     app().renderer->clear();
     app().renderSpellTooltip();
     EXPECT_NE(pixelAt(dx + 10, dy) & 0xffffffu, 0u) << dx << "," << dy;
     EXPECT_TRUE(release(dx, dy));
-    EXPECT_EQ(app().pressedSpellSlot, 0);
-    EXPECT_FALSE(app().spellDragMoved);
-    EXPECT_EQ(app().castFlashSlot, 0) << dx << "," << dy;
+    EXPECT_EQ(app().spellsTab->pressedSpellSlot, 0);
+    EXPECT_FALSE(app().spellsTab->spellDragMoved);
+    EXPECT_EQ(app().spellsTab->castFlashSlot, 0) << dx << "," << dy;
     app().renderer->clear();
     app().renderSpellTooltip();
     EXPECT_EQ(pixelAt(dx + 10, dy) & 0xffffffu, 0u);
@@ -266,27 +272,27 @@ TEST_F(SpellsTabApp, DragDoesNotCastAndCarriesTheNameUntilReleased) {
 
 TEST_F(SpellsTabApp, DraggingAtTheRowsEdgeScrollsOneRowEachStep) {
   giveArt();
-  app().spellsExpanded = true;
+  app().sidePanel->spellsExpanded = true;
   for (int slot = 1; slot <= 52; ++slot) app().session->spells.push_back(spell(slot, "S" + std::to_string(slot)));
   draw();
   const auto [x, y] = rowCentre(2);
   ASSERT_TRUE(press(x, y));
-  const SDL_Rect area = app().spellSlotArea;
+  const SDL_Rect area = app().spellsTab->spellSlotArea;
   ASSERT_GT(area.h, 0);
   move(x, area.y + area.h - 1);
   app().updateSpellsTab(0.01);  // the first step at once
-  EXPECT_EQ(app().spellsScroll, 1);
+  EXPECT_EQ(app().sidePanel->spellsScroll, 1);
   app().updateSpellsTab(0.05);
-  EXPECT_EQ(app().spellsScroll, 1);
+  EXPECT_EQ(app().sidePanel->spellsScroll, 1);
   app().updateSpellsTab(0.03);
-  EXPECT_EQ(app().spellsScroll, 2);
+  EXPECT_EQ(app().sidePanel->spellsScroll, 2);
   // Back in the middle: no more scrolling; at the top it goes back, never below 0.
   move(x, area.y + area.h / 2);
   app().updateSpellsTab(0.5);
-  EXPECT_EQ(app().spellsScroll, 2);
+  EXPECT_EQ(app().sidePanel->spellsScroll, 2);
   move(x, area.y);
   for (int i = 0; i < 5; ++i) app().updateSpellsTab(0.07);
-  EXPECT_EQ(app().spellsScroll, 0);
+  EXPECT_EQ(app().sidePanel->spellsScroll, 0);
   release(x, area.y);
 }
 
@@ -296,12 +302,12 @@ TEST_F(SpellsTabApp, OtherTabClearsTheRowsAndThePress) {
   draw();
   const auto [x, y] = rowCentre(1);
   ASSERT_TRUE(press(x, y));
-  app().sidePanelTab = 3;
+  app().sidePanel->sidePanelTab = 3;
   app().renderSidePanel();
-  EXPECT_TRUE(app().spellSlotRects.empty());
-  EXPECT_EQ(app().pressedSpellSlot, 0);
+  EXPECT_TRUE(app().spellsTab->spellSlotRects.empty());
+  EXPECT_EQ(app().spellsTab->pressedSpellSlot, 0);
   EXPECT_FALSE(app().handleSpellsTabMouse(test::mouseUpEvent(x, y)));
-  EXPECT_EQ(app().castFlashSlot, 0);
+  EXPECT_EQ(app().spellsTab->castFlashSlot, 0);
 }
 
 TEST_F(SpellsTabApp, MissingArtShowsTheTextPage) {
@@ -309,10 +315,10 @@ TEST_F(SpellsTabApp, MissingArtShowsTheTextPage) {
   // spells text page is drawn in its place.
   app().session->spells = {spell(1, "Heal")};
   draw();
-  EXPECT_TRUE(app().spellsArtFailed);
-  EXPECT_EQ(app().spellsArt, nullptr);
-  EXPECT_TRUE(app().spellSlotRects.empty());
-  EXPECT_FALSE(app().panelTextTextures.empty());
+  EXPECT_TRUE(app().sidePanel->spellsArtFailed);
+  EXPECT_EQ(app().spellsTab->spellsArt, nullptr);
+  EXPECT_TRUE(app().spellsTab->spellSlotRects.empty());
+  EXPECT_FALSE(app().sidePanel->panelTextTextures.empty());
 }
 
 }  // namespace
@@ -344,9 +350,9 @@ class EffectsListApp : public test::InGameApp {
     return p;
   }
   bool marked(std::size_t i) {
-    if (i >= app().effectLineTextures.size() || !app().effectLineTextures[i]) return false;
+    if (i >= app().effectsList->effectLineTextures.size() || !app().effectsList->effectLineTextures[i]) return false;
     Uint8 r = 0, g = 0, b = 0;
-    SDL_GetTextureColorMod(app().effectLineTextures[i]->get(), &r, &g, &b);
+    SDL_GetTextureColorMod(app().effectsList->effectLineTextures[i]->get(), &r, &g, &b);
     return r == 1 && g == 2 && b == 3;
   }
 
@@ -357,10 +363,10 @@ TEST_F(EffectsListApp, OneColumnHasASeparatorRowAndAWidePaneTwoColumns) {
   // The message pane: one column, the separator row between the groups.
   const SDL_Rect pane{1078, 371, 170, 150};
   app().renderEffectsList(pane, true, false, SDL_Rect{1261, 371, 6, 150});
-  ASSERT_EQ(app().effectLines.size(), 3u);
-  EXPECT_EQ(app().effectLines[2].text, "Haste (30s)");
-  EXPECT_EQ(app().effectsTotalRows, 4);
-  EXPECT_EQ(app().effectsTrackRect.w, 0);  // everything fits: no knob
+  ASSERT_EQ(app().effectsList->effectLines.size(), 3u);
+  EXPECT_EQ(app().effectsList->effectLines[2].text, "Haste (30s)");
+  EXPECT_EQ(app().effectsList->effectsTotalRows, 4);
+  EXPECT_EQ(app().effectsList->effectsTrackRect.w, 0);  // everything fits: no knob
   const int rowHeight = std::max(10, TTF_FontLineSkip((app().uiFontScaled ? app().uiFontScaled : app().uiFont)->get()) /
                                          std::max(1, app().uiScale));
   EXPECT_NE(pixelAt(pane.x + 20, pane.y + 2 * rowHeight + rowHeight / 2) & 0xffffffu, 0u);
@@ -369,10 +375,10 @@ TEST_F(EffectsListApp, OneColumnHasASeparatorRowAndAWidePaneTwoColumns) {
   // A chat log part 200 or more wide: two columns, as many rows as the
   // longer group.
   app().renderEffectsList(SDL_Rect{600, 500, 400, 150}, false, true, SDL_Rect{0, 0, 0, 0});
-  EXPECT_EQ(app().effectsTotalRows, 2);
+  EXPECT_EQ(app().effectsList->effectsTotalRows, 2);
   // Narrower: one column again.
   app().renderEffectsList(SDL_Rect{600, 500, 150, 150}, false, true, SDL_Rect{0, 0, 0, 0});
-  EXPECT_EQ(app().effectsTotalRows, 4);
+  EXPECT_EQ(app().effectsList->effectsTotalRows, 4);
 }
 
 TEST_F(EffectsListApp, InTwoColumnsALongLineEndsAtItsColumn) {
@@ -383,7 +389,7 @@ TEST_F(EffectsListApp, InTwoColumnsALongLineEndsAtItsColumn) {
   // starts at x + 109.
   const SDL_Rect pane{600, 500, 210, 150};
   app().renderEffectsList(pane, false, true, SDL_Rect{0, 0, 0, 0});
-  ASSERT_EQ(app().effectsTotalRows, 2);
+  ASSERT_EQ(app().effectsList->effectsTotalRows, 2);
   const int rowHeight = std::max(10, TTF_FontLineSkip((app().uiFontScaled ? app().uiFontScaled : app().uiFont)->get()) /
                                          std::max(1, app().uiScale));
   int litInColumn = 0;
@@ -400,7 +406,7 @@ TEST_F(EffectsListApp, LinesAreRenderedAgainOnlyWhenTheyOrTheSchemeChange) {
   const SDL_Rect pane{1078, 371, 170, 150};
   const SDL_Rect knob{1261, 371, 6, 150};
   const auto markAll = [this] {
-    for (auto& t : app().effectLineTextures) {
+    for (auto& t : app().effectsList->effectLineTextures) {
       if (t) SDL_SetTextureColorMod(t->get(), 1, 2, 3);
     }
   };
@@ -415,7 +421,7 @@ TEST_F(EffectsListApp, LinesAreRenderedAgainOnlyWhenTheyOrTheSchemeChange) {
   // A remaining time changes: made again.
   app().session->timedEffects[1].startedAt -= std::chrono::seconds(2);
   app().renderEffectsList(pane, false, false, knob);
-  EXPECT_EQ(app().effectLines[0].text, "Poison (8s)");
+  EXPECT_EQ(app().effectsList->effectLines[0].text, "Poison (8s)");
   EXPECT_FALSE(marked(0));
 }
 
@@ -423,20 +429,20 @@ TEST_F(EffectsListApp, ManyLinesGiveTheKnobOrTheInnerScrollbar) {
   for (int i = 0; i < 30; ++i) {
     app().session->timedEffects.push_back(namedEffect("E" + std::to_string(i), 100, app().session->now()));
   }
-  app().effectsScroll = 1000;
+  app().effectsList->effectsScroll = 1000;
   app().renderEffectsList(SDL_Rect{1078, 371, 170, 60}, true, false, SDL_Rect{1261, 371, 6, 60});
   // The scroll is kept to the last full page.
-  EXPECT_EQ(app().effectsScroll, app().effectsTotalRows - app().effectsVisibleRows);
-  EXPECT_EQ(app().effectsTotalRows, 33 + 1);
-  EXPECT_EQ(app().effectsTrackRect.x, 1261);
-  EXPECT_GT(app().effectsThumbRect.h, 0);
+  EXPECT_EQ(app().effectsList->effectsScroll, app().effectsList->effectsTotalRows - app().effectsList->effectsVisibleRows);
+  EXPECT_EQ(app().effectsList->effectsTotalRows, 33 + 1);
+  EXPECT_EQ(app().effectsList->effectsTrackRect.x, 1261);
+  EXPECT_GT(app().effectsList->effectsThumbRect.h, 0);
   // Without a knob track a wide pane keeps an inner scrollbar at its right.
   app().renderEffectsList(SDL_Rect{600, 500, 150, 60}, false, false, SDL_Rect{0, 0, 0, 0});
-  EXPECT_EQ(app().effectsTrackRect.x, 600 + 150 - 7);
-  EXPECT_GT(app().effectsThumbRect.h, 0);
+  EXPECT_EQ(app().effectsList->effectsTrackRect.x, 600 + 150 - 7);
+  EXPECT_GT(app().effectsList->effectsThumbRect.h, 0);
   // A narrow one never does.
   app().renderEffectsList(SDL_Rect{600, 500, 30, 60}, false, false, SDL_Rect{0, 0, 0, 0});
-  EXPECT_EQ(app().effectsTrackRect.w, 0);
+  EXPECT_EQ(app().effectsList->effectsTrackRect.w, 0);
 }
 
 TEST_F(EffectsListApp, WheelTrackAndKnobDragScrollTheList) {
@@ -446,54 +452,54 @@ TEST_F(EffectsListApp, WheelTrackAndKnobDragScrollTheList) {
   const SDL_Rect pane{1078, 371, 170, 60};
   const SDL_Rect knob{1261, 371, 6, 60};
   app().renderEffectsList(pane, true, false, knob);
-  const int maximum = app().effectsTotalRows - app().effectsVisibleRows;
-  const int visible = app().effectsVisibleRows;
+  const int maximum = app().effectsList->effectsTotalRows - app().effectsList->effectsVisibleRows;
+  const int visible = app().effectsList->effectsVisibleRows;
   ASSERT_GT(maximum, visible);
 
   // The wheel scrolls only over the pane.
   app().handleEvent(test::mouseMotionEvent(pane.x + 5, pane.y + 5));
   EXPECT_TRUE(app().handleEffectsListMouse(test::mouseWheelEvent(-2)));
-  EXPECT_EQ(app().effectsScroll, 2);
+  EXPECT_EQ(app().effectsList->effectsScroll, 2);
   EXPECT_TRUE(app().handleEffectsListMouse(test::mouseWheelEvent(5)));
-  EXPECT_EQ(app().effectsScroll, 0);
+  EXPECT_EQ(app().effectsList->effectsScroll, 0);
   app().handleEvent(test::mouseMotionEvent(pane.x - 5, pane.y + 5));
   EXPECT_FALSE(app().handleEffectsListMouse(test::mouseWheelEvent(-1)));
-  EXPECT_EQ(app().effectsScroll, 0);
+  EXPECT_EQ(app().effectsList->effectsScroll, 0);
 
   // A press on the track below the knob moves a page forward, above it back.
   app().renderEffectsList(pane, true, false, knob);
-  const SDL_Rect thumb = app().effectsThumbRect;
-  const SDL_Rect track = app().effectsTrackRect;
+  const SDL_Rect thumb = app().effectsList->effectsThumbRect;
+  const SDL_Rect track = app().effectsList->effectsTrackRect;
   ASSERT_GT(thumb.h, 0);
   ASSERT_LT(thumb.y + thumb.h, track.y + track.h);
   EXPECT_TRUE(app().handleEffectsListMouse(test::mouseDownEvent(track.x + 1, track.y + track.h - 1)));
-  EXPECT_EQ(app().effectsScroll, visible);
+  EXPECT_EQ(app().effectsList->effectsScroll, visible);
   app().renderEffectsList(pane, true, false, knob);
   EXPECT_TRUE(app().handleEffectsListMouse(test::mouseDownEvent(track.x + 1, track.y)));
-  EXPECT_EQ(app().effectsScroll, 0);
+  EXPECT_EQ(app().effectsList->effectsScroll, 0);
 
   // The knob follows the pointer, keeping where it was grabbed; past the
   // track's end it stops at the last row.
   app().renderEffectsList(pane, true, false, knob);
-  const SDL_Rect start = app().effectsThumbRect;
+  const SDL_Rect start = app().effectsList->effectsThumbRect;
   const int grab = start.y + 1;
   EXPECT_TRUE(app().handleEffectsListMouse(test::mouseDownEvent(start.x, grab)));
-  const int travel = std::max(1, app().effectsTrackRect.h - start.h);
+  const int travel = std::max(1, app().effectsList->effectsTrackRect.h - start.h);
   EXPECT_TRUE(app().handleEffectsListMouse(test::mouseMotionEvent(start.x, grab + travel / 2)));
-  EXPECT_EQ(app().effectsScroll, (travel / 2) * maximum / travel);
+  EXPECT_EQ(app().effectsList->effectsScroll, (travel / 2) * maximum / travel);
   EXPECT_TRUE(app().handleEffectsListMouse(test::mouseMotionEvent(start.x, grab + 500)));
-  EXPECT_EQ(app().effectsScroll, maximum);
+  EXPECT_EQ(app().effectsList->effectsScroll, maximum);
   EXPECT_TRUE(app().handleEffectsListMouse(test::mouseUpEvent(start.x, grab + 500)));
   // Released: motion is no longer the list's.
   EXPECT_FALSE(app().handleEffectsListMouse(test::mouseMotionEvent(start.x, grab)));
-  EXPECT_EQ(app().effectsScroll, maximum);
+  EXPECT_EQ(app().effectsList->effectsScroll, maximum);
 
   // Nothing to scroll: the list takes nothing and a drag ends.
-  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseDownEvent(start.x, app().effectsThumbRect.y)));
+  EXPECT_TRUE(app().handleEffectsListMouse(test::mouseDownEvent(start.x, app().effectsList->effectsThumbRect.y)));
   app().session->timedEffects.resize(1);
   app().renderEffectsList(pane, true, false, knob);
   EXPECT_FALSE(app().handleEffectsListMouse(test::mouseMotionEvent(start.x, grab)));
-  EXPECT_FALSE(app().effectsListDrag.dragging);
+  EXPECT_FALSE(app().effectsList->effectsListDrag.dragging);
   EXPECT_FALSE(app().handleEffectsListMouse(test::mouseWheelEvent(-1)));
 }
 

@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "client/hud/inventory_tab.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/windows/status_windows.h"
 #include "client/windows/text_boxes.h"
+#include "client/world/minimap_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
 #include "tests/support/demo/demo_status_art.h"
@@ -38,7 +45,7 @@ class StatusWindowsApp : public test::InGameApp {
   void SetUp() override {
     harness.writeFile("assets/data/bint0.dat", demoArtArchive());
     InGameApp::SetUp();
-    app().sidePanelTab = 0;
+    app().sidePanel->sidePanelTab = 0;
   }
 
   void draw() {
@@ -71,9 +78,9 @@ class StatusWindowsApp : public test::InGameApp {
 
 TEST_F(StatusWindowsApp, TabZeroShowsTheEquipmentPageWithWornItemsInTheirSlots) {
   draw();
-  ASSERT_FALSE(app().userLookArtFailed);
-  ASSERT_NE(app().userLook.art.equip, nullptr);
-  const UserLookState& look = app().userLook;
+  ASSERT_FALSE(app().sidePanel->userLookArtFailed);
+  ASSERT_NE(app().userLook->art.equip, nullptr);
+  const UserLookState& look = *app().userLook;
   for (int i = 0; i < kEquipSlotCount; ++i) {
     const SDL_Rect art = equipSlotArtRect(i);
     const SDL_Rect want = userLookArtRect(art.x, art.y, art.w, art.h);
@@ -84,16 +91,16 @@ TEST_F(StatusWindowsApp, TabZeroShowsTheEquipmentPageWithWornItemsInTheirSlots) 
   EXPECT_GT(look.nextRect.w, 0);
   EXPECT_EQ(look.prevRect.w, 0);
   // Another tab: every hit area of the page goes, so clicks fall through.
-  app().sidePanelTab = 2;
+  app().sidePanel->sidePanelTab = 2;
   draw();
-  EXPECT_EQ(app().userLook.equipSlotRects[3].w, 0);
-  EXPECT_EQ(app().userLook.nextRect.w, 0);
+  EXPECT_EQ(app().userLook->equipSlotRects[3].w, 0);
+  EXPECT_EQ(app().userLook->nextRect.w, 0);
   EXPECT_FALSE(click(look.equipSlotRects[3].x + 5, look.equipSlotRects[3].y + 5));
 }
 
 TEST_F(StatusWindowsApp, HelmetToggleShowsThePlayersHelmetFlag) {
   draw();
-  const SDL_Rect toggle = closeBoxRect(app().userLook.equipSlotRects[1]);
+  const SDL_Rect toggle = closeBoxRect(app().userLook->equipSlotRects[1]);
   ASSERT_GT(toggle.w, 8);
   EXPECT_EQ(pixel(toggle.x, toggle.y), (Rgb{74, 38, 10}));
   EXPECT_EQ(pixel(toggle.x + 1, toggle.y + 1), (Rgb{188, 150, 104}));
@@ -119,37 +126,37 @@ TEST_F(StatusWindowsApp, StripRowZeroAndTheRightClickActOnTheLookTheWindowDraws)
         test::mouseDownEvent(armour.x + armour.w / 2, armour.y + armour.h / 2, SDL_BUTTON_RIGHT));
   };
   // Another player's equipment page: no own slots, the right click is not taken.
-  app().userLook.lookingAtOtherUser = true;
-  app().userLook.otherLookPage = 1;
-  app().userLook.userLookPage = 2;
+  app().userLook->lookingAtOtherUser = true;
+  app().userLook->otherLookPage = 1;
+  app().userLook->userLookPage = 2;
   draw();
-  EXPECT_EQ(app().userLook.equipSlotRects[4].w, 0);
+  EXPECT_EQ(app().userLook->equipSlotRects[4].w, 0);
   EXPECT_FALSE(rightClick());
-  EXPECT_FALSE(app().itemInfo.shown);
+  EXPECT_FALSE(app().itemInfo->shown);
   // Row 0 of the tab strip leaves it for the own first page, which the next
   // frame draws with its slots.
-  app().tabStripRect = SDL_Rect{1048, 75, 25, 269};
+  app().sidePanel->tabStripRect = SDL_Rect{1048, 75, 25, 269};
   EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1060, 80)));
-  EXPECT_EQ(app().sidePanelTab, 0);
-  EXPECT_FALSE(app().userLook.lookingAtOtherUser);
-  EXPECT_EQ(app().userLook.otherLookPage, 0);
-  EXPECT_EQ(app().userLook.userLookPage, 0);
-  EXPECT_EQ(app().userLook.legendScroll, kLegendScrollToEnd);
+  EXPECT_EQ(app().sidePanel->sidePanelTab, 0);
+  EXPECT_FALSE(app().userLook->lookingAtOtherUser);
+  EXPECT_EQ(app().userLook->otherLookPage, 0);
+  EXPECT_EQ(app().userLook->userLookPage, 0);
+  EXPECT_EQ(app().userLook->legendScroll, kLegendScrollToEnd);
   draw();
-  EXPECT_EQ(app().userLook.equipSlotRects[4].x, armour.x);
+  EXPECT_EQ(app().userLook->equipSlotRects[4].x, armour.x);
   // A right click on the worn robe opens its popup.
   EXPECT_TRUE(rightClick());
-  ASSERT_TRUE(app().itemInfo.shown);
-  EXPECT_EQ(app().itemInfo.lookupName, "robe");
-  EXPECT_EQ(app().itemInfo.title, "Cloth Robe");
-  EXPECT_EQ(app().itemInfo.durability, 40u);
+  ASSERT_TRUE(app().itemInfo->shown);
+  EXPECT_EQ(app().itemInfo->lookupName, "robe");
+  EXPECT_EQ(app().itemInfo->title, "Cloth Robe");
+  EXPECT_EQ(app().itemInfo->durability, 40u);
   // The next press closes it; on the helmet's close box nothing opens.
   EXPECT_TRUE(rightClick());
-  EXPECT_FALSE(app().itemInfo.shown);
-  const SDL_Rect toggle = helmetToggleRect(app().userLook);
+  EXPECT_FALSE(app().itemInfo->shown);
+  const SDL_Rect toggle = helmetToggleRect(*app().userLook);
   ASSERT_GT(toggle.w, 0);
   EXPECT_TRUE(app().handleSidePanelMouse(test::mouseDownEvent(toggle.x + 1, toggle.y + 1, SDL_BUTTON_RIGHT)));
-  EXPECT_FALSE(app().itemInfo.shown);
+  EXPECT_FALSE(app().itemInfo->shown);
 }
 
 TEST_F(StatusWindowsApp, StatsLabelsAreRenderedOnceAndAgainOnlyWhenTheirTextChanges) {
@@ -158,33 +165,33 @@ TEST_F(StatusWindowsApp, StatsLabelsAreRenderedOnceAndAgainOnlyWhenTheirTextChan
   session().statusPage.partnerLine = "Partner: Mira";
   session().statusValid = true;
   session().statusValues.totem = 4;
-  app().userLook.userLookPage = 1;
+  app().userLook->userLookPage = 1;
   draw();
-  const StatLabel& first = app().userLook.statLabels[0];
+  const StatLabel& first = app().userLook->statLabels[0];
   ASSERT_EQ(first.text, "Lakeside");
   ASSERT_TRUE(first.main);
   SDL_Texture* made = first.main->get();
-  EXPECT_EQ(app().userLook.statLabels[4].text, "Mira");
-  EXPECT_FALSE(app().userLook.statLabels[3].main);  // totem 4 names nothing
+  EXPECT_EQ(app().userLook->statLabels[4].text, "Mira");
+  EXPECT_FALSE(app().userLook->statLabels[3].main);  // totem 4 names nothing
   draw();
-  EXPECT_EQ(app().userLook.statLabels[0].main->get(), made);
+  EXPECT_EQ(app().userLook->statLabels[0].main->get(), made);
   session().statusPage.line1 = "Hillside";
   session().statusPage.partnerLine = "Partner: ";
   draw();
-  EXPECT_EQ(app().userLook.statLabels[0].text, "Hillside");
-  EXPECT_FALSE(app().userLook.statLabels[4].main);
+  EXPECT_EQ(app().userLook->statLabels[0].text, "Hillside");
+  EXPECT_FALSE(app().userLook->statLabels[4].main);
   // Both arrows on the stats page.
-  EXPECT_GT(app().userLook.prevRect.w, 0);
-  EXPECT_GT(app().userLook.nextRect.w, 0);
+  EXPECT_GT(app().userLook->prevRect.w, 0);
+  EXPECT_GT(app().userLook->nextRect.w, 0);
 }
 
 TEST_F(StatusWindowsApp, AStatsLabelWiderThanItsBoxIsShrunkIntoIt) {
   session().statusPage.valid = true;
   session().statusPage.line1 = std::string(60, 'W');
-  app().userLook.userLookPage = 1;
+  app().userLook->userLookPage = 1;
   draw();
-  ASSERT_TRUE(app().userLook.statLabels[0].main);
-  ASSERT_GT(app().userLook.statLabels[0].width, 200);
+  ASSERT_TRUE(app().userLook->statLabels[0].main);
+  ASSERT_GT(app().userLook->statLabels[0].width, 200);
   // Field 0 spans art x 48..172, rows 10..27: its text colour shows inside
   // the box and never right of it.
   const SDL_Rect box = userLookArtRect(48, 10, 124, 17);
@@ -200,25 +207,25 @@ TEST_F(StatusWindowsApp, AStatsLabelWiderThanItsBoxIsShrunkIntoIt) {
 
 TEST_F(StatusWindowsApp, PageArrowsAndTheSKeyMoveThroughThePages) {
   draw();
-  EXPECT_TRUE(clickRect(app().userLook.nextRect));
-  EXPECT_EQ(app().userLook.userLookPage, 1);
+  EXPECT_TRUE(clickRect(app().userLook->nextRect));
+  EXPECT_EQ(app().userLook->userLookPage, 1);
   draw();
-  EXPECT_TRUE(clickRect(app().userLook.nextRect));
-  EXPECT_EQ(app().userLook.userLookPage, 2);
-  EXPECT_EQ(app().userLook.legendScroll, kLegendScrollToEnd);
+  EXPECT_TRUE(clickRect(app().userLook->nextRect));
+  EXPECT_EQ(app().userLook->userLookPage, 2);
+  EXPECT_EQ(app().userLook->legendScroll, kLegendScrollToEnd);
   draw();
-  EXPECT_EQ(app().userLook.nextRect.w, 0);  // the legend has no next arrow
-  EXPECT_TRUE(clickRect(app().userLook.prevRect));
-  EXPECT_EQ(app().userLook.userLookPage, 1);
+  EXPECT_EQ(app().userLook->nextRect.w, 0);  // the legend has no next arrow
+  EXPECT_TRUE(clickRect(app().userLook->prevRect));
+  EXPECT_EQ(app().userLook->userLookPage, 1);
   // S on tab 0 cycles, and from the legend back to the equipment page.
-  app().userLook.userLookPage = 2;
+  app().userLook->userLookPage = 2;
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_S));
-  EXPECT_EQ(app().userLook.userLookPage, 0);
-  app().sidePanelTab = 3;
-  app().userLook.userLookPage = 1;
+  EXPECT_EQ(app().userLook->userLookPage, 0);
+  app().sidePanel->sidePanelTab = 3;
+  app().userLook->userLookPage = 1;
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_S));
-  EXPECT_EQ(app().sidePanelTab, 0);
-  EXPECT_EQ(app().userLook.userLookPage, 0);
+  EXPECT_EQ(app().sidePanel->sidePanelTab, 0);
+  EXPECT_EQ(app().userLook->userLookPage, 0);
 }
 
 std::vector<net::LegendEntry> shortEntries(int count) {
@@ -230,33 +237,33 @@ std::vector<net::LegendEntry> shortEntries(int count) {
 TEST_F(StatusWindowsApp, LegendOpensAtItsEndAndScrollsByWheelTrackAndThumb) {
   session().statusPage.legend = shortEntries(30);
   ++session().statusPageCounter;
-  app().userLook.userLookPage = 2;
-  app().userLook.legendScroll = kLegendScrollToEnd;
+  app().userLook->userLookPage = 2;
+  app().userLook->legendScroll = kLegendScrollToEnd;
   draw();
-  UserLookState& look = app().userLook;
+  UserLookState& look = *app().userLook;
   ASSERT_EQ(look.legendLines.size(), 30u);
   const int visible = look.legendVisibleRows;
   ASSERT_GT(visible, 3);
   ASSERT_LT(visible, 30);
   const int maxTop = 30 - visible;
-  EXPECT_EQ(app().userLook.legendScroll, maxTop);
+  EXPECT_EQ(app().userLook->legendScroll, maxTop);
   ASSERT_GT(look.legendTrackRect.w, 0);
 
   // A wheel notch up over the panel: three lines back.
-  pointAt(app().panelPageRect.x + 20, app().panelPageRect.y + 40);
+  pointAt(app().sidePanel->panelPageRect.x + 20, app().sidePanel->panelPageRect.y + 40);
   EXPECT_TRUE(app().handleSidePanelMouse(test::mouseWheelEvent(1)));
-  EXPECT_EQ(app().userLook.legendScroll, maxTop - 3);
+  EXPECT_EQ(app().userLook->legendScroll, maxTop - 3);
   // The track above the thumb pages back; the thumb dragged to the top is 0.
   draw();
   EXPECT_TRUE(click(look.legendTrackRect.x, look.legendTrackRect.y));
-  EXPECT_EQ(app().userLook.legendScroll, std::max(0, maxTop - 3 - visible));
+  EXPECT_EQ(app().userLook->legendScroll, std::max(0, maxTop - 3 - visible));
   draw();
   EXPECT_TRUE(click(look.legendThumbRect.x + 1, look.legendThumbRect.y + 1));
   EXPECT_TRUE(look.legendThumbDragging);
   EXPECT_TRUE(app().handleSidePanelMouse(test::mouseMotionEvent(look.legendThumbRect.x, 0)));
-  EXPECT_EQ(app().userLook.legendScroll, 0);
+  EXPECT_EQ(app().userLook->legendScroll, 0);
   EXPECT_TRUE(app().handleSidePanelMouse(test::mouseMotionEvent(look.legendThumbRect.x, 719)));
-  EXPECT_EQ(app().userLook.legendScroll, maxTop);
+  EXPECT_EQ(app().userLook->legendScroll, maxTop);
   EXPECT_TRUE(app().handleSidePanelMouse(test::mouseUpEvent(look.legendThumbRect.x, 719)));
   EXPECT_FALSE(look.legendThumbDragging);
 
@@ -278,8 +285,8 @@ TEST_F(StatusWindowsApp, LegendOpensAtItsEndAndScrollsByWheelTrackAndThumb) {
   EXPECT_TRUE(clickRect(look.legendToggleRect));
   EXPECT_TRUE(look.legendExpanded);
   draw();
-  EXPECT_GT(app().panelPageRect.y + app().panelPageRect.h, 75 + 269);
-  EXPECT_LE(app().panelPageRect.y + app().panelPageRect.h, 604);
+  EXPECT_GT(app().sidePanel->panelPageRect.y + app().sidePanel->panelPageRect.h, 75 + 269);
+  EXPECT_LE(app().sidePanel->panelPageRect.y + app().sidePanel->panelPageRect.h, 604);
 }
 
 net::UserProfile sampleProfile() {
@@ -297,15 +304,15 @@ net::UserProfile sampleProfile() {
 }
 
 TEST_F(StatusWindowsApp, AnotherPlayersProfileOpensTheLookAndItsDescriptionScrolls) {
-  app().sidePanelTab = 3;
-  app().userLook.userLookPage = 1;
-  app().userLook.legendExpanded = true;
+  app().sidePanel->sidePanelTab = 3;
+  app().userLook->userLookPage = 1;
+  app().userLook->legendExpanded = true;
   session().otherProfile = sampleProfile();
   ++session().otherProfileCounter;
   app().takeOtherProfile();
-  UserLookState& look = app().userLook;
+  UserLookState& look = *app().userLook;
   EXPECT_TRUE(look.lookingAtOtherUser);
-  EXPECT_EQ(app().sidePanelTab, 0);
+  EXPECT_EQ(app().sidePanel->sidePanelTab, 0);
   EXPECT_FALSE(look.legendExpanded);
   draw();
   ASSERT_GT(look.otherDescTrackRect.w, 0);
@@ -347,7 +354,7 @@ TEST_F(StatusWindowsApp, AnotherPlayersProfileOpensTheLookAndItsDescriptionScrol
   EXPECT_EQ(look.otherDescScroll, 0);
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_S));
   EXPECT_FALSE(look.lookingAtOtherUser);
-  EXPECT_EQ(app().userLook.userLookPage, 0);
+  EXPECT_EQ(app().userLook->userLookPage, 0);
   draw();
   EXPECT_GT(look.equipSlotRects[3].w, 0);
 
@@ -355,7 +362,7 @@ TEST_F(StatusWindowsApp, AnotherPlayersProfileOpensTheLookAndItsDescriptionScrol
   ++session().otherProfileCounter;
   app().takeOtherProfile();
   ASSERT_TRUE(look.lookingAtOtherUser);
-  app().tabStripRect = SDL_Rect{1048, 75, 25, 269};
+  app().sidePanel->tabStripRect = SDL_Rect{1048, 75, 25, 269};
   EXPECT_TRUE(app().handleSidePanelTabsMouse(test::mouseDownEvent(1050, 80)));
   EXPECT_FALSE(look.lookingAtOtherUser);
 
@@ -391,7 +398,7 @@ net::RankingList rankingPage(int category, int rows) {
 TEST_F(StatusWindowsApp, RankingPagesForwardOnlyAfterAFullPageAndTheFocusRingFollows) {
   session().connected = true;  // no key table: requests are built but not sent
   app().openRanking();
-  RankingWindowState& w = app().rankingWindow;
+  RankingWindowState& w = *app().rankingWindow;
   ASSERT_TRUE(w.open);
   EXPECT_TRUE(w.loading);
   feed(0x7D, test::rankingBody(rankingPage(7, 10)));
@@ -466,7 +473,7 @@ net::UserList users(int firstColumnCount) {
 
 TEST_F(StatusWindowsApp, UserListColumnsScrollAndTabsSortAndTheMarkedBoxRebuildThem) {
   app().openUserList();
-  UserListWindowState& w = app().userListWindow;
+  UserListWindowState& w = *app().userListWindow;
   ASSERT_TRUE(w.open);
   feed(0x36, test::userListBody(users(30)));
   draw();
@@ -519,13 +526,13 @@ TEST_F(StatusWindowsApp, UserListColumnsScrollAndTabsSortAndTheMarkedBoxRebuildT
   // While it is open the game hotkeys (M, the full map) are not taken.
   session().connected = true;
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_M));
-  EXPECT_FALSE(app().fullMapOpen);
+  EXPECT_FALSE(app().minimap->fullMapOpen);
   // Ctrl+W closes it and opens it again.
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_W, KMOD_LCTRL));
   EXPECT_FALSE(w.open);
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_M));
-  EXPECT_TRUE(app().fullMapOpen);
-  app().fullMapOpen = false;
+  EXPECT_TRUE(app().minimap->fullMapOpen);
+  app().minimap->fullMapOpen = false;
   app().handleEvent(test::keyDownEvent(SDL_SCANCODE_W, KMOD_LCTRL));
   EXPECT_TRUE(w.open);
   EXPECT_TRUE(w.loading);
@@ -534,13 +541,13 @@ TEST_F(StatusWindowsApp, UserListColumnsScrollAndTabsSortAndTheMarkedBoxRebuildT
 // What the windows show, as text, for comparing before and after a frame.
 std::string shown(Application& app) {
   std::string out;
-  for (const LegendLine& l : app.userLook.legendLines) out += l.text + "|";
-  for (const StatLabel& l : app.userLook.statLabels) out += l.text + "|";
-  const RankingWindowState& r = app.rankingWindow;
+  for (const LegendLine& l : app.userLook->legendLines) out += l.text + "|";
+  for (const StatLabel& l : app.userLook->statLabels) out += l.text + "|";
+  const RankingWindowState& r = *app.rankingWindow;
   out += std::to_string(r.category) + "/" + std::to_string(r.loading) + "/" + std::to_string(r.seenCounter) + "|";
-  for (const auto& c : app.userListWindow.columns) out += std::to_string(c.size()) + ",";
-  out += std::to_string(app.userListWindow.seenCounter);
-  out += "|" + std::to_string(app.userLook.lookingAtOtherUser) + std::to_string(app.userLook.otherProfileSeen);
+  for (const auto& c : app.userListWindow->columns) out += std::to_string(c.size()) + ",";
+  out += std::to_string(app.userListWindow->seenCounter);
+  out += "|" + std::to_string(app.userLook->lookingAtOtherUser) + std::to_string(app.userLook->otherProfileSeen);
   out += "|" + app.session->otherProfile.name + "|" + app.session->statusPage.line1;
   return out;
 }
@@ -555,9 +562,9 @@ TEST_F(StatusWindowsApp, FramesThatDoNotDecodeLeaveEveryWindowAsItWas) {
   session().connected = true;
   app().openRanking();
   app().openUserList();
-  app().userLook.userLookPage = 1;
+  app().userLook->userLookPage = 1;
   draw();
-  app().userLook.userLookPage = 2;
+  app().userLook->userLookPage = 2;
   draw();
   const std::string before = shown(app());
   ASSERT_NE(before.find("Entry 3"), std::string::npos);
@@ -576,9 +583,9 @@ TEST_F(StatusWindowsApp, FramesThatDoNotDecodeLeaveEveryWindowAsItWas) {
     for (std::size_t cut : cuts) {
       feed(opcode, test::Bytes(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(cut)));
       app().update(1.0 / 60.0);
-      app().userLook.userLookPage = 1;
+      app().userLook->userLookPage = 1;
       draw();
-      app().userLook.userLookPage = 2;
+      app().userLook->userLookPage = 2;
       draw();
       EXPECT_EQ(shown(app()), before) << "opcode " << int(opcode) << " cut at " << cut;
     }
@@ -605,19 +612,19 @@ TEST(StatusWindowsWithoutArt, PagesWithoutTheirArtShowTheEquipmentPageAndKeepThe
   Application& app = harness.start();
   app.screenState = kScreenInGame;
   if (!app.session) app.session = std::make_unique<net::GameSession>();
-  app.sidePanelTab = 0;
-  app.userLook.userLookPage = 1;
+  app.sidePanel->sidePanelTab = 0;
+  app.userLook->userLookPage = 1;
   app.renderSidePanel();
-  ASSERT_NE(app.userLook.art.equip, nullptr);
-  EXPECT_EQ(app.userLook.art.stats, nullptr);
-  EXPECT_GT(app.userLook.equipSlotRects[0].w, 0);  // the equipment page stands in
-  EXPECT_EQ(app.userLook.userLookPage, 1);
+  ASSERT_NE(app.userLook->art.equip, nullptr);
+  EXPECT_EQ(app.userLook->art.stats, nullptr);
+  EXPECT_GT(app.userLook->equipSlotRects[0].w, 0);  // the equipment page stands in
+  EXPECT_EQ(app.userLook->userLookPage, 1);
   // Its next arrow moves on from page 1.
-  const SDL_Rect next = app.userLook.nextRect;
+  const SDL_Rect next = app.userLook->nextRect;
   EXPECT_TRUE(app.handleSidePanelMouse(test::mouseDownEvent(next.x + 2, next.y + 2)));
-  EXPECT_EQ(app.userLook.userLookPage, 2);
+  EXPECT_EQ(app.userLook->userLookPage, 2);
   app.renderSidePanel();
-  EXPECT_GT(app.userLook.equipSlotRects[0].w, 0);
+  EXPECT_GT(app.userLook->equipSlotRects[0].w, 0);
 }
 
 TEST(StatusWindowsWithoutArt, UserListStandsOnThePlainPlateAndTheTextPageStandsInForTheLook) {
@@ -626,22 +633,22 @@ TEST(StatusWindowsWithoutArt, UserListStandsOnThePlainPlateAndTheTextPageStandsI
   app.screenState = kScreenInGame;
   if (!app.session) app.session = std::make_unique<net::GameSession>();
   app.openUserList();
-  app.sidePanelTab = 0;
+  app.sidePanel->sidePanelTab = 0;
   app.renderer->clear();
   app.renderSidePanel();
   app.renderUserList();
-  EXPECT_TRUE(app.userLookArtFailed);
-  EXPECT_TRUE(app.userListWindow.artFailed);
-  const SDL_Rect& r = app.userListWindow.placement.rect;
+  EXPECT_TRUE(app.sidePanel->userLookArtFailed);
+  EXPECT_TRUE(app.userListWindow->artFailed);
+  const SDL_Rect& r = app.userListWindow->placement.rect;
   ASSERT_EQ(r.w, kUserListW);
   Uint8 p[4] = {};
   const SDL_Rect at{r.x + 300, r.y + 60, 1, 1};
   ASSERT_EQ(SDL_RenderReadPixels(app.renderer->get(), &at, SDL_PIXELFORMAT_RGBA32, p, 4), 0);
   EXPECT_NE(p[0] + p[1] + p[2], 0);  // not the cleared black
   // Its buttons are drawn plain and still work.
-  const SDL_Rect close = app.userListWindow.buttonRects[2];
+  const SDL_Rect close = app.userListWindow->buttonRects[2];
   EXPECT_TRUE(app.handleUserListMouse(test::mouseDownEvent(close.x + 2, close.y + 2)));
-  EXPECT_FALSE(app.userListWindow.open);
+  EXPECT_FALSE(app.userListWindow->open);
 }
 
 }  // namespace

@@ -11,8 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "client/hud/hud_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/windows/status_windows.h"
 #include "client/windows/text_boxes.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
@@ -55,47 +61,47 @@ TEST_F(StatusWindowsFlow, EachStatusWindowOpensAndWorksAgainstTheTestServer) {
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !app->session->equipment.empty(); }));
 
   // S: the user look on tab 0, drawn from the demo's art, with the worn sword.
-  app->sidePanelTab = -1;
+  app->sidePanel->sidePanelTab = -1;
   press(SDL_SCANCODE_S);
-  ASSERT_EQ(app->sidePanelTab, 0);
+  ASSERT_EQ(app->sidePanel->sidePanelTab, 0);
   frame();
-  ASSERT_FALSE(app->userLookArtFailed);
-  ASSERT_NE(app->userLook.art.equip, nullptr);
+  ASSERT_FALSE(app->sidePanel->userLookArtFailed);
+  ASSERT_NE(app->userLook->art.equip, nullptr);
   // A click on the weapon slot takes the weapon off; the helmet toggle
   // switches option 14.
-  ASSERT_TRUE(clickRect(app->userLook.equipSlotRects[3]));
+  ASSERT_TRUE(clickRect(app->userLook->equipSlotRects[3]));
   ASSERT_TRUE(servers.map->waitForRequests(kTakeOffOpcode, 1));
   EXPECT_EQ(servers.map->requestsWith(kTakeOffOpcode).back().body(), (test::Bytes{1}));
   // An empty slot still asks for its code (the necklace's).
-  ASSERT_TRUE(clickRect(app->userLook.equipSlotRects[12]));
+  ASSERT_TRUE(clickRect(app->userLook->equipSlotRects[12]));
   ASSERT_TRUE(servers.map->waitForRequests(kTakeOffOpcode, 2));
   EXPECT_EQ(servers.map->requestsWith(kTakeOffOpcode).back().body(), (test::Bytes{6}));
-  ASSERT_TRUE(clickRect(closeBoxRect(app->userLook.equipSlotRects[1])));
+  ASSERT_TRUE(clickRect(closeBoxRect(app->userLook->equipSlotRects[1])));
   ASSERT_TRUE(servers.map->waitForRequests(kServerOptionOpcode, 1));
   EXPECT_EQ(servers.map->requestsWith(kServerOptionOpcode).back().body(), (test::Bytes{0, 14}));
 
   // The next arrow: the stats page asks for the status page and shows it.
   const std::size_t asked = servers.map->requestsWith(kStatusPageRequestOpcode).size();
-  ASSERT_TRUE(clickRect(app->userLook.nextRect));
-  EXPECT_EQ(app->userLook.userLookPage, 1);
+  ASSERT_TRUE(clickRect(app->userLook->nextRect));
+  EXPECT_EQ(app->userLook->userLookPage, 1);
   ASSERT_TRUE(servers.map->waitForRequests(kStatusPageRequestOpcode, asked + 1));
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->userLook.statLabels[0].text == "Lakeside Village"; }));
-  EXPECT_EQ(app->userLook.statLabels[4].text, "Wanderer");  // "Partner: " dropped
-  EXPECT_EQ(app->userLook.statLabels[2].text, "Koguryo");
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->userLook->statLabels[0].text == "Lakeside Village"; }));
+  EXPECT_EQ(app->userLook->statLabels[4].text, "Wanderer");  // "Partner: " dropped
+  EXPECT_EQ(app->userLook->statLabels[2].text, "Koguryo");
   // Then the legend, opened at its end.
-  ASSERT_TRUE(clickRect(app->userLook.nextRect));
+  ASSERT_TRUE(clickRect(app->userLook->nextRect));
   frame();
-  ASSERT_EQ(app->userLook.userLookPage, 2);
-  EXPECT_GE(app->userLook.legendLines.size(), 2u);
-  EXPECT_EQ(app->userLook.legendLines[0].entryIndex, 0);
+  ASSERT_EQ(app->userLook->userLookPage, 2);
+  EXPECT_GE(app->userLook->legendLines.size(), 2u);
+  EXPECT_EQ(app->userLook->legendLines[0].entryIndex, 0);
 
   // A click on the Wanderer brings his profile: the look switches to him.
   ASSERT_TRUE(app->session->clickEntity(kWanderer));
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->userLook.lookingAtOtherUser; }));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->userLook->lookingAtOtherUser; }));
   EXPECT_EQ(app->session->otherProfile.name, "Wanderer");
-  EXPECT_EQ(app->sidePanelTab, 0);
+  EXPECT_EQ(app->sidePanel->sidePanelTab, 0);
   frame();
-  const UserLookState& look = app->userLook;
+  const UserLookState& look = *app->userLook;
   EXPECT_GT(look.otherDescTrackRect.w, 0);
   EXPECT_GT(look.otherProfileButtonRects[0].w, 0);
   // His figure stands in the preview box: pixels there are not the art's.
@@ -123,38 +129,38 @@ TEST_F(StatusWindowsFlow, EachStatusWindowOpensAndWorksAgainstTheTestServer) {
 
   // Ctrl+W: the users online, every one listed in a class column.
   press(SDL_SCANCODE_W, KMOD_LCTRL);
-  ASSERT_TRUE(app->userListWindow.open);
+  ASSERT_TRUE(app->userListWindow->open);
   ASSERT_TRUE(servers.map->waitForRequests(kUserListRequestOpcode, 1));
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !app->userListWindow.loading; }));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !app->userListWindow->loading; }));
   frame();
   std::size_t listed = 0;
-  for (const auto& column : app->userListWindow.columns) listed += column.size();
+  for (const auto& column : app->userListWindow->columns) listed += column.size();
   EXPECT_EQ(listed, app->session->userList.users.size());
   EXPECT_GE(listed, 30u);
   press(SDL_SCANCODE_W, KMOD_LCTRL);
-  EXPECT_FALSE(app->userListWindow.open);
+  EXPECT_FALSE(app->userListWindow->open);
 
   // The HUD menu's Ranking: the first page of the first event, then the next.
-  app->hudMenuOpen = false;
+  app->hud->hudMenuOpen = false;
   app->runHudMenuEntry(4);
-  ASSERT_TRUE(app->rankingWindow.open);
+  ASSERT_TRUE(app->rankingWindow->open);
   ASSERT_TRUE(servers.map->waitForRequests(kRankingRequestOpcode, 1));
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !app->rankingWindow.loading; }));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !app->rankingWindow->loading; }));
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !app->session->ranking.categories.empty(); }));
   const int event = app->session->ranking.categories[0].id;
-  const SDL_Rect first = app->rankingWindow.eventRects[0];
+  const SDL_Rect first = app->rankingWindow->eventRects[0];
   ASSERT_TRUE(clickRect(first));
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-    return !app->rankingWindow.loading && app->rankingWindow.category == event;
+    return !app->rankingWindow->loading && app->rankingWindow->category == event;
   }));
   ASSERT_EQ(app->session->ranking.rows.size(), 10u);
-  ASSERT_TRUE(clickRect(app->rankingWindow.buttonRects[1]));
-  EXPECT_EQ(app->rankingWindow.page, 1);
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !app->rankingWindow.loading; }));
+  ASSERT_TRUE(clickRect(app->rankingWindow->buttonRects[1]));
+  EXPECT_EQ(app->rankingWindow->page, 1);
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return !app->rankingWindow->loading; }));
   EXPECT_EQ(app->session->ranking.rows.size(), 2u);
   EXPECT_EQ(app->session->ranking.rows[0].rank, 11);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->rankingWindow.open);
+  EXPECT_FALSE(app->rankingWindow->open);
 }
 
 }  // namespace

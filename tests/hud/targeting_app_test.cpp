@@ -15,8 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "client/actors/actors_state.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/spells_tab_state.h"
+#include "client/hud/targeting_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
 #include "client/world/map_scene.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
@@ -72,20 +85,20 @@ class TargetingTest : public ::testing::Test {
     app->session->entities.clear();
     app->session->ownEntityId = kOwnId;
     app->session->ownIdKnown = true;
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
-    app->currentMapId = 7;
+    app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
+    app->mapData->currentMapId = 7;
     app->camera->setWorldSize(40 * kTileSize, 30 * kTileSize);
     app->camera->setPosition(0, 0);
-    app->minimapOpen = false;
-    app->keyHeld = [this](SDL_Scancode key) { return held.count(key) != 0; };
+    app->minimap->minimapOpen = false;
+    app->movement->keyHeld = [this](SDL_Scancode key) { return held.count(key) != 0; };
   }
 
   // The own character drawn on cell (x, y) this frame.
   void placeSelf(int x, int y) {
-    app->playerPixelX = x * kTileSize + 24;
-    app->playerPixelY = y * kTileSize + 24;
-    app->selfRect = cellView(x, y);
-    app->selfRectValid = true;
+    app->movement->playerPixelX = x * kTileSize + 24;
+    app->movement->playerPixelY = y * kTileSize + 24;
+    app->mapScene->selfRect = cellView(x, y);
+    app->mapScene->selfRectValid = true;
   }
 
   // An entity standing on cell (x, y), drawn this frame over `cellsHigh`
@@ -99,7 +112,7 @@ class TargetingTest : public ::testing::Test {
     e.shown = true;
     e.motionPlaced = true;
     const SDL_Rect r = cellView(x, y, cellsHigh);
-    app->actorPickRects.push_back(PickRect{r.x + kGameView.x, r.y + kGameView.y, r.w, r.h, id});
+    app->actors->actorPickRects.push_back(PickRect{r.x + kGameView.x, r.y + kGameView.y, r.w, r.h, id});
     return e;
   }
 
@@ -137,18 +150,18 @@ class TargetingTest : public ::testing::Test {
 TEST_F(TargetingTest, TabWithOnlyThePlayerTargetsItAndReturnSendsTheDefaultActionWithTheClick) {
   placeSelf(5, 5);
   press(SDL_SCANCODE_TAB);
-  EXPECT_TRUE(app->targetingOn);
-  EXPECT_FALSE(app->targetLocked);
-  EXPECT_EQ(app->targetKind, 0);
-  EXPECT_EQ(app->generalTarget, kOwnId);
+  EXPECT_TRUE(app->targeting->targetingOn);
+  EXPECT_FALSE(app->targeting->targetLocked);
+  EXPECT_EQ(app->targeting->targetKind, 0);
+  EXPECT_EQ(app->targeting->generalTarget, kOwnId);
   EXPECT_TRUE(app->movementLockout());  // the arrows choose, they do not walk
 
   Mix_HaltChannel(-1);
   press(SDL_SCANCODE_RETURN);
   EXPECT_EQ(bodies(kClickEntityOpcode, 1), (std::vector<test::Bytes>{clickBody(kOwnId)}));
   EXPECT_EQ(Mix_Playing(-1), 1);
-  EXPECT_FALSE(app->targetingOn);
-  EXPECT_EQ(app->generalTarget, kOwnId);  // remembered for the next time
+  EXPECT_FALSE(app->targeting->targetingOn);
+  EXPECT_EQ(app->targeting->generalTarget, kOwnId);  // remembered for the next time
 }
 
 TEST_F(TargetingTest, ConfirmingPlaysTheClickForPeopleOnly) {
@@ -160,11 +173,11 @@ TEST_F(TargetingTest, ConfirmingPlaysTheClickForPeopleOnly) {
   std::size_t sent = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "kind " << c.kind);
-    app->actorPickRects.clear();
+    app->actors->actorPickRects.clear();
     const std::uint32_t id = 700 + static_cast<std::uint32_t>(c.kind);
     addDrawn(id, c.kind, 8, 4);
     press(SDL_SCANCODE_TAB);
-    ASSERT_EQ(app->generalTarget, id);
+    ASSERT_EQ(app->targeting->generalTarget, id);
     Mix_HaltChannel(-1);
     press(SDL_SCANCODE_KP_ENTER);
     ASSERT_EQ(bodies(kClickEntityOpcode, ++sent).back(), clickBody(id));
@@ -178,20 +191,20 @@ TEST_F(TargetingTest, TabIsLeftAloneWithModifiersRepeatsTypingOrNothingDrawn) {
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_TAB, KMOD_NONE, true));
   app->startChatInput(0, true);
   press(SDL_SCANCODE_TAB);
-  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targeting->targetingOn);
   app->closeChatLine();
 
-  app->actorPickRects.clear();
+  app->actors->actorPickRects.clear();
   press(SDL_SCANCODE_TAB);
-  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targeting->targetingOn);
 
   addDrawn(501, 1, 8, 4);
   app->session->connected = false;
   press(SDL_SCANCODE_TAB);
-  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targeting->targetingOn);
   app->session->connected = true;
   press(SDL_SCANCODE_TAB);
-  EXPECT_TRUE(app->targetingOn);
+  EXPECT_TRUE(app->targeting->targetingOn);
 }
 
 TEST_F(TargetingTest, ArrowsStepInRowColumnAndIdOrderAndWrapAtBothEnds) {
@@ -203,7 +216,7 @@ TEST_F(TargetingTest, ArrowsStepInRowColumnAndIdOrderAndWrapAtBothEnds) {
   addDrawn(500, 1, 6, 4);
   placeSelf(5, 6);
   press(SDL_SCANCODE_TAB);
-  ASSERT_EQ(app->generalTarget, kOwnId);
+  ASSERT_EQ(app->targeting->generalTarget, kOwnId);
 
   struct Step {
     SDL_Scancode key;
@@ -219,21 +232,21 @@ TEST_F(TargetingTest, ArrowsStepInRowColumnAndIdOrderAndWrapAtBothEnds) {
   };
   for (const Step& s : steps) {
     tap(s.key);
-    EXPECT_EQ(app->generalTarget, s.expected) << SDL_GetScancodeName(s.key);
+    EXPECT_EQ(app->targeting->generalTarget, s.expected) << SDL_GetScancodeName(s.key);
   }
   // Home brings the player back from anywhere.
   tap(SDL_SCANCODE_RIGHT);
   tap(SDL_SCANCODE_HOME);
-  EXPECT_EQ(app->generalTarget, kOwnId);
+  EXPECT_EQ(app->targeting->generalTarget, kOwnId);
 
   // A target no longer among the candidates: a step starts from the first.
-  app->generalTarget = 999;
+  app->targeting->generalTarget = 999;
   tap(SDL_SCANCODE_LEFT);
-  EXPECT_EQ(app->generalTarget, 502u);
+  EXPECT_EQ(app->targeting->generalTarget, 502u);
 
   // Escape leaves; the arrows are the player's again.
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targeting->targetingOn);
   EXPECT_FALSE(app->movementLockout());
 }
 
@@ -248,7 +261,7 @@ TEST_F(TargetingTest, AHeldArrowStepsOnThePressThenAfter028AndEvery008CatchingUp
     }
   }
   const auto position = [&] {
-    return static_cast<int>(std::find(order.begin(), order.end(), app->generalTarget) - order.begin());
+    return static_cast<int>(std::find(order.begin(), order.end(), app->targeting->generalTarget) - order.begin());
   };
   press(SDL_SCANCODE_TAB);
   ASSERT_EQ(position(), 0);
@@ -279,8 +292,8 @@ TEST_F(TargetingTest, AHeldArrowStepsOnThePressThenAfter028AndEvery008CatchingUp
   held.clear();
   app->updateTargetArrowRepeat(0.5);
   EXPECT_EQ(position(), 37);
-  EXPECT_EQ(app->heldArrowKey, 0);
-  EXPECT_EQ(app->heldArrows, 0);
+  EXPECT_EQ(app->targeting->heldArrowKey, 0);
+  EXPECT_EQ(app->targeting->heldArrows, 0);
   press(SDL_SCANCODE_LEFT);
   EXPECT_EQ(position(), 36);
   app->updateTargetArrowRepeat(1.0);  // not held: no repeat
@@ -300,23 +313,23 @@ TEST_F(TargetingTest, AClickPicksTheEntityStandingInFrontAndIsTheTargetings) {
   addDrawn(602, 1, 5, 6, 3);
   addDrawn(601, 1, 5, 5, 2);
   app->session->positionKnown = true;
-  app->playerTileX = 12;
-  app->playerTileY = 12;
-  app->playerTileKnown = true;
+  app->movement->playerTileX = 12;
+  app->movement->playerTileY = 12;
+  app->movement->playerTileKnown = true;
   // Not targeting: the click is the game view's (the topmost drawn wins).
   click(5 * kTileSize + 24, 5 * kTileSize + 24);
   ASSERT_EQ(bodies(kClickEntityOpcode, 1).back(), clickBody(601));
-  EXPECT_EQ(app->generalTarget, 601u);
+  EXPECT_EQ(app->targeting->generalTarget, 601u);
 
   press(SDL_SCANCODE_TAB);
-  ASSERT_TRUE(app->targetingOn);
+  ASSERT_TRUE(app->targeting->targetingOn);
   // Inside the view off every rectangle: taken, nothing sent, still on.
   click(15 * kTileSize, 10 * kTileSize);
-  EXPECT_TRUE(app->targetingOn);
+  EXPECT_TRUE(app->targeting->targetingOn);
   click(5 * kTileSize + 24, 5 * kTileSize + 24);
   EXPECT_EQ(bodies(kClickEntityOpcode, 2).back(), clickBody(602));
-  EXPECT_FALSE(app->targetingOn);
-  EXPECT_EQ(app->generalTarget, 602u);
+  EXPECT_FALSE(app->targeting->targetingOn);
+  EXPECT_EQ(app->targeting->generalTarget, 602u);
   EXPECT_EQ(servers.map->requestsWith(kClickEntityOpcode).size(), 2u);
 }
 
@@ -331,51 +344,51 @@ TEST_F(TargetingTest, TargetSpellsAskForATargetAndTheOtherCastTypesCastAsTheyAsk
   // Without a lock: targeting of the spell kind, the question on the input
   // line (drawn while the line is closed) and Return casts at the target.
   EXPECT_TRUE(app->castSpell(1));
-  EXPECT_TRUE(app->targetingOn);
-  EXPECT_EQ(app->targetKind, 1);
-  EXPECT_EQ(app->spellTarget, kOwnId);
+  EXPECT_TRUE(app->targeting->targetingOn);
+  EXPECT_EQ(app->targeting->targetKind, 1);
+  EXPECT_EQ(app->targeting->spellTarget, kOwnId);
   EXPECT_EQ(app->chatPromptText(), "Which target? ");
   app->renderChatInput();
-  EXPECT_EQ(app->chatInputTextureText, "Which target? ");
-  EXPECT_FALSE(app->textEntryActive);
+  EXPECT_EQ(app->chat->chatInputTextureText, "Which target? ");
+  EXPECT_FALSE(app->chat->textEntryActive);
   tap(SDL_SCANCODE_LEFT);
-  EXPECT_EQ(app->spellTarget, 501u);
+  EXPECT_EQ(app->targeting->spellTarget, 501u);
   press(SDL_SCANCODE_RETURN);
   EXPECT_EQ(bodies(kCastOpcode, 1).back(), castAtBody(1, 501));
-  EXPECT_FALSE(app->targetingOn);
-  EXPECT_EQ(app->pendingSpellId, 0);
-  EXPECT_EQ(app->targetKind, 0);
+  EXPECT_FALSE(app->targeting->targetingOn);
+  EXPECT_EQ(app->targeting->pendingSpellId, 0);
+  EXPECT_EQ(app->targeting->targetKind, 0);
   EXPECT_TRUE(servers.map->requestsWith(kClickEntityOpcode).empty());
 
   // A spell's own question, without its trailing blanks; the spell target
   // is remembered apart from the general one.
   EXPECT_TRUE(app->castSpell(2));
   EXPECT_EQ(app->chatPromptText(), "Whom? ");
-  EXPECT_EQ(app->spellTarget, 501u);
+  EXPECT_EQ(app->targeting->spellTarget, 501u);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->targetingOn);
-  EXPECT_EQ(app->pendingSpellId, 0);
+  EXPECT_FALSE(app->targeting->targetingOn);
+  EXPECT_EQ(app->targeting->pendingSpellId, 0);
   EXPECT_EQ(app->chatPromptText(), "> ");
 
   // With a locked target a target spell goes at once and targeting stays.
   press(SDL_SCANCODE_TAB);
   tap(SDL_SCANCODE_RIGHT);
   press(SDL_SCANCODE_TAB);
-  ASSERT_TRUE(app->targetLocked);
-  ASSERT_EQ(app->lockedTarget, 501u);
+  ASSERT_TRUE(app->targeting->targetLocked);
+  ASSERT_EQ(app->targeting->lockedTarget, 501u);
   EXPECT_TRUE(app->castSpell(2));
   EXPECT_EQ(bodies(kCastOpcode, 2).back(), castAtBody(2, 501));
-  EXPECT_TRUE(app->targetingOn);
-  EXPECT_TRUE(app->targetLocked);
-  EXPECT_EQ(app->targetKind, 0);
-  EXPECT_EQ(app->pendingSpellId, 0);
+  EXPECT_TRUE(app->targeting->targetingOn);
+  EXPECT_TRUE(app->targeting->targetLocked);
+  EXPECT_EQ(app->targeting->targetKind, 0);
+  EXPECT_EQ(app->targeting->pendingSpellId, 0);
 
   // At once, and not castable here.
   EXPECT_TRUE(app->castSpell(6));
   EXPECT_EQ(bodies(kCastOpcode, 3).back(), (test::Bytes{6}));
   EXPECT_TRUE(app->castSpell(7));
-  ASSERT_FALSE(app->messageLog.empty());
-  EXPECT_EQ(app->messageLog.back(), "Portal cannot be cast from here.");
+  ASSERT_FALSE(app->chat->messageLog.empty());
+  EXPECT_EQ(app->chat->messageLog.back(), "Portal cannot be cast from here.");
   // A slot without a spell, or none: nothing but true.
   EXPECT_TRUE(app->castSpell(30));
   EXPECT_TRUE(app->castSpell(0));
@@ -394,12 +407,12 @@ TEST_F(TargetingTest, TextSpellsAskOnTheChatLine) {
   const Case cases[] = {{3, "Whisper to the wind: "}, {4, "Echo: "}, {5, "Cast: "}};
   for (const Case& c : cases) {
     ASSERT_TRUE(app->castSpell(c.slot));
-    EXPECT_TRUE(app->textEntryActive);
+    EXPECT_TRUE(app->chat->textEntryActive);
     EXPECT_EQ(app->chatPromptText(), c.prompt);
     EXPECT_TRUE(app->movementLockout());
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_FALSE(app->textEntryActive);
-    EXPECT_EQ(app->pendingSpellId, 0);
+    EXPECT_FALSE(app->chat->textEntryActive);
+    EXPECT_EQ(app->targeting->pendingSpellId, 0);
   }
   EXPECT_TRUE(servers.map->requestsWith(kCastOpcode).empty());
 
@@ -407,15 +420,15 @@ TEST_F(TargetingTest, TextSpellsAskOnTheChatLine) {
   // Backspace edit it; Return casts it with the text.
   ASSERT_TRUE(app->castSpell(3));
   app->handleEvent(test::textInputEvent("c"));
-  EXPECT_EQ(app->textEntryText, "");
+  EXPECT_EQ(app->chat->textEntryText, "");
   app->handleEvent(test::textInputEvent("breezy"));
   press(SDL_SCANCODE_BACKSPACE);
   press(SDL_SCANCODE_TAB);  // ignored while the text is asked
-  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targeting->targetingOn);
   press(SDL_SCANCODE_RETURN);
   EXPECT_EQ(bodies(kCastOpcode, 1).back(), (test::Bytes{3, 'b', 'r', 'e', 'e', 'z', 0}));
-  EXPECT_FALSE(app->textEntryActive);
-  EXPECT_EQ(app->pendingSpellId, 0);
+  EXPECT_FALSE(app->chat->textEntryActive);
+  EXPECT_EQ(app->targeting->pendingSpellId, 0);
 
   // An empty answer is cast too.
   ASSERT_TRUE(app->castSpell(4));
@@ -428,16 +441,16 @@ TEST_F(TargetingTest, TheSpellLetterPromptCastsAndOtherPromptsKeepSpellsOff) {
   addSpell(27, 5, "Great Spark", "");
   // Shift+Z asks for the spell's letter: f is slot 6, Shift+A slot 27.
   press(SDL_SCANCODE_Z, KMOD_LSHIFT);
-  ASSERT_EQ(app->textEntryPromptKind, 9);
+  ASSERT_EQ(app->chat->textEntryPromptKind, 9);
   press(SDL_SCANCODE_F);
-  EXPECT_EQ(app->textEntryPromptKind, 0);
+  EXPECT_EQ(app->chat->textEntryPromptKind, 0);
   press(SDL_SCANCODE_Z, KMOD_LSHIFT);
   press(SDL_SCANCODE_A, KMOD_LSHIFT);
   EXPECT_EQ(bodies(kCastOpcode, 2), (std::vector<test::Bytes>{{6}, {27}}));
 
   // While the drop prompt is shown nothing is cast.
   press(SDL_SCANCODE_D);
-  ASSERT_EQ(app->textEntryPromptKind, 1);
+  ASSERT_EQ(app->chat->textEntryPromptKind, 1);
   EXPECT_FALSE(app->castSpell(6));
 
   // Opening a letter prompt drops a spell that waits for its target.
@@ -445,10 +458,10 @@ TEST_F(TargetingTest, TheSpellLetterPromptCastsAndOtherPromptsKeepSpellsOff) {
   addSpell(1, 2, "Mend", "");
   placeSelf(5, 5);
   ASSERT_TRUE(app->castSpell(1));
-  ASSERT_EQ(app->pendingSpellId, 1);
+  ASSERT_EQ(app->targeting->pendingSpellId, 1);
   press(SDL_SCANCODE_T);
-  EXPECT_EQ(app->textEntryPromptKind, 6);
-  EXPECT_EQ(app->pendingSpellId, 0);
+  EXPECT_EQ(app->chat->textEntryPromptKind, 6);
+  EXPECT_EQ(app->targeting->pendingSpellId, 0);
 }
 
 TEST_F(TargetingTest, TargetsThatLeaveTheViewAreGivenUpAfterHalfASecond) {
@@ -459,79 +472,79 @@ TEST_F(TargetingTest, TargetsThatLeaveTheViewAreGivenUpAfterHalfASecond) {
   // An unlocked target away for 0.5 s is replaced by the player.
   press(SDL_SCANCODE_TAB);
   tap(SDL_SCANCODE_LEFT);
-  ASSERT_EQ(app->generalTarget, 501u);
-  app->actorPickRects.clear();
+  ASSERT_EQ(app->targeting->generalTarget, 501u);
+  app->actors->actorPickRects.clear();
   app->updateTargeting(0.3);
-  app->actorPickRects.push_back(PickRect{8 * kTileSize + kGameView.x, 4 * kTileSize + kGameView.y, 48, 48, 501});
+  app->actors->actorPickRects.push_back(PickRect{8 * kTileSize + kGameView.x, 4 * kTileSize + kGameView.y, 48, 48, 501});
   app->updateTargeting(0.3);  // back in time: kept, its clock starts again
-  app->actorPickRects.clear();
+  app->actors->actorPickRects.clear();
   app->updateTargeting(0.49);
-  EXPECT_EQ(app->generalTarget, 501u);
+  EXPECT_EQ(app->targeting->generalTarget, 501u);
   app->updateTargeting(0.01);
-  EXPECT_EQ(app->generalTarget, kOwnId);
-  EXPECT_TRUE(app->targetingOn);
+  EXPECT_EQ(app->targeting->generalTarget, kOwnId);
+  EXPECT_TRUE(app->targeting->targetingOn);
 
   // A locked target away for 0.5 s ends targeting and the waiting spell.
-  app->actorPickRects.push_back(PickRect{8 * kTileSize + kGameView.x, 4 * kTileSize + kGameView.y, 48, 48, 501});
+  app->actors->actorPickRects.push_back(PickRect{8 * kTileSize + kGameView.x, 4 * kTileSize + kGameView.y, 48, 48, 501});
   press(SDL_SCANCODE_ESCAPE);
   ASSERT_TRUE(app->castSpell(1));
   tap(SDL_SCANCODE_LEFT);
-  ASSERT_EQ(app->spellTarget, 501u);
+  ASSERT_EQ(app->targeting->spellTarget, 501u);
   press(SDL_SCANCODE_TAB);
-  ASSERT_TRUE(app->targetLocked);
+  ASSERT_TRUE(app->targeting->targetLocked);
   EXPECT_FALSE(app->movementLockout());  // a locked target frees the arrows
-  app->actorPickRects.clear();
+  app->actors->actorPickRects.clear();
   app->updateTargeting(0.49);
-  EXPECT_TRUE(app->targetingOn);
+  EXPECT_TRUE(app->targeting->targetingOn);
   app->updateTargeting(0.01);
-  EXPECT_FALSE(app->targetingOn);
-  EXPECT_FALSE(app->targetLocked);
-  EXPECT_EQ(app->lockedTarget, 0u);
-  EXPECT_EQ(app->pendingSpellId, 0);
+  EXPECT_FALSE(app->targeting->targetingOn);
+  EXPECT_FALSE(app->targeting->targetLocked);
+  EXPECT_EQ(app->targeting->lockedTarget, 0u);
+  EXPECT_EQ(app->targeting->pendingSpellId, 0);
 
   // Without a player in view a lost target is simply forgotten, and
   // targeting with nothing chosen ends.
-  app->selfRectValid = false;
-  app->actorPickRects.push_back(PickRect{8 * kTileSize + kGameView.x, 4 * kTileSize + kGameView.y, 48, 48, 501});
+  app->mapScene->selfRectValid = false;
+  app->actors->actorPickRects.push_back(PickRect{8 * kTileSize + kGameView.x, 4 * kTileSize + kGameView.y, 48, 48, 501});
   press(SDL_SCANCODE_TAB);
   tap(SDL_SCANCODE_RIGHT);
-  ASSERT_EQ(app->generalTarget, 501u);
-  app->actorPickRects.clear();
+  ASSERT_EQ(app->targeting->generalTarget, 501u);
+  app->actors->actorPickRects.clear();
   app->updateTargeting(0.5);
-  EXPECT_EQ(app->generalTarget, 0u);
-  EXPECT_FALSE(app->targetingOn);
+  EXPECT_EQ(app->targeting->generalTarget, 0u);
+  EXPECT_FALSE(app->targeting->targetingOn);
 }
 
 TEST_F(TargetingTest, LockingAndTheSessionReset) {
   addDrawn(501, 1, 8, 4);
   press(SDL_SCANCODE_TAB);
   press(SDL_SCANCODE_TAB);
-  EXPECT_TRUE(app->targetLocked);
-  EXPECT_EQ(app->lockedTarget, 501u);
+  EXPECT_TRUE(app->targeting->targetLocked);
+  EXPECT_EQ(app->targeting->lockedTarget, 501u);
   // Locked, only Escape is targeting's: Return goes on (and opens the chat
   // line), the arrows walk.
   press(SDL_SCANCODE_RETURN);
-  EXPECT_TRUE(app->textEntryActive);
+  EXPECT_TRUE(app->chat->textEntryActive);
   app->closeChatLine();
   tap(SDL_SCANCODE_RIGHT);
-  EXPECT_EQ(app->generalTarget, 501u);
+  EXPECT_EQ(app->targeting->generalTarget, 501u);
   press(SDL_SCANCODE_TAB);  // unlocks
-  EXPECT_TRUE(app->targetingOn);
-  EXPECT_FALSE(app->targetLocked);
-  EXPECT_EQ(app->lockedTarget, 0u);
+  EXPECT_TRUE(app->targeting->targetingOn);
+  EXPECT_FALSE(app->targeting->targetLocked);
+  EXPECT_EQ(app->targeting->lockedTarget, 0u);
   press(SDL_SCANCODE_TAB);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->targetingOn);
-  EXPECT_FALSE(app->targetLocked);
+  EXPECT_FALSE(app->targeting->targetingOn);
+  EXPECT_FALSE(app->targeting->targetLocked);
 
   press(SDL_SCANCODE_TAB);
   press(SDL_SCANCODE_TAB);
   app->resetSession();
-  EXPECT_FALSE(app->targetingOn);
-  EXPECT_FALSE(app->targetLocked);
-  EXPECT_EQ(app->lockedTarget, 0u);
-  EXPECT_EQ(app->generalTarget, 0u);
-  EXPECT_EQ(app->spellTarget, 0u);
+  EXPECT_FALSE(app->targeting->targetingOn);
+  EXPECT_FALSE(app->targeting->targetLocked);
+  EXPECT_EQ(app->targeting->lockedTarget, 0u);
+  EXPECT_EQ(app->targeting->generalTarget, 0u);
+  EXPECT_EQ(app->targeting->spellTarget, 0u);
 }
 
 TEST_F(TargetingTest, TheRingsAroundTheTargetPulseInTheStateColours) {
@@ -543,8 +556,8 @@ TEST_F(TargetingTest, TheRingsAroundTheTargetPulseInTheStateColours) {
   rat.tileY = 4;
   rat.shown = true;
   rat.sprite = 12;
-  app->playerPixelX = 30 * kTileSize;  // the marker far from it
-  app->playerPixelY = 20 * kTileSize;
+  app->movement->playerPixelX = 30 * kTileSize;  // the marker far from it
+  app->movement->playerPixelY = 20 * kTileSize;
   app->updateEntityMotion(0.0);
   app->buildMapScene();
   const auto render = [&] {
@@ -560,9 +573,9 @@ TEST_F(TargetingTest, TheRingsAroundTheTargetPulseInTheStateColours) {
   };
   render();
   press(SDL_SCANCODE_TAB);
-  for (int i = 0; i < 3 && app->generalTarget != 501u; ++i) tap(SDL_SCANCODE_RIGHT);
-  ASSERT_EQ(app->generalTarget, 501u);
-  app->targetPulseClock = 0.0;
+  for (int i = 0; i < 3 && app->targeting->generalTarget != 501u; ++i) tap(SDL_SCANCODE_RIGHT);
+  ASSERT_EQ(app->targeting->generalTarget, 501u);
+  app->targeting->targetPulseClock = 0.0;
   render();
   const int x = 8 * kTileSize + 24 - 11;
   const int y = 4 * kTileSize + 24 - 22;
@@ -588,18 +601,18 @@ TEST_F(TargetingTest, SpellsPageCastsByAClickAndSwapsByADrag) {
   addSpell(3, 5, "Heal", "");
   addSpell(5, 5, "Bolt", "");
   ASSERT_TRUE(app->textures);
-  app->spellsArt = &app->textures->create("spellinv", 192, 287, std::vector<std::uint8_t>(192 * 287 * 4, 255));
-  app->spellsArtFailed = false;
-  app->sidePanelTab = 2;
+  app->spellsTab->spellsArt = &app->textures->create("spellinv", 192, 287, std::vector<std::uint8_t>(192 * 287 * 4, 255));
+  app->sidePanel->spellsArtFailed = false;
+  app->sidePanel->sidePanelTab = 2;
   app->renderSidePanel();
   SDL_Rect row3{}, row5{};
-  for (const auto& hit : app->spellSlotRects) (hit.slot == 3 ? row3 : row5) = SDL_Rect{hit.x, hit.y, hit.w, hit.h};
+  for (const auto& hit : app->spellsTab->spellSlotRects) (hit.slot == 3 ? row3 : row5) = SDL_Rect{hit.x, hit.y, hit.w, hit.h};
   ASSERT_GT(row3.h, 0);
   ASSERT_GT(row5.h, 0);
 
   app->handleEvent(test::mouseDownEvent(row5.x + 40, row5.y + row5.h / 2));
   app->handleEvent(test::mouseUpEvent(row5.x + 40, row5.y + row5.h / 2));
-  EXPECT_EQ(app->castFlashSlot, 5);
+  EXPECT_EQ(app->spellsTab->castFlashSlot, 5);
   EXPECT_EQ(bodies(kCastOpcode, 1), (std::vector<test::Bytes>{{5}}));
 
   app->handleEvent(test::mouseDownEvent(row3.x + 40, row3.y + row3.h / 2));

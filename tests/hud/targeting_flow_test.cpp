@@ -13,11 +13,17 @@
 #include <sstream>
 #include <string>
 
+#include "client/actors/actors_state.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/targeting_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/map_scene_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
-#include "tests/support/client/demo_world_client.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/client/demo_world_client.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/demo_runner.h"
@@ -63,14 +69,14 @@ class TargetingFlow : public ::testing::Test {
   // The monster's pick rectangle of this frame, drawn from its frames in
   // the monster archive (not the square that stands in for one).
   const PickRect* monsterDrawn() const {
-    for (const PickRect& r : app->actorPickRects) {
+    for (const PickRect& r : app->actors->actorPickRects) {
       if (r.entityId == monster.id && r.w != 22) return &r;
     }
     return nullptr;
   }
 
   bool logged(const std::string& line) const {
-    return std::find(app->messageLog.begin(), app->messageLog.end(), line) != app->messageLog.end();
+    return std::find(app->chat->messageLog.begin(), app->chat->messageLog.end(), line) != app->chat->messageLog.end();
   }
 
   // Steps the current target with Right until it is the monster.
@@ -94,20 +100,20 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   servers.runner->tick(3.0);
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
     const auto found = app->session->entities.find(monster.id);
-    return app->selfRectValid && monsterDrawn() != nullptr && found != app->session->entities.end() &&
+    return app->mapScene->selfRectValid && monsterDrawn() != nullptr && found != app->session->entities.end() &&
            !found->second.moving;
   }));
-  EXPECT_TRUE(app->mobRenderer != nullptr);
+  EXPECT_TRUE(app->actors->mobRenderer != nullptr);
 
   // Tab, the arrows to the monster, and Return: the default action on it.
   press(SDL_SCANCODE_TAB);
-  ASSERT_TRUE(app->targetingOn);
+  ASSERT_TRUE(app->targeting->targetingOn);
   ASSERT_TRUE(targetMonster());
   frame();
   SDL_Rect ring{};
   EXPECT_TRUE(app->targetScreenRect(monster.id, ring));
   press(SDL_SCANCODE_RETURN);
-  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targeting->targetingOn);
   ASSERT_TRUE(servers.map->waitForRequests(kClickEntityOpcode, 1));
   test::Bytes click{0};
   const test::Bytes id = idBytes(monster.id);
@@ -124,11 +130,11 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   const std::string mendName = mend->name;
   press(SDL_SCANCODE_Z, KMOD_LSHIFT);
   press(static_cast<SDL_Scancode>(SDL_SCANCODE_A + mendSlot - 1));
-  ASSERT_TRUE(app->targetingOn);
-  EXPECT_EQ(app->targetKind, 1);
-  EXPECT_EQ(app->pendingSpellId, mendSlot);
+  ASSERT_TRUE(app->targeting->targetingOn);
+  EXPECT_EQ(app->targeting->targetKind, 1);
+  EXPECT_EQ(app->targeting->pendingSpellId, mendSlot);
   frame();
-  EXPECT_EQ(app->chatInputTextureText, app->chatPromptText());
+  EXPECT_EQ(app->chat->chatInputTextureText, app->chatPromptText());
   ASSERT_TRUE(targetMonster());
   press(SDL_SCANCODE_RETURN);
   test::Bytes cast{static_cast<std::uint8_t>(mendSlot)};
@@ -141,15 +147,15 @@ TEST_F(TargetingFlow, TabPicksTheDemoMonsterReturnActsOnItAndItsSpellsAreCastAtI
   press(SDL_SCANCODE_TAB);
   ASSERT_TRUE(targetMonster());
   press(SDL_SCANCODE_TAB);
-  ASSERT_TRUE(app->targetLocked);
+  ASSERT_TRUE(app->targeting->targetLocked);
   press(SDL_SCANCODE_Z, KMOD_LSHIFT);
   press(static_cast<SDL_Scancode>(SDL_SCANCODE_A + mendSlot - 1));
   ASSERT_TRUE(servers.map->waitForRequests(test::kCastOpcode, 2));
   EXPECT_EQ(servers.map->requestsWith(test::kCastOpcode).back().body(), cast);
-  EXPECT_TRUE(app->targetingOn);
-  EXPECT_TRUE(app->targetLocked);
+  EXPECT_TRUE(app->targeting->targetingOn);
+  EXPECT_TRUE(app->targeting->targetLocked);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targeting->targetingOn);
 
   // A spell cast at once needs no target.
   const auto spark = std::find_if(app->session->spells.begin(), app->session->spells.end(),

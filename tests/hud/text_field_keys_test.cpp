@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "client/hud/login_screens_state.h"
 #include "client/hud/text_edit.h"
+#include "client/hud/text_edit_state.h"
 #include "tests/support/client/app_harness.h"
 
 namespace tavrin::core {
@@ -24,9 +26,9 @@ class TextFieldKeys : public ::testing::Test {
     harness = nullptr;
   }
   void SetUp() override {
-    app().caretVisible = false;
-    app().caretBlinkTimer = 0.3;
-    app().caretBlinkClock = 0.7;
+    app().loginScreens->caretVisible = false;
+    app().loginScreens->caretBlinkTimer = 0.3;
+    app().textEdit->caretBlinkClock = 0.7;
     SDL_SetClipboardText("");
   }
   static Application& app() { return harness->app(); }
@@ -88,8 +90,8 @@ TEST_F(TextFieldKeys, OneLineMovesAndErasesTable) {
     EXPECT_EQ(caret.caret, c.caret) << c.name;
     EXPECT_EQ(caret.anchor, c.anchor) << c.name;
   }
-  EXPECT_TRUE(app().caretVisible);  // consumed keys restart the blink
-  EXPECT_EQ(app().caretBlinkTimer, 0.0);
+  EXPECT_TRUE(app().loginScreens->caretVisible);  // consumed keys restart the blink
+  EXPECT_EQ(app().loginScreens->caretBlinkTimer, 0.0);
 }
 
 TEST_F(TextFieldKeys, OneLineLeavesOtherKeysToTheCaller) {
@@ -103,7 +105,7 @@ TEST_F(TextFieldKeys, OneLineLeavesOtherKeysToTheCaller) {
   up.type = SDL_KEYUP;
   EXPECT_FALSE(app().handleTextFieldKey(up, text, caret, 64, true));
   EXPECT_EQ(caret.caret, 1u);
-  EXPECT_FALSE(app().caretVisible);  // nothing consumed, no restart
+  EXPECT_FALSE(app().loginScreens->caretVisible);  // nothing consumed, no restart
 }
 
 TEST_F(TextFieldKeys, OneLineClipboardFollowsCopyAllowed) {
@@ -112,21 +114,21 @@ TEST_F(TextFieldKeys, OneLineClipboardFollowsCopyAllowed) {
   EXPECT_TRUE(fieldKey(text, caret, SDL_SCANCODE_A, KMOD_LCTRL, false));
   EXPECT_EQ(caret.anchor, 0u);
   EXPECT_EQ(caret.caret, 6u);
-  app().caretVisible = false;
+  app().loginScreens->caretVisible = false;
 
   // Copy and cut are consumed but take nothing out of a password field.
   EXPECT_TRUE(fieldKey(text, caret, SDL_SCANCODE_C, KMOD_LCTRL, false));
   EXPECT_TRUE(fieldKey(text, caret, SDL_SCANCODE_X, KMOD_RCTRL, false));
   EXPECT_EQ(text, "secret");
   EXPECT_EQ(clipboard(), "");
-  EXPECT_FALSE(app().caretVisible);
+  EXPECT_FALSE(app().loginScreens->caretVisible);
 
   // Paste works there: it replaces the selection.
   SDL_SetClipboardText("pa\r\nss\tword");
   EXPECT_TRUE(fieldKey(text, caret, SDL_SCANCODE_V, KMOD_LCTRL, false));
   EXPECT_EQ(text, "password");
   EXPECT_EQ(caret.caret, 8u);
-  EXPECT_TRUE(app().caretVisible);
+  EXPECT_TRUE(app().loginScreens->caretVisible);
 
   // With copying allowed, Ctrl+X moves the selection to the clipboard.
   std::string id = "player one";
@@ -219,7 +221,7 @@ TEST_F(TextFieldKeys, AreaEditsCountVersionsAndBlink) {
   EXPECT_TRUE(areaKey(text, w, SDL_SCANCODE_RETURN));
   EXPECT_EQ(text, "a\nb");
   EXPECT_EQ(w.textVersion, 2u);
-  EXPECT_EQ(app().caretBlinkClock, 0.0);
+  EXPECT_EQ(app().textEdit->caretBlinkClock, 0.0);
 
   EXPECT_TRUE(areaKey(text, w, SDL_SCANCODE_BACKSPACE));
   EXPECT_EQ(text, "ab");
@@ -235,13 +237,13 @@ TEST_F(TextFieldKeys, AreaEditsCountVersionsAndBlink) {
 
   // Pasting keeps the newline and turns the TAB into a space.
   SDL_SetClipboardText("x\r\ny\tz");
-  app().caretBlinkClock = 0.7;
+  app().textEdit->caretBlinkClock = 0.7;
   EXPECT_TRUE(areaKey(text, w, SDL_SCANCODE_V, KMOD_LCTRL));
   EXPECT_EQ(text, "ax\ny z");
-  EXPECT_EQ(app().caretBlinkClock, 0.0);
+  EXPECT_EQ(app().textEdit->caretBlinkClock, 0.0);
 
   // Ctrl+C, an empty clipboard and unknown Ctrl keys leave the blink alone.
-  app().caretBlinkClock = 0.7;
+  app().textEdit->caretBlinkClock = 0.7;
   w.anchor = 0;
   w.caret = 2;
   EXPECT_TRUE(areaKey(text, w, SDL_SCANCODE_C, KMOD_LCTRL));
@@ -249,14 +251,14 @@ TEST_F(TextFieldKeys, AreaEditsCountVersionsAndBlink) {
   SDL_SetClipboardText("");
   EXPECT_TRUE(areaKey(text, w, SDL_SCANCODE_V, KMOD_LCTRL));
   EXPECT_TRUE(areaKey(text, w, SDL_SCANCODE_Q, KMOD_LCTRL));
-  EXPECT_EQ(app().caretBlinkClock, 0.7);
+  EXPECT_EQ(app().textEdit->caretBlinkClock, 0.7);
   EXPECT_FALSE(areaKey(text, w, SDL_SCANCODE_F1));
 
   // Vertical moves without lines are consumed and do nothing.
   WrappedText empty;
   EXPECT_TRUE(areaKey(text, empty, SDL_SCANCODE_DOWN));
   EXPECT_EQ(empty.caret, 0u);
-  EXPECT_EQ(app().caretBlinkClock, 0.7);
+  EXPECT_EQ(app().textEdit->caretBlinkClock, 0.7);
 }
 
 TEST_F(TextFieldKeys, AreaMousePlacesDragsAndSelectsWords) {
@@ -265,8 +267,8 @@ TEST_F(TextFieldKeys, AreaMousePlacesDragsAndSelectsWords) {
   ASSERT_EQ(w.lines.size(), 3u);
   // The clock stands still: presses are as close in time as a test wants.
   const std::uint32_t ticks = 100000;
-  app().textClickTicks = [&] { return ticks; };
-  app().lastTextClickTicks = ticks - 5000;
+  app().textEdit->textClickTicks = [&] { return ticks; };
+  app().textEdit->lastTextClickTicks = ticks - 5000;
 
   // Outside the box: not consumed.
   EXPECT_FALSE(app().handleTextAreaMouse(test::mouseDownEvent(50, 205), text, w, nullptr));
@@ -287,7 +289,7 @@ TEST_F(TextFieldKeys, AreaMousePlacesDragsAndSelectsWords) {
   EXPECT_FALSE(app().handleTextAreaMouse(test::mouseMotionEvent(102, 210), text, w, perByte));
 
   // A double click on "foo_bar" selects it, stopping at the comma.
-  app().lastTextClickTicks = ticks - 5000;
+  app().textEdit->lastTextClickTicks = ticks - 5000;
   EXPECT_TRUE(app().handleTextAreaMouse(test::mouseDownEvent(102, 222), text, w, perByte));
   EXPECT_TRUE(app().handleTextAreaMouse(test::mouseDownEvent(104, 224), text, w, perByte));
   EXPECT_EQ(w.anchor, 13u);
@@ -295,7 +297,7 @@ TEST_F(TextFieldKeys, AreaMousePlacesDragsAndSelectsWords) {
   EXPECT_FALSE(w.dragging);
 
   // A double click on the empty line selects nothing.
-  app().lastTextClickTicks = ticks - 5000;
+  app().textEdit->lastTextClickTicks = ticks - 5000;
   app().handleTextAreaMouse(test::mouseDownEvent(101, 212), text, w, perByte);
   app().handleTextAreaMouse(test::mouseDownEvent(101, 212), text, w, perByte);
   EXPECT_EQ(w.caret, 12u);
@@ -303,7 +305,7 @@ TEST_F(TextFieldKeys, AreaMousePlacesDragsAndSelectsWords) {
   EXPECT_FALSE(hasSelection(text, w.caret, w.anchor));
 
   // Presses far apart are two single clicks.
-  app().lastTextClickTicks = ticks - 5000;
+  app().textEdit->lastTextClickTicks = ticks - 5000;
   app().handleTextAreaMouse(test::mouseDownEvent(101, 202), text, w, perByte);
   app().handleTextAreaMouse(test::mouseDownEvent(109, 202), text, w, perByte);
   EXPECT_EQ(w.caret, 9u);

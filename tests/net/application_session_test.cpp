@@ -8,9 +8,14 @@
 #include <memory>
 #include <thread>
 
+#include "client/hud/chat_state.h"
+#include "client/hud/login_screens_state.h"
 #include "client/net/meta_cache.h"
 #include "client/net/session_queries.h"
 #include "client/shell/application.h"
+#include "client/shell/item_metadata_state.h"
+#include "client/windows/confirmations_state.h"
+#include "client/world/movement_state.h"
 #include "tests/net/net_test_helpers.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/eventually.h"
@@ -30,7 +35,7 @@ class ApplicationSessionTest : public ::testing::Test {
     StartupHooks hooks;
     hooks.netTiming = test::fastNetTiming();
     app = std::make_unique<Application>(hooks);
-    app->metaCacheFile = (dir / "Meta.dat").string();
+    app->metadataCache->metaCacheFile = (dir / "Meta.dat").string();
   }
   void TearDown() override { app.reset(); }
 
@@ -59,11 +64,11 @@ class ApplicationSessionTest : public ::testing::Test {
 
 TEST_F(ApplicationSessionTest, ALostMapConnectionReturnsToTheLoginScreen) {
   enter();
-  app->logoutConfirmOpen = true;
-  app->noticeBoxOpen = true;
-  app->noticeQueue = {"one", "two"};
-  app->loginFormOpen = true;
-  app->loginFormMessage = "Logging in...";
+  app->confirmations->logoutConfirmOpen = true;
+  app->confirmations->noticeBoxOpen = true;
+  app->confirmations->noticeQueue = {"one", "two"};
+  app->loginScreens->loginFormOpen = true;
+  app->loginScreens->loginFormMessage = "Logging in...";
 
   map->dropClient();
   ASSERT_TRUE(map->waitForDisconnect());
@@ -72,12 +77,12 @@ TEST_F(ApplicationSessionTest, ALostMapConnectionReturnsToTheLoginScreen) {
 
   EXPECT_EQ(app->screenState, kScreenLogin);
   EXPECT_EQ(app->networkStatusText, "Disconnected from server (connection lost)");
-  EXPECT_TRUE(app->disconnectedNoticeShown);
-  EXPECT_FALSE(app->logoutConfirmOpen);
-  EXPECT_FALSE(app->noticeBoxOpen);
-  EXPECT_TRUE(app->noticeQueue.empty());
-  EXPECT_FALSE(app->loginFormOpen);
-  EXPECT_TRUE(app->loginFormMessage.empty());
+  EXPECT_TRUE(app->confirmations->disconnectedNoticeShown);
+  EXPECT_FALSE(app->confirmations->logoutConfirmOpen);
+  EXPECT_FALSE(app->confirmations->noticeBoxOpen);
+  EXPECT_TRUE(app->confirmations->noticeQueue.empty());
+  EXPECT_FALSE(app->loginScreens->loginFormOpen);
+  EXPECT_TRUE(app->loginScreens->loginFormMessage.empty());
   EXPECT_FALSE(app->session->connected);
   EXPECT_FALSE(app->session->loggedIn);
   EXPECT_FALSE(app->session->loginConnection.isOpen());
@@ -91,22 +96,22 @@ TEST_F(ApplicationSessionTest, TheMetadataStepLogsOneLineWhenItSavesTheCache) {
   test::eventually([&] {
     app->session->pumpNetwork();
     app->syncItemMetadata();
-    return !app->messageLog.empty();
+    return !app->chat->messageLog.empty();
   });
-  ASSERT_EQ(app->messageLog, std::vector<std::string>{"Item data updated."});
-  EXPECT_EQ(app->messageLogCounter, 1);
-  ASSERT_NE(app->itemMetadata.find("cloth robe"), nullptr);
+  ASSERT_EQ(app->chat->messageLog, std::vector<std::string>{"Item data updated."});
+  EXPECT_EQ(app->chat->messageLogCounter, 1);
+  ASSERT_NE(app->metadataCache->itemMetadata.find("cloth robe"), nullptr);
   net::MetaCache saved;
-  ASSERT_TRUE(net::loadMetaCache(saved, app->metaCacheFile));
+  ASSERT_TRUE(net::loadMetaCache(saved, app->metadataCache->metaCacheFile));
   EXPECT_EQ(saved.size(), 2u);
   app->saveItemMetadataAtShutdown();  // nothing unsaved: the file stays as it is
-  EXPECT_TRUE(net::loadMetaCache(saved, app->metaCacheFile));
+  EXPECT_TRUE(net::loadMetaCache(saved, app->metadataCache->metaCacheFile));
 
   for (int i = 0; i < 60; ++i) app->appendMessageLog("line " + std::to_string(i));
   app->appendMessageLog("");
-  EXPECT_EQ(app->messageLog.size(), 50u);
-  EXPECT_EQ(app->messageLog.front(), "line 10");
-  EXPECT_EQ(app->messageLogCounter, 61);
+  EXPECT_EQ(app->chat->messageLog.size(), 50u);
+  EXPECT_EQ(app->chat->messageLog.front(), "line 10");
+  EXPECT_EQ(app->chat->messageLogCounter, 61);
 }
 
 TEST_F(ApplicationSessionTest, EntityPositionsAndTheOwnId) {
@@ -136,8 +141,8 @@ TEST_F(ApplicationSessionTest, EntityPositionsAndTheOwnId) {
 
   s.ownIdKnown = true;
   s.ownEntityId = 4242;
-  app->playerPixelX = 1000;
-  app->playerPixelY = 2000;
+  app->movement->playerPixelX = 1000;
+  app->movement->playerPixelY = 2000;
   EXPECT_EQ(app->ownEntityId(), 4242);
   ASSERT_TRUE(app->entityWorldPosition(4242, x, y));
   EXPECT_EQ(x, 1000);

@@ -72,7 +72,7 @@ TEST(DemoWorldFile, ReadsEveryWindowStatementIntoTheWindowWorld) {
   EXPECT_EQ(w.status->maxMana, 4);
   EXPECT_EQ(w.status->exp, 500);
   EXPECT_EQ(w.status->expPercent, 9);
-  EXPECT_EQ(w.status->gold, 77);
+  EXPECT_EQ(w.status->gold, 77u);
   EXPECT_EQ(w.status->nation, 2);
   EXPECT_EQ(w.status->totem, 1);
   EXPECT_EQ(w.status->might, 5);

@@ -128,7 +128,7 @@ TEST_F(TradeAnswersTest, AStackIsAskedForAndAShortTradeIsTurnedDown) {
   EXPECT_TRUE(sentExchange(exchangeCancelBody("Wanderer wants a fairer trade.")));
   EXPECT_FALSE(answers.exchangeOpen());
   EXPECT_EQ(inventory.size(), 3u);
-  EXPECT_EQ(status->gold, 100);
+  EXPECT_EQ(status->gold, 100u);
 }
 
 TEST_F(TradeAnswersTest, ASettledTradeMovesItemsAndGoldBothWays) {
@@ -141,7 +141,7 @@ TEST_F(TradeAnswersTest, ASettledTradeMovesItemsAndGoldBothWays) {
   std::map<std::string, std::uint32_t> counts;
   for (const net::InventoryItem& i : inventory) counts[i.name] = i.count;
   EXPECT_EQ(counts, (std::map<std::string, std::uint32_t>{{"Apple", 2}, {"Herb", 1}, {"Armour", 1}}));
-  EXPECT_EQ(status->gold, 140);
+  EXPECT_EQ(status->gold, 140u);
   const DemoTrader& t = answers.traders()[0];
   ASSERT_EQ(t.wares.size(), 2u);
   EXPECT_EQ(t.wares[0].name, "Apple");

@@ -107,7 +107,7 @@ TEST_F(WindowFlow, AfterEntryThePlayersStatusBelongingsEffectsAndGroupArrive) {
   EXPECT_EQ(v.maxMana, 150);
   EXPECT_EQ(v.exp, 48210);
   EXPECT_EQ(v.expPercent, 42);
-  EXPECT_EQ(v.gold, 1375);
+  EXPECT_EQ(v.gold, 1375u);
   EXPECT_EQ(v.armorClass, -4);
   EXPECT_EQ(v.inventorySize, 26);
   EXPECT_EQ(session.inventory[0].name, "Red Apple");

@@ -6,7 +6,11 @@
 
 #include <filesystem>
 
+#include "client/hud/login_screens_state.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/scrollbar_art_state.h"
+#include "client/render/texture_cache.h"
+#include "client/shell/cursor_state.h"
 #include "tests/render/sdl_fixture.h"
 #include "tests/support/legacy/dat_writer.h"
 #include "tests/support/legacy/palette_writer.h"
@@ -162,7 +166,7 @@ TEST_F(DrawTest, EditBoxShowsSelectionAndCaretInsideItsClip) {
   const int wa = textPrefixWidth(font, text, 1);
   const int wab = textPrefixWidth(font, text, 2);
   const SDL_Rect rect{100, 300, 120, 24};
-  app->caretVisible = true;
+  app->loginScreens->caretVisible = true;
   clearCanvas();
   app->drawEditBox(font, text, TextCaret{1, 2}, rect, 4, 0xFFFFFFFFu, true);
   // The caret bar is two columns of the text colour from y + 3.
@@ -184,21 +188,21 @@ TEST_F(DrawTest, EditBoxShowsSelectionAndCaretInsideItsClip) {
 
   // Not focused or caret hidden: no bar.
   clearCanvas();
-  app->caretVisible = false;
+  app->loginScreens->caretVisible = false;
   app->drawEditBox(font, "", TextCaret{}, rect, 4, 0xFFFFFFFFu, true);
   EXPECT_TRUE(litBounds(rect).empty());
 }
 
 TEST_F(DrawTest, AnimatedCursorFrameAtTheLogicalPointer) {
-  app->cursorFrames.clear();
+  app->cursors->cursorFrames.clear();
   for (int k = 0; k < 8; ++k) {
-    app->cursorFrames.push_back(&solid("test_cursor_" + std::to_string(k), 4, 4, static_cast<std::uint8_t>(10 + k),
+    app->cursors->cursorFrames.push_back(&solid("test_cursor_" + std::to_string(k), 4, 4, static_cast<std::uint8_t>(10 + k),
                                        static_cast<std::uint8_t>(20 * k), 200));
   }
-  app->cursorFramesReady = true;
-  app->systemCursorFramesReady = false;
-  app->cursorHotSpot = SDL_Point{1, 0};
-  app->cursorClock = 0.25;  // frame 3
+  app->cursors->cursorFramesReady = true;
+  app->cursors->systemCursorFramesReady = false;
+  app->cursors->cursorHotSpot = SDL_Point{1, 0};
+  app->cursors->cursorClock = 0.25;  // frame 3
   app->mouseX = 200;
   app->mouseY = 150;
   clearCanvas();
@@ -214,30 +218,30 @@ TEST_F(DrawTest, AnimatedCursorFrameAtTheLogicalPointer) {
   // No software cursor when the system cursors animate or when the frames
   // are not all there.
   for (int variant = 0; variant < 2; ++variant) {
-    app->systemCursorFramesReady = variant == 0;
-    app->cursorFramesReady = variant != 1;
+    app->cursors->systemCursorFramesReady = variant == 0;
+    app->cursors->cursorFramesReady = variant != 1;
     clearCanvas();
     app->drawAnimatedCursor();
     EXPECT_TRUE(litBounds(SDL_Rect{0, 0, 400, 300}).empty()) << variant;
   }
   // A missing frame draws nothing in its slot of the cycle.
-  app->systemCursorFramesReady = false;
-  app->cursorFramesReady = true;
+  app->cursors->systemCursorFramesReady = false;
+  app->cursors->cursorFramesReady = true;
   app->mouseX = 200;
-  app->cursorFrames[3] = nullptr;
+  app->cursors->cursorFrames[3] = nullptr;
   clearCanvas();
   app->drawAnimatedCursor();
   EXPECT_TRUE(litBounds(SDL_Rect{0, 0, 400, 300}).empty());
 }
 
 TEST_F(DrawTest, PointerEnteringTheWindowPlacesTheCursorWithoutAMotion) {
-  app->cursorFrames.clear();
+  app->cursors->cursorFrames.clear();
   for (int k = 0; k < 8; ++k) {
-    app->cursorFrames.push_back(&solid("enter_cursor_" + std::to_string(k), 3, 3, 250, 250, 0));
+    app->cursors->cursorFrames.push_back(&solid("enter_cursor_" + std::to_string(k), 3, 3, 250, 250, 0));
   }
-  app->cursorFramesReady = true;
-  app->systemCursorFramesReady = false;
-  app->cursorHotSpot = SDL_Point{1, 0};
+  app->cursors->cursorFramesReady = true;
+  app->cursors->systemCursorFramesReady = false;
+  app->cursors->cursorHotSpot = SDL_Point{1, 0};
   SDL_Window* window = app->window->get();
 
   // SDL's mouse state is in window coordinates; the canvas fills the
@@ -271,7 +275,7 @@ TEST_F(DrawTest, PointerEnteringTheWindowPlacesTheCursorWithoutAMotion) {
 TEST_F(DrawTest, ScrollbarWithoutArtFailsOnceAndReportsNothing) {
   SDL_Rect track{1, 1, 1, 1}, thumb{1, 1, 1, 1};
   app->drawScrollbar(SDL_Rect{300, 100, 16, 200}, 100, 10, 0, track, thumb, 1, 1);
-  EXPECT_TRUE(app->scrollbarArtFailed);
+  EXPECT_TRUE(app->scrollbarArt->scrollbarArtFailed);
   EXPECT_EQ(track.w, 0);
   EXPECT_EQ(thumb.h, 0);
   EXPECT_FALSE(app->loadScrollbarArt());
@@ -298,8 +302,8 @@ TEST_F(DrawTest, ScrollbarArtWithoutTopCapStretchesTheMiddle) {
   SDL_Rect track{}, thumb{};
   const SDL_Rect given{300, 100, 16, 200};
   app->drawScrollbar(given, 100, 10, 45, track, thumb, 1, 1);
-  ASSERT_FALSE(app->scrollbarArtFailed);
-  EXPECT_EQ(app->scrollbarTop, nullptr);
+  ASSERT_FALSE(app->scrollbarArt->scrollbarArtFailed);
+  EXPECT_EQ(app->scrollbarArt->scrollbarTop, nullptr);
   EXPECT_EQ(track.x, 300);
   EXPECT_EQ(track.w, 16);
   EXPECT_EQ(track.h, 200);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "client/render/item_graphics_state.h"
+#include "client/render/renderer.h"
 #include "tests/support/demo/demo_items.h"
 #include "tests/support/legacy/dat_writer.h"
 #include "tests/support/world/app_fixture.h"
@@ -57,7 +59,7 @@ TEST_F(DemoItemIconsTest, EveryNamedIconAndSymbolBuilds) {
   EXPECT_EQ(app->getItemIcon(0, 0), nullptr);
   EXPECT_EQ(app->getItemIcon(3, 0), nullptr);
   EXPECT_EQ(app->getItemIcon(items::kIconCount, 0), nullptr);
-  EXPECT_EQ(app->itemTable.size(), static_cast<std::size_t>(items::kIconCount));
+  EXPECT_EQ(app->itemGraphics->itemTable.size(), static_cast<std::size_t>(items::kIconCount));
 
   for (int index = 0; index < test::demo::symbols::kCount; ++index) {
     const LegendIcon* symbol = app->getLegendIcon(index);

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "client/actors/appearance.h"
+#include "client/assets/asset_pack.h"
+#include "client/render/item_graphics_state.h"
+#include "client/render/renderer.h"
 #include "tests/support/legacy/item_art_writer.h"
 #include "tests/support/legacy/item_table_writer.h"
 #include "tests/support/pack/pack_writer.h"
@@ -158,12 +161,12 @@ class ItemIconsTest : public test::StartedAppTest {
   void expectNoItemArt(const char* what) {
     EXPECT_EQ(app->getItemIcon(0, 0), nullptr) << what;
     EXPECT_EQ(app->getLegendIcon(0), nullptr) << what;
-    EXPECT_TRUE(app->itemGraphicsFailed) << what;
-    EXPECT_EQ(app->itemArchive, nullptr) << what;
-    EXPECT_EQ(app->itemSprites, nullptr) << what;
-    EXPECT_EQ(app->itemPalette, nullptr) << what;
-    EXPECT_EQ(app->symbolSprites, nullptr) << what;
-    EXPECT_TRUE(app->itemTable.empty()) << what;
+    EXPECT_TRUE(app->itemGraphics->itemGraphicsFailed) << what;
+    EXPECT_EQ(app->itemGraphics->itemArchive, nullptr) << what;
+    EXPECT_EQ(app->itemGraphics->itemSprites, nullptr) << what;
+    EXPECT_EQ(app->itemGraphics->itemPalette, nullptr) << what;
+    EXPECT_EQ(app->itemGraphics->symbolSprites, nullptr) << what;
+    EXPECT_TRUE(app->itemGraphics->itemTable.empty()) << what;
   }
 };
 
@@ -204,8 +207,8 @@ TEST_F(ItemIconsTest, ArtComesFromMiscWithCharsPaletteAsFallbackAndFailsForGood)
       continue;
     }
     EXPECT_EQ(iconColour(0, 0), rgbOf(20, c.seed)) << c.what;
-    EXPECT_FALSE(app->itemGraphicsFailed) << c.what;
-    EXPECT_NE(app->itemArchive, nullptr) << c.what;
+    EXPECT_FALSE(app->itemGraphics->itemGraphicsFailed) << c.what;
+    EXPECT_NE(app->itemGraphics->itemArchive, nullptr) << c.what;
   }
 }
 
@@ -237,7 +240,7 @@ TEST_F(ItemIconsTest, PaletteOfEachIconFromTheTableAndTheOverrides) {
   for (const auto& c : cases) {
     EXPECT_EQ(iconColour(c.icon, 0), rgbOf(20, kSeeds[c.palette])) << "icon " << c.icon << ": " << c.why;
   }
-  EXPECT_EQ(app->itemTable.size(), 11u);
+  EXPECT_EQ(app->itemGraphics->itemTable.size(), 11u);
 }
 
 TEST_F(ItemIconsTest, DamagedTableLeavesIconsOnPaletteZeroUnlessOverridden) {
@@ -261,8 +264,8 @@ TEST_F(ItemIconsTest, DamagedTableLeavesIconsOnPaletteZeroUnlessOverridden) {
     restart();
     EXPECT_EQ(iconColour(6, 0), rgbOf(20, kSeeds[0])) << c.what;
     EXPECT_EQ(iconColour(7, 0), rgbOf(20, kSeeds[1])) << c.what;
-    EXPECT_FALSE(app->itemGraphicsFailed) << c.what;
-    EXPECT_TRUE(app->itemTable.empty()) << c.what;
+    EXPECT_FALSE(app->itemGraphics->itemGraphicsFailed) << c.what;
+    EXPECT_TRUE(app->itemGraphics->itemTable.empty()) << c.what;
   }
 }
 
@@ -291,9 +294,9 @@ TEST_F(ItemIconsTest, OverridesComeFromThePackBeforeTheFile) {
     if (!c.file) std::filesystem::remove(dir.path() / "assets" / "item_palette_defaults.txt");
     writePack(c.pack);
     restart();
-    ASSERT_TRUE(app->assets.isOpen()) << c.what;
+    ASSERT_TRUE(app->assets->isOpen()) << c.what;
     EXPECT_EQ(iconColour(6, 0), rgbOf(20, kSeeds[c.palette])) << c.what;
-    EXPECT_TRUE(app->itemPaletteDefaultsLoaded) << c.what;
+    EXPECT_TRUE(app->itemGraphics->itemPaletteDefaultsLoaded) << c.what;
   }
 }
 
@@ -307,8 +310,8 @@ TEST_F(ItemIconsTest, DyesMakeTextureOfTheirOwnAndRepeatRequestsShareTheEntry) {
   EXPECT_NE(dyed, plain);
   EXPECT_NE(dyed->texture, plain->texture);
   EXPECT_EQ(app->getItemIcon(2, 5), dyed);
-  EXPECT_TRUE(app->itemIcons.contains("itemicon_2_0_0"));
-  EXPECT_TRUE(app->itemIcons.contains("itemicon_2_5_0"));
+  EXPECT_TRUE(app->itemGraphics->itemIcons.contains("itemicon_2_0_0"));
+  EXPECT_TRUE(app->itemGraphics->itemIcons.contains("itemicon_2_5_0"));
 
   // Index 50 is entry 2 of the dye range 48..55; only the low five bits of
   // a dye count, and a dye of 0 (or 32) leaves the palette alone.
@@ -338,7 +341,7 @@ TEST_F(ItemIconsTest, CyclingPalettesStepWithTheAnimationClock) {
   for (const auto& c : cases) {
     app->animationClock = c.clock;
     EXPECT_EQ(iconColour(3, 0), colour(c.shows)) << "clock " << c.clock;
-    EXPECT_TRUE(app->itemIcons.contains("itemicon_3_0_" + std::to_string(c.step))) << "clock " << c.clock;
+    EXPECT_TRUE(app->itemGraphics->itemIcons.contains("itemicon_3_0_" + std::to_string(c.step))) << "clock " << c.clock;
   }
   app->animationClock = 0.0;
   const ItemIcon* first = app->getItemIcon(3, 0);
@@ -348,8 +351,8 @@ TEST_F(ItemIconsTest, CyclingPalettesStepWithTheAnimationClock) {
   // Icons on a palette that does not cycle stay on step 0.
   app->animationClock = 0.3;
   ASSERT_NE(app->getItemIcon(0, 0), nullptr);
-  EXPECT_TRUE(app->itemIcons.contains("itemicon_0_0_0"));
-  EXPECT_FALSE(app->itemIcons.contains("itemicon_0_0_1"));
+  EXPECT_TRUE(app->itemGraphics->itemIcons.contains("itemicon_0_0_0"));
+  EXPECT_FALSE(app->itemGraphics->itemIcons.contains("itemicon_0_0_1"));
 }
 
 TEST_F(ItemIconsTest, FittedIconsAtScalesOneAndTwoReadBackFromTheCanvas) {
@@ -387,17 +390,17 @@ TEST_F(ItemIconsTest, IconsThatCannotBeBuiltAreRememberedAndDrawNothing) {
   writeArt(fullArt());
   EXPECT_EQ(app->getItemIcon(-1, 0), nullptr);
   EXPECT_EQ(app->getItemIcon(13, 0), nullptr);  // past the frame count
-  EXPECT_FALSE(app->itemIcons.contains("itemicon_13_0_0"));
+  EXPECT_FALSE(app->itemGraphics->itemIcons.contains("itemicon_13_0_0"));
   for (const int icon : {4, 5}) {  // empty frame; pixels outside the file
     EXPECT_EQ(app->getItemIcon(icon, 0), nullptr) << icon;
-    const auto it = app->itemIcons.find("itemicon_" + std::to_string(icon) + "_0_0");
-    ASSERT_NE(it, app->itemIcons.end()) << icon;
+    const auto it = app->itemGraphics->itemIcons.find("itemicon_" + std::to_string(icon) + "_0_0");
+    ASSERT_NE(it, app->itemGraphics->itemIcons.end()) << icon;
     EXPECT_EQ(it->second.texture, nullptr) << icon;
   }
   clearCanvas();
   for (const int icon : {-1, 4, 5, 13}) app->drawItemIcon(SDL_Rect{300, 200, 32, 32}, icon, 0, 1, 1);
   EXPECT_EQ(litBounds(SDL_Rect{250, 150, 200, 200}), Bounds{});
-  EXPECT_FALSE(app->itemGraphicsFailed);
+  EXPECT_FALSE(app->itemGraphics->itemGraphicsFailed);
 }
 
 TEST_F(ItemIconsTest, PaletteFileWithoutPalettesGivesNoIcons) {
@@ -410,8 +413,8 @@ TEST_F(ItemIconsTest, PaletteFileWithoutPalettesGivesNoIcons) {
   clearCanvas();
   app->drawItemIcon(SDL_Rect{300, 200, 32, 32}, 0, 0, 1, 1);
   EXPECT_EQ(litBounds(SDL_Rect{250, 150, 200, 200}), Bounds{});
-  EXPECT_NE(app->itemPalette, nullptr);
-  EXPECT_FALSE(app->itemGraphicsFailed);
+  EXPECT_NE(app->itemGraphics->itemPalette, nullptr);
+  EXPECT_FALSE(app->itemGraphics->itemGraphicsFailed);
 }
 
 TEST_F(ItemIconsTest, LegendSymbolsUsePaletteZeroWithoutDyeOrCycling) {
@@ -432,11 +435,11 @@ TEST_F(ItemIconsTest, LegendSymbolsUsePaletteZeroWithoutDyeOrCycling) {
 
   EXPECT_EQ(app->getLegendIcon(-1), nullptr);
   EXPECT_EQ(app->getLegendIcon(3), nullptr);
-  EXPECT_FALSE(app->legendIcons.contains(3));
+  EXPECT_FALSE(app->itemGraphics->legendIcons.contains(3));
   for (const int index : {1, 2}) {  // empty; cannot be decoded
     EXPECT_EQ(app->getLegendIcon(index), nullptr) << index;
-    ASSERT_TRUE(app->legendIcons.contains(index)) << index;
-    EXPECT_EQ(app->legendIcons.at(index).texture, nullptr) << index;
+    ASSERT_TRUE(app->itemGraphics->legendIcons.contains(index)) << index;
+    EXPECT_EQ(app->itemGraphics->legendIcons.at(index).texture, nullptr) << index;
   }
 }
 
@@ -445,12 +448,12 @@ TEST_F(ItemIconsTest, ShutdownReleasesTheItemArt) {
   ASSERT_NE(app->getItemIcon(0, 0), nullptr);
   ASSERT_NE(app->getLegendIcon(0), nullptr);
   app->shutdown();
-  EXPECT_TRUE(app->itemIcons.empty());
-  EXPECT_TRUE(app->legendIcons.empty());
-  EXPECT_EQ(app->itemArchive, nullptr);
-  EXPECT_EQ(app->itemSprites, nullptr);
-  EXPECT_EQ(app->itemPalette, nullptr);
-  EXPECT_EQ(app->symbolSprites, nullptr);
+  EXPECT_TRUE(app->itemGraphics->itemIcons.empty());
+  EXPECT_TRUE(app->itemGraphics->legendIcons.empty());
+  EXPECT_EQ(app->itemGraphics->itemArchive, nullptr);
+  EXPECT_EQ(app->itemGraphics->itemSprites, nullptr);
+  EXPECT_EQ(app->itemGraphics->itemPalette, nullptr);
+  EXPECT_EQ(app->itemGraphics->symbolSprites, nullptr);
   EXPECT_EQ(app->getItemIcon(0, 0), nullptr);
 }
 

@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "client/audio/sound_effects_state.h"
+#include "client/hud/chat_state.h"
 #include "client/shell/application.h"
+#include "client/windows/confirmations_state.h"
+#include "client/world/movement_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/temp_dir.h"
@@ -33,11 +37,11 @@ class EventRouting : public ::testing::Test {
 };
 
 TEST_F(EventRouting, AnyKeyOnTheSplashOpensTheLoginScreensWithTheFirstSound) {
-  ASSERT_NE(app->uiSounds[0], nullptr);
-  EXPECT_EQ(app->uiSounds[1], nullptr);  // missing files leave their slots empty
+  ASSERT_NE(app->soundEffects->uiSounds[0], nullptr);
+  EXPECT_EQ(app->soundEffects->uiSounds[1], nullptr);  // missing files leave their slots empty
   app->handleEvent(keyDownEvent(SDL_SCANCODE_LEFT));
   EXPECT_EQ(app->screenState, kScreenLogin);
-  EXPECT_EQ(app->arrowsPressedThisFrame, 4);
+  EXPECT_EQ(app->movement->arrowsPressedThisFrame, 4);
   EXPECT_GE(Mix_Playing(-1), 1);
 
   app->screenState = kScreenSplash;
@@ -47,68 +51,68 @@ TEST_F(EventRouting, AnyKeyOnTheSplashOpensTheLoginScreensWithTheFirstSound) {
 
 TEST_F(EventRouting, NumericPromptTakesDigitsOnlyUpToTenBytes) {
   app->screenState = kScreenInGame;
-  app->textEntryActive = true;
-  app->textEntryPromptKind = 4;
+  app->chat->textEntryActive = true;
+  app->chat->textEntryPromptKind = 4;
   for (const char* t : {"1", "2", "a", "b", "3", "4x5"}) app->handleEvent(textInputEvent(t));
-  EXPECT_EQ(app->textEntryText, "12345");
+  EXPECT_EQ(app->chat->textEntryText, "12345");
   for (const char* t : {"6", "7", "8", "9", "0"}) app->handleEvent(textInputEvent(t));
-  EXPECT_EQ(app->textEntryText, "1234567890");
+  EXPECT_EQ(app->chat->textEntryText, "1234567890");
   app->handleEvent(textInputEvent("1"));  // 10 bytes held: more is ignored
-  EXPECT_EQ(app->textEntryText, "1234567890");
+  EXPECT_EQ(app->chat->textEntryText, "1234567890");
 
-  app->textEntryPromptKind = 0;
-  app->textEntryText.clear();
+  app->chat->textEntryPromptKind = 0;
+  app->chat->textEntryText.clear();
   app->handleEvent(textInputEvent("ab"));
-  EXPECT_EQ(app->textEntryText, "ab");
+  EXPECT_EQ(app->chat->textEntryText, "ab");
 }
 
 TEST_F(EventRouting, TextAfterAPromptOpeningKeyIsDroppedOnce) {
   app->screenState = kScreenInGame;
-  app->textEntryActive = true;
-  app->suppressNextText = true;
+  app->chat->textEntryActive = true;
+  app->chat->suppressNextText = true;
   app->handleEvent(textInputEvent("s"));
-  EXPECT_EQ(app->textEntryText, "");
-  EXPECT_FALSE(app->suppressNextText);
+  EXPECT_EQ(app->chat->textEntryText, "");
+  EXPECT_FALSE(app->chat->suppressNextText);
   app->handleEvent(textInputEvent("s"));
-  EXPECT_EQ(app->textEntryText, "s");
+  EXPECT_EQ(app->chat->textEntryText, "s");
 }
 
 TEST_F(EventRouting, TextOutsideTheGameAndLoginIsIgnored) {
-  app->textEntryActive = true;
+  app->chat->textEntryActive = true;
   app->handleEvent(textInputEvent("x"));  // splash
-  EXPECT_EQ(app->textEntryText, "");
+  EXPECT_EQ(app->chat->textEntryText, "");
 }
 
 TEST_F(EventRouting, DisconnectedNoticeTakesOnlyItsKeysAndButtons) {
   app->screenState = kScreenLogin;
-  app->disconnectedNoticeShown = true;
+  app->confirmations->disconnectedNoticeShown = true;
   app->handleEvent(keyDownEvent(SDL_SCANCODE_A));
-  EXPECT_TRUE(app->disconnectedNoticeShown);
+  EXPECT_TRUE(app->confirmations->disconnectedNoticeShown);
   app->handleEvent(keyDownEvent(SDL_SCANCODE_R));
-  EXPECT_FALSE(app->disconnectedNoticeShown);
+  EXPECT_FALSE(app->confirmations->disconnectedNoticeShown);
 
-  app->disconnectedNoticeShown = true;
+  app->confirmations->disconnectedNoticeShown = true;
   app->handleEvent(mouseDownEvent(530, 400, SDL_BUTTON_RIGHT));
-  EXPECT_TRUE(app->disconnectedNoticeShown);
+  EXPECT_TRUE(app->confirmations->disconnectedNoticeShown);
   app->handleEvent(mouseDownEvent(530, 400));
-  EXPECT_FALSE(app->disconnectedNoticeShown);
+  EXPECT_FALSE(app->confirmations->disconnectedNoticeShown);
   EXPECT_TRUE(app->running);
 
-  app->disconnectedNoticeShown = true;
+  app->confirmations->disconnectedNoticeShown = true;
   app->handleEvent(mouseDownEvent(700, 400));
   EXPECT_FALSE(app->running);
 }
 
 TEST_F(EventRouting, ArrowMaskIsClearedAtEveryPoll) {
-  app->arrowsPressedThisFrame = 15;
+  app->movement->arrowsPressedThisFrame = 15;
   app->handleEvents();
-  EXPECT_EQ(app->arrowsPressedThisFrame, 0);
+  EXPECT_EQ(app->movement->arrowsPressedThisFrame, 0);
   SDL_Event up = keyDownEvent(SDL_SCANCODE_UP);
   SDL_PushEvent(&up);
   SDL_Event right = keyDownEvent(SDL_SCANCODE_RIGHT);
   SDL_PushEvent(&right);
   app->handleEvents();
-  EXPECT_EQ(app->arrowsPressedThisFrame, 1 | 8);
+  EXPECT_EQ(app->movement->arrowsPressedThisFrame, 1 | 8);
 }
 
 }  // namespace

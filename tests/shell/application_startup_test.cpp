@@ -8,6 +8,8 @@
 #include <string>
 
 #include "client/shell/application.h"
+#include "client/shell/cursor_state.h"
+#include "client/world/camera.h"
 #include "config/build_settings.h"
 #include "platform/process.h"
 #include "tests/support/client/client_install.h"
@@ -113,9 +115,9 @@ TEST_F(StartupTest, FailureAtAChosenStepUndoesExactlyWhatRan) {
     // Everything was shut down: SDL can start again from nothing.
     EXPECT_EQ(SDL_WasInit(0), 0u);
     EXPECT_EQ(TTF_WasInit(), 0);
-    if (failing <= 24) {
-      EXPECT_EQ(test::readFileBytes(config::kSettingsPath), before);
-    }
+    // Nothing the player changed is lost, and no default stands in for a
+    // stored option.
+    EXPECT_EQ(test::readFileBytes(config::kSettingsPath), before);
   }
 }
 
@@ -136,9 +138,9 @@ TEST_F(StartupTest, SevenOfEightCursorFramesUseNoAnimation) {
   writeCursorFrames(7);
   SDL_Quit();
   Application app(hooks());
-  EXPECT_FALSE(app.cursorFramesReady);
-  EXPECT_TRUE(app.cursorFrames.empty());
-  EXPECT_FALSE(app.systemCursorFramesReady);
+  EXPECT_FALSE(app.cursors->cursorFramesReady);
+  EXPECT_TRUE(app.cursors->cursorFrames.empty());
+  EXPECT_FALSE(app.cursors->systemCursorFramesReady);
   EXPECT_EQ(SDL_ShowCursor(-1), 1);
 }
 
@@ -148,11 +150,11 @@ TEST_F(StartupTest, EightCursorFramesLoadAsTextures) {
   writeCursorFrames(8);
   SDL_Quit();
   Application app(hooks());
-  EXPECT_TRUE(app.cursorFramesReady);
-  EXPECT_EQ(app.cursorFrames.size(), 8u);
+  EXPECT_TRUE(app.cursors->cursorFramesReady);
+  EXPECT_EQ(app.cursors->cursorFrames.size(), 8u);
   // Without colour cursors the system cursor is hidden and the frames are
   // drawn; with them the system cursor animates.
-  if (!app.systemCursorFramesReady) {
+  if (!app.cursors->systemCursorFramesReady) {
     EXPECT_EQ(SDL_ShowCursor(-1), 0);
   }
 }
@@ -185,7 +187,7 @@ TEST_F(StartupTest, SoftwareCursorStartsAtThePointerMappedOntoTheCanvas) {
   };
   Application app(std::move(h));
   ASSERT_TRUE(placed);
-  ASSERT_TRUE(app.cursorFramesReady);
+  ASSERT_TRUE(app.cursors->cursorFramesReady);
   EXPECT_EQ(app.mouseX, 300);
   EXPECT_EQ(app.mouseY, 200);
 }

@@ -1,4 +1,13 @@
+#include "client/hud/chat_state.h"
+#include "client/hud/hud_state.h"
+#include "client/hud/login_screens_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/render/window.h"
 #include "client/shell/application.h"
+#include "client/shell/settings_store.h"
+#include "client/world/minimap_state.h"
 
 #include <gtest/gtest.h>
 
@@ -96,23 +105,23 @@ TEST_F(ApplicationTest, StoredOptionsLoadWithTheirRanges) {
                               "option.music=0\n"
                               "login.lastName=Kelana \xC3\xA9\n");
   Application app(hooks());
-  EXPECT_EQ(app.minimapZoom, 2);
-  EXPECT_EQ(app.minimapMode, 2);
+  EXPECT_EQ(app.minimap->minimapZoom, 2);
+  EXPECT_EQ(app.minimap->minimapMode, 2);
   EXPECT_EQ(app.musicVolume, 70);
   EXPECT_EQ(app.soundVolume, 35);
   EXPECT_TRUE(app.options[kOptionSeeThrough]);
   EXPECT_FALSE(app.options[kOptionMusic]);
-  EXPECT_EQ(app.loginId, "Kelana \xC3\xA9");
-  EXPECT_EQ(app.loginIdCaret.caret, app.loginId.size());
-  EXPECT_EQ(app.loginIdCaret.anchor, kNoAnchor);
-  EXPECT_TRUE(app.minimapDirty);
+  EXPECT_EQ(app.loginScreens->loginId, "Kelana \xC3\xA9");
+  EXPECT_EQ(app.loginScreens->loginIdCaret.caret, app.loginScreens->loginId.size());
+  EXPECT_EQ(app.loginScreens->loginIdCaret.anchor, kNoAnchor);
+  EXPECT_TRUE(app.minimap->minimapDirty);
 }
 
 TEST_F(ApplicationTest, UnfitLoginNamesLeaveTheIdFieldEmpty) {
   for (const std::string& name : {std::string(65, 'n'), std::string("tab\tname")}) {
     writeSettings("login.lastName=" + name + "\n");
     Application app(hooks());
-    EXPECT_EQ(app.loginId, "");
+    EXPECT_EQ(app.loginScreens->loginId, "");
   }
 }
 
@@ -139,14 +148,14 @@ TEST_F(ApplicationTest, ShutdownAfterChattingLeavesNoTextureToOutliveTheRenderer
   app.appendMessageLog("A message for the pane");
   app.session->serverText = "A notice from the server";
   ++app.session->serverTextCounter;
-  app.sidePanelTab = 0;  // its text page
+  app.sidePanel->sidePanelTab = 0;  // its text page
   app.render();
-  ASSERT_TRUE(app.textEntryActive);
-  EXPECT_TRUE(app.chatInputTexture.has_value());
-  EXPECT_FALSE(app.chatLineTextures.empty());
-  EXPECT_FALSE(app.messagePaneTextures.empty());
-  EXPECT_FALSE(app.noticeLines.empty());
-  EXPECT_FALSE(app.panelTextTextures.empty());
+  ASSERT_TRUE(app.chat->textEntryActive);
+  EXPECT_TRUE(app.chat->chatInputTexture.has_value());
+  EXPECT_FALSE(app.chat->chatLineTextures.empty());
+  EXPECT_FALSE(app.chat->messagePaneTextures.empty());
+  EXPECT_FALSE(app.hud->noticeLines.empty());
+  EXPECT_FALSE(app.sidePanel->panelTextTextures.empty());
   EXPECT_GT(Texture::liveCount(), before);
 
   app.shutdown();
@@ -160,13 +169,13 @@ TEST_F(ApplicationTest, InGameAutosaveWaitsOneAndAHalfSecondsFromTheFirstChange)
   const std::string before = test::readFileBytes(config::kSettingsPath);
   app.screenState = kScreenInGame;
   app.update(0.0);  // copies the options into the store
-  ASSERT_TRUE(app.settings.dirty());
+  ASSERT_TRUE(app.settings->dirty());
   app.update(1.0);
   EXPECT_EQ(test::readFileBytes(config::kSettingsPath), before);
   app.musicVolume = 40;  // a later change does not restart the count
   app.update(0.6);
   EXPECT_NE(test::readFileBytes(config::kSettingsPath), before);
-  EXPECT_FALSE(app.settings.dirty());
+  EXPECT_FALSE(app.settings->dirty());
   EXPECT_EQ(app.settingsSaveTimer, 0.0);
   SettingsStore saved;
   saved.load(config::kSettingsPath, config::kFileMaskByte);

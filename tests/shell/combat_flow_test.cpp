@@ -15,11 +15,16 @@
 #include <sstream>
 #include <string>
 
+#include "client/actors/actors_state.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/world/combat_feedback_state.h"
+#include "client/world/movement_state.h"
+#include "client/world/world_effects_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
-#include "tests/support/client/demo_world_client.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/client/demo_world_client.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_monsters.h"
 #include "tests/support/temp_dir.h"
@@ -58,7 +63,7 @@ class CombatFlow : public ::testing::Test {
 TEST_F(CombatFlow, AttackingTheSlimeShowsHitsItsHealthFallingAndItsDeath) {
   ASSERT_NE(slime.id, 0u) << "the demo world has no slime";
   enterGame();
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->positionKnown && app->playerTileKnown; }));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->positionKnown && app->movement->playerTileKnown; }));
 
   // The slime comes to stand in front of the player (who faces down).
   const test::MapServer::Cell at = servers.map->playerCell();
@@ -79,17 +84,17 @@ TEST_F(CombatFlow, AttackingTheSlimeShowsHitsItsHealthFallingAndItsDeath) {
   bool criticalBurst = false;
   int lowestBar = 100;
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-    numberShown = numberShown || std::any_of(app->floatingTexts.begin(), app->floatingTexts.end(),
+    numberShown = numberShown || std::any_of(app->combat->floatingTexts.begin(), app->combat->floatingTexts.end(),
                                              [&](const auto& t) { return t.ownerEntityId == int(slime.id); });
-    sparkPlayed = sparkPlayed || std::any_of(app->effectInstances.begin(), app->effectInstances.end(),
+    sparkPlayed = sparkPlayed || std::any_of(app->worldEffects->effectInstances.begin(), app->worldEffects->effectInstances.end(),
                                              [&](const EffectInstance& e) {
                                                return e.effectId == test::kHitSparkServerEffect - 1 &&
                                                       e.ownerEntityId == int(slime.id);
                                              });
-    criticalBurst = criticalBurst || std::any_of(app->hitBursts.begin(), app->hitBursts.end(),
+    criticalBurst = criticalBurst || std::any_of(app->combat->hitBursts.begin(), app->combat->hitBursts.end(),
                                                  [](const HitBurst& b) { return b.critical; });
-    const auto bar = app->healthBars.find(slime.id);
-    if (bar != app->healthBars.end()) lowestBar = std::min(lowestBar, bar->second.targetPercent);
+    const auto bar = app->actors->healthBars.find(slime.id);
+    if (bar != app->actors->healthBars.end()) lowestBar = std::min(lowestBar, bar->second.targetPercent);
     return lowestBar == 0;
   }));
   attacking = false;
@@ -102,7 +107,7 @@ TEST_F(CombatFlow, AttackingTheSlimeShowsHitsItsHealthFallingAndItsDeath) {
   // fell) and stood up again there.
   int deathFrames = 0;
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-    for (const MobEffect& e : app->mobEffects) {
+    for (const MobEffect& e : app->actors->mobEffects) {
       if (e.monster == slime.sprite && e.x == at.x * 48 + 24 && e.y == (at.y + 1) * 48 + 24) {
         deathFrames = std::max(deathFrames, e.frame + 1);
       }
@@ -114,8 +119,8 @@ TEST_F(CombatFlow, AttackingTheSlimeShowsHitsItsHealthFallingAndItsDeath) {
   EXPECT_EQ(app->session->entities.at(slime.id).tileY, at.y + 1);
   // The animation runs through its frames and ends.
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-    for (const MobEffect& e : app->mobEffects) deathFrames = std::max(deathFrames, e.frame + 1);
-    return app->mobEffects.empty();
+    for (const MobEffect& e : app->actors->mobEffects) deathFrames = std::max(deathFrames, e.frame + 1);
+    return app->actors->mobEffects.empty();
   }));
   EXPECT_EQ(deathFrames, test::demo::kDeathFrames);
 }

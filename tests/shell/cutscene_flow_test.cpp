@@ -11,7 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/cutscene_player.h"
+#include "client/world/movement_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
 #include "tests/support/testserver/demo_world_file.h"
@@ -33,16 +37,16 @@ TEST_F(CutsceneFlow, EnteringTheVillagePlaysItsCutscene) {
   ASSERT_EQ(servers.world.scenes.size(), 1u);
   const test::SceneArea village = servers.world.scenes[0];
   app = servers.enterGame([this](SDL_Scancode key) { return key == held; });
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->positionKnown && app->playerTileKnown; }));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->positionKnown && app->movement->playerTileKnown; }));
   const test::MapServer::Cell start = servers.map->playerCell();
   ASSERT_FALSE(village.contains(start.x, start.y));
 
   held = SDL_SCANCODE_DOWN;
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->cutscenePlayer.playing; }));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->cutscenePlayer->playing; }));
   held = SDL_SCANCODE_UNKNOWN;
   const test::MapServer::Cell in = servers.map->playerCell();
   EXPECT_TRUE(village.contains(in.x, in.y));
-  const CutscenePlayer& player = app->cutscenePlayer;
+  const CutscenePlayer& player = *app->cutscenePlayer;
   EXPECT_EQ(player.loadedId, 1);
   EXPECT_EQ(player.textures.size(), 3u);
   EXPECT_EQ(player.size, 100);

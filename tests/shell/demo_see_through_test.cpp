@@ -11,6 +11,8 @@
 #include <string>
 
 #include "client/shell/application.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
 #include "client/world/see_through.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
@@ -38,31 +40,31 @@ TEST(DemoSeeThrough, UnderAHousesRoofThePlayersFeetShowThroughIt) {
     const int playerRow = spot.y;
     // A slice of the house (base row 11) over the feet, or, in front of the
     // house, one near them.
-    const auto houseSlice = [&]() -> const Application::DrawRecord* {
-      for (const Application::DrawRecord& r : app->drawRecords) {
+    const auto houseSlice = [&]() -> const DrawRecord* {
+      for (const DrawRecord& r : app->mapScene->drawRecords) {
         if (!r.object || r.objectRow != 11) continue;
-        const bool overFeet = app->selfFootX >= r.x && app->selfFootX < r.x + r.w && app->selfFootY >= r.y &&
-                              app->selfFootY < r.y + r.h;
-        const bool near = r.x < app->selfFootX + 100 && app->selfFootX - 100 < r.x + r.w &&
-                          r.y < app->selfFootY + 100 && app->selfFootY - 100 < r.y + r.h;
+        const bool overFeet = app->mapScene->selfFootX >= r.x && app->mapScene->selfFootX < r.x + r.w && app->mapScene->selfFootY >= r.y &&
+                              app->mapScene->selfFootY < r.y + r.h;
+        const bool near = r.x < app->mapScene->selfFootX + 100 && app->mapScene->selfFootX - 100 < r.x + r.w &&
+                          r.y < app->mapScene->selfFootY + 100 && app->mapScene->selfFootY - 100 < r.y + r.h;
         if (spot.faded ? overFeet : near) return &r;
       }
       return nullptr;
     };
     ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-      return app->playerTileKnown && app->playerTileY == spot.y && app->selfRectValid && houseSlice() != nullptr;
+      return app->movement->playerTileKnown && app->movement->playerTileY == spot.y && app->mapScene->selfRectValid && houseSlice() != nullptr;
     }));
-    ASSERT_EQ(static_cast<int>(app->playerPixelY) / 48, playerRow);
-    const Application::DrawRecord& slice = *houseSlice();
+    ASSERT_EQ(static_cast<int>(app->movement->playerPixelY) / 48, playerRow);
+    const DrawRecord& slice = *houseSlice();
     const SeeThroughRect rect{slice.x, slice.y, slice.w, slice.h};
-    EXPECT_EQ(seeThroughApplies(rect, true, app->selfFootX, app->selfFootY, slice.objectRow, playerRow, 100),
+    EXPECT_EQ(seeThroughApplies(rect, true, app->mapScene->selfFootX, app->mapScene->selfFootY, slice.objectRow, playerRow, 100),
               spot.faded);
     if (!spot.faded) continue;
     std::vector<SeeThroughStrip> strips;
-    buildSeeThroughStrips(strips, rect, {app->selfFootX, app->selfFootY, 100, 100}, 100, 8);
+    buildSeeThroughStrips(strips, rect, {app->mapScene->selfFootX, app->mapScene->selfFootY, 100, 100}, 100, 8);
     int alphaAtFeet = -1;
     for (const SeeThroughStrip& s : strips) {
-      if (app->selfFootX >= s.x0 && app->selfFootX < s.x1 && app->selfFootY >= s.y && app->selfFootY < s.y + s.height) {
+      if (app->mapScene->selfFootX >= s.x0 && app->mapScene->selfFootX < s.x1 && app->mapScene->selfFootY >= s.y && app->mapScene->selfFootY < s.y + s.height) {
         alphaAtFeet = s.alpha;
       }
     }

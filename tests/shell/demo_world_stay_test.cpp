@@ -15,7 +15,12 @@
 #include <sstream>
 #include <thread>
 
+#include "client/hud/chat_state.h"
+#include "client/hud/login_screens_state.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/windows/confirmations_state.h"
+#include "client/world/movement_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/demo/demo_data.h"
@@ -70,7 +75,7 @@ class DemoWorldStay : public ::testing::Test {
     if (draw) app->render();
   }
   bool chatLogHas(const std::string& text) const {
-    for (const auto& line : app->chatLog) {
+    for (const auto& line : app->chat->chatLog) {
       if (line.text.find(text) != std::string::npos) return true;
     }
     return false;
@@ -90,17 +95,17 @@ TEST_F(DemoWorldStay, APlayerStaysInTheDemoWorldForMinutesAndLogsInAgainAfterALo
   // Splash, CONTINUE, the form: ID and password, Return.
   send(test::keyDownEvent(SDL_SCANCODE_SPACE));
   send(test::keyDownEvent(SDL_SCANCODE_RETURN));
-  ASSERT_TRUE(app->loginFormOpen);
+  ASSERT_TRUE(app->loginScreens->loginFormOpen);
   send(test::textInputEvent("demo"));
   send(test::keyDownEvent(SDL_SCANCODE_TAB));
   send(test::textInputEvent("demo"));
   send(test::keyDownEvent(SDL_SCANCODE_RETURN));
-  ASSERT_EQ(app->screenState, kScreenInGame) << app->loginFormMessage;
+  ASSERT_EQ(app->screenState, kScreenInGame) << app->loginScreens->loginFormMessage;
   ASSERT_EQ(login->loggedInConnections(), 1);
 
   // Five minutes, walking to and fro along a row now and then.
   SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
-  app->keyHeld = [&held](SDL_Scancode code) { return code == held; };
+  app->movement->keyHeld = [&held](SDL_Scancode code) { return code == held; };
   const int frames = static_cast<int>(300.0 / kFrame);
   for (int i = 1; i <= frames; ++i) {
     const int phase = (i / 40) % 4;  // four-second phases: right, stand, left, stand
@@ -113,7 +118,7 @@ TEST_F(DemoWorldStay, APlayerStaysInTheDemoWorldForMinutesAndLogsInAgainAfterALo
   }
   frame(true);
   ASSERT_EQ(app->screenState, kScreenInGame);
-  EXPECT_FALSE(app->disconnectedNoticeShown);
+  EXPECT_FALSE(app->confirmations->disconnectedNoticeShown);
   EXPECT_EQ(login->loggedInConnections(), 1);
   EXPECT_TRUE(app->session->loggedIn);
   EXPECT_GT(map->stepsAccepted(), 0) << "the player never walked";
@@ -132,22 +137,22 @@ TEST_F(DemoWorldStay, APlayerStaysInTheDemoWorldForMinutesAndLogsInAgainAfterALo
       },
       test::kEventBound, 2ms);
   ASSERT_EQ(app->screenState, kScreenLogin);
-  EXPECT_TRUE(app->disconnectedNoticeShown);
+  EXPECT_TRUE(app->confirmations->disconnectedNoticeShown);
   EXPECT_TRUE(login->waitForOpenConnections(0));
   // The ID is kept, the password is not.
-  EXPECT_EQ(app->loginId, "demo");
-  EXPECT_TRUE(app->loginPassword.empty());
+  EXPECT_EQ(app->loginScreens->loginId, "demo");
+  EXPECT_TRUE(app->loginScreens->loginPassword.empty());
 
   // R dismisses the notice; CONTINUE opens the form on the empty password.
   send(test::keyDownEvent(SDL_SCANCODE_R));
   send(test::keyDownEvent(SDL_SCANCODE_RETURN));
-  ASSERT_TRUE(app->loginFormOpen);
-  EXPECT_EQ(app->loginFocus, 1);
-  EXPECT_EQ(app->loginPasswordCaret.caret, 0u);
+  ASSERT_TRUE(app->loginScreens->loginFormOpen);
+  EXPECT_EQ(app->loginScreens->loginFocus, 1);
+  EXPECT_EQ(app->loginScreens->loginPasswordCaret.caret, 0u);
   send(test::textInputEvent("demo"));
-  EXPECT_EQ(app->loginPassword, "demo");
+  EXPECT_EQ(app->loginScreens->loginPassword, "demo");
   send(test::keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_EQ(app->screenState, kScreenInGame) << app->loginFormMessage;
+  EXPECT_EQ(app->screenState, kScreenInGame) << app->loginScreens->loginFormMessage;
 }
 
 }  // namespace

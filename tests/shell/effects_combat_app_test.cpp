@@ -11,6 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "client/actors/actors_state.h"
+#include "client/net/game_session.h"
+#include "client/render/texture_cache.h"
+#include "client/world/camera.h"
+#include "client/world/combat_feedback_state.h"
+#include "client/world/map_data_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
+#include "client/world/world_effects_state.h"
 #include "tests/support/client/log_capture.h"
 #include "tests/support/legacy/effect_writer.h"
 #include "tests/support/legacy/monster_writer.h"
@@ -59,14 +68,14 @@ class EffectsCombatTest : public test::StartedAppTest {
     StartedAppTest::SetUp();
     if (HasFatalFailure()) return;
     app->screenState = kScreenInGame;
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
+    app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
     app->camera->setWorldSize(40 * 48, 30 * 48);
     app->camera->setPosition(0, 0);
-    app->minimapOpen = false;
+    app->minimap->minimapOpen = false;
     app->options[kOptionSpellAnimation] = true;
     app->options[kOptionShowDamage] = true;
-    app->playerPixelX = centre(39);  // the marker out of the way
-    app->playerPixelY = centre(29);
+    app->movement->playerPixelX = centre(39);  // the marker out of the way
+    app->movement->playerPixelY = centre(29);
     app->buildMapScene();
     std::filesystem::create_directories("assets/data");
     test::writeEffectData("assets/data", effectData());
@@ -114,7 +123,7 @@ TEST_F(EffectsCombatTest, TheUpdateStepPlaysTheServersHitsEffectsAndDeaths) {
   monsters.sheets = {sheet};
   test::writeMonsterData("assets/data", monsters);
   app->ensureMobRenderer();
-  ASSERT_NE(app->mobRenderer, nullptr);
+  ASSERT_NE(app->actors->mobRenderer, nullptr);
 
   net::GameSession& s = *app->session;
   s.effectEvents.push_back(atTile(1, 3, 4));
@@ -134,34 +143,34 @@ TEST_F(EffectsCombatTest, TheUpdateStepPlaysTheServersHitsEffectsAndDeaths) {
   EXPECT_TRUE(s.hitNotices.empty());
   EXPECT_TRUE(s.deathEvents.empty());
 
-  ASSERT_EQ(app->effectInstances.size(), 1u);
-  EXPECT_EQ(app->effectInstances[0].effectId, 0);
-  EXPECT_EQ(app->effectInstances[0].x, centre(3));
-  EXPECT_EQ(app->effectInstances[0].y, centre(4));
-  ASSERT_EQ(app->floatingTexts.size(), 1u);
-  EXPECT_EQ(app->floatingTexts[0].x, centre(6));
-  EXPECT_EQ(app->floatingTexts[0].ownerEntityId, 900);
-  ASSERT_EQ(app->hitBursts.size(), 1u);
-  EXPECT_FALSE(app->hitBursts[0].critical);
+  ASSERT_EQ(app->worldEffects->effectInstances.size(), 1u);
+  EXPECT_EQ(app->worldEffects->effectInstances[0].effectId, 0);
+  EXPECT_EQ(app->worldEffects->effectInstances[0].x, centre(3));
+  EXPECT_EQ(app->worldEffects->effectInstances[0].y, centre(4));
+  ASSERT_EQ(app->combat->floatingTexts.size(), 1u);
+  EXPECT_EQ(app->combat->floatingTexts[0].x, centre(6));
+  EXPECT_EQ(app->combat->floatingTexts[0].ownerEntityId, 900);
+  ASSERT_EQ(app->combat->hitBursts.size(), 1u);
+  EXPECT_FALSE(app->combat->hitBursts[0].critical);
   // A new bar starts full and falls towards the hit's percent.
-  ASSERT_TRUE(app->healthBars.count(900));
-  EXPECT_EQ(app->healthBars[900].targetPercent, 40);
-  EXPECT_NEAR(app->healthBars[900].shownPercent, 100.0 - 190.0 * kFrame, 1e-9);
-  ASSERT_EQ(app->mobEffects.size(), 1u);
-  EXPECT_EQ(app->mobEffects[0].x, centre(8));
+  ASSERT_TRUE(app->actors->healthBars.count(900));
+  EXPECT_EQ(app->actors->healthBars[900].targetPercent, 40);
+  EXPECT_NEAR(app->actors->healthBars[900].shownPercent, 100.0 - 190.0 * kFrame, 1e-9);
+  ASSERT_EQ(app->actors->mobEffects.size(), 1u);
+  EXPECT_EQ(app->actors->mobEffects[0].x, centre(8));
 
   // The death animation of three 90 ms frames is gone after 270 ms; the
   // number after 0.85 s, the burst after 0.34 s, the bar after 3.6 s.
   for (int i = 0; i < 16; ++i) app->update(kFrame);  // 0.283 s
-  EXPECT_TRUE(app->mobEffects.empty());
-  EXPECT_EQ(app->hitBursts.size(), 1u);
+  EXPECT_TRUE(app->actors->mobEffects.empty());
+  EXPECT_EQ(app->combat->hitBursts.size(), 1u);
   for (int i = 0; i < 4; ++i) app->update(kFrame);  // 0.35 s
-  EXPECT_TRUE(app->hitBursts.empty());
-  EXPECT_EQ(app->healthBars[900].shownPercent, 40.0);
+  EXPECT_TRUE(app->combat->hitBursts.empty());
+  EXPECT_EQ(app->actors->healthBars[900].shownPercent, 40.0);
   for (int i = 0; i < 31; ++i) app->update(kFrame);  // 0.867 s
-  EXPECT_TRUE(app->floatingTexts.empty());
+  EXPECT_TRUE(app->combat->floatingTexts.empty());
   for (int i = 0; i < 170; ++i) app->update(kFrame);
-  EXPECT_FALSE(app->healthBars.count(900));
+  EXPECT_FALSE(app->actors->healthBars.count(900));
 }
 
 TEST_F(EffectsCombatTest, DamageNumbersFollowTheRulesOfTheirTarget) {
@@ -185,30 +194,30 @@ TEST_F(EffectsCombatTest, DamageNumbersFollowTheRulesOfTheirTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    app->floatingTexts.clear();
-    app->hitBursts.clear();
+    app->combat->floatingTexts.clear();
+    app->combat->hitBursts.clear();
     net::HitNotice n;
     n.entityId = c.id;
     n.amount = static_cast<std::uint32_t>(c.amount);
     n.critical = c.critical;
     app->showDamageNumber(n);
-    ASSERT_EQ(app->floatingTexts.size(), 1u);
-    EXPECT_EQ(app->floatingTexts[0].life, 0.85);
-    ASSERT_EQ(app->hitBursts.size(), c.bursts);
+    ASSERT_EQ(app->combat->floatingTexts.size(), 1u);
+    EXPECT_EQ(app->combat->floatingTexts[0].life, 0.85);
+    ASSERT_EQ(app->combat->hitBursts.size(), c.bursts);
     if (c.bursts) {
-      EXPECT_EQ(app->hitBursts[0].critical, c.criticalBurst);
+      EXPECT_EQ(app->combat->hitBursts[0].critical, c.criticalBurst);
     }
   }
 
   // Unknown and without a tile: nothing. Option 0 off: no number and no
   // burst, but the health bar still takes the hit.
-  app->floatingTexts.clear();
-  app->hitBursts.clear();
+  app->combat->floatingTexts.clear();
+  app->combat->hitBursts.clear();
   net::HitNotice lost;
   lost.entityId = 777;
   lost.amount = 3;
   app->showDamageNumber(lost);
-  EXPECT_TRUE(app->floatingTexts.empty());
+  EXPECT_TRUE(app->combat->floatingTexts.empty());
   app->options[kOptionShowDamage] = false;
   net::HitNotice hit;
   hit.entityId = 600;
@@ -216,9 +225,9 @@ TEST_F(EffectsCombatTest, DamageNumbersFollowTheRulesOfTheirTarget) {
   hit.hpPercent = 70;
   s.hitNotices.push_back(hit);
   app->takeHitNotices();
-  EXPECT_TRUE(app->floatingTexts.empty());
-  EXPECT_TRUE(app->hitBursts.empty());
-  EXPECT_EQ(app->healthBars[600].targetPercent, 70);
+  EXPECT_TRUE(app->combat->floatingTexts.empty());
+  EXPECT_TRUE(app->combat->hitBursts.empty());
+  EXPECT_EQ(app->actors->healthBars[600].targetPercent, 70);
 }
 
 TEST_F(EffectsCombatTest, InstanceRulesOnSpawn) {
@@ -228,79 +237,79 @@ TEST_F(EffectsCombatTest, InstanceRulesOnSpawn) {
   // Effect number 0 and numbers past the table: nothing.
   app->spawnEffect(atTile(0, 1, 1));
   app->spawnEffect(atTile(6, 1, 1));
-  EXPECT_TRUE(app->effectInstances.empty());
-  EXPECT_EQ(app->screenFlash, 0.0);
+  EXPECT_TRUE(app->worldEffects->effectInstances.empty());
+  EXPECT_EQ(app->worldEffects->screenFlash, 0.0);
   // No frames at all: the white flash, no instance.
   app->spawnEffect(atTile(3, 1, 1));
-  EXPECT_TRUE(app->effectInstances.empty());
-  EXPECT_EQ(app->screenFlash, 0.12);
+  EXPECT_TRUE(app->worldEffects->effectInstances.empty());
+  EXPECT_EQ(app->worldEffects->screenFlash, 0.12);
 
   // The same effect twice on one entity leaves the newer; on one tile both.
   app->spawnEffect(onEntity(1, 300));
   app->spawnEffect(onEntity(2, 300));
-  app->effectInstances.front().elapsed = 1.0;  // marks the older
+  app->worldEffects->effectInstances.front().elapsed = 1.0;  // marks the older
   app->spawnEffect(onEntity(1, 300));
-  ASSERT_EQ(app->effectInstances.size(), 2u);
-  EXPECT_EQ(app->effectInstances[0].effectId, 1);
-  EXPECT_EQ(app->effectInstances[1].effectId, 0);
-  EXPECT_EQ(app->effectInstances[1].elapsed, 0.0);
-  EXPECT_EQ(app->effectInstances[1].ownerEntityId, 300);
+  ASSERT_EQ(app->worldEffects->effectInstances.size(), 2u);
+  EXPECT_EQ(app->worldEffects->effectInstances[0].effectId, 1);
+  EXPECT_EQ(app->worldEffects->effectInstances[1].effectId, 0);
+  EXPECT_EQ(app->worldEffects->effectInstances[1].elapsed, 0.0);
+  EXPECT_EQ(app->worldEffects->effectInstances[1].ownerEntityId, 300);
   app->spawnEffect(atTile(1, 2, 2));
   app->spawnEffect(atTile(1, 2, 2));
-  EXPECT_EQ(app->effectInstances.size(), 4u);
+  EXPECT_EQ(app->worldEffects->effectInstances.size(), 4u);
 
   // An unknown entity: dropped, or at its fallback tile without an owner.
-  app->effectInstances.clear();
+  app->worldEffects->effectInstances.clear();
   app->spawnEffect(onEntity(1, 999));
-  EXPECT_TRUE(app->effectInstances.empty());
+  EXPECT_TRUE(app->worldEffects->effectInstances.empty());
   net::EffectEvent fallback = onEntity(1, 999);
   fallback.fallbackKnown = true;
   fallback.fallbackX = 7;
   fallback.fallbackY = 8;
   app->spawnEffect(fallback);
-  ASSERT_EQ(app->effectInstances.size(), 1u);
-  EXPECT_EQ(app->effectInstances[0].ownerEntityId, 0);
-  EXPECT_EQ(app->effectInstances[0].y, centre(8));
+  ASSERT_EQ(app->worldEffects->effectInstances.size(), 1u);
+  EXPECT_EQ(app->worldEffects->effectInstances[0].ownerEntityId, 0);
+  EXPECT_EQ(app->worldEffects->effectInstances[0].y, centre(8));
 
   // The 129th removes the oldest.
-  app->effectInstances.clear();
+  app->worldEffects->effectInstances.clear();
   for (int i = 0; i < 129; ++i) app->spawnEffect(atTile(1, i % 40, i / 40));
-  ASSERT_EQ(app->effectInstances.size(), 128u);
-  EXPECT_EQ(app->effectInstances.front().x, centre(1));
-  EXPECT_EQ(app->effectInstances.back().y, centre(3));
+  ASSERT_EQ(app->worldEffects->effectInstances.size(), 128u);
+  EXPECT_EQ(app->worldEffects->effectInstances.front().x, centre(1));
+  EXPECT_EQ(app->worldEffects->effectInstances.back().y, centre(3));
 
   // A map change removes all at once.
   ++s.mapChangeCounter;
   app->update(kFrame);
-  EXPECT_TRUE(app->effectInstances.empty());
+  EXPECT_TRUE(app->worldEffects->effectInstances.empty());
 
   // The option off: no instance, no flash.
   app->options[kOptionSpellAnimation] = false;
-  app->screenFlash = 0.0;
+  app->worldEffects->screenFlash = 0.0;
   app->spawnEffect(atTile(1, 1, 1));
   app->spawnEffect(atTile(3, 1, 1));
-  EXPECT_TRUE(app->effectInstances.empty());
-  EXPECT_EQ(app->screenFlash, 0.0);
+  EXPECT_TRUE(app->worldEffects->effectInstances.empty());
+  EXPECT_EQ(app->worldEffects->screenFlash, 0.0);
 }
 
 TEST_F(EffectsCombatTest, InstancesFollowTheirOwnerAndEndWithTheirLastPass) {
   net::SessionEntity& e = addEntity(300, 1, 5, 5);
   app->spawnEffect(onEntity(1, 300));  // one 100 ms frame, played once
   app->spawnEffect(atTile(1, 9, 9, 50));  // 20 passes
-  ASSERT_EQ(app->effectInstances.size(), 2u);
+  ASSERT_EQ(app->worldEffects->effectInstances.size(), 2u);
   e.tileX = 6;
   app->updateEffects(0.05);
-  EXPECT_EQ(app->effectInstances[0].x, centre(6));
+  EXPECT_EQ(app->worldEffects->effectInstances[0].x, centre(6));
   // A long stall advances only 0.1 s.
   app->updateEffects(0.5);
-  ASSERT_EQ(app->effectInstances.size(), 1u);
-  EXPECT_EQ(app->effectInstances[0].front.loopsLeft, 19);
+  ASSERT_EQ(app->worldEffects->effectInstances.size(), 1u);
+  EXPECT_EQ(app->worldEffects->effectInstances[0].front.loopsLeft, 19);
   // The entity gone, an instance stays where it was last seen.
   app->spawnEffect(onEntity(1, 300));
   app->session->entities.erase(300);
   app->updateEffects(0.05);
-  ASSERT_EQ(app->effectInstances.size(), 2u);
-  EXPECT_EQ(app->effectInstances[1].x, centre(6));
+  ASSERT_EQ(app->worldEffects->effectInstances.size(), 2u);
+  EXPECT_EQ(app->worldEffects->effectInstances[1].x, centre(6));
 }
 
 TEST_F(EffectsCombatTest, FramesAreDrawnWithTheirAlphaInTheirLayers) {
@@ -316,22 +325,22 @@ TEST_F(EffectsCombatTest, FramesAreDrawnWithTheirAlphaInTheirLayers) {
   EXPECT_NEAR(double(half & 0xFF), 11 * 128 / 255.0, 1.5);
   EXPECT_NEAR(double((half >> 8) & 0xFF), 244 * 128 / 255.0, 1.5);
   EXPECT_EQ(viewRgb(centre(9), centre(3) + 2), 0u);
-  ASSERT_TRUE(app->effectTextures.count(0));
-  EXPECT_TRUE(app->effectTextures[0].loaded);
-  EXPECT_EQ(app->effectTextures[0].bytes, 256u);
+  ASSERT_TRUE(app->worldEffects->effectTextures.count(0));
+  EXPECT_TRUE(app->worldEffects->effectTextures[0].loaded);
+  EXPECT_EQ(app->worldEffects->effectTextures[0].bytes, 256u);
 }
 
 TEST_F(EffectsCombatTest, AFrameThatCannotBeUploadedCountsAsNotLoadedAndTheRenderGoesOn) {
   app->spawnEffect(atTile(1, 3, 3));
-  ASSERT_EQ(app->effectInstances.size(), 1u);
+  ASSERT_EQ(app->worldEffects->effectInstances.size(), 1u);
   // A texture cache without a renderer refuses every upload.
   std::unique_ptr<TextureCache> working = std::move(app->textures);
   app->textures = std::make_unique<TextureCache>(nullptr);
   EXPECT_NO_THROW(app->renderEffectLayers(true));
-  ASSERT_TRUE(app->effectTextures.count(0));
-  EXPECT_FALSE(app->effectTextures[0].loaded);
-  EXPECT_EQ(app->effectTextures[0].texture, nullptr);
-  EXPECT_EQ(app->effectTextures[0].bytes, 0u);
+  ASSERT_TRUE(app->worldEffects->effectTextures.count(0));
+  EXPECT_FALSE(app->worldEffects->effectTextures[0].loaded);
+  EXPECT_EQ(app->worldEffects->effectTextures[0].texture, nullptr);
+  EXPECT_EQ(app->worldEffects->effectTextures[0].bytes, 0u);
   app->textures = std::move(working);
   // Recorded: not tried again while the entry exists; a cleared cache
   // allows a new attempt.
@@ -351,18 +360,18 @@ TEST_F(EffectsCombatTest, MissingLegacyFramesAreReportedOnceAndDrawNothing) {
   EXPECT_EQ(lines[0],
             "Milestone 411: anim 5 - 1 dari 1 framenya tidak punya gambar. assets/data punya efx0..efx-1 (2 frame), "
             "tabelnya minta sampai 450. Salin efx0.dat..efx2.dat dari folder Data client asli.");
-  EXPECT_TRUE(app->reportedEffects.count(4));
+  EXPECT_TRUE(app->worldEffects->reportedEffects.count(4));
   drawFrame();  // the frame does not decode: recorded, not drawn
-  ASSERT_TRUE(app->effectTextures.count(450));
-  EXPECT_FALSE(app->effectTextures[450].loaded);
+  ASSERT_TRUE(app->worldEffects->effectTextures.count(450));
+  EXPECT_FALSE(app->worldEffects->effectTextures[450].loaded);
   EXPECT_EQ(viewRgb(centre(2), centre(2) + 2), 0u);
 }
 
 TEST_F(EffectsCombatTest, HitBurstDustAndTargetFlashOnTheCanvas) {
   // A burst a quarter through: the square at alpha 127, dots of 7 at
   // radius 22.5 (dot 0 to the right of the centre).
-  app->hitBursts.push_back(HitBurst{0, 240.0, 240.0, 0.34 * 0.25, 0.34, false});
-  app->hitBursts.push_back(HitBurst{0, 480.0, 240.0, 0.34 * 0.25, 0.34, true});
+  app->combat->hitBursts.push_back(HitBurst{0, 240.0, 240.0, 0.34 * 0.25, 0.34, false});
+  app->combat->hitBursts.push_back(HitBurst{0, 480.0, 240.0, 0.34 * 0.25, 0.34, true});
   drawFrame();
   EXPECT_EQ(viewRgb(240, 240 - 22), 0x7F7F7Fu);
   // Dot 0 covers (260..266, 215..221); its neighbours overlap its top rows.
@@ -383,23 +392,23 @@ TEST_F(EffectsCombatTest, HitBurstDustAndTargetFlashOnTheCanvas) {
   puff.startSize = 16.0;
   puff.endSize = 48.0;
   puff.alpha = 209;
-  app->dustPuffs = {puff};
+  app->combat->dustPuffs = {puff};
   drawFrame();
   const std::uint32_t dust = viewRgb(240, 400);
   EXPECT_NEAR(double(dust & 0xFF), 233 * (232 / 255.0) * (209 / 255.0), 12.0);
   EXPECT_GT(dust & 0xFF, (dust >> 16) & 0xFF);  // warm: more red than blue
   EXPECT_EQ(viewRgb(240 + 13, 400), 0u);
   EXPECT_EQ(viewRgb(240, 400 - 13), 0u);
-  app->dustPuffs.clear();
+  app->combat->dustPuffs.clear();
 
   // The click flash: set by the click, gone at 0.5 s.
-  app->targetFlashId = 42;
-  app->targetFlashTime = 0.0;
+  app->combat->targetFlashId = 42;
+  app->combat->targetFlashTime = 0.0;
   for (int i = 0; i < 29; ++i) app->update(kFrame);
-  EXPECT_EQ(app->targetFlashId, 42u);
+  EXPECT_EQ(app->combat->targetFlashId, 42u);
   app->update(kFrame);
   app->update(kFrame);
-  EXPECT_EQ(app->targetFlashId, 0u);
+  EXPECT_EQ(app->combat->targetFlashId, 0u);
 }
 
 TEST_F(EffectsCombatTest, DustRisesUnderDustyMountsWhileMovingOrOnTheRestlessOne) {
@@ -407,13 +416,13 @@ TEST_F(EffectsCombatTest, DustRisesUnderDustyMountsWhileMovingOrOnTheRestlessOne
   s.connected = true;
   s.ownAppearance.state = 3;  // mounted
   const auto puffsOver = [&](int group, bool moving) {
-    app->dustPuffs.clear();
-    app->dustTick = 0;
-    app->dustEmitTimer = 0.0;
+    app->combat->dustPuffs.clear();
+    app->combat->dustTick = 0;
+    app->combat->dustEmitTimer = 0.0;
     s.ownAppearance.formSprite = group * 32 + 1;
-    app->playerMoving = moving;
+    app->movement->playerMoving = moving;
     for (int i = 0; i < 12; ++i) app->updateDustPuffs(0.045);  // shorter than any puff's life
-    return app->dustPuffs.size();
+    return app->combat->dustPuffs.size();
   };
   EXPECT_EQ(puffsOver(56, false), 6u);  // every 0.09 s
   EXPECT_EQ(puffsOver(56, true), 12u);

@@ -1,6 +1,13 @@
 // The frame render's picture choices, read back from the canvas.
 #include <gtest/gtest.h>
 
+#include "client/net/game_session.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
+#include "client/world/world_effects_state.h"
 #include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
@@ -21,14 +28,14 @@ TEST_F(FrameRender, LeaveScreenIsBlackAndDoesNotCountTheFrame) {
 TEST_F(FrameRender, ScreenFlashAlphaFollowsTheTimeLeft) {
   app->screenState = kScreenInGame;
   // The flash is blended over whatever the HUD drew outside the game view.
-  app->screenFlash = 0.0;
+  app->worldEffects->screenFlash = 0.0;
   clearCanvas();
   app->renderGame();
   const int base = static_cast<int>(canvasRgb(1200, 700) & 0xFF);
   const std::pair<double, int> cases[] = {{0.072, 255}, {0.2, 255}, {0.036, 128}, {0.0004, 0}, {0.0, 0}};
   for (const auto& [left, alpha] : cases) {
     SCOPED_TRACE(left);
-    app->screenFlash = left;
+    app->worldEffects->screenFlash = left;
     clearCanvas();
     app->renderGame();
     const std::uint32_t px = canvasRgb(1200, 700);
@@ -41,7 +48,7 @@ TEST_F(FrameRender, WithoutAMapTheGameViewShowsOnlyBlack) {
   clearCanvas();
   app->renderGame();
   EXPECT_EQ(canvasRgb(500, 300), 0u);
-  EXPECT_FALSE(app->drawRecords.empty());  // the local player's record is there
+  EXPECT_FALSE(app->mapScene->drawRecords.empty());  // the local player's record is there
 }
 
 // A game view over an empty (black) map with a monster square at tile
@@ -54,12 +61,12 @@ class GameViewRender : public test::StartedAppTest {
   void SetUp() override {
     StartedAppTest::SetUp();
     app->screenState = kScreenInGame;
-    app->minimapOpen = false;
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
+    app->minimap->minimapOpen = false;
+    app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
     app->buildMapScene();
     app->camera->setPosition(0, 0);
-    app->playerPixelX = 5 * 48 + 24;
-    app->playerPixelY = 5 * 48 + 24;
+    app->movement->playerPixelX = 5 * 48 + 24;
+    app->movement->playerPixelY = 5 * 48 + 24;
     app->session->connected = true;
     net::SessionEntity& monster = app->session->entities[0x40000001u];
     monster.id = 0x40000001u;
@@ -84,19 +91,19 @@ TEST_F(GameViewRender, BlackoutHidesTheWorldButNotTheLocalPlayer) {
   ASSERT_EQ(monsterRgb(), kMonsterRgb);
 
   app->session->screenBlackout = true;
-  app->selfRectValid = false;
+  app->mapScene->selfRectValid = false;
   drawFrame();
   EXPECT_EQ(monsterRgb(), 0u);
   EXPECT_EQ(markerRgb(), kMarkerRgb);
-  EXPECT_TRUE(app->selfRectValid);
-  EXPECT_EQ(app->selfRect.x, 5 * 48 + 24 - 12);
-  EXPECT_EQ(app->selfRect.y, 5 * 48 + 24 - 12);
-  EXPECT_EQ(app->selfFootY, 5 * 48 + 24 + 12);
+  EXPECT_TRUE(app->mapScene->selfRectValid);
+  EXPECT_EQ(app->mapScene->selfRect.x, 5 * 48 + 24 - 12);
+  EXPECT_EQ(app->mapScene->selfRect.y, 5 * 48 + 24 - 12);
+  EXPECT_EQ(app->mapScene->selfFootY, 5 * 48 + 24 + 12);
 }
 
 TEST_F(GameViewRender, LeavingTheGameEndsTheRefreshDimming) {
-  app->refreshPending = true;
-  app->refreshTimeout = 5.0;
+  app->mapData->refreshPending = true;
+  app->mapData->refreshTimeout = 5.0;
   drawFrame();
   const std::uint32_t dimmed = markerRgb();
   EXPECT_NE(dimmed, kMarkerRgb);
@@ -105,13 +112,13 @@ TEST_F(GameViewRender, LeavingTheGameEndsTheRefreshDimming) {
   // Leaving to the title screen and coming back before the refresh's
   // time-out: the new game's view is not dimmed.
   app->returnToLogin();
-  EXPECT_FALSE(app->refreshPending);
+  EXPECT_FALSE(app->mapData->refreshPending);
   app->screenState = kScreenInGame;
-  app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
+  app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
   app->buildMapScene();
   app->camera->setPosition(0, 0);
-  app->playerPixelX = 5 * 48 + 24;
-  app->playerPixelY = 5 * 48 + 24;
+  app->movement->playerPixelX = 5 * 48 + 24;
+  app->movement->playerPixelY = 5 * 48 + 24;
   drawFrame();
   EXPECT_EQ(markerRgb(), kMarkerRgb);
 }

@@ -6,17 +6,25 @@
 #include <filesystem>
 #include <thread>
 
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/item_metadata_state.h"
+#include "client/shell/timed_requests_state.h"
+#include "client/windows/confirmations_state.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_requests.h"
+#include "client/world/map_scene_state.h"
 #include "config/build_settings.h"
-#include "tests/support/client/client_install.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/client_install.h"
 #include "tests/support/eventually.h"
 #include "tests/support/legacy/palette_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
 #include "tests/support/world/scene_install.h"
-#include "client/world/map_requests.h"
 
 namespace tavrin::core {
 namespace {
@@ -41,7 +49,7 @@ class GameWorldFlow : public ::testing::Test {
     StartupHooks hooks;
     hooks.netTiming = test::fastNetTiming();
     auto app = std::make_unique<Application>(hooks);
-    app->metaCacheFile = (dir / "Meta.dat").string();
+    app->metadataCache->metaCacheFile = (dir / "Meta.dat").string();
     return app;
   }
 
@@ -105,7 +113,7 @@ TEST_F(GameWorldFlow, EntersTheMapDrawsTheServersTilesAndCachesThem) {
     enterGame(*app);
     // The whole view arrives and is drawn where the server put each tile.
     ASSERT_TRUE(runFrames(*app, [&] { return cellsDrawnRight(*app) >= 50; })) << cellsDrawnRight(*app);
-    EXPECT_EQ(app->currentMapId, 7);
+    EXPECT_EQ(app->mapData->currentMapId, 7);
     EXPECT_EQ(app->camera->worldWidth(), 60 * 48);
     firstRunBlocks = map.requestsWith(0x05).size();
     EXPECT_GT(firstRunBlocks, 0u);
@@ -149,7 +157,7 @@ TEST_F(GameWorldFlow, TimedRequestsFollowTheClockOfTheUpdateStep) {
   app->session->statusValues.level = 9;
   app->update(0.01);
   EXPECT_TRUE(map.waitForRequests(0x2D, statusBefore + 3));
-  EXPECT_EQ(app->statusValueSeen, 9);
+  EXPECT_EQ(app->timedRequests->statusValueSeen, 9);
 }
 
 TEST_F(GameWorldFlow, LostMapConnectionReturnsToTheLoginScreenWithTheNotice) {
@@ -157,7 +165,7 @@ TEST_F(GameWorldFlow, LostMapConnectionReturnsToTheLoginScreenWithTheNotice) {
   enterGame(*app);
   map.dropClient();
   ASSERT_TRUE(runFrames(*app, [&] { return app->screenState == kScreenLogin; }));
-  EXPECT_TRUE(app->disconnectedNoticeShown);
+  EXPECT_TRUE(app->confirmations->disconnectedNoticeShown);
   EXPECT_FALSE(app->session->connected);
 }
 
@@ -190,10 +198,10 @@ TEST_F(GameWorldRealMap, TheViewArrivesCellForCellAndStripsAreCheckedBySum) {
   enterGame(*app);
   const auto world = makeWorld();
   auto viewMatches = [&] {
-    if (!app->mapFile || app->mapFile->width != 40) return false;
+    if (!app->mapData->mapFile || app->mapData->mapFile->width != 40) return false;
     for (int y = 10; y <= 20; ++y) {
       for (int x = 12; x <= 28; ++x) {
-        const MapCell& a = app->mapFile->at(x, y);
+        const MapCell& a = app->mapData->mapFile->at(x, y);
         const MapCell& b = world->at(x, y);
         if (a.ground != b.ground || a.object != b.object || a.passability != b.passability) return false;
       }
@@ -201,10 +209,10 @@ TEST_F(GameWorldRealMap, TheViewArrivesCellForCellAndStripsAreCheckedBySum) {
     return true;
   };
   ASSERT_TRUE(runFrames(*app, viewMatches));
-  ASSERT_TRUE(runFrames(*app, [&] { return app->sceneQueue.empty(); }));
-  EXPECT_FALSE(app->objectSlices[15 * 40 + 22].empty());
-  EXPECT_FALSE(app->objectSlices[14 * 40 + 18].empty());
-  EXPECT_FALSE(app->objectSlices[13 * 40 + 18].empty());  // the upper tile covers the cell above
+  ASSERT_TRUE(runFrames(*app, [&] { return app->mapScene->sceneQueue.empty(); }));
+  EXPECT_FALSE(app->mapScene->objectSlices[15 * 40 + 22].empty());
+  EXPECT_FALSE(app->mapScene->objectSlices[14 * 40 + 18].empty());
+  EXPECT_FALSE(app->mapScene->objectSlices[13 * 40 + 18].empty());  // the upper tile covers the cell above
 
   // A step right: the strip the client holds matches, so nothing is resent.
   ASSERT_TRUE(app->requestMapEdgeStrip(1, 20, 15, 21, 15));
@@ -212,10 +220,10 @@ TEST_F(GameWorldRealMap, TheViewArrivesCellForCellAndStripsAreCheckedBySum) {
   // A strip the client holds wrongly is answered with the server's cells.
   const MapBlockRequest strip = edgeStripRegion(3, 19, 15, true, app->camera->viewWidth(),
                                                 app->camera->viewHeight(), true, 40, 30);
-  app->mapFile->setCell(strip.x, strip.y, 0, 0, 0);
+  app->mapData->mapFile->setCell(strip.x, strip.y, 0, 0, 0);
   ASSERT_TRUE(app->requestMapEdgeStrip(3, 20, 15, 19, 15));
   ASSERT_TRUE(map.waitForRequests(0x06, 2));
-  ASSERT_TRUE(runFrames(*app, [&] { return app->mapFile->at(strip.x, strip.y).ground == world->at(strip.x, strip.y).ground; }));
+  ASSERT_TRUE(runFrames(*app, [&] { return app->mapData->mapFile->at(strip.x, strip.y).ground == world->at(strip.x, strip.y).ground; }));
   EXPECT_EQ(map.stripsMatched(), 1);
   EXPECT_EQ(map.stripsResent(), 1);
 }

@@ -3,6 +3,22 @@
 
 #include <cstdint>
 
+#include "client/hud/chat_state.h"
+#include "client/hud/group_tab_state.h"
+#include "client/hud/hud_state.h"
+#include "client/hud/macros.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/targeting_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
+#include "client/shell/memory_overlay_state.h"
+#include "client/shell/settings_store.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/trade_windows.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
 
@@ -23,65 +39,65 @@ TEST_F(InGameKeysTest, PanelKeysSwitchTabsAndToggleViews) {
                         {SDL_SCANCODE_I, KMOD_NONE, 1},   {SDL_SCANCODE_EQUALS, KMOD_LSHIFT, 2},
                         {SDL_SCANCODE_KP_PLUS, KMOD_NONE, 2}, {SDL_SCANCODE_S, KMOD_NONE, 0}};
   for (const Case& c : cases) {
-    app().sidePanelTab = -1;
+    app().sidePanel->sidePanelTab = -1;
     press(c.code, c.mod);
-    EXPECT_EQ(app().sidePanelTab, c.tab) << c.code;
+    EXPECT_EQ(app().sidePanel->sidePanelTab, c.tab) << c.code;
   }
-  app().sidePanelTab = 3;
+  app().sidePanel->sidePanelTab = 3;
   press(SDL_SCANCODE_F);
-  EXPECT_TRUE(app().groupExpanded);
-  app().sidePanelTab = 1;
+  EXPECT_TRUE(app().groupTab->groupExpanded);
+  app().sidePanel->sidePanelTab = 1;
   press(SDL_SCANCODE_I);
-  EXPECT_TRUE(app().inventoryExpanded);
+  EXPECT_TRUE(app().sidePanel->inventoryExpanded);
   // Shift+I is the item creation key: the tab stays.
-  app().sidePanelTab = 3;
+  app().sidePanel->sidePanelTab = 3;
   press(SDL_SCANCODE_I, KMOD_LSHIFT);
-  EXPECT_EQ(app().sidePanelTab, 3);
+  EXPECT_EQ(app().sidePanel->sidePanelTab, 3);
 }
 
 TEST_F(InGameKeysTest, StatusKeyCyclesSubPagesAndPagingSteps) {
   press(SDL_SCANCODE_S);
-  EXPECT_EQ(app().sidePanelTab, 0);
-  EXPECT_EQ(app().userLook.userLookPage, 0);
+  EXPECT_EQ(app().sidePanel->sidePanelTab, 0);
+  EXPECT_EQ(app().userLook->userLookPage, 0);
   press(SDL_SCANCODE_S);
-  EXPECT_EQ(app().userLook.userLookPage, 1);
+  EXPECT_EQ(app().userLook->userLookPage, 1);
   press(SDL_SCANCODE_S);
   press(SDL_SCANCODE_S);
-  EXPECT_EQ(app().userLook.userLookPage, 0);
+  EXPECT_EQ(app().userLook->userLookPage, 0);
   press(SDL_SCANCODE_PAGEDOWN);
   press(SDL_SCANCODE_PAGEDOWN);
   press(SDL_SCANCODE_PAGEDOWN);
-  EXPECT_EQ(app().userLook.userLookPage, 2);
+  EXPECT_EQ(app().userLook->userLookPage, 2);
   press(SDL_SCANCODE_PAGEUP);
-  EXPECT_EQ(app().userLook.userLookPage, 1);
+  EXPECT_EQ(app().userLook->userLookPage, 1);
 }
 
 TEST_F(InGameKeysTest, TypingInTheChatLineKeepsPanelKeysButPagingStillWorks) {
   app().startChatInput(0, true);
-  ASSERT_TRUE(app().textEntryActive);
+  ASSERT_TRUE(app().chat->textEntryActive);
   const bool names = app().options[kOptionPlayerNames];
   for (SDL_Scancode code : {SDL_SCANCODE_S, SDL_SCANCODE_I, SDL_SCANCODE_F, SDL_SCANCODE_F10, SDL_SCANCODE_N}) {
     press(code);
   }
-  EXPECT_EQ(app().sidePanelTab, -1);
+  EXPECT_EQ(app().sidePanel->sidePanelTab, -1);
   EXPECT_EQ(app().options[kOptionPlayerNames], names);
-  app().sidePanelTab = 1;
+  app().sidePanel->sidePanelTab = 1;
   press(SDL_SCANCODE_PAGEDOWN);
-  EXPECT_EQ(app().inventoryScroll, 16777216);
-  EXPECT_TRUE(app().textEntryActive);
+  EXPECT_EQ(app().sidePanel->inventoryScroll, 16777216);
+  EXPECT_TRUE(app().chat->textEntryActive);
 }
 
 TEST_F(InGameKeysTest, AltXOpensTheLogoutConfirmationAndEscapeClosesIt) {
   press(SDL_SCANCODE_X);
-  EXPECT_FALSE(app().logoutConfirmOpen);
+  EXPECT_FALSE(app().confirmations->logoutConfirmOpen);
   press(SDL_SCANCODE_X, KMOD_LALT, true);
-  EXPECT_FALSE(app().logoutConfirmOpen);
-  app().walkPath = {1, 2};
+  EXPECT_FALSE(app().confirmations->logoutConfirmOpen);
+  app().movement->walkPath = {1, 2};
   press(SDL_SCANCODE_X, KMOD_LALT);
-  EXPECT_TRUE(app().logoutConfirmOpen);
-  EXPECT_TRUE(app().walkPath.empty());
+  EXPECT_TRUE(app().confirmations->logoutConfirmOpen);
+  EXPECT_TRUE(app().movement->walkPath.empty());
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app().logoutConfirmOpen);
+  EXPECT_FALSE(app().confirmations->logoutConfirmOpen);
   EXPECT_EQ(app().screenState, kScreenInGame);
 }
 
@@ -93,29 +109,29 @@ TEST_F(InGameKeysTest, OptionKeysReachTheSettingsStore) {
   EXPECT_EQ(app().options[kOptionPlayerNames], !names);
   EXPECT_EQ(app().options[kOptionSeeThrough], !seeThrough);
   app().saveUiOptions();
-  EXPECT_EQ(app().settings.getBool("option.playerNames", names), !names);
-  EXPECT_EQ(app().settings.getBool("option.seeThrough", seeThrough), !seeThrough);
+  EXPECT_EQ(app().settings->getBool("option.playerNames", names), !names);
+  EXPECT_EQ(app().settings->getBool("option.seeThrough", seeThrough), !seeThrough);
   // Plain T opens a letter prompt instead.
   press(SDL_SCANCODE_T);
-  EXPECT_NE(app().textEntryPromptKind, 0);
+  EXPECT_NE(app().chat->textEntryPromptKind, 0);
 }
 
 TEST_F(InGameKeysTest, EscapeClosesTheHudMenuThenRecentresADetachedCamera) {
-  app().hudMenuOpen = true;
-  app().cameraDetached = true;
+  app().hud->hudMenuOpen = true;
+  app().movement->cameraDetached = true;
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app().hudMenuOpen);
-  EXPECT_TRUE(app().cameraDetached);
+  EXPECT_FALSE(app().hud->hudMenuOpen);
+  EXPECT_TRUE(app().movement->cameraDetached);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app().cameraDetached);
+  EXPECT_FALSE(app().movement->cameraDetached);
 }
 
 TEST_F(InGameKeysTest, F12WithoutPermissionOpensNothing) {
   press(SDL_SCANCODE_F12);
-  EXPECT_FALSE(app().memoryOverlayOpen);
+  EXPECT_FALSE(app().memoryOverlay->memoryOverlayOpen);
   app().session->diagnosticsLevel = 1;
   press(SDL_SCANCODE_F12);
-  EXPECT_TRUE(app().memoryOverlayOpen);
+  EXPECT_TRUE(app().memoryOverlay->memoryOverlayOpen);
 }
 
 TEST_F(InGameKeysTest, GroupTextPageIsDrawnAndClosingTheTabClearsIt) {
@@ -132,9 +148,9 @@ TEST_F(InGameKeysTest, GroupTextPageIsDrawnAndClosingTheTabClearsIt) {
   };
   press(SDL_SCANCODE_F);
   EXPECT_GT(lit(), 20);
-  ASSERT_EQ(app().panelTextLines.size(), 7u);
-  EXPECT_EQ(app().panelTextLines[0].text, "Group");
-  app().sidePanelTab = -1;
+  ASSERT_EQ(app().sidePanel->panelTextLines.size(), 7u);
+  EXPECT_EQ(app().sidePanel->panelTextLines[0].text, "Group");
+  app().sidePanel->sidePanelTab = -1;
   EXPECT_EQ(lit(), 0);
 }
 
@@ -146,19 +162,19 @@ namespace {
 
 TEST_F(InGameKeysTest, MTogglesTheFullMapOnlyWhenConnectedAndEscapeClosesItFirst) {
   press(SDL_SCANCODE_M);
-  EXPECT_FALSE(app().fullMapOpen);  // no connection: the key goes on
+  EXPECT_FALSE(app().minimap->fullMapOpen);  // no connection: the key goes on
   app().session->connected = true;
   press(SDL_SCANCODE_M);
-  EXPECT_TRUE(app().fullMapOpen);
+  EXPECT_TRUE(app().minimap->fullMapOpen);
   press(SDL_SCANCODE_M, KMOD_NONE, true);  // a repeat does nothing
-  EXPECT_TRUE(app().fullMapOpen);
-  app().hudMenuOpen = true;
+  EXPECT_TRUE(app().minimap->fullMapOpen);
+  app().hud->hudMenuOpen = true;
   press(SDL_SCANCODE_ESCAPE);  // the full map closes before the HUD menu
-  EXPECT_FALSE(app().fullMapOpen);
-  EXPECT_TRUE(app().hudMenuOpen);
+  EXPECT_FALSE(app().minimap->fullMapOpen);
+  EXPECT_TRUE(app().hud->hudMenuOpen);
   press(SDL_SCANCODE_M);
   press(SDL_SCANCODE_M);
-  EXPECT_FALSE(app().fullMapOpen);
+  EXPECT_FALSE(app().minimap->fullMapOpen);
   app().session->connected = false;
 }
 
@@ -178,53 +194,53 @@ SDL_Event keyWithSymbol(SDL_Scancode code, SDL_Keycode symbol) {
 TEST_F(InGameKeysTest, WhileTextIsTypedTheWindowKeysAreSkippedEscapeIncluded) {
   app().session->connected = true;
   app().session->diagnosticsLevel = 1;
-  app().linkDialog.open = true;
-  app().fullMapOpen = true;
-  app().hudMenuOpen = true;
+  app().linkDialog->open = true;
+  app().minimap->fullMapOpen = true;
+  app().hud->hudMenuOpen = true;
   app().startChatInput(0, true);
   for (SDL_Scancode code : {SDL_SCANCODE_F12, SDL_SCANCODE_F10, SDL_SCANCODE_M}) press(code);
-  EXPECT_FALSE(app().memoryOverlayOpen);
-  EXPECT_EQ(app().sidePanelTab, -1);
-  EXPECT_TRUE(app().fullMapOpen);
+  EXPECT_FALSE(app().memoryOverlay->memoryOverlayOpen);
+  EXPECT_EQ(app().sidePanel->sidePanelTab, -1);
+  EXPECT_TRUE(app().minimap->fullMapOpen);
   // Escape closes the chat line and leaves every window open.
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app().textEntryActive);
-  EXPECT_TRUE(app().linkDialog.open);
-  EXPECT_TRUE(app().fullMapOpen);
-  EXPECT_TRUE(app().hudMenuOpen);
+  EXPECT_FALSE(app().chat->textEntryActive);
+  EXPECT_TRUE(app().linkDialog->open);
+  EXPECT_TRUE(app().minimap->fullMapOpen);
+  EXPECT_TRUE(app().hud->hudMenuOpen);
   // With the line closed, Escape closes the link dialog, the full map and
   // the HUD menu, one a press.
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app().linkDialog.open);
-  EXPECT_TRUE(app().fullMapOpen);
+  EXPECT_FALSE(app().linkDialog->open);
+  EXPECT_TRUE(app().minimap->fullMapOpen);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app().fullMapOpen);
-  EXPECT_TRUE(app().hudMenuOpen);
+  EXPECT_FALSE(app().minimap->fullMapOpen);
+  EXPECT_TRUE(app().hud->hudMenuOpen);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app().hudMenuOpen);
+  EXPECT_FALSE(app().hud->hudMenuOpen);
 
   // A letter prompt counts as typing too.
-  app().linkDialog.open = true;
+  app().linkDialog->open = true;
   press(SDL_SCANCODE_D);
-  ASSERT_EQ(app().textEntryPromptKind, 1);
+  ASSERT_EQ(app().chat->textEntryPromptKind, 1);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_EQ(app().textEntryPromptKind, 0);
-  EXPECT_TRUE(app().linkDialog.open);
+  EXPECT_EQ(app().chat->textEntryPromptKind, 0);
+  EXPECT_TRUE(app().linkDialog->open);
 }
 
 TEST_F(InGameKeysTest, EscapeEndsTargetingBeforeItClosesTheHudMenu) {
   app().session->connected = true;
   for (const std::uint16_t mode : {std::uint16_t{0x001}, std::uint16_t{0x101}}) {
     SCOPED_TRACE(mode);
-    app().hudMenuOpen = true;
+    app().hud->hudMenuOpen = true;
     app().setTargetingMode(mode);
-    ASSERT_TRUE(app().targetingOn);
+    ASSERT_TRUE(app().targeting->targetingOn);
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_FALSE(app().targetingOn);
-    EXPECT_FALSE(app().targetLocked);
-    EXPECT_TRUE(app().hudMenuOpen);
+    EXPECT_FALSE(app().targeting->targetingOn);
+    EXPECT_FALSE(app().targeting->targetLocked);
+    EXPECT_TRUE(app().hud->hudMenuOpen);
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_FALSE(app().hudMenuOpen);
+    EXPECT_FALSE(app().hud->hudMenuOpen);
   }
 }
 
@@ -235,15 +251,15 @@ TEST_F(InGameKeysTest, TheExchangeAndItemCreationTakeKeysBeforeTheMacroWindow) {
     bool (*shown)(const Application&);
   };
   const Case cases[] = {
-      {"exchange", [](Application& a) { a.trade.exchange.open = true; },
-       [](const Application& a) { return a.trade.exchange.open; }},
+      {"exchange", [](Application& a) { a.trade->exchange.open = true; },
+       [](const Application& a) { return a.trade->exchange.open; }},
       {"item creation",
        [](Application& a) {
          a.session->connected = true;
          a.openCreation();
          a.session->connected = false;
        },
-       [](const Application& a) { return a.trade.creation.open; }},
+       [](const Application& a) { return a.trade->creation.open; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,37 +270,37 @@ TEST_F(InGameKeysTest, TheExchangeAndItemCreationTakeKeysBeforeTheMacroWindow) {
     // macro window.
     press(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(c.shown(app()));
-    EXPECT_TRUE(app().macros.window.open);
+    EXPECT_TRUE(app().macros->window.open);
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_FALSE(app().macros.window.open);
+    EXPECT_FALSE(app().macros->window.open);
   }
 }
 
 TEST_F(InGameKeysTest, ConfirmationsAndTheDisconnectedNoticeReadThePlaceOfTheKey) {
   // On a layout that swaps Y and Z, the key at Y's place confirms, the key
   // printing "y" at Z's place does nothing.
-  app().logoutConfirmOpen = true;
+  app().confirmations->logoutConfirmOpen = true;
   app().handleEvent(keyWithSymbol(SDL_SCANCODE_Z, SDLK_y));
-  EXPECT_TRUE(app().logoutConfirmOpen);
+  EXPECT_TRUE(app().confirmations->logoutConfirmOpen);
   EXPECT_EQ(app().screenState, kScreenInGame);
   app().handleEvent(keyWithSymbol(SDL_SCANCODE_Y, SDLK_z));
-  EXPECT_FALSE(app().logoutConfirmOpen);
+  EXPECT_FALSE(app().confirmations->logoutConfirmOpen);
   EXPECT_EQ(app().screenState, kScreenLogin);
 
   app().screenState = kScreenInGame;
-  app().throwConfirm.open = true;
-  app().throwConfirm.slot = 4;
+  app().throwConfirm->open = true;
+  app().throwConfirm->slot = 4;
   app().handleEvent(keyWithSymbol(SDL_SCANCODE_SEMICOLON, SDLK_n));
-  EXPECT_TRUE(app().throwConfirm.open);
+  EXPECT_TRUE(app().throwConfirm->open);
   app().handleEvent(keyWithSymbol(SDL_SCANCODE_N, SDLK_SEMICOLON));
-  EXPECT_FALSE(app().throwConfirm.open);
-  EXPECT_EQ(app().throwConfirm.slot, 0);
+  EXPECT_FALSE(app().throwConfirm->open);
+  EXPECT_EQ(app().throwConfirm->slot, 0);
 
-  app().disconnectedNoticeShown = true;
+  app().confirmations->disconnectedNoticeShown = true;
   app().handleEvent(keyWithSymbol(SDL_SCANCODE_K, SDLK_r));
-  EXPECT_TRUE(app().disconnectedNoticeShown);
+  EXPECT_TRUE(app().confirmations->disconnectedNoticeShown);
   app().handleEvent(keyWithSymbol(SDL_SCANCODE_R, SDLK_k));
-  EXPECT_FALSE(app().disconnectedNoticeShown);
+  EXPECT_FALSE(app().confirmations->disconnectedNoticeShown);
 }
 
 TEST_F(InGameKeysTest, ALetterPromptTakesEveryKeyWhileItIsShown) {
@@ -296,13 +312,13 @@ TEST_F(InGameKeysTest, ALetterPromptTakesEveryKeyWhileItIsShown) {
     press(SDL_SCANCODE_COMMA);
     press(SDL_SCANCODE_SPACE);
     press(SDL_SCANCODE_KP_PLUS);
-    EXPECT_EQ(app().attackAction, 0) << mode;
-    EXPECT_FALSE(app().attackHeld) << mode;
-    EXPECT_EQ(app().sidePanelTab, -1) << mode;
-    EXPECT_EQ(app().textEntryPromptKind, mode) << mode;
-    EXPECT_TRUE(app().textEntryActive) << mode;
+    EXPECT_EQ(app().movement->attackAction, 0) << mode;
+    EXPECT_FALSE(app().movement->attackHeld) << mode;
+    EXPECT_EQ(app().sidePanel->sidePanelTab, -1) << mode;
+    EXPECT_EQ(app().chat->textEntryPromptKind, mode) << mode;
+    EXPECT_TRUE(app().chat->textEntryActive) << mode;
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(app().textEntryPromptKind, 0) << mode;
+    EXPECT_EQ(app().chat->textEntryPromptKind, 0) << mode;
   }
 }
 

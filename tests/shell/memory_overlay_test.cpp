@@ -9,9 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "client/audio/music_player.h"
+#include "client/hud/macros.h"
+#include "client/net/game_session.h"
+#include "client/shell/memory_overlay_state.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
 #include "tests/support/client/app_harness.h"
-#include "tests/support/client/in_game_app.h"
 #include "tests/support/client/demo_world_client.h"
+#include "tests/support/client/in_game_app.h"
 #include "tests/support/testserver/demo_world_file.h"
 
 namespace tavrin::core {
@@ -50,7 +57,7 @@ int countColour(const std::vector<Uint32>& pixels, const SDL_Rect& area, Uint32 
 TEST_F(MemoryOverlayTest, ClosedOverlayMeasuresAndDrawsNothing) {
   app().session->diagnosticsLevel = 1;
   for (int i = 0; i < 60; ++i) app().update(0.1);
-  EXPECT_EQ(app().memoryStats.workingSetBytes, 0u);
+  EXPECT_EQ(app().memoryOverlay->memoryStats.workingSetBytes, 0u);
   const std::vector<Uint32> pixels = drawOverlay();
   EXPECT_EQ(countColour(pixels, {0, 0, 1280, 720}, 0), 1280 * 720);
 }
@@ -58,8 +65,8 @@ TEST_F(MemoryOverlayTest, ClosedOverlayMeasuresAndDrawsNothing) {
 TEST_F(MemoryOverlayTest, F12OpensWithFreshFiguresAndTheUpdateKeepsThemCurrent) {
   app().session->diagnosticsLevel = 2;
   press(SDL_SCANCODE_F12);
-  ASSERT_TRUE(app().memoryOverlayOpen);
-  const MemoryStats& stats = app().memoryStats;
+  ASSERT_TRUE(app().memoryOverlay->memoryOverlayOpen);
+  const MemoryStats& stats = app().memoryOverlay->memoryStats;
   EXPECT_GT(stats.workingSetBytes, 0u);
   EXPECT_TRUE(stats.addressSpace.valid);
   EXPECT_EQ(stats.textureCount, app().textures->count());
@@ -67,7 +74,7 @@ TEST_F(MemoryOverlayTest, F12OpensWithFreshFiguresAndTheUpdateKeepsThemCurrent) 
   EXPECT_EQ(stats.prefixBytes.size(), textureKeyPrefixes().size());
 
   // A marker value survives until half a second has passed.
-  app().memoryStats.textureCount = 999999;
+  app().memoryOverlay->memoryStats.textureCount = 999999;
   app().update(0.3);
   EXPECT_EQ(stats.textureCount, 999999u);
   app().update(0.3);
@@ -81,21 +88,21 @@ TEST_F(MemoryOverlayTest, F12OpensWithFreshFiguresAndTheUpdateKeepsThemCurrent) 
   EXPECT_EQ(stats.heap.heapsWalked, 1u);
 
   press(SDL_SCANCODE_F12);
-  EXPECT_FALSE(app().memoryOverlayOpen);
+  EXPECT_FALSE(app().memoryOverlay->memoryOverlayOpen);
 }
 
 TEST_F(MemoryOverlayTest, AudioRowCountsTheMusicPlayersOwnEstimate) {
-  app().music.player.reset();
+  app().music->player.reset();
   app().refreshMemoryStats();
-  const std::uint64_t withoutPlayer = app().memoryStats.audio;
-  app().music.player = std::make_unique<MusicPlayer>("assets/data");
+  const std::uint64_t withoutPlayer = app().memoryOverlay->memoryStats.audio;
+  app().music->player = std::make_unique<MusicPlayer>("assets/data");
   for (const std::size_t estimate : {std::size_t{0}, std::size_t{123456}, std::size_t{7}}) {
     {
-      std::lock_guard<std::mutex> lock(app().music.player->mutex);
-      app().music.player->memoryEstimate = estimate;
+      std::lock_guard<std::mutex> lock(app().music->player->mutex);
+      app().music->player->memoryEstimate = estimate;
     }
     app().refreshMemoryStats();
-    EXPECT_EQ(app().memoryStats.audio, withoutPlayer + estimate) << estimate;
+    EXPECT_EQ(app().memoryOverlay->memoryStats.audio, withoutPlayer + estimate) << estimate;
   }
 }
 
@@ -103,10 +110,10 @@ TEST_F(MemoryOverlayTest, AudioRowCountsTheMusicPlayersOwnEstimate) {
 // overlay's refresh, on the main thread, never waits for that lock (a refresh
 // that took it would wait here for good).
 TEST_F(MemoryOverlayTest, TheRefreshNeverWaitsForTheMusicPlayersLock) {
-  app().music.player = std::make_unique<MusicPlayer>("assets/data");
-  MusicPlayer& player = *app().music.player;
+  app().music->player = std::make_unique<MusicPlayer>("assets/data");
+  MusicPlayer& player = *app().music->player;
   app().refreshMemoryStats();
-  const std::uint64_t unlocked = app().memoryStats.audio;
+  const std::uint64_t unlocked = app().memoryOverlay->memoryStats.audio;
   std::promise<void> held;
   std::promise<void> release;
   std::thread mixing([&player, &held, done = release.get_future()] {
@@ -116,7 +123,7 @@ TEST_F(MemoryOverlayTest, TheRefreshNeverWaitsForTheMusicPlayersLock) {
   });
   held.get_future().wait();
   app().refreshMemoryStats();
-  const std::uint64_t whileHeld = app().memoryStats.audio;
+  const std::uint64_t whileHeld = app().memoryOverlay->memoryStats.audio;
   release.set_value();
   mixing.join();
   EXPECT_EQ(whileHeld, unlocked);
@@ -124,12 +131,12 @@ TEST_F(MemoryOverlayTest, TheRefreshNeverWaitsForTheMusicPlayersLock) {
 
 TEST_F(MemoryOverlayTest, HWithTheOverlayClosedWalksNothing) {
   press(SDL_SCANCODE_H);
-  EXPECT_EQ(app().memoryStats.heap.heapsWalked, 0u);
+  EXPECT_EQ(app().memoryOverlay->memoryStats.heap.heapsWalked, 0u);
   app().session->diagnosticsLevel = 1;
   press(SDL_SCANCODE_F12);
   press(SDL_SCANCODE_H, KMOD_LSHIFT);
   press(SDL_SCANCODE_H, KMOD_NONE, true);
-  EXPECT_EQ(app().memoryStats.heap.heapsWalked, 0u);
+  EXPECT_EQ(app().memoryOverlay->memoryStats.heap.heapsWalked, 0u);
 }
 
 TEST_F(MemoryOverlayTest, HWalksNothingWhileAWindowThatTakesKeysIsOpen) {
@@ -138,39 +145,39 @@ TEST_F(MemoryOverlayTest, HWalksNothingWhileAWindowThatTakesKeysIsOpen) {
     bool* open;
   };
   const Case cases[] = {
-      {"user list", &app().userListWindow.open}, {"ranking", &app().rankingWindow.open},
-      {"boards", &app().boards.open},            {"mail", &app().mail.open},
-      {"macro window", &app().macros.window.open}, {"exchange", &app().trade.exchange.open},
-      {"item creation", &app().trade.creation.open},
+      {"user list", &app().userListWindow->open}, {"ranking", &app().rankingWindow->open},
+      {"boards", &app().boards->open},            {"mail", &app().mail->open},
+      {"macro window", &app().macros->window.open}, {"exchange", &app().trade->exchange.open},
+      {"item creation", &app().trade->creation.open},
   };
   app().session->diagnosticsLevel = 1;
   press(SDL_SCANCODE_F12);
-  ASSERT_TRUE(app().memoryOverlayOpen);
+  ASSERT_TRUE(app().memoryOverlay->memoryOverlayOpen);
   for (const Case& c : cases) {
-    app().memoryStats.heap = platform::HeapSummary{};
+    app().memoryOverlay->memoryStats.heap = platform::HeapSummary{};
     *c.open = true;
     press(SDL_SCANCODE_H);
     *c.open = false;
-    EXPECT_EQ(app().memoryStats.heap.heapsWalked, 0u) << c.what;
-    ASSERT_TRUE(app().memoryOverlayOpen) << c.what;
+    EXPECT_EQ(app().memoryOverlay->memoryStats.heap.heapsWalked, 0u) << c.what;
+    ASSERT_TRUE(app().memoryOverlay->memoryOverlayOpen) << c.what;
   }
   press(SDL_SCANCODE_H);
-  EXPECT_EQ(app().memoryStats.heap.heapsWalked, 1u);
+  EXPECT_EQ(app().memoryOverlay->memoryStats.heap.heapsWalked, 1u);
 }
 
 TEST_F(MemoryOverlayTest, LosingThePermissionOrTheSessionClosesIt) {
   app().session->diagnosticsLevel = 1;
   press(SDL_SCANCODE_F12);
-  ASSERT_TRUE(app().memoryOverlayOpen);
+  ASSERT_TRUE(app().memoryOverlay->memoryOverlayOpen);
   app().session->diagnosticsLevel = 0;
   app().update(0.01);
-  EXPECT_FALSE(app().memoryOverlayOpen);
+  EXPECT_FALSE(app().memoryOverlay->memoryOverlayOpen);
   app().session->diagnosticsLevel = 1;
   press(SDL_SCANCODE_F12);
-  ASSERT_TRUE(app().memoryOverlayOpen);
+  ASSERT_TRUE(app().memoryOverlay->memoryOverlayOpen);
   app().session.reset();
   app().update(0.01);
-  EXPECT_FALSE(app().memoryOverlayOpen);
+  EXPECT_FALSE(app().memoryOverlay->memoryOverlayOpen);
 }
 
 TEST_F(MemoryOverlayTest, PanelBorderAndRowsAreDrawn) {
@@ -178,7 +185,7 @@ TEST_F(MemoryOverlayTest, PanelBorderAndRowsAreDrawn) {
   press(SDL_SCANCODE_F12);
   const int h = rowHeight();
   const std::size_t rowCount =
-      memoryOverlayRows(app().memoryStats, allocationSnapshot(), app().renderer->name(), nullptr, OverlayServerText{})
+      memoryOverlayRows(app().memoryOverlay->memoryStats, allocationSnapshot(), app().renderer->name(), nullptr, OverlayServerText{})
           .size();
   const OverlayLayout layout = memoryOverlayLayout(rowCount, h);
   const std::vector<Uint32> pixels = drawOverlay();
@@ -216,14 +223,14 @@ TEST(MemoryOverlayDemo, TheDemoServerLetsF12OpenTheOverlay) {
   std::unique_ptr<Application> app = servers.enterGame([](SDL_Scancode) { return false; });
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->diagnosticsLevel == 1; }));
   app->handleEvent(keyDownEvent(SDL_SCANCODE_F12));
-  ASSERT_TRUE(app->memoryOverlayOpen);
-  EXPECT_GT(app->memoryStats.textureCount, 0u);
-  EXPECT_GT(app->memoryStats.mapAndCaches, 0u);
-  const std::uint64_t seen = app->memoryStats.workingSetBytes;
+  ASSERT_TRUE(app->memoryOverlay->memoryOverlayOpen);
+  EXPECT_GT(app->memoryOverlay->memoryStats.textureCount, 0u);
+  EXPECT_GT(app->memoryOverlay->memoryStats.mapAndCaches, 0u);
+  const std::uint64_t seen = app->memoryOverlay->memoryStats.workingSetBytes;
   EXPECT_GT(seen, 0u);
   app->handleEvent(keyDownEvent(SDL_SCANCODE_H));
-  EXPECT_EQ(app->memoryStats.heap.heapsWalked, 1u);
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->memoryOverlayOpen; }));
+  EXPECT_EQ(app->memoryOverlay->memoryStats.heap.heapsWalked, 1u);
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->memoryOverlay->memoryOverlayOpen; }));
 }
 
 }  // namespace

@@ -8,7 +8,13 @@
 #include <set>
 #include <vector>
 
+#include "client/hud/chat_state.h"
+#include "client/net/game_session.h"
+#include "client/windows/confirmations_state.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
 #include "client/world/map_scene.h"
+#include "client/world/movement_state.h"
 #include "client/world/walking.h"
 #include "tests/support/world/app_fixture.h"
 
@@ -24,12 +30,12 @@ class MovementTest : public test::StartedAppTest {
   void SetUp() override {
     StartedAppTest::SetUp();
     if (HasFatalFailure()) return;
-    app->keyHeld = [this](SDL_Scancode key) { return keys.count(key) != 0; };
-    app->movementTicks = [this] { return ticks; };
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(60, 40));
+    app->movement->keyHeld = [this](SDL_Scancode key) { return keys.count(key) != 0; };
+    app->movement->movementTicks = [this] { return ticks; };
+    app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(60, 40));
     app->camera->setWorldSize(60 * 48, 40 * 48);
-    app->currentMapId = 7;
-    app->walkMapIdSeen = 7;
+    app->mapData->currentMapId = 7;
+    app->movement->walkMapIdSeen = 7;
     net::GameSession& s = *app->session;
     s.connected = true;
     s.mapId = 7;
@@ -47,7 +53,7 @@ class MovementTest : public test::StartedAppTest {
 
   // One frame of the movement step; arrows pressed within it go in `pressed`.
   void frame(double dt, std::uint8_t pressed = 0) {
-    app->arrowsPressedThisFrame = pressed;
+    app->movement->arrowsPressedThisFrame = pressed;
     app->updatePlayerMovement(dt);
   }
 
@@ -57,155 +63,155 @@ class MovementTest : public test::StartedAppTest {
 };
 
 TEST_F(MovementTest, TheServerPositionPlacesThePlayerAndCancelsAStep) {
-  EXPECT_TRUE(app->playerTileKnown);
-  EXPECT_EQ(app->playerTileX, 10);
-  EXPECT_EQ(app->playerPixelX, centre(10));
-  EXPECT_EQ(app->playerPixelY, centre(10));
+  EXPECT_TRUE(app->movement->playerTileKnown);
+  EXPECT_EQ(app->movement->playerTileX, 10);
+  EXPECT_EQ(app->movement->playerPixelX, centre(10));
+  EXPECT_EQ(app->movement->playerPixelY, centre(10));
 
   keys = {SDL_SCANCODE_DOWN};
   frame(0.1);
   frame(0.1);
-  ASSERT_TRUE(app->playerMoving);
-  app->walkPath = {2, 2};
+  ASSERT_TRUE(app->movement->playerMoving);
+  app->movement->walkPath = {2, 2};
   keys.clear();
   serverPosition(30, 20);
   frame(0.1);
-  EXPECT_EQ(app->playerTileX, 30);
-  EXPECT_EQ(app->playerTileY, 20);
-  EXPECT_EQ(app->playerPixelY, centre(20));
-  EXPECT_EQ(app->stepFromY, centre(20));
-  EXPECT_EQ(app->stepToY, centre(20));
-  EXPECT_TRUE(app->walkPath.empty());
-  EXPECT_FALSE(app->playerMoving);
+  EXPECT_EQ(app->movement->playerTileX, 30);
+  EXPECT_EQ(app->movement->playerTileY, 20);
+  EXPECT_EQ(app->movement->playerPixelY, centre(20));
+  EXPECT_EQ(app->movement->stepFromY, centre(20));
+  EXPECT_EQ(app->movement->stepToY, centre(20));
+  EXPECT_TRUE(app->movement->walkPath.empty());
+  EXPECT_FALSE(app->movement->playerMoving);
   // The key walks on from the new cell.
   keys = {SDL_SCANCODE_DOWN};
   frame(0.1);
-  EXPECT_TRUE(app->playerMoving);
-  EXPECT_EQ(app->playerTileY, 21);
+  EXPECT_TRUE(app->movement->playerMoving);
+  EXPECT_EQ(app->movement->playerTileY, 21);
 }
 
 TEST_F(MovementTest, AHeldArrowWalksAtTheWalkSpeedFromCellToCell) {
   keys = {SDL_SCANCODE_DOWN};  // the player faces down already
   frame(0.1);
-  ASSERT_TRUE(app->playerMoving);
-  EXPECT_EQ(app->playerTileY, 11);
-  EXPECT_EQ(app->playerPixelY, centre(10));
+  ASSERT_TRUE(app->movement->playerMoving);
+  EXPECT_EQ(app->movement->playerTileY, 11);
+  EXPECT_EQ(app->movement->playerPixelY, centre(10));
   frame(0.1);
-  EXPECT_EQ(app->playerPixelY, centre(10) + std::lround(48 * 0.1 / d80));
+  EXPECT_EQ(app->movement->playerPixelY, centre(10) + std::lround(48 * 0.1 / d80));
   frame(0.1);
-  EXPECT_EQ(app->playerPixelY, centre(10) + std::lround(48 * 0.2 / d80));
+  EXPECT_EQ(app->movement->playerPixelY, centre(10) + std::lround(48 * 0.2 / d80));
   frame(0.1);
-  EXPECT_EQ(app->playerPixelY, centre(10) + std::lround(48 * 0.3 / d80));
-  EXPECT_EQ(app->playerPixelX, centre(10));
+  EXPECT_EQ(app->movement->playerPixelY, centre(10) + std::lround(48 * 0.3 / d80));
+  EXPECT_EQ(app->movement->playerPixelX, centre(10));
   // The step ends inside this frame and the next one takes the rest of it.
   frame(0.1);
-  EXPECT_EQ(app->playerTileY, 12);
-  EXPECT_EQ(app->stepFromY, centre(11));
-  EXPECT_EQ(app->playerPixelY, centre(11) + std::lround(48 * (0.4 - d80) / d80));
-  EXPECT_EQ(app->facing, 2);
+  EXPECT_EQ(app->movement->playerTileY, 12);
+  EXPECT_EQ(app->movement->stepFromY, centre(11));
+  EXPECT_EQ(app->movement->playerPixelY, centre(11) + std::lround(48 * (0.4 - d80) / d80));
+  EXPECT_EQ(app->movement->facing, 2);
 
   // Released: the running step finishes and no other follows.
   keys.clear();
   for (int i = 0; i < 5; ++i) frame(0.1);
-  EXPECT_FALSE(app->playerMoving);
-  EXPECT_EQ(app->playerTileY, 12);
-  EXPECT_EQ(app->playerPixelY, centre(12));
-  EXPECT_DOUBLE_EQ(app->walkAnimClock, 0.0);
+  EXPECT_FALSE(app->movement->playerMoving);
+  EXPECT_EQ(app->movement->playerTileY, 12);
+  EXPECT_EQ(app->movement->playerPixelY, centre(12));
+  EXPECT_DOUBLE_EQ(app->movement->walkAnimClock, 0.0);
 }
 
 TEST_F(MovementTest, OneLongFrameWalksSeveralCellsAtMostAStepPerDuration) {
   keys = {SDL_SCANCODE_DOWN};
   frame(0.0);
-  ASSERT_TRUE(app->playerMoving);
+  ASSERT_TRUE(app->movement->playerMoving);
   // A frame of 2 s advances by one step duration at most.
   frame(2.0);
-  EXPECT_EQ(app->playerTileY, 12);
-  EXPECT_EQ(app->playerPixelY, centre(11));
+  EXPECT_EQ(app->movement->playerTileY, 12);
+  EXPECT_EQ(app->movement->playerPixelY, centre(11));
 }
 
 TEST_F(MovementTest, ANewDirectionTurnsFirstAndStepsAfterTheTurnWait) {
   keys = {SDL_SCANCODE_RIGHT};
   frame(0.05);
-  EXPECT_EQ(app->facing, 1);
-  EXPECT_FALSE(app->playerMoving);
+  EXPECT_EQ(app->movement->facing, 1);
+  EXPECT_FALSE(app->movement->playerMoving);
   frame(0.05);
   frame(0.05);
-  EXPECT_FALSE(app->playerMoving);  // 0.13 s not yet over
+  EXPECT_FALSE(app->movement->playerMoving);  // 0.13 s not yet over
   frame(0.05);
-  EXPECT_TRUE(app->playerMoving);
-  EXPECT_EQ(app->playerTileX, 11);
+  EXPECT_TRUE(app->movement->playerMoving);
+  EXPECT_EQ(app->movement->playerTileX, 11);
 }
 
 TEST_F(MovementTest, ATapBetweenTwoFramesStillSteps) {
   frame(0.05, 2);  // Down pressed and released within the frame
-  EXPECT_TRUE(app->playerMoving);
-  EXPECT_EQ(app->playerTileY, 11);
+  EXPECT_TRUE(app->movement->playerMoving);
+  EXPECT_EQ(app->movement->playerTileY, 11);
 }
 
 TEST_F(MovementTest, ReleasingTheNewerArrowStopsUntilAnArrowIsPressedAgain) {
-  app->facing = 0;
+  app->movement->facing = 0;
   keys = {SDL_SCANCODE_UP};
   frame(0.0);
-  EXPECT_EQ(app->playerTileY, 9);
+  EXPECT_EQ(app->movement->playerTileY, 9);
   keys = {SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT};
   frame(d80);  // the step up ends; right is newer: a turn
-  EXPECT_EQ(app->facing, 1);
-  EXPECT_EQ(app->heldDirection, 3);
+  EXPECT_EQ(app->movement->facing, 1);
+  EXPECT_EQ(app->movement->heldDirection, 3);
   keys = {SDL_SCANCODE_UP};
   for (int i = 0; i < 10; ++i) frame(0.1);
-  EXPECT_FALSE(app->playerMoving);
-  EXPECT_EQ(app->playerTileY, 9);
-  EXPECT_EQ(app->heldDirection, -1);
+  EXPECT_FALSE(app->movement->playerMoving);
+  EXPECT_EQ(app->movement->playerTileY, 9);
+  EXPECT_EQ(app->movement->heldDirection, -1);
   keys.clear();
   frame(0.1);
   keys = {SDL_SCANCODE_UP};
   frame(0.1);
-  EXPECT_EQ(app->facing, 0);  // turns back up
-  EXPECT_EQ(app->heldDirection, 0);
+  EXPECT_EQ(app->movement->facing, 0);  // turns back up
+  EXPECT_EQ(app->movement->heldDirection, 0);
 }
 
 TEST_F(MovementTest, TheMovementLockFreezesWalkingForItsTimeAndWhileItsFlagIsSet) {
   keys = {SDL_SCANCODE_DOWN};
   app->session->movementLockCounter += 1;
-  app->walkPath = {2};
+  app->movement->walkPath = {2};
   frame(0.1);
-  EXPECT_FALSE(app->playerMoving);
-  EXPECT_TRUE(app->walkPath.empty());
+  EXPECT_FALSE(app->movement->playerMoving);
+  EXPECT_TRUE(app->movement->walkPath.empty());
   ticks += 449;
   frame(0.1);
-  EXPECT_FALSE(app->playerMoving);
+  EXPECT_FALSE(app->movement->playerMoving);
   ticks += 1;
   frame(0.1);
-  EXPECT_TRUE(app->playerMoving);
+  EXPECT_TRUE(app->movement->playerMoving);
 
   for (int i = 0; i < 5; ++i) frame(0.1);
-  const int row = app->playerTileY;
+  const int row = app->movement->playerTileY;
   app->session->movementLocked = true;
   for (int i = 0; i < 10; ++i) frame(0.1);
-  EXPECT_EQ(app->playerTileY, row);
-  EXPECT_FALSE(app->playerMoving);
+  EXPECT_EQ(app->movement->playerTileY, row);
+  EXPECT_FALSE(app->movement->playerMoving);
   app->session->movementLocked = false;
   frame(0.1);
-  EXPECT_TRUE(app->playerMoving);
+  EXPECT_TRUE(app->movement->playerMoving);
 }
 
 TEST_F(MovementTest, CtrlHoldsTheStepAndTheArrowsPanTheCamera) {
   keys = {SDL_SCANCODE_DOWN};
   frame(0.0);
   frame(0.1);
-  const double y = app->playerPixelY;
+  const double y = app->movement->playerPixelY;
   const int cameraX = app->camera->x();
   keys = {SDL_SCANCODE_LCTRL};
   frame(0.1);
   frame(0.1);
-  EXPECT_EQ(app->playerPixelY, y);  // the step waits
-  EXPECT_FALSE(app->cameraDetached);
+  EXPECT_EQ(app->movement->playerPixelY, y);  // the step waits
+  EXPECT_FALSE(app->movement->cameraDetached);
 
   keys = {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RCTRL};
   frame(0.1);
-  EXPECT_TRUE(app->cameraDetached);
+  EXPECT_TRUE(app->movement->cameraDetached);
   EXPECT_EQ(app->camera->x(), cameraX + 40);
-  EXPECT_EQ(app->facing, 2);  // Ctrl+arrows do not turn the player
+  EXPECT_EQ(app->movement->facing, 2);  // Ctrl+arrows do not turn the player
 
   // Escape brings the camera back to the player.
   keys.clear();
@@ -213,7 +219,7 @@ TEST_F(MovementTest, CtrlHoldsTheStepAndTheArrowsPanTheCamera) {
   escape.type = SDL_KEYDOWN;
   escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
   EXPECT_TRUE(app->handleGameKey(escape));
-  EXPECT_FALSE(app->cameraDetached);
+  EXPECT_FALSE(app->movement->cameraDetached);
   EXPECT_EQ(app->camera->x(), cameraX);
 }
 
@@ -222,82 +228,82 @@ TEST_F(MovementTest, TheCameraFollowsThePlayer) {
   frame(0.0);
   const int x0 = app->camera->x();
   EXPECT_EQ(x0, centre(40) - app->camera->viewWidth() / 2);
-  app->facing = 1;
+  app->movement->facing = 1;
   keys = {SDL_SCANCODE_RIGHT};
   for (int i = 0; i < 10; ++i) frame(0.1);
-  EXPECT_EQ(app->camera->x(), static_cast<int>(app->playerPixelX) - app->camera->viewWidth() / 2);
+  EXPECT_EQ(app->camera->x(), static_cast<int>(app->movement->playerPixelX) - app->camera->viewWidth() / 2);
   EXPECT_GT(app->camera->x(), x0 + 96);
 }
 
 TEST_F(MovementTest, AModalWindowKeepsTheArrowsFromWalkingAndPanning) {
-  for (auto open : {&Application::noticeBoxOpen, &Application::logoutConfirmOpen}) {
-    (*app).*open = true;
+  for (auto open : {&ConfirmationsState::noticeBoxOpen, &ConfirmationsState::logoutConfirmOpen}) {
+    (*app->confirmations).*open = true;
     keys = {SDL_SCANCODE_DOWN};
     frame(0.1);
-    EXPECT_FALSE(app->playerMoving);
+    EXPECT_FALSE(app->movement->playerMoving);
     keys = {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LCTRL};
     frame(0.1);
-    EXPECT_FALSE(app->cameraDetached);
-    (*app).*open = false;
+    EXPECT_FALSE(app->movement->cameraDetached);
+    (*app->confirmations).*open = false;
   }
   // The chat line open, or a text prompt: no walking; a letter prompt
   // leaves the arrows alone.
-  app->textEntryActive = true;
+  app->chat->textEntryActive = true;
   keys = {SDL_SCANCODE_DOWN};
   frame(0.1);
-  EXPECT_FALSE(app->playerMoving);
-  app->textEntryPromptKind = 1;
+  EXPECT_FALSE(app->movement->playerMoving);
+  app->chat->textEntryPromptKind = 1;
   keys.clear();
   frame(0.1);
   keys = {SDL_SCANCODE_DOWN};
   frame(0.1);
-  EXPECT_TRUE(app->playerMoving);
+  EXPECT_TRUE(app->movement->playerMoving);
 }
 
 TEST_F(MovementTest, ReversedControlsWalkTheOtherWay) {
   app->session->reversedControls = 1;
   keys = {SDL_SCANCODE_DOWN};
   frame(0.05);
-  EXPECT_EQ(app->facing, 0);
+  EXPECT_EQ(app->movement->facing, 0);
   for (int i = 0; i < 3; ++i) frame(0.05);
-  EXPECT_EQ(app->playerTileY, 9);
+  EXPECT_EQ(app->movement->playerTileY, 9);
 }
 
 TEST_F(MovementTest, AMapChangeHoldsWalkingForAMoment) {
   keys = {SDL_SCANCODE_DOWN};
   frame(0.1);
-  ASSERT_TRUE(app->playerMoving);
-  app->currentMapId = 8;
+  ASSERT_TRUE(app->movement->playerMoving);
+  app->mapData->currentMapId = 8;
   app->session->mapId = 8;
   serverPosition(5, 5);
   frame(0.1);
-  EXPECT_EQ(app->playerTileY, 5);
-  EXPECT_FALSE(app->playerMoving);
+  EXPECT_EQ(app->movement->playerTileY, 5);
+  EXPECT_FALSE(app->movement->playerMoving);
   frame(0.1);
-  EXPECT_FALSE(app->playerMoving);
+  EXPECT_FALSE(app->movement->playerMoving);
   for (int i = 0; i < 3; ++i) frame(0.1);
-  EXPECT_TRUE(app->playerMoving);  // once 0.3 s have passed
+  EXPECT_TRUE(app->movement->playerMoving);  // once 0.3 s have passed
 }
 
 TEST_F(MovementTest, OfflineTheKeysWalkAFixedPaceOnWalkableCells) {
   app->session->connected = false;
-  app->mapFile->setCell(10, 9, 1, 1, 0);  // water above
+  app->mapData->mapFile->setCell(10, 9, 1, 1, 0);  // water above
   keys = {SDL_SCANCODE_RIGHT};
   frame(0.0);
-  ASSERT_TRUE(app->playerMoving);
+  ASSERT_TRUE(app->movement->playerMoving);
   frame(0.1);
-  EXPECT_EQ(app->playerPixelX, centre(10) + 24);
+  EXPECT_EQ(app->movement->playerPixelX, centre(10) + 24);
   frame(0.1);
-  EXPECT_EQ(app->playerPixelX, centre(11));
-  EXPECT_FALSE(app->playerMoving);
+  EXPECT_EQ(app->movement->playerPixelX, centre(11));
+  EXPECT_FALSE(app->movement->playerMoving);
 
   keys = {SDL_SCANCODE_UP};
-  app->playerPixelX = centre(10);
+  app->movement->playerPixelX = centre(10);
   for (int i = 0; i < 4; ++i) frame(0.1);
-  EXPECT_EQ(app->playerPixelY, centre(10));
+  EXPECT_EQ(app->movement->playerPixelY, centre(10));
   app->session->ignoreBlocking = true;
   for (int i = 0; i < 3; ++i) frame(0.1);
-  EXPECT_EQ(app->playerPixelY, centre(9));
+  EXPECT_EQ(app->movement->playerPixelY, centre(9));
 }
 
 TEST_F(MovementTest, TurnsNotEchoedInTimeAreForgottenAndServerTurnsShow) {
@@ -312,7 +318,7 @@ TEST_F(MovementTest, TurnsNotEchoedInTimeAreForgottenAndServerTurnsShow) {
   app->session->pendingDirection = 3;
   app->session->pendingDirectionSet = true;
   frame(0.0);
-  EXPECT_EQ(app->facing, 3);
+  EXPECT_EQ(app->movement->facing, 3);
   EXPECT_FALSE(app->session->pendingDirectionSet);
 }
 
@@ -320,7 +326,7 @@ TEST_F(MovementTest, TheOwnIdleClockStartsFromTheId) {
   app->session->ownIdKnown = true;
   app->session->ownEntityId = 1000;
   frame(0.25);
-  EXPECT_NEAR(app->ownAnimClock, 1.11 + 0.25, 1e-9);
+  EXPECT_NEAR(app->movement->ownAnimClock, 1.11 + 0.25, 1e-9);
 }
 
 TEST_F(MovementTest, HoldingSpaceAttacksEveryHalfSecondAndEchoesPlayNothing) {
@@ -329,30 +335,30 @@ TEST_F(MovementTest, HoldingSpaceAttacksEveryHalfSecondAndEchoesPlayNothing) {
   std::vector<double> sent;
   for (int i = 0; i <= 110; ++i) {
     frame(dt);
-    if (app->lastSentActionAge == 0.0) sent.push_back(i * dt);
+    if (app->movement->lastSentActionAge == 0.0) sent.push_back(i * dt);
   }
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_NEAR(sent[0], 0.0, 0.025);
   EXPECT_NEAR(sent[1], 0.5, 0.025);
   EXPECT_NEAR(sent[2], 1.0, 0.025);
-  EXPECT_EQ(app->attackAction, 1);
+  EXPECT_EQ(app->movement->attackAction, 1);
 
   // The server echoes the attack: nothing new is animated.
-  const double left = app->attackDuration;
+  const double left = app->movement->attackDuration;
   app->session->ownAction = 1;
   app->session->ownActionSeconds = 0.9;
   ++app->session->ownActionCounter;
   keys.clear();
   frame(0.0);
-  EXPECT_DOUBLE_EQ(app->attackDuration, left);
-  EXPECT_EQ(app->lastSentAction, 0);
+  EXPECT_DOUBLE_EQ(app->movement->attackDuration, left);
+  EXPECT_EQ(app->movement->lastSentAction, 0);
 
   // An attack the server reports without a duration animates 0.42 s.
   ++app->session->ownActionCounter;
   app->session->ownActionSeconds = 0.0;
   frame(0.0);
-  EXPECT_DOUBLE_EQ(app->attackDuration, 0.42);
-  EXPECT_EQ(app->attackAction, 1);
+  EXPECT_DOUBLE_EQ(app->movement->attackDuration, 0.42);
+  EXPECT_EQ(app->movement->attackAction, 1);
 }
 
 TEST_F(MovementTest, TheAttackKeyIsTakenOnlyInAConnectedGame) {
@@ -360,10 +366,10 @@ TEST_F(MovementTest, TheAttackKeyIsTakenOnlyInAConnectedGame) {
   space.type = SDL_KEYDOWN;
   space.key.keysym.scancode = SDL_SCANCODE_SPACE;
   EXPECT_TRUE(app->handleGameKey(space));
-  EXPECT_TRUE(app->attackHeld);
+  EXPECT_TRUE(app->movement->attackHeld);
   frame(0.01);
-  EXPECT_FALSE(app->attackHeld);  // used up by the attack
-  EXPECT_EQ(app->attackAction, 1);
+  EXPECT_FALSE(app->movement->attackHeld);  // used up by the attack
+  EXPECT_EQ(app->movement->attackAction, 1);
 
   space.key.repeat = 1;
   EXPECT_FALSE(app->handleGameKey(space));
@@ -373,22 +379,22 @@ TEST_F(MovementTest, TheAttackKeyIsTakenOnlyInAConnectedGame) {
   // A wanted attack is dropped while the player cannot act.
   space.key.keysym.mod = 0;
   EXPECT_TRUE(app->handleGameKey(space));
-  app->noticeBoxOpen = true;
+  app->confirmations->noticeBoxOpen = true;
   frame(0.01);
-  EXPECT_FALSE(app->attackHeld);
+  EXPECT_FALSE(app->movement->attackHeld);
 }
 
 TEST_F(MovementTest, ASessionResetForgetsThePositionAndThePath) {
-  app->walkPath = {1, 1};
-  app->facing = 3;
+  app->movement->walkPath = {1, 1};
+  app->movement->facing = 3;
   app->forgetPlayerPosition();
-  EXPECT_FALSE(app->playerTileKnown);
-  EXPECT_FALSE(app->positionCounterKnown);
-  EXPECT_TRUE(app->walkPath.empty());
-  EXPECT_EQ(app->facing, 3);
+  EXPECT_FALSE(app->movement->playerTileKnown);
+  EXPECT_FALSE(app->movement->positionCounterKnown);
+  EXPECT_TRUE(app->movement->walkPath.empty());
+  EXPECT_EQ(app->movement->facing, 3);
   // The next position is taken even when the counter has not moved.
   frame(0.0);
-  EXPECT_TRUE(app->playerTileKnown);
+  EXPECT_TRUE(app->movement->playerTileKnown);
 }
 
 }  // namespace

@@ -7,6 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "client/hud/chat_state.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/spells_tab_state.h"
+#include "client/net/game_session.h"
+#include "client/windows/status_windows.h"
+#include "client/world/cutscene_player.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
 
@@ -44,15 +51,15 @@ class PointerRelease : public test::InGameApp {
     itemRow.w = 175;
     itemRow.h = 20;
     itemRow.slot = 1;
-    app().inventorySlotRects = {itemRow};
+    app().inventoryTab->inventorySlotRects = {itemRow};
     SlotHitRect spellRow = itemRow;
     spellRow.w = 207;
     spellRow.slot = 2;
-    app().spellSlotRects = {spellRow};
+    app().spellsTab->spellSlotRects = {spellRow};
   }
   bool dragHeld() {
-    return app().pressedItemSlot != 0 || app().itemDragMoved || app().pressedSpellSlot != 0 ||
-           app().spellDragMoved;
+    return app().inventoryTab->pressedItemSlot != 0 || app().inventoryTab->itemDragMoved || app().spellsTab->pressedSpellSlot != 0 ||
+           app().spellsTab->spellDragMoved;
   }
 };
 
@@ -64,13 +71,13 @@ TEST_F(PointerRelease, ADragReleasedOverAListWindowEnds) {
   const Window windows[] = {
       {"user list",
        [](Application& a, bool open) {
-         a.userListWindow.open = open;
-         a.userListWindow.placement.rect = kOverView;
+         a.userListWindow->open = open;
+         a.userListWindow->placement.rect = kOverView;
        }},
       {"ranking",
        [](Application& a, bool open) {
-         a.rankingWindow.open = open;
-         a.rankingWindow.placement.rect = kOverView;
+         a.rankingWindow->open = open;
+         a.rankingWindow->placement.rect = kOverView;
        }},
   };
   struct Drag {
@@ -81,7 +88,7 @@ TEST_F(PointerRelease, ADragReleasedOverAListWindowEnds) {
   for (const Window& w : windows) {
     for (const Drag& d : drags) {
       SCOPED_TRACE(std::string(w.what) + ", " + d.what);
-      app().sidePanelTab = d.tab;
+      app().sidePanel->sidePanelTab = d.tab;
       w.show(app(), true);
       send(mouseDownEvent(kFirstRow.x, kFirstRow.y));
       ASSERT_TRUE(dragHeld());
@@ -93,11 +100,11 @@ TEST_F(PointerRelease, ADragReleasedOverAListWindowEnds) {
 
       // A later plain click on the game view drops nothing.
       w.show(app(), false);
-      app().lastDroppedSlot = -1;
+      app().chat->lastDroppedSlot = -1;
       send(mouseDownEvent(kViewSpot.x, kViewSpot.y));
       send(mouseMotionEvent(kViewSpot.x + 5, kViewSpot.y));
       send(mouseUpEvent(kViewSpot.x + 5, kViewSpot.y));
-      EXPECT_EQ(app().lastDroppedSlot, -1);
+      EXPECT_EQ(app().chat->lastDroppedSlot, -1);
       EXPECT_FALSE(dragHeld());
     }
   }
@@ -106,18 +113,18 @@ TEST_F(PointerRelease, ADragReleasedOverAListWindowEnds) {
 TEST_F(PointerRelease, AReleaseHeldBackByACutsceneStillEndsTheDrags) {
   for (int tab : {1, 2}) {
     SCOPED_TRACE(tab);
-    app().sidePanelTab = tab;
+    app().sidePanel->sidePanelTab = tab;
     send(mouseDownEvent(kFirstRow.x, kFirstRow.y));
     send(mouseMotionEvent(kViewSpot.x, kViewSpot.y));
     ASSERT_TRUE(dragHeld());
     // A cutscene at full size and opacity holds the release back: the drag
     // ends, but nothing is dropped.
-    app().lastDroppedSlot = -1;
-    app().cutscenePlayer.playing = true;
+    app().chat->lastDroppedSlot = -1;
+    app().cutscenePlayer->playing = true;
     send(mouseUpEvent(kViewSpot.x, kViewSpot.y));
     EXPECT_FALSE(dragHeld());
-    EXPECT_EQ(app().lastDroppedSlot, -1);
-    app().cutscenePlayer.playing = false;
+    EXPECT_EQ(app().chat->lastDroppedSlot, -1);
+    app().cutscenePlayer->playing = false;
   }
 }
 

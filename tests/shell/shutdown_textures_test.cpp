@@ -9,7 +9,28 @@
 #include <memory>
 #include <string>
 
+#include "client/actors/actors_state.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/effects_list_state.h"
+#include "client/hud/hud_state.h"
+#include "client/hud/inventory_tab.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/shell/memory_overlay_state.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
+#include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
+#include "client/world/combat_feedback_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/world_map.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
 #include "tests/support/testserver/demo_world_file.h"
@@ -76,8 +97,8 @@ TEST_F(ShutdownTextures, NoTextureOutlivesShutdownAfterEveryWindowAndFloatingTex
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_RETURN));
   app->handleEvent(test::textInputEvent("typing"));
   frames();
-  ASSERT_FALSE(app->floatingTexts.empty());
-  ASSERT_FALSE(app->speechBubbles.empty());
+  ASSERT_FALSE(app->combat->floatingTexts.empty());
+  ASSERT_FALSE(app->actors->speechBubbles.empty());
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_ESCAPE));
 
   // The side panel's pages: the look's equipment, stats and legend pages,
@@ -90,26 +111,26 @@ TEST_F(ShutdownTextures, NoTextureOutlivesShutdownAfterEveryWindowAndFloatingTex
   s.groupMembers.push_back({s.ownEntityId, "Kelana"});
   ++s.groupCounter;
   for (int page : {0, 1, 2}) {
-    app->sidePanelTab = 0;
-    app->userLook.userLookPage = page;
+    app->sidePanel->sidePanelTab = 0;
+    app->userLook->userLookPage = page;
     frames();
   }
-  ASSERT_TRUE(app->userLook.statLabels[0].main.has_value() || app->userLook.statLabels[1].main.has_value());
-  ASSERT_FALSE(app->userLook.legendLineTextures.empty());
+  ASSERT_TRUE(app->userLook->statLabels[0].main.has_value() || app->userLook->statLabels[1].main.has_value());
+  ASSERT_FALSE(app->userLook->legendLineTextures.empty());
   for (int tab : {1, 2, 3, 5}) {
-    app->sidePanelTab = tab;
-    app->chatSplit = tab % 2;
+    app->sidePanel->sidePanelTab = tab;
+    app->chat->chatSplit = tab % 2;
     frames();
   }
-  ASSERT_FALSE(app->effectLineTextures.empty());
-  app->itemInfo = {true, s.inventory.empty() ? "Apple" : s.inventory.front().name, "An item", 3, true, 600, 300};
-  app->hudMenuOpen = true;
+  ASSERT_FALSE(app->effectsList->effectLineTextures.empty());
+  *app->itemInfo = {true, s.inventory.empty() ? "Apple" : s.inventory.front().name, "An item", 3, true, 600, 300};
+  app->hud->hudMenuOpen = true;
   frames();
 
   // The windows that can be open together.
-  app->fullMapOpen = true;
+  app->minimap->fullMapOpen = true;
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_F12));
-  app->logoutConfirmOpen = true;
+  app->confirmations->logoutConfirmOpen = true;
   s.worldMap = {"lake", 0, {{10, 10, "Meadow", 7, 5, 5}, {200, 120, "Harbour", 8, 3, 3}}};
   ++s.worldMapCounter;
   s.webLink = {1, "https://example.org/", true};
@@ -150,9 +171,9 @@ TEST_F(ShutdownTextures, NoTextureOutlivesShutdownAfterEveryWindowAndFloatingTex
   s.postList.posts = {{false, 4, "Runa", 5, 6, "Hello"}};
   ++s.postListCounter;
   frames();
-  ASSERT_TRUE(app->worldMap.open && app->npcDialog.open && app->shop.open && app->paperPopup.open);
-  ASSERT_TRUE(app->trade.exchange.open && app->throwConfirm.open && app->noticeBoxOpen && app->linkDialog.open);
-  ASSERT_TRUE(app->memoryOverlayOpen && app->userListWindow.open && app->rankingWindow.open && app->mail.open);
+  ASSERT_TRUE(app->worldMap->open && app->npcDialog->open && app->shop->open && app->paperPopup->open);
+  ASSERT_TRUE(app->trade->exchange.open && app->throwConfirm->open && app->confirmations->noticeBoxOpen && app->linkDialog->open);
+  ASSERT_TRUE(app->memoryOverlay->memoryOverlayOpen && app->userListWindow->open && app->rankingWindow->open && app->mail->open);
 
   // Those that close others: the boards (the mailbox), the item creation
   // window (after the exchange), another player's look, a cutscene.
@@ -166,15 +187,15 @@ TEST_F(ShutdownTextures, NoTextureOutlivesShutdownAfterEveryWindowAndFloatingTex
   s.otherProfile.legend = {{1, 1, "Crossed the lake"}};
   ++s.otherProfileCounter;
   frames();
-  ASSERT_TRUE(app->boards.open && app->trade.creation.open && app->userLook.lookingAtOtherUser);
+  ASSERT_TRUE(app->boards->open && app->trade->creation.open && app->userLook->lookingAtOtherUser);
   for (int page : {0, 1, 2}) {
-    app->userLook.otherLookPage = page;
+    app->userLook->otherLookPage = page;
     frames();
   }
   s.cutsceneCue = {1, true, 0, 100, 100};
   ++s.cutsceneCounter;
   frames();
-  ASSERT_FALSE(app->floatingTexts.empty());
+  ASSERT_FALSE(app->combat->floatingTexts.empty());
 
   const int alive = Texture::liveCount();
   ASSERT_GT(alive, 0);

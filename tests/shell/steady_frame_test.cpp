@@ -15,10 +15,16 @@
 #include <sstream>
 #include <string>
 
+#include "client/actors/actors_state.h"
+#include "client/hud/hud_state.h"
+#include "client/hud/macros.h"
+#include "client/net/game_session.h"
 #include "client/render/font.h"
 #include "client/render/renderer.h"
 #include "client/render/texture.h"
 #include "client/shell/application.h"
+#include "client/windows/board_windows.h"
+#include "client/world/minimap_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
 #include "tests/support/eventually.h"
@@ -56,7 +62,7 @@ class SteadyFrame : public ::testing::Test {
       return app->session->statusValid && !app->session->inventory.empty() && app->session->spells.size() >= 2 &&
              !app->session->equipment.empty() && app->session->entities.size() >= 3;
     }));
-    for (int i = 0; i < 60 || app->speechBubbles.empty(); ++i) {
+    for (int i = 0; i < 60 || app->actors->speechBubbles.empty(); ++i) {
       ASSERT_LT(i, 600) << "nobody spoke";
       servers.runner->tick(0.1);
       frame(0.1);
@@ -88,14 +94,14 @@ TEST_F(SteadyFrame, MakesNoTextureAndMeasuresNoTextWithTheHudThePanelAndAWindowO
          // What it draws from text: the map name, the minimap's buttons,
          // the HUD's bold labels, the names over the characters.
          ASSERT_TRUE(app->session->mapInfoValid && !app->session->mapName.empty());
-         ASSERT_TRUE(app->minimapOpen);
+         ASSERT_TRUE(app->minimap->minimapOpen);
          ASSERT_FALSE(app->session->ownName.empty());
        }},
       {"the items page and the macro window",
        [&] {
          press(SDL_SCANCODE_I);
          press(SDL_SCANCODE_F11);
-         ASSERT_TRUE(app->macros.window.open);
+         ASSERT_TRUE(app->macros->window.open);
        }},
       {"the spells page and the user list",
        [&] {
@@ -109,8 +115,8 @@ TEST_F(SteadyFrame, MakesNoTextureAndMeasuresNoTextWithTheHudThePanelAndAWindowO
          press(SDL_SCANCODE_W, KMOD_LCTRL);
          press(SDL_SCANCODE_S);
          press(SDL_SCANCODE_B);
-         ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->boards.open && app->session->boardListCounter > 0; }));
-         app->hudMenuOpen = true;
+         ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->boards->open && app->session->boardListCounter > 0; }));
+         app->hud->hudMenuOpen = true;
        }},
   };
   for (const View& view : views) {

@@ -13,7 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "client/audio/sound_effects_state.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/spells_tab_state.h"
+#include "client/net/game_session.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/npc_dialog.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
 #include "client/world/map_scene.h"
+#include "client/world/movement_state.h"
+#include "client/world/world_map.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/loopback_client.h"
 #include "tests/support/eventually.h"
@@ -36,13 +49,13 @@ class UpdateOrder : public test::StartedAppTest {
     StartedAppTest::SetUp();
     if (HasFatalFailure()) return;
     app->screenState = kScreenInGame;
-    app->keyHeld = [this](SDL_Scancode key) { return keys.count(key) != 0; };
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
+    app->movement->keyHeld = [this](SDL_Scancode key) { return keys.count(key) != 0; };
+    app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
     app->camera->setWorldSize(20 * kTileSize, 20 * kTileSize);
-    app->currentMapId = 7;
-    app->walkMapIdSeen = 7;
-    app->playerPixelX = centre(5);
-    app->playerPixelY = centre(5);
+    app->mapData->currentMapId = 7;
+    app->movement->walkMapIdSeen = 7;
+    app->movement->playerPixelX = centre(5);
+    app->movement->playerPixelY = centre(5);
   }
 
   // A sound archive whose entries 406 and 407 play for three seconds.
@@ -64,19 +77,19 @@ TEST_F(UpdateOrder, AWindowTheServerOpensHoldsTheArrowsInTheFrameItArrives) {
   };
   const Case cases[] = {
       {"notice", [](net::GameSession& s) { s.notices.push_back("The gate is shut."); },
-       [](Application& a) { return a.noticeBoxOpen; }},
+       [](Application& a) { return a.confirmations->noticeBoxOpen; }},
       {"throw prompt",
        [](net::GameSession& s) {
          s.throwPromptValue = 3;
          ++s.throwPromptCounter;
        },
-       [](Application& a) { return a.throwConfirm.open; }},
+       [](Application& a) { return a.throwConfirm->open; }},
       {"world map",
        [](net::GameSession& s) {
          s.worldMap = {"lake", 0, {{10, 10, "Here", 7, 5, 5}, {90, 10, "There", 8, 1, 1}}};
          ++s.worldMapCounter;
        },
-       [](Application& a) { return a.worldMap.open; }},
+       [](Application& a) { return a.worldMap->open; }},
   };
   // The arrow goes down in the frame in which the window arrives.
   const auto pressDownWith = [this](const std::function<void(net::GameSession&)>& arrive) {
@@ -89,14 +102,14 @@ TEST_F(UpdateOrder, AWindowTheServerOpensHoldsTheArrowsInTheFrameItArrives) {
   for (const Case& c : cases) {
     pressDownWith(c.arrive);
     EXPECT_TRUE(c.shown(*app)) << c.what;
-    EXPECT_FALSE(app->playerMoving) << c.what;
-    app->noticeBoxOpen = false;
-    app->throwConfirm.open = false;
+    EXPECT_FALSE(app->movement->playerMoving) << c.what;
+    app->confirmations->noticeBoxOpen = false;
+    app->throwConfirm->open = false;
     app->closeWorldMap();
   }
   // Nothing arriving: the arrow walks.
   pressDownWith([](net::GameSession&) {});
-  EXPECT_TRUE(app->playerMoving);
+  EXPECT_TRUE(app->movement->playerMoving);
 }
 
 TEST_F(UpdateOrder, TwoRecordsBetweenFramesOpenTheirWindowOnceWithTheSecond) {
@@ -111,20 +124,20 @@ TEST_F(UpdateOrder, TwoRecordsBetweenFramesOpenTheirWindowOnceWithTheSecond) {
          s.throwPromptValue = 10 + n;
          ++s.throwPromptCounter;
        },
-       [](Application& a) { return a.throwConfirm.open && a.throwConfirm.slot == 12; }},
+       [](Application& a) { return a.throwConfirm->open && a.throwConfirm->slot == 12; }},
       {"link dialog",
        [](net::GameSession& s, int n) {
          s.webLink.url = "https://example.org/" + std::to_string(n);
          s.webLink.valid = true;
          ++s.webLinkCounter;
        },
-       [](Application& a) { return a.linkDialog.open && a.linkDialog.url == "https://example.org/2"; }},
+       [](Application& a) { return a.linkDialog->open && a.linkDialog->url == "https://example.org/2"; }},
       {"world map",
        [](net::GameSession& s, int n) {
          s.worldMap = {"lake", static_cast<std::uint8_t>(n), {{10, 10, "Here", 7, 5, 5}}};
          ++s.worldMapCounter;
        },
-       [](Application& a) { return a.worldMap.open && a.worldMap.info.value == 2; }},
+       [](Application& a) { return a.worldMap->open && a.worldMap->info.value == 2; }},
   };
   for (const Case& c : cases) {
     c.arrive(*app->session, 1);
@@ -132,9 +145,9 @@ TEST_F(UpdateOrder, TwoRecordsBetweenFramesOpenTheirWindowOnceWithTheSecond) {
     app->update(kFrame);
     EXPECT_TRUE(c.showsSecond(*app)) << c.what;
   }
-  EXPECT_EQ(app->throwConfirm.seenCounter, 2);
-  EXPECT_EQ(app->linkDialog.seenCounter, 2);
-  EXPECT_EQ(app->worldMap.seenCounter, 2);
+  EXPECT_EQ(app->throwConfirm->seenCounter, 2);
+  EXPECT_EQ(app->linkDialog->seenCounter, 2);
+  EXPECT_EQ(app->worldMap->seenCounter, 2);
 }
 
 TEST_F(UpdateOrder, TheLinkDialogTakesWhatTheLastFrameBroughtBeforeThePump) {
@@ -144,10 +157,10 @@ TEST_F(UpdateOrder, TheLinkDialogTakesWhatTheLastFrameBroughtBeforeThePump) {
   // The pump of this frame finds the connection gone (there never was one).
   app->session->connected = true;
   app->update(kFrame);
-  EXPECT_TRUE(app->disconnectedNoticeShown);
-  EXPECT_TRUE(app->linkDialog.open);
-  EXPECT_EQ(app->linkDialog.seenCounter, 1);
-  EXPECT_EQ(app->linkDialog.url, "https://example.org/");
+  EXPECT_TRUE(app->confirmations->disconnectedNoticeShown);
+  EXPECT_TRUE(app->linkDialog->open);
+  EXPECT_EQ(app->linkDialog->seenCounter, 1);
+  EXPECT_EQ(app->linkDialog->url, "https://example.org/");
 }
 
 TEST_F(UpdateOrder, ListDragsScrollAndTheSpellFlashFadesOnEveryScreenBeforeThePump) {
@@ -175,41 +188,41 @@ TEST_F(UpdateOrder, ListDragsScrollAndTheSpellFlashFadesOnEveryScreenBeforeThePu
     // flash of a cast spell about to end.
     const SDL_Rect list{1078, 100, 170, 200};
     app->mouseY = list.y + 2;
-    app->pressedItemSlot = 2;
-    app->itemDragMoved = true;
-    app->inventorySlotArea = list;
-    app->inventoryScroll = 3;
-    app->inventoryEdgeScrollTimer = 0.0;
-    app->pressedSpellSlot = 2;
-    app->spellDragMoved = true;
-    app->spellSlotArea = list;
-    app->spellsScroll = 3;
-    app->spellEdgeScrollTimer = 0.0;
-    app->castFlashSlot = 4;
-    app->castFlashAge = 0.21;
+    app->inventoryTab->pressedItemSlot = 2;
+    app->inventoryTab->itemDragMoved = true;
+    app->inventoryTab->inventorySlotArea = list;
+    app->sidePanel->inventoryScroll = 3;
+    app->inventoryTab->inventoryEdgeScrollTimer = 0.0;
+    app->spellsTab->pressedSpellSlot = 2;
+    app->spellsTab->spellDragMoved = true;
+    app->spellsTab->spellSlotArea = list;
+    app->sidePanel->spellsScroll = 3;
+    app->spellsTab->spellEdgeScrollTimer = 0.0;
+    app->spellsTab->castFlashSlot = 4;
+    app->spellsTab->castFlashAge = 0.21;
     c.set(*app);
     app->update(kFrame);
-    EXPECT_EQ(app->inventoryScroll, c.runs ? 2 : 3) << c.what;
-    EXPECT_EQ(app->spellsScroll, c.runs ? 2 : 3) << c.what;
-    EXPECT_EQ(app->castFlashSlot, c.runs ? 0 : 4) << c.what;
+    EXPECT_EQ(app->sidePanel->inventoryScroll, c.runs ? 2 : 3) << c.what;
+    EXPECT_EQ(app->sidePanel->spellsScroll, c.runs ? 2 : 3) << c.what;
+    EXPECT_EQ(app->spellsTab->castFlashSlot, c.runs ? 0 : 4) << c.what;
   }
 }
 
 TEST_F(UpdateOrder, AnItemDragThatEndsLeavesTheNextDragNoCountdown) {
   const SDL_Rect list{1078, 100, 170, 200};
-  app->inventorySlotArea = list;
+  app->inventoryTab->inventorySlotArea = list;
   app->mouseY = list.y + 2;
-  app->inventoryScroll = 5;
-  app->pressedItemSlot = 2;
-  app->itemDragMoved = true;
+  app->sidePanel->inventoryScroll = 5;
+  app->inventoryTab->pressedItemSlot = 2;
+  app->inventoryTab->itemDragMoved = true;
   app->update(kFrame);  // into the edge: one row at once, the next in 0.07 s
-  EXPECT_EQ(app->inventoryScroll, 4);
-  app->pressedItemSlot = 0;  // released
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 4);
+  app->inventoryTab->pressedItemSlot = 0;  // released
   app->update(kFrame);
-  EXPECT_EQ(app->inventoryEdgeScrollTimer, 0.0);
-  app->pressedItemSlot = 3;  // the next drag starts at the edge
+  EXPECT_EQ(app->inventoryTab->inventoryEdgeScrollTimer, 0.0);
+  app->inventoryTab->pressedItemSlot = 3;  // the next drag starts at the edge
   app->update(kFrame);
-  EXPECT_EQ(app->inventoryScroll, 3);
+  EXPECT_EQ(app->sidePanel->inventoryScroll, 3);
 }
 
 // The server-driven windows are taken right after the pump, the world map
@@ -221,8 +234,8 @@ TEST_F(UpdateOrder, AWorldMapRecordIsTakenWithTheOtherServerDrivenWindows) {
     bool worldMap;
   };
   std::vector<Seen> seen;
-  app->keyHeld = [&](SDL_Scancode) {
-    seen.push_back({app->npcDialog.open, app->worldMap.open});
+  app->movement->keyHeld = [&](SDL_Scancode) {
+    seen.push_back({app->npcDialog->open, app->worldMap->open});
     return false;
   };
   net::GameSession& s = *app->session;
@@ -241,37 +254,37 @@ TEST_F(UpdateOrder, ServerSoundsAreDroppedWhileHeldAndPlayAgainAfterTheHold) {
   ASSERT_TRUE(app->audioReady);
   installSounds();
   Mix_HaltChannel(-1);
-  app->soundHoldSeconds = 1.2;  // as the view refresh (Ctrl+R) sets it
+  app->soundEffects->soundHoldSeconds = 1.2;  // as the view refresh (Ctrl+R) sets it
   app->session->soundEvents.push_back({406, 0});
   app->update(0.5);
   EXPECT_TRUE(app->session->soundEvents.empty());
-  EXPECT_EQ(app->soundCache.count(406), 0u);
-  EXPECT_NEAR(app->soundHoldSeconds, 0.7, 1e-12);
+  EXPECT_EQ(app->soundEffects->soundCache.count(406), 0u);
+  EXPECT_NEAR(app->soundEffects->soundHoldSeconds, 0.7, 1e-12);
 
   app->update(0.6);
-  EXPECT_EQ(app->soundCache.count(406), 0u);  // dropped, not delayed
+  EXPECT_EQ(app->soundEffects->soundCache.count(406), 0u);  // dropped, not delayed
   // The hold runs out in this frame: its sounds play.
   app->session->soundEvents.push_back({407, 0});
   app->update(0.2);
-  EXPECT_LE(app->soundHoldSeconds, 0.0);
-  EXPECT_EQ(app->soundCache.count(407), 1u);
+  EXPECT_LE(app->soundEffects->soundHoldSeconds, 0.0);
+  EXPECT_EQ(app->soundEffects->soundCache.count(407), 1u);
   EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
 TEST_F(UpdateOrder, TheSoundHoldRunsOutAlsoWithoutASession) {
-  app->soundHoldSeconds = 1.2;
+  app->soundEffects->soundHoldSeconds = 1.2;
   app->session.reset();
   app->update(0.5);
-  EXPECT_NEAR(app->soundHoldSeconds, 0.7, 1e-12);
+  EXPECT_NEAR(app->soundEffects->soundHoldSeconds, 0.7, 1e-12);
 }
 
 TEST_F(UpdateOrder, ViewRefreshHoldsSoundsOnlyForItsTime) {
   ASSERT_TRUE(app->audioReady);
   installSounds();
   app->handleEvent(test::keyDownEvent(SDL_SCANCODE_R, KMOD_LCTRL));
-  EXPECT_DOUBLE_EQ(app->soundHoldSeconds, 1.2);
+  EXPECT_DOUBLE_EQ(app->soundEffects->soundHoldSeconds, 1.2);
   for (int i = 0; i < 80; ++i) app->update(kFrame);  // 1.33 s
-  EXPECT_LE(app->soundHoldSeconds, 0.0);
+  EXPECT_LE(app->soundEffects->soundHoldSeconds, 0.0);
 
   // An actor's action sound plays again.
   // (The motion step alone: with no connection behind the session the pump
@@ -329,12 +342,12 @@ class TimedRequests : public ::testing::Test {
 };
 
 TEST_F(TimedRequests, TheGroupPageAsksForItsMembersEveryFiveSecondsWhileShown) {
-  app->sidePanelTab = 1;
+  app->sidePanel->sidePanelTab = 1;
   run(15.0);
   EXPECT_EQ(groupRequests(), 0);
 
   // Showing the page asks at once, then every 5 s.
-  app->sidePanelTab = 3;
+  app->sidePanel->sidePanelTab = 3;
   run(0.25);
   EXPECT_EQ(groupRequests(), 1);
   run(4.75);
@@ -345,21 +358,21 @@ TEST_F(TimedRequests, TheGroupPageAsksForItsMembersEveryFiveSecondsWhileShown) {
   EXPECT_EQ(groupRequests(), 4);
 
   // Another page in between: back on the group page it asks at once.
-  app->sidePanelTab = 0;
+  app->sidePanel->sidePanelTab = 0;
   run(0.25);
-  app->sidePanelTab = 3;
+  app->sidePanel->sidePanelTab = 3;
   run(0.25);
   EXPECT_EQ(groupRequests(), 5);
 
   // Another player's profile switches to the status page earlier in the
   // same frame: that frame sends nothing, and nothing follows.
-  app->sidePanelTab = 0;
+  app->sidePanel->sidePanelTab = 0;
   run(0.25);
-  app->sidePanelTab = 3;
+  app->sidePanel->sidePanelTab = 3;
   app->session->otherProfile.name = "Runa";
   ++app->session->otherProfileCounter;
   run(0.25);
-  EXPECT_EQ(app->sidePanelTab, 0);
+  EXPECT_EQ(app->sidePanel->sidePanelTab, 0);
   run(6.0);
   EXPECT_EQ(groupRequests(), 5);
 }

@@ -8,13 +8,19 @@
 #include <set>
 #include <thread>
 
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
 #include "client/shell/application.h"
+#include "client/shell/item_metadata_state.h"
+#include "client/world/camera.h"
+#include "client/world/lighting_state.h"
+#include "client/world/map_data_state.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene.h"
+#include "client/world/movement_state.h"
 #include "config/build_settings.h"
-#include "tests/support/client/client_install.h"
 #include "tests/support/client/app_harness.h"
+#include "tests/support/client/client_install.h"
 #include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/login_server.h"
@@ -52,8 +58,8 @@ class WalkingFlow : public ::testing::Test {
     StartupHooks hooks;
     hooks.netTiming = test::fastNetTiming();
     app = std::make_unique<Application>(hooks);
-    app->metaCacheFile = (dir / "Meta.dat").string();
-    app->keyHeld = [this](SDL_Scancode key) { return held.count(key) != 0; };
+    app->metadataCache->metaCacheFile = (dir / "Meta.dat").string();
+    app->movement->keyHeld = [this](SDL_Scancode key) { return held.count(key) != 0; };
 
     const auto result = app->session->login("127.0.0.1", login->port(), config::kClientVersion, "Tester", "secret");
     ASSERT_EQ(result.code, 0) << result.message;
@@ -62,11 +68,11 @@ class WalkingFlow : public ::testing::Test {
     app->screenState = kScreenInGame;
     // The whole map is in and the player stands on the server's cell.
     ASSERT_TRUE(runFrames([&] {
-      return app->playerTileKnown && app->mapFile && app->mapFile->at(39, 29).ground != 0 &&
-             app->mapFile->at(20, 17).passability == 1 && app->mapRequestQueue.empty() && app->stepBlockTimer <= 0.0;
+      return app->movement->playerTileKnown && app->mapData->mapFile && app->mapData->mapFile->at(39, 29).ground != 0 &&
+             app->mapData->mapFile->at(20, 17).passability == 1 && app->mapData->mapRequestQueue.empty() && app->movement->stepBlockTimer <= 0.0;
     }));
-    ASSERT_EQ(app->playerTileX, 20);
-    ASSERT_EQ(app->playerTileY, 15);
+    ASSERT_EQ(app->movement->playerTileX, 20);
+    ASSERT_EQ(app->movement->playerTileY, 15);
   }
 
   template <typename Done>
@@ -74,7 +80,7 @@ class WalkingFlow : public ::testing::Test {
     return test::runGameFramesUntil(*app, done);
   }
 
-  bool settled() { return !app->playerMoving && app->walkPath.empty(); }
+  bool settled() { return !app->movement->playerMoving && app->movement->walkPath.empty(); }
 
   void rightClickCell(int x, int y) {
     SDL_Event e{};
@@ -120,8 +126,8 @@ TEST_F(WalkingFlow, AHeldArrowWalksAndTheServerFollowsEveryStep) {
   // Up three cells: the player faces down, so the first press turns.
   held = {SDL_SCANCODE_UP};
   ASSERT_TRUE(runFrames([&] {
-    if (app->playerTileY == 12) held.clear();
-    return app->playerTileY == 12 && settled();
+    if (app->movement->playerTileY == 12) held.clear();
+    return app->movement->playerTileY == 12 && settled();
   }));
   ASSERT_TRUE(map.waitForRequests(0x06, 3));
   EXPECT_EQ(map.playerCell(), (test::MapServer::Cell{20, 12}));
@@ -135,9 +141,9 @@ TEST_F(WalkingFlow, AHeldArrowWalksAndTheServerFollowsEveryStep) {
 
   // The turn's echo came back and settled the pending count.
   ASSERT_TRUE(runFrames([&] { return app->session->pendingTurnCount == 0; }));
-  EXPECT_EQ(app->facing, 0);
-  EXPECT_EQ(app->playerPixelX, centre(20));
-  EXPECT_EQ(app->playerPixelY, centre(12));
+  EXPECT_EQ(app->movement->facing, 0);
+  EXPECT_EQ(app->movement->playerPixelX, centre(20));
+  EXPECT_EQ(app->movement->playerPixelY, centre(12));
   // The camera is centred on the player (the map is wider than the view).
   EXPECT_EQ(app->camera->x(), std::clamp(centre(20) - app->camera->viewWidth() / 2, 0, 40 * 48 - 1048));
   EXPECT_EQ(app->camera->y(), std::clamp(centre(12) - app->camera->viewHeight() / 2, 0, 30 * 48 - 669));
@@ -152,14 +158,14 @@ class DarkAreaWalk : public WalkingFlow {
 };
 
 TEST_F(DarkAreaWalk, WalkingIntoADarkAreaDarkensTheViewAndWalkingOutLightsItAgain) {
-  EXPECT_EQ(app->darkness, 0.0);
-  const MapFile* loaded = app->mapFile.get();
+  EXPECT_EQ(app->lighting->darkness, 0.0);
+  const MapFile* loaded = app->mapData->mapFile.get();
   const int mapChanges = app->session->mapChangeCounter;
   const auto walkTo = [&](SDL_Scancode key, int y) {
     held = {key};
     return runFrames([&] {
-      if (app->playerTileY == y) held.clear();
-      return app->playerTileY == y && settled();
+      if (app->movement->playerTileY == y) held.clear();
+      return app->movement->playerTileY == y && settled();
     });
   };
   // One step short of it nothing changes.
@@ -172,11 +178,11 @@ TEST_F(DarkAreaWalk, WalkingIntoADarkAreaDarkensTheViewAndWalkingOutLightsItAgai
   // up to it; the map stays loaded and the entities come back.
   ASSERT_TRUE(walkTo(SDL_SCANCODE_UP, 13));
   ASSERT_TRUE(runFrames([&] {
-    return app->session->mapLight == 8 && app->darkness == fadeAlpha(8) && app->session->entities.count(501) == 1;
+    return app->session->mapLight == 8 && app->lighting->darkness == fadeAlpha(8) && app->session->entities.count(501) == 1;
   }));
   EXPECT_EQ(app->session->mapChangeCounter, mapChanges + 1);
   EXPECT_EQ(app->session->mapId, 7);
-  EXPECT_EQ(app->mapFile.get(), loaded);
+  EXPECT_EQ(app->mapData->mapFile.get(), loaded);
   // Deeper in, the light is the same: nothing is sent again.
   ASSERT_TRUE(walkTo(SDL_SCANCODE_UP, 12));
   ASSERT_TRUE(runFrames([&] { return map.playerCell() == test::MapServer::Cell{20, 12}; }));
@@ -185,7 +191,7 @@ TEST_F(DarkAreaWalk, WalkingIntoADarkAreaDarkensTheViewAndWalkingOutLightsItAgai
 
   // Out again, the daylight returns.
   ASSERT_TRUE(walkTo(SDL_SCANCODE_DOWN, 14));
-  ASSERT_TRUE(runFrames([&] { return app->session->mapLight == 0 && app->darkness == 0.0; }));
+  ASSERT_TRUE(runFrames([&] { return app->session->mapLight == 0 && app->lighting->darkness == 0.0; }));
   EXPECT_EQ(app->session->mapChangeCounter, mapChanges + 2);
   EXPECT_EQ(map.stepsRefused(), 0);
 }
@@ -196,23 +202,23 @@ TEST_F(WalkingFlow, ARightClickWalksAroundTheRatAndShowsThePath) {
   ASSERT_TRUE(runFrames([&] { return app->session->entities.count(501) == 1; }));
   EXPECT_TRUE(app->isTileOccupied(22, 15));
   rightClickCell(23, 15);
-  ASSERT_EQ(app->walkPath.size(), 5u);
-  EXPECT_EQ(app->pathTargetX, 23);
-  ASSERT_TRUE(runFrames([&] { return app->playerTileX == 23 && app->playerTileY == 15 && settled(); }));
+  ASSERT_EQ(app->movement->walkPath.size(), 5u);
+  EXPECT_EQ(app->movement->pathTargetX, 23);
+  ASSERT_TRUE(runFrames([&] { return app->movement->playerTileX == 23 && app->movement->playerTileY == 15 && settled(); }));
   ASSERT_TRUE(map.waitForRequests(0x06, 5));
   EXPECT_EQ(map.playerCell(), (test::MapServer::Cell{23, 15}));
   EXPECT_EQ(map.stepsAccepted(), 5);
   EXPECT_EQ(map.stepsRefused(), 0);
   expectStripsOfSteps(0);
-  EXPECT_EQ(app->playerPixelX, centre(23));
+  EXPECT_EQ(app->movement->playerPixelX, centre(23));
 }
 
 TEST_F(WalkingFlow, ClickingTheWaterMarksItAndNoStepGoesOut) {
   rightClickCell(20, 17);
-  EXPECT_TRUE(app->walkPath.empty());
-  EXPECT_GT(app->unreachableTimer, 0.0);
+  EXPECT_TRUE(app->movement->walkPath.empty());
+  EXPECT_GT(app->movement->unreachableTimer, 0.0);
   // The marker goes after 0.9 s.
-  ASSERT_TRUE(runFrames([&] { return app->unreachableTimer <= 0.0; }));
+  ASSERT_TRUE(runFrames([&] { return app->movement->unreachableTimer <= 0.0; }));
   EXPECT_TRUE(map.requestsWith(0x06).empty());
 }
 
@@ -223,7 +229,7 @@ TEST_F(WalkingFlow, StepsIntoWaterAreRefusedByTheClientAndByTheServer) {
   for (int i = 0; i < 60; ++i) runFrames([] { return true; });
   held.clear();
   ASSERT_TRUE(runFrames([&] { return settled(); }));
-  EXPECT_EQ(app->playerTileY, 16);
+  EXPECT_EQ(app->movement->playerTileY, 16);
   ASSERT_TRUE(map.waitForRequests(0x06, 1));
   EXPECT_EQ(map.requestsWith(0x06).size(), 1u);
 
@@ -231,11 +237,11 @@ TEST_F(WalkingFlow, StepsIntoWaterAreRefusedByTheClientAndByTheServer) {
   // server refuses and puts the player back on the shore.
   app->session->ignoreBlocking = true;
   held = {SDL_SCANCODE_DOWN};
-  ASSERT_TRUE(runFrames([&] { return app->playerTileY == 17; }));
+  ASSERT_TRUE(runFrames([&] { return app->movement->playerTileY == 17; }));
   held.clear();
   ASSERT_TRUE(map.waitForRequests(0x06, 2));
-  ASSERT_TRUE(runFrames([&] { return app->playerTileY == 16 && settled(); }));
-  EXPECT_EQ(app->playerPixelY, centre(16));
+  ASSERT_TRUE(runFrames([&] { return app->movement->playerTileY == 16 && settled(); }));
+  EXPECT_EQ(app->movement->playerPixelY, centre(16));
   EXPECT_EQ(map.stepsRefused(), 1);
   EXPECT_EQ(map.playerCell(), (test::MapServer::Cell{20, 16}));
 }
@@ -247,11 +253,11 @@ TEST_F(WalkingFlow, AStepIntoAnotherPlayerIsRefusedByTheServer) {
   ASSERT_TRUE(runFrames([&] { return app->session->entities.count(601) == 1; }));
   app->session->entities.erase(601);
   ASSERT_FALSE(app->isTileOccupied(24, 16));
-  app->walkPath = {2, 1, 1, 1, 1};
-  app->pathTargetX = 24;
-  app->pathTargetY = 16;
-  ASSERT_TRUE(runFrames([&] { return app->walkPath.empty() && !app->playerMoving && map.stepsRefused() == 1; }));
-  ASSERT_TRUE(runFrames([&] { return app->playerTileX == 23 && app->playerTileY == 16 && settled(); }));
+  app->movement->walkPath = {2, 1, 1, 1, 1};
+  app->movement->pathTargetX = 24;
+  app->movement->pathTargetY = 16;
+  ASSERT_TRUE(runFrames([&] { return app->movement->walkPath.empty() && !app->movement->playerMoving && map.stepsRefused() == 1; }));
+  ASSERT_TRUE(runFrames([&] { return app->movement->playerTileX == 23 && app->movement->playerTileY == 16 && settled(); }));
   EXPECT_EQ(map.playerCell(), (test::MapServer::Cell{23, 16}));
   EXPECT_EQ(map.stepsAccepted(), 4);
 }

@@ -1,14 +1,23 @@
 """The pieces every run of the real client in the demo world shares: the demo
-data and the test server with the demo world, an Xvfb display, screens read
-from it (and whether a frame is on it), the scripted login through the form,
-the client's connections read from /proc, and stopping what was started. Used by the smoke and display-loss tests and by
-tools/soak."""
+data and the test server with the demo world, an Xvfb display, the scripted
+login through the form, screenshots and the states read from them (and
+whether a frame is on the screen), the client's connections read from /proc,
+and stopping what was started. Used by the smoke and display-loss tests and
+by tools/soak.
+
+Every wait is for a state the test can see (a window, a presented frame, a
+screen, a connection), bounded only to end a run that hangs: none sleeps a
+fixed time in the hope that the client got somewhere meanwhile."""
 import os
 import struct
 import subprocess
 import time
+import zlib
 
 WINDOW_NAME = "Tavrin Kelmo"
+# The game view on the screen (the client's window covers the 1280x720 Xvfb
+# screen from its corner).
+GAME_VIEW = (10, 7, 1048, 669)
 # From the splash through the login form: the title menu, the login button,
 # ID, the password field, password, log in.
 LOGIN_STEPS = [("key", "space"), ("key", "Return"), ("type", "demo"), ("key", "Tab"),
@@ -16,8 +25,12 @@ LOGIN_STEPS = [("key", "space"), ("key", "Return"), ("type", "demo"), ("key", "T
 
 
 def xdotool(env, *args, check=True, timeout=60):
-    return subprocess.run(["xdotool", *args], env=env, check=check, timeout=timeout,
-                          capture_output=True, text=True)
+    """Runs xdotool; with `check`, a failure raises RuntimeError with its message."""
+    out = subprocess.run(["xdotool", *args], env=env, timeout=timeout, capture_output=True, text=True)
+    if check and out.returncode != 0:
+        raise RuntimeError("xdotool %s failed: %s" %
+                           (" ".join(args), out.stderr.strip() or "exit code %d" % out.returncode))
+    return out
 
 
 def wait_until(done, bound, step=0.05):
@@ -174,18 +187,147 @@ def start_xvfb(first_display, procs, extra_env=None):
     return xvfb, env
 
 
+def find_window(env, bound=60):
+    """The id of the client's window. xdotool's search walks the window tree
+    and dies of an X error (BadWindow) when a window it listed is destroyed
+    before it reads that window's name, as the windows SDL makes and drops
+    while it starts are: so its waiting form (--sync) is not used, and a
+    failed search is tried again."""
+    found = []
+
+    def look():
+        out = xdotool(env, "search", "--name", WINDOW_NAME, check=False, timeout=20)
+        found[:] = out.stdout.split() if out.returncode == 0 else []
+        return bool(found)
+
+    if not wait_until(look, bound, step=0.1):
+        raise RuntimeError("the client's window did not appear")
+    return found[0]
+
+
+def focus_window(env):
+    """Finds the client's window and gives it the keyboard."""
+    xdotool(env, "windowfocus", "--sync", find_window(env))
+
+
 def log_in(env, pause=0.4):
     """Focuses the client's window and types the demo login. The client takes
     the keys in order from its event queue and each acts at once, so however
     late it gets to them they land; the pauses only let a watcher follow."""
-    window = xdotool(env, "search", "--sync", "--name", WINDOW_NAME).stdout.split()[0]
-    xdotool(env, "windowfocus", "--sync", window)
+    focus_window(env)
     for verb, what in LOGIN_STEPS:
         time.sleep(pause)
         if verb == "type":
             xdotool(env, "type", "--delay", "40", what)
         else:
             xdotool(env, "key", what)
+
+
+def read_xwd(data):
+    """(width, height, rows of (r, g, b) tuples) of an XWD ZPixmap dump."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, version, fmt, depth, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
+    ncolors = fields[19]
+    if version != 7 or fmt != 2 or bits_per_pixel != 32:
+        raise ValueError("unexpected XWD layout")
+    offset = header_size + ncolors * 12
+    order = "<" if byte_order == 0 else ">"
+
+    def shift(mask):
+        s = 0
+        while mask and not (mask >> s) & 1:
+            s += 1
+        return s
+
+    rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
+    rows = []
+    for y in range(height):
+        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * 4]
+        values = struct.unpack(order + "%dI" % width, line)
+        rows.append([((v & red_mask) >> rs, (v & green_mask) >> gs, (v & blue_mask) >> bs) for v in values])
+    return width, height, rows
+
+
+def write_png_lines(path, width, lines):
+    """Writes an 8-bit RGB PNG from its rows, each `width` * 3 bytes."""
+    lines = list(lines)
+    raw = b"".join(b"\x00" + line for line in lines)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, len(lines), 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def write_png(path, rows):
+    """Writes rows of (r, g, b) tuples as a PNG."""
+    write_png_lines(path, len(rows[0]), (bytes(c for px in row for c in px) for row in rows))
+
+
+def screenshot(env):
+    """(width, height, rows) of the whole screen; None when it cannot be read."""
+    try:
+        out = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True, timeout=20)
+    except subprocess.TimeoutExpired:
+        return None
+    if out.returncode != 0:
+        return None
+    try:
+        return read_xwd(out.stdout)
+    except (ValueError, struct.error):
+        return None
+
+
+def region(rows, rect):
+    x, y, w, h = rect
+    return [row[x:x + w] for row in rows[y:y + h]]
+
+
+def colour_stats(rows):
+    """(distinct colours, the share of the most common one)."""
+    counts = {}
+    total = 0
+    for row in rows:
+        for px in row:
+            counts[px] = counts.get(px, 0) + 1
+            total += 1
+    return len(counts), max(counts.values()) / total
+
+
+def first_frame(client, env, bound):
+    """Waits until the client presents its first frame and returns that
+    screenshot; None when the client ended or `bound` seconds passed. The
+    client draws only once start-up is complete (settings loaded, options
+    taken from them); until then its window shows one colour over Xvfb's
+    two-coloured root."""
+    shot = None
+
+    def shown():
+        nonlocal shot
+        if client.poll() is not None:
+            return True
+        taken = screenshot(env)
+        if taken and colour_stats(taken[2])[0] > 2:
+            shot = taken
+            return True
+        return False
+
+    wait_until(shown, bound, step=0.02)
+    return shot if client.poll() is None else None
+
+
+def world_drawn(env):
+    """The screenshot when the game view shows terrain, else None."""
+    shot = screenshot(env)
+    if not shot:
+        return None
+    distinct, dominant = colour_stats(region(shot[2], GAME_VIEW))
+    return shot if distinct >= 40 and dominant < 0.6 else None
 
 
 def established_ports(pid):

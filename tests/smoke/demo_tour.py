@@ -10,26 +10,16 @@ screen taken before the step, and as closed once most of the probe differs
 from the screenshot of the window. A click on a character that hit another
 one (the Wanderer and the slime roam the square) shows nothing in the probe
 and is repeated."""
-import struct
 import time
-import zlib
 
-from demo_harness import grab, wait_until, xdotool
+from demo_harness import grab, wait_until, write_png_lines, xdotool
 
 CANVAS = (0, 0, 1280, 720)
 
 
 def save_png(path, screen, rect=CANVAS):
     x, y, w, h = rect
-    raw = b"".join(b"\x00" + screen.rgb_row(x, row, w) for row in range(y, y + h))
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    write_png_lines(path, w, (screen.rgb_row(x, row, w) for row in range(y, y + h)))
 
 
 def changed(a, b, rect, step=4):

@@ -3,12 +3,13 @@
 
 Generates the demo data and starts the local test server with the demo world
 (as the smoke test does). Twice, under a fresh Xvfb: the client is started,
-once left at the title screen and once logged in to the demo world, then
-Xvfb is killed. The client must end by itself within a generous bound (not
-hang, not spin) with the display-lost exit code. At the title screen nothing
-saves the settings before the exit, and the settings file the test wrote
-holds no interface options: after the loss it must hold them, so the loss
-saved the settings.
+once brought to the title menu and once logged in to the demo world, then
+Xvfb is killed. Each kill waits until the screen shows that state (however
+long the loaded machine takes), not for a fixed time. The client must end by
+itself within a generous bound (not hang, not spin) with the display-lost
+exit code. At the title screen nothing saves the settings before the exit,
+and the settings file the test wrote holds no interface options: after the
+loss it must hold them, so the loss saved the settings.
 """
 import argparse
 import os
@@ -19,11 +20,14 @@ import sys
 import tempfile
 import time
 
-from demo_harness import (WINDOW_NAME, forget_display, frame_presented, in_demo_world, log_in, start_demo_server,
-                          start_xvfb, stop, wait_until, xdotool)
+from demo_harness import (first_frame, focus_window, forget_display, in_demo_world, log_in, region, screenshot,
+                          start_demo_server, start_xvfb, stop, wait_until, world_drawn, xdotool)
 
 DISPLAY_LOST_EXIT_CODE = 3  # config::kDisplayLostExitCode
 SETTINGS_MASK = 0x5A  # config::kFileMaskByte
+# The splash's "Click or press any key to continue" line; the title menu
+# draws the landscape there.
+SPLASH_PROMPT = (440, 650, 400, 40)
 
 
 def settings_text(path):
@@ -41,21 +45,31 @@ def run_scenario(args, info, work, scenario):
         client = subprocess.Popen([args.client, "--no-patch"], cwd=work, env=env)
         procs.insert(0, client)
         if scenario == "title screen":
-            window = xdotool(env, "search", "--sync", "--name", WINDOW_NAME).stdout.split()[0]
-            # The first frame comes after the start-up, which reads the
-            # settings that the loss must save.
-            if not wait_until(lambda: client.poll() is not None or frame_presented(env), 60):
-                print("display-loss: no frame was presented")
+            # The window appears half-way through start-up; the first frame
+            # comes after it, with the settings loaded.
+            splash = first_frame(client, env, 90)
+            if splash is None:
+                print("display-loss: the client presented no frame")
                 return 1
-            xdotool(env, "windowfocus", "--sync", window)
+            focus_window(env)
             xdotool(env, "key", "space")
-            time.sleep(1.0)
+            prompt = region(splash[2], SPLASH_PROMPT)
+
+            def title_shown():
+                shot = screenshot(env)
+                return client.poll() is not None or (shot is not None and region(shot[2], SPLASH_PROMPT) != prompt)
+
+            if not wait_until(title_shown, 60):
+                print("display-loss: the title menu did not replace the splash")
+                return 1
         else:
             log_in(env)
-            if not in_demo_world(client, info, 60):
+            if not in_demo_world(client, info, 90):
                 print("display-loss: the client did not enter the demo world")
                 return 1
-            time.sleep(1.0)
+            if not wait_until(lambda: client.poll() is not None or world_drawn(env) is not None, 60, step=0.25):
+                print("display-loss: the client did not draw the demo world")
+                return 1
         if client.poll() is not None:
             print("display-loss: the client ended early with code %d" % client.returncode)
             return 1

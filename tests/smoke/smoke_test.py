@@ -17,79 +17,14 @@ import argparse
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 import demo_tour
-from demo_harness import frame_presented, log_in, start_demo_server, start_xvfb, stop, wait_until
-
-GAME_VIEW = (10, 7, 1048, 669)
-
-
-def read_xwd(data):
-    """(width, height, rows of (r, g, b) tuples) of an XWD ZPixmap dump."""
-    fields = struct.unpack(">25I", data[:100])
-    header_size, version, fmt, depth, width, height = fields[:6]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
-    ncolors = fields[19]
-    if version != 7 or fmt != 2 or bits_per_pixel != 32:
-        raise ValueError("unexpected XWD layout")
-    offset = header_size + ncolors * 12
-    order = "<" if byte_order == 0 else ">"
-
-    def shift(mask):
-        s = 0
-        while mask and not (mask >> s) & 1:
-            s += 1
-        return s
-
-    rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
-    rows = []
-    for y in range(height):
-        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * 4]
-        values = struct.unpack(order + "%dI" % width, line)
-        rows.append([((v & red_mask) >> rs, (v & green_mask) >> gs, (v & blue_mask) >> bs) for v in values])
-    return width, height, rows
-
-
-def write_png(path, rows):
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def screenshot(env):
-    out = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True, timeout=20)
-    if out.returncode != 0:
-        return None
-    return read_xwd(out.stdout)
-
-
-def region(rows, rect):
-    x, y, w, h = rect
-    return [row[x:x + w] for row in rows[y:y + h]]
-
-
-def colour_stats(rows):
-    counts = {}
-    total = 0
-    for row in rows:
-        for px in row:
-            counts[px] = counts.get(px, 0) + 1
-            total += 1
-    return len(counts), max(counts.values()) / total
+from demo_harness import (GAME_VIEW, colour_stats, first_frame, log_in, region, screenshot, start_demo_server,
+                          start_xvfb, stop, wait_until, world_drawn, write_png)
 
 
 def record(out, line):
@@ -128,38 +63,30 @@ def main():
         # Stopped first when the test ends early (a client that never showed
         # a frame would run on).
         procs.append(client)
-        first_frame = None
-        while time.monotonic() - started < 60:
+        if first_frame(client, env, 60) is None:
             if client.poll() is not None:
                 print("smoke: the client ended early with code %d" % client.returncode)
-                return 1
-            if frame_presented(env):
-                first_frame = time.monotonic() - started
-                break
-            time.sleep(0.02)
-        if first_frame is None:
-            print("smoke: no frame was presented")
+            else:
+                print("smoke: no frame was presented")
             return 1
-        record(args.out, "first presented frame after %.3f s" % first_frame)
+        record(args.out, "first presented frame after %.3f s" % (time.monotonic() - started))
 
         log_in(env)
 
         # The game view must come to show terrain (a bound that no machine
         # load reaches).
-        shot = None
+        drawn = None
 
-        def world_drawn():
-            nonlocal shot
-            taken = screenshot(env)
-            if not taken:
-                return False
-            shot = taken
-            distinct, dominant = colour_stats(region(shot[2], GAME_VIEW))
-            return distinct >= 40 and dominant < 0.6
+        def world_seen():
+            nonlocal drawn
+            drawn = world_drawn(env)
+            return drawn is not None
 
-        view_ok = wait_until(world_drawn, 60, step=0.25)
+        view_ok = wait_until(world_seen, 60, step=0.25)
+        # The picture kept is taken a little later, when the world has
+        # settled; the verdict does not wait for it.
         time.sleep(2.0)
-        shot = screenshot(env) or shot
+        shot = screenshot(env) or drawn
         if not shot:
             print("smoke: no screenshot of the game view could be taken")
             return 1

@@ -273,7 +273,7 @@ TEST_F(UpdateWorker, SecondUpdaterWaitsForTheFirst) {
   ASSERT_TRUE(first.tryLock());
 
   std::thread second([this] { updateWorker(context_); });
-  test::eventually([this] { return readStatus().text == "Waiting for another updater..."; });
+  test::eventually([] { return readStatus().text == "Waiting for another updater..."; });
   EXPECT_EQ(readStatus().text, "Waiting for another updater...");
   EXPECT_TRUE(server_->requests().empty()) << "nothing is fetched while the first one works";
   first.close();

@@ -11,14 +11,22 @@
 #include <memory>
 #include <string>
 
+#include "client/hud/hud_state.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/confirmations_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
+#include "tests/support/testserver/board_frames.h"
 #include "tests/support/testserver/demo_world_file.h"
 
 namespace tavrin::core {
 namespace {
+
+constexpr std::uint8_t kBoardOpcode = 0x31;
 
 test::DemoWorldFile demoWorld() {
   return test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
@@ -48,8 +56,8 @@ class BoardFlow : public ::testing::Test {
   void frame() {
     until([] { return true; });
   }
-  const BoardsWindowState& boards() const { return app->boards; }
-  const MailWindowState& mail() const { return app->mail; }
+  const BoardsWindowState& boards() const { return *app->boards; }
+  const MailWindowState& mail() const { return *app->mail; }
   int letters() const { return static_cast<int>(app->session->postList.posts.size()); }
   // The boards window on the post list of the board at `row` of the list.
   void openBoardAt(int row) {
@@ -175,10 +183,10 @@ TEST_F(BoardFlow, TheSelectedRowIsDrawnInTheSelectionColour) {
 TEST_F(BoardFlow, TheHudMenuRowsOpenTheWindowsWhichHoldTheArrowKeys) {
   EXPECT_FALSE(app->movementLockout());
   for (int row : {0, 1}) {
-    app->hudMenuOpen = true;
+    app->hud->hudMenuOpen = true;
     frame();
-    click(app->hudMenuRows[static_cast<std::size_t>(row)]);
-    EXPECT_FALSE(app->hudMenuOpen);
+    click(app->hud->hudMenuRows[static_cast<std::size_t>(row)]);
+    EXPECT_FALSE(app->hud->hudMenuOpen);
     EXPECT_EQ(boards().open, row == 0);
     EXPECT_EQ(mail().open, row == 1);
     EXPECT_TRUE(app->movementLockout());
@@ -220,8 +228,8 @@ TEST_F(BoardFlow, ALetterToTheSecondPlayerIsAnsweredAndTheAnswerReadAndDeleted) 
   EXPECT_EQ(mail().page, 0);
   EXPECT_TRUE(mail().to.empty());
   ASSERT_TRUE(until([&] { return mail().status == "Your letter is on its way."; }));
-  EXPECT_TRUE(app->noticeBoxOpen);
-  app->noticeBoxOpen = false;
+  EXPECT_TRUE(app->confirmations->noticeBoxOpen);
+  app->confirmations->noticeBoxOpen = false;
 
   app->openMail();
   ASSERT_TRUE(until([&] { return mail().open && !mail().waiting && letters() == 3; }));
@@ -255,6 +263,59 @@ TEST_F(BoardFlow, ALetterToTheSecondPlayerIsAnsweredAndTheAnswerReadAndDeleted) 
   press(SDL_SCANCODE_Y);
   ASSERT_TRUE(until([&] { return mail().page == 0 && !mail().confirmOpen && letters() == 2; }));
   EXPECT_EQ(servers.map->mail().size(), 2u);
+}
+
+// A board's post list that comes in while the mailbox is open (the late
+// answer to a request of the boards window) is no list of letters: the
+// mailbox keeps waiting for its own, and keeps showing and acting on the
+// letters it has.
+TEST_F(BoardFlow, TheMailboxTakesOnlyTheMailboxBoardsLists) {
+  net::PostList board;
+  board.boardId = 1;
+  board.title = "Travellers";
+  board.canWrite = true;
+  board.secondFlag = true;
+  board.posts = {{false, 700, "Crier", 6, 1, "Not a letter"}, {false, 701, "Crier", 6, 2, "Nor this"}};
+  const auto boardListArrives = [&] {
+    const int counter = app->session->postListCounter;
+    ASSERT_TRUE(servers.map->send(kBoardOpcode, test::postListBody(board, 2)));
+    ASSERT_TRUE(until([&] { return app->session->postListCounter > counter; }));
+    frame();
+  };
+
+  // Opened without asking (the request goes out below, by hand): the
+  // board's list does not end the waiting.
+  app->session->connected = false;
+  app->openMail();
+  app->session->connected = true;
+  boardListArrives();
+  EXPECT_TRUE(mail().waiting);
+  ASSERT_TRUE(app->session->requestMailbox());
+  ASSERT_TRUE(until([&] { return !mail().waiting; }));
+  ASSERT_EQ(letters(), 2);
+  const std::vector<net::PostEntry> shown = app->session->postList.posts;
+
+  // With the letters shown, the board's list again: the rows stay letters.
+  boardListArrives();
+  EXPECT_EQ(mail().page, 0);
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_RETURN);  // reads the first letter
+  ASSERT_TRUE(until([&] { return mail().page == 1 && !mail().readLines.empty(); }));
+  EXPECT_EQ(app->session->post.postId, shown[0].postId);
+  EXPECT_EQ(app->session->post.subject, shown[0].subject);
+
+  // Back on the list, with the board's list last: Delete deletes a letter.
+  pressMailButton(*app, 4);  // up: the list from its start
+  ASSERT_TRUE(until([&] { return mail().page == 0 && !mail().waiting; }));
+  boardListArrives();
+  press(SDL_SCANCODE_DOWN);
+  frame();
+  click(mail().buttonRects[3]);
+  ASSERT_TRUE(mail().confirmOpen);
+  EXPECT_EQ(mail().pendingDeleteId, shown[0].postId);
+  press(SDL_SCANCODE_Y);
+  ASSERT_TRUE(until([&] { return servers.map->mail().size() == 1u; }));
+  EXPECT_EQ(servers.map->mail()[0].id, shown[1].postId);
 }
 
 TEST_F(BoardFlow, TheMailComposerNamesTheMissingFieldAndKeepsItsLimits) {

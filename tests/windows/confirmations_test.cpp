@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "client/net/game_session.h"
 #include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/notice_box.h"
 #include "client/windows/window_kit.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/legacy/dat_writer.h"
@@ -174,59 +178,78 @@ TEST_F(Windows, StyledLinesSkipEmptyParagraphs) {
   EXPECT_TRUE(wrapStyledLines(nullptr, "", 10).empty());
 }
 
+TEST_F(Windows, StyledParagraphsKeepEmptyOnesAsEmptyLines) {
+  const resource::Font* font = app().uiFont.get();
+  ASSERT_NE(font, nullptr);
+  const auto lines = wrapStyledParagraphs(font, "<b>First</b>\n\nThird\n", 300);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[0].bold);
+  EXPECT_EQ(lines[0].text, "First");
+  EXPECT_TRUE(lines[1].text.empty());
+  EXPECT_FALSE(lines[1].bold);
+  EXPECT_EQ(lines[2].text, "Third");
+  EXPECT_TRUE(lines[3].text.empty());
+  // Without a font each paragraph is one line, however long.
+  const auto plain = wrapStyledParagraphs(nullptr, "a long first paragraph\n\nb", 10);
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(plain[0].text, "a long first paragraph");
+  EXPECT_TRUE(plain[1].text.empty());
+  EXPECT_EQ(plain[2].text, "b");
+}
+
 TEST_F(Windows, NoticesShowOneAtATime) {
   app().session->notices = {"First notice.", "Second notice."};
   app().updateNotices();
   EXPECT_TRUE(app().session->notices.empty());
-  ASSERT_TRUE(app().noticeBoxOpen);
-  EXPECT_EQ(app().noticeBox.text, "First notice.");
+  ASSERT_TRUE(app().confirmations->noticeBoxOpen);
+  EXPECT_EQ(app().noticeBox->text, "First notice.");
   app().render();
-  EXPECT_GT(app().noticeBox.okRect.w, 0);
+  EXPECT_GT(app().noticeBox->okRect.w, 0);
 
   // Keys go to the box first; OK by click shows the next one.
   send(keyDownEvent(SDL_SCANCODE_A));
-  EXPECT_EQ(app().noticeBox.text, "First notice.");
-  const SDL_Rect ok = app().noticeBox.okRect;
+  EXPECT_EQ(app().noticeBox->text, "First notice.");
+  const SDL_Rect ok = app().noticeBox->okRect;
   send(mouseDownEvent(ok.x + 5, ok.y + 5));
-  EXPECT_EQ(app().noticeBox.text, "Second notice.");
+  EXPECT_EQ(app().noticeBox->text, "Second notice.");
   send(keyDownEvent(SDL_SCANCODE_RETURN));
-  EXPECT_FALSE(app().noticeBoxOpen);
-  EXPECT_EQ(app().noticeBox.text, "");
+  EXPECT_FALSE(app().confirmations->noticeBoxOpen);
+  EXPECT_EQ(app().noticeBox->text, "");
 }
 
 TEST_F(Windows, EmptyAndLongNotices) {
-  app().noticeQueue = {""};
+  app().confirmations->noticeQueue = {""};
   app().showNextNotice();
   app().render();
-  EXPECT_EQ(app().noticeBox.boxRect.w, 114);  // minimum width
-  EXPECT_EQ(app().noticeBox.lineCount, 1);
-  EXPECT_EQ(app().noticeBox.trackRect.w, 0);
+  EXPECT_EQ(app().noticeBox->boxRect.w, 114);  // minimum width
+  EXPECT_EQ(app().noticeBox->lineCount, 1);
+  EXPECT_EQ(app().noticeBox->trackRect.w, 0);
 
   std::string longText;
   for (int i = 0; i < 30; ++i) longText += "Line " + std::to_string(i) + "\n";
-  app().noticeQueue = {longText};
+  app().confirmations->noticeQueue = {longText};
   app().showNextNotice();
   app().render();
-  EXPECT_EQ(app().noticeBox.lineCount, 30);
-  EXPECT_EQ(app().noticeBox.visibleLines, 22);
-  EXPECT_GT(app().noticeBox.trackRect.w, 0);  // plain scrollbar without art
+  EXPECT_EQ(app().noticeBox->lineCount, 30);
+  EXPECT_EQ(app().noticeBox->visibleLines, 22);
+  EXPECT_GT(app().noticeBox->trackRect.w, 0);  // plain scrollbar without art
   send(keyDownEvent(SDL_SCANCODE_END));
-  EXPECT_EQ(app().noticeBox.firstLine, 8);
+  EXPECT_EQ(app().noticeBox->firstLine, 8);
   send(keyDownEvent(SDL_SCANCODE_PAGEUP));
-  EXPECT_EQ(app().noticeBox.firstLine, 0);
-  app().mouseX = app().noticeBox.boxRect.x + 5;
-  app().mouseY = app().noticeBox.boxRect.y + 5;
+  EXPECT_EQ(app().noticeBox->firstLine, 0);
+  app().mouseX = app().noticeBox->boxRect.x + 5;
+  app().mouseY = app().noticeBox->boxRect.y + 5;
   send(test::mouseWheelEvent(-3));
-  EXPECT_EQ(app().noticeBox.firstLine, 3);
+  EXPECT_EQ(app().noticeBox->firstLine, 3);
 
   // Dragging the box by its frame moves it.
-  const SDL_Rect box = app().noticeBox.boxRect;
+  const SDL_Rect box = app().noticeBox->boxRect;
   send(mouseDownEvent(box.x + 2, box.y + 2));
   send(test::mouseMotionEvent(box.x + 12, box.y + 22));
   send(test::mouseUpEvent(box.x + 12, box.y + 22));
   app().render();
-  EXPECT_EQ(app().noticeBox.boxRect.x, box.x + 10);
-  EXPECT_EQ(app().noticeBox.boxRect.y, box.y + 20);
+  EXPECT_EQ(app().noticeBox->boxRect.x, box.x + 10);
+  EXPECT_EQ(app().noticeBox->boxRect.y, box.y + 20);
 }
 
 TEST_F(Windows, ThrowPromptOpensAndAnswers) {
@@ -234,35 +257,35 @@ TEST_F(Windows, ThrowPromptOpensAndAnswers) {
   s.throwPromptValue = 4;
   ++s.throwPromptCounter;
   app().updateThrowPrompt();
-  ASSERT_TRUE(app().throwConfirm.open);
-  EXPECT_EQ(app().throwConfirm.slot, 4);
+  ASSERT_TRUE(app().throwConfirm->open);
+  EXPECT_EQ(app().throwConfirm->slot, 4);
   app().render();
   send(keyDownEvent(SDL_SCANCODE_N));
-  EXPECT_FALSE(app().throwConfirm.open);
-  EXPECT_EQ(app().throwConfirm.slot, 0);
+  EXPECT_FALSE(app().throwConfirm->open);
+  EXPECT_EQ(app().throwConfirm->slot, 0);
 
   // A prompt of 0 closes an open confirmation without a request.
   ++s.throwPromptCounter;
   s.throwPromptValue = 2;
   app().updateThrowPrompt();
-  ASSERT_TRUE(app().throwConfirm.open);
+  ASSERT_TRUE(app().throwConfirm->open);
   s.throwPromptValue = 0;
   ++s.throwPromptCounter;
   app().updateThrowPrompt();
-  EXPECT_FALSE(app().throwConfirm.open);
+  EXPECT_FALSE(app().throwConfirm->open);
 
   // A prompt taken over by a session reset does not open afterwards.
   s.throwPromptValue = 3;
   ++s.throwPromptCounter;
   app().resetSession();
   app().updateThrowPrompt();
-  EXPECT_FALSE(app().throwConfirm.open);
+  EXPECT_FALSE(app().throwConfirm->open);
 }
 
 TEST_F(Windows, LinkDialogOpensOnlyOnPressAndAfterTheCheck) {
   std::vector<std::string> opened;
   int answer = -1;
-  app().urlOpener = [&](const char* url) {
+  app().confirmations->urlOpener = [&](const char* url) {
     opened.emplace_back(url);
     return answer;
   };
@@ -271,21 +294,21 @@ TEST_F(Windows, LinkDialogOpensOnlyOnPressAndAfterTheCheck) {
   s.webLink.valid = true;
   ++s.webLinkCounter;
   app().updateLinkDialog();
-  ASSERT_TRUE(app().linkDialog.open);
+  ASSERT_TRUE(app().linkDialog->open);
   EXPECT_TRUE(opened.empty());  // nothing opens by itself
   app().render();
-  const SDL_Rect openRect = app().linkDialog.openRect;
+  const SDL_Rect openRect = app().linkDialog->openRect;
   ASSERT_GT(openRect.w, 0);
 
   send(mouseDownEvent(openRect.x + 3, openRect.y + 3));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], "https://example.org/page");
-  EXPECT_TRUE(app().linkDialog.openFailed);  // the opener failed: stays open
-  EXPECT_TRUE(app().linkDialog.open);
+  EXPECT_TRUE(app().linkDialog->openFailed);  // the opener failed: stays open
+  EXPECT_TRUE(app().linkDialog->open);
   answer = 0;
   app().render();
-  send(mouseDownEvent(app().linkDialog.openRect.x + 3, app().linkDialog.openRect.y + 3));
-  EXPECT_FALSE(app().linkDialog.open);
+  send(mouseDownEvent(app().linkDialog->openRect.x + 3, app().linkDialog->openRect.y + 3));
+  EXPECT_FALSE(app().linkDialog->open);
 
   // A link that fails the check has no Open button and never reaches the opener.
   s.webLink.url = "file:///etc/passwd";
@@ -293,13 +316,13 @@ TEST_F(Windows, LinkDialogOpensOnlyOnPressAndAfterTheCheck) {
   ++s.webLinkCounter;
   app().updateLinkDialog();
   app().render();
-  EXPECT_EQ(app().linkDialog.openRect.w, 0);
-  send(mouseDownEvent(app().linkDialog.dialogRect.x + 680 - 336 + 5, app().linkDialog.dialogRect.y +
-                                                                          app().linkDialog.dialogRect.h - 60));
+  EXPECT_EQ(app().linkDialog->openRect.w, 0);
+  send(mouseDownEvent(app().linkDialog->dialogRect.x + 680 - 336 + 5, app().linkDialog->dialogRect.y +
+                                                                          app().linkDialog->dialogRect.h - 60));
   EXPECT_EQ(opened.size(), 2u);
-  EXPECT_TRUE(app().linkDialog.open);
+  EXPECT_TRUE(app().linkDialog->open);
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
-  EXPECT_FALSE(app().linkDialog.open);
+  EXPECT_FALSE(app().linkDialog->open);
 
   // A URL wrapping to more than four lines shows four, the last ending "...".
   s.webLink.url = "https://" + std::string(1200, 'w');
@@ -307,8 +330,8 @@ TEST_F(Windows, LinkDialogOpensOnlyOnPressAndAfterTheCheck) {
   ++s.webLinkCounter;
   app().updateLinkDialog();
   app().render();
-  ASSERT_EQ(app().linkDialog.urlLines.size(), 4u);
-  EXPECT_EQ(app().linkDialog.urlLines[3].substr(app().linkDialog.urlLines[3].size() - 3), "...");
+  ASSERT_EQ(app().linkDialog->urlLines.size(), 4u);
+  EXPECT_EQ(app().linkDialog->urlLines[3].substr(app().linkDialog->urlLines[3].size() - 3), "...");
 }
 
 TEST(WindowArt, ButtonFramesLoadFromTheUiArchives) {

@@ -12,7 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
@@ -51,7 +56,7 @@ class NpcFlow : public ::testing::Test {
   }
   // The dialog open with a text that holds `part`.
   bool dialogSays(const std::string& part) {
-    return until([&] { return app->npcDialog.open && app->npcDialog.text.find(part) != std::string::npos; });
+    return until([&] { return app->npcDialog->open && app->npcDialog->text.find(part) != std::string::npos; });
   }
   const net::InventoryItem* carried(const std::string& name) const {
     for (const net::InventoryItem& i : app->session->inventory) {
@@ -67,22 +72,22 @@ class NpcFlow : public ::testing::Test {
 TEST_F(NpcFlow, TheGuardsMenuQuestionAndAmount) {
   click("Village Guard");
   ASSERT_TRUE(dialogSays("Halt!"));
-  EXPECT_EQ(app->npcDialog.kind, kDialogSay);
-  EXPECT_TRUE(app->npcDialog.nextEnabled);
+  EXPECT_EQ(app->npcDialog->kind, kDialogSay);
+  EXPECT_TRUE(app->npcDialog->nextEnabled);
   // The window is drawn with the plain plate and a portrait from the
   // monster archive.
-  EXPECT_GT(app->npcDialog.placement.rect.w, 0);
+  EXPECT_GT(app->npcDialog->placement.rect.w, 0);
   press(SDL_SCANCODE_RETURN);
-  ASSERT_TRUE(until([&] { return app->npcDialog.open && app->npcDialog.kind == kDialogMenu; }));
-  ASSERT_EQ(app->npcDialog.options.size(), 3u);
-  EXPECT_FALSE(app->npcArt.portraitCache.empty());
+  ASSERT_TRUE(until([&] { return app->npcDialog->open && app->npcDialog->kind == kDialogMenu; }));
+  ASSERT_EQ(app->npcDialog->options.size(), 3u);
+  EXPECT_FALSE(app->npcArt->portraitCache.empty());
 
   // The question: the box starts with the default answer, which is
   // replaced by the typed name.
   press(SDL_SCANCODE_2);
-  ASSERT_TRUE(until([&] { return app->npcDialog.open && app->npcDialog.kind == kDialogTextInput; }));
-  EXPECT_EQ(app->npcDialog.answer, "Traveller");
-  EXPECT_EQ(app->npcDialog.prompt, "Name:");
+  ASSERT_TRUE(until([&] { return app->npcDialog->open && app->npcDialog->kind == kDialogTextInput; }));
+  EXPECT_EQ(app->npcDialog->answer, "Traveller");
+  EXPECT_EQ(app->npcDialog->prompt, "Name:");
   for (int i = 0; i < 9; ++i) press(SDL_SCANCODE_BACKSPACE);
   type("Hero");
   press(SDL_SCANCODE_RETURN);
@@ -90,31 +95,31 @@ TEST_F(NpcFlow, TheGuardsMenuQuestionAndAmount) {
 
   // Back to the menu; the third option by the arrows, then an amount.
   press(SDL_SCANCODE_LEFT);
-  ASSERT_TRUE(until([&] { return app->npcDialog.open && app->npcDialog.kind == kDialogMenu; }));
+  ASSERT_TRUE(until([&] { return app->npcDialog->open && app->npcDialog->kind == kDialogMenu; }));
   press(SDL_SCANCODE_UP);
-  EXPECT_EQ(app->npcDialog.selectedOption, 2);
+  EXPECT_EQ(app->npcDialog->selectedOption, 2);
   press(SDL_SCANCODE_RETURN);
-  ASSERT_TRUE(until([&] { return app->npcDialog.open && app->npcDialog.kind == kDialogAmount; }));
+  ASSERT_TRUE(until([&] { return app->npcDialog->open && app->npcDialog->kind == kDialogAmount; }));
   type("7");
   press(SDL_SCANCODE_RETURN);
   ASSERT_TRUE(dialogSays("7 rats"));
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->npcDialog.open);
+  EXPECT_FALSE(app->npcDialog->open);
 }
 
 TEST_F(NpcFlow, BuyingPotionsAndSellingLootChangeTheInventoryAndGold) {
   ASSERT_TRUE(until([&] { return app->session->statusValid && carried("Rusty Sword") != nullptr; }));
-  const int gold = app->session->statusValues.gold;
+  const std::uint32_t gold = app->session->statusValues.gold;
   click("Herbalist Wren");
   ASSERT_TRUE(dialogSays("Potions brewed"));
   press(SDL_SCANCODE_RETURN);  // "Let me see your potions."
-  ASSERT_TRUE(until([&] { return app->shop.open && app->shop.mode == kShopBuy; }));
-  ASSERT_EQ(app->shop.goods.size(), 3u);
+  ASSERT_TRUE(until([&] { return app->shop->open && app->shop->mode == kShopBuy; }));
+  ASSERT_EQ(app->shop->goods.size(), 3u);
   EXPECT_EQ(app->shopRow(1).name, "Blue Potion");
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_RETURN);
-  EXPECT_FALSE(app->shop.open);
-  ASSERT_TRUE(until([&] { return app->npcDialog.open && app->npcDialog.kind == kDialogAmount; }));
+  EXPECT_FALSE(app->shop->open);
+  ASSERT_TRUE(until([&] { return app->npcDialog->open && app->npcDialog->kind == kDialogAmount; }));
   type("2");
   press(SDL_SCANCODE_RETURN);
   ASSERT_TRUE(dialogSays("Here you are"));
@@ -126,8 +131,8 @@ TEST_F(NpcFlow, BuyingPotionsAndSellingLootChangeTheInventoryAndGold) {
   press(SDL_SCANCODE_LEFT);
   ASSERT_TRUE(dialogSays("Potions brewed"));
   press(SDL_SCANCODE_2);
-  ASSERT_TRUE(until([&] { return app->shop.open && app->shop.mode == kShopSell; }));
-  ASSERT_EQ(app->shop.goods.size(), 2u);  // only what she buys
+  ASSERT_TRUE(until([&] { return app->shop->open && app->shop->mode == kShopSell; }));
+  ASSERT_EQ(app->shop->goods.size(), 2u);  // only what she buys
   EXPECT_EQ(app->shopRow(0).name, "Rusty Sword");
   EXPECT_EQ(app->shopRow(0).count, 2u);
   press(SDL_SCANCODE_RETURN);
@@ -139,26 +144,26 @@ TEST_F(NpcFlow, BuyingPotionsAndSellingLootChangeTheInventoryAndGold) {
 
 TEST_F(NpcFlow, TheNoticeIsReadAndTheBlankPaperKeepsWhatIsWritten) {
   click("Town Crier");
-  ASSERT_TRUE(until([&] { return app->paperPopup.open; }));
-  EXPECT_EQ(app->paperPopup.mode, kPaperReadOnly);
-  EXPECT_NE(app->paperPopup.text.find("NOTICE"), std::string::npos);
+  ASSERT_TRUE(until([&] { return app->paperPopup->open; }));
+  EXPECT_EQ(app->paperPopup->mode, kPaperReadOnly);
+  EXPECT_NE(app->paperPopup->text.find("NOTICE"), std::string::npos);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->paperPopup.open);
+  EXPECT_FALSE(app->paperPopup->open);
 
   // Closed unchanged, the blank paper sends nothing.
   click("Scribe");
-  ASSERT_TRUE(until([&] { return app->paperPopup.open && app->paperPopup.mode == kPaperEditable; }));
-  EXPECT_TRUE(app->paperPopup.editText.empty());
+  ASSERT_TRUE(until([&] { return app->paperPopup->open && app->paperPopup->mode == kPaperEditable; }));
+  EXPECT_TRUE(app->paperPopup->editText.empty());
   press(SDL_SCANCODE_ESCAPE);
   click("Scribe");
-  ASSERT_TRUE(until([&] { return app->paperPopup.open; }));
+  ASSERT_TRUE(until([&] { return app->paperPopup->open; }));
   EXPECT_TRUE(servers.map->requestsWith(kPaperTextOpcode).empty());
 
   type("Meet me at the lake.");
   press(SDL_SCANCODE_ESCAPE);
   ASSERT_TRUE(servers.map->waitForRequests(kPaperTextOpcode, 1));
   click("Scribe");
-  ASSERT_TRUE(until([&] { return app->paperPopup.open && app->paperPopup.editText == "Meet me at the lake."; }));
+  ASSERT_TRUE(until([&] { return app->paperPopup->open && app->paperPopup->editText == "Meet me at the lake."; }));
   press(SDL_SCANCODE_ESCAPE);
 }
 

@@ -5,14 +5,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "client/net/game_session.h"
 #include "client/net/window_records.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
+#include "client/world/minimap_state.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
 #include "tests/support/testserver/dialog_frames.h"
@@ -121,9 +126,9 @@ TEST_F(NpcWindows, EveryKindIsDrawnWithThePlainPlateWhenItsArtIsMissing) {
     net::DialogPrompt d = menu(kind == 2 ? 3 : 0);
     d.kind = kind;
     openDialog(d);
-    ASSERT_TRUE(app().npcDialog.open) << kind;
-    EXPECT_TRUE(app().npcArt.npcArtFailed);
-    const SDL_Rect& w = app().npcDialog.placement.rect;
+    ASSERT_TRUE(app().npcDialog->open) << kind;
+    EXPECT_TRUE(app().npcArt->npcArtFailed);
+    const SDL_Rect& w = app().npcDialog->placement.rect;
     EXPECT_EQ(w.w, npcDialogLayout(kind).width());
     EXPECT_EQ(w.x, (1048 - w.w) / 2);
     // The plate's colour (red 0xce, green 0xa2, blue 0x60, nearly opaque)
@@ -133,18 +138,18 @@ TEST_F(NpcWindows, EveryKindIsDrawnWithThePlainPlateWhenItsArtIsMissing) {
     EXPECT_NEAR(static_cast<int>((p >> 8) & 0xff), 0xa2, 24) << kind;
     EXPECT_NEAR(static_cast<int>(p & 0xff), 0x60, 24) << kind;
     // Its buttons are laid out and drawn plain.
-    EXPECT_EQ(app().npcDialog.buttonCount, kind == 1 ? 3 : 2);
-    const SDL_Rect b = app().npcDialog.buttons[0].rect;
+    EXPECT_EQ(app().npcDialog->buttonCount, kind == 1 ? 3 : 2);
+    const SDL_Rect b = app().npcDialog->buttons[0].rect;
     EXPECT_EQ(b.w, 63);
     EXPECT_NE(pixelAt(b.x + 2, b.y + 2), p);
     send(keyDownEvent(SDL_SCANCODE_ESCAPE));
-    EXPECT_FALSE(app().npcDialog.open) << kind;
+    EXPECT_FALSE(app().npcDialog->open) << kind;
   }
 }
 
 TEST_F(NpcWindows, MenuOptionsScrollWithTheSelectionAndTheWheelLeavesItAlone) {
   openDialog(menu(30));
-  NpcDialogState& d = app().npcDialog;
+  NpcDialogState& d = *app().npcDialog;
   const int visible = d.visibleOptions;
   ASSERT_GT(visible, 1);
   ASSERT_LT(visible, 30);
@@ -184,14 +189,14 @@ TEST_F(NpcWindows, DigitsPickAnExistingOptionOnly) {
   for (const Case& c : cases) {
     openDialog(menu(3));
     send(keyDownEvent(c.key));
-    EXPECT_EQ(app().npcDialog.open, !c.answers) << c.key;
-    EXPECT_EQ(app().npcDialog.selectedOption, c.selected) << c.key;
+    EXPECT_EQ(app().npcDialog->open, !c.answers) << c.key;
+    EXPECT_EQ(app().npcDialog->selectedOption, c.selected) << c.key;
   }
 }
 
 TEST_F(NpcWindows, AMenuWithoutOptionsIgnoresReturnAndClosesWithEscape) {
   openDialog(menu(0));
-  NpcDialogState& d = app().npcDialog;
+  NpcDialogState& d = *app().npcDialog;
   EXPECT_EQ(d.selectedOption, -1);
   EXPECT_FALSE(d.buttons[0].enabled);  // OK
   send(keyDownEvent(SDL_SCANCODE_RETURN));
@@ -220,33 +225,33 @@ TEST_F(NpcWindows, TheAnswerKeepsToItsLimitInWholeCharacters) {
   };
   for (const Case& c : cases) {
     openDialog(input(kDialogTextInput, c.maxLength, c.defaultText));
-    EXPECT_EQ(app().npcDialog.answer, c.opened) << int{c.maxLength};
-    EXPECT_EQ(app().npcDialog.answerCaret.caret, c.opened.size());
+    EXPECT_EQ(app().npcDialog->answer, c.opened) << int{c.maxLength};
+    EXPECT_EQ(app().npcDialog->answerCaret.caret, c.opened.size());
   }
 
   // Typing stops at 79 bytes whatever the server allows.
   openDialog(input(kDialogTextInput, 200, ""));
   for (int i = 0; i < 10; ++i) send(textInputEvent("0123456789"));
-  EXPECT_EQ(app().npcDialog.answer.size(), 79u);
+  EXPECT_EQ(app().npcDialog->answer.size(), 79u);
   // Control bytes are not typed; the keys edit the field.
   openDialog(input(kDialogAmount, 3, ""));
   send(textInputEvent("1\t2\n"));
-  EXPECT_EQ(app().npcDialog.answer, "1 2");
+  EXPECT_EQ(app().npcDialog->answer, "1 2");
   send(keyDownEvent(SDL_SCANCODE_BACKSPACE));
-  EXPECT_EQ(app().npcDialog.answer, "1 ");
+  EXPECT_EQ(app().npcDialog->answer, "1 ");
   // With a button focused, typed text does not reach the field.
   send(keyDownEvent(SDL_SCANCODE_TAB));
   send(keyDownEvent(SDL_SCANCODE_TAB));
-  ASSERT_TRUE(focusOnButton(app().npcDialog.focus));
+  ASSERT_TRUE(focusOnButton(app().npcDialog->focus));
   send(textInputEvent("x"));
-  EXPECT_EQ(app().npcDialog.answer, "1 ");
+  EXPECT_EQ(app().npcDialog->answer, "1 ");
   // Escape first drops the focus, then cancels.
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
-  EXPECT_TRUE(app().npcDialog.open);
-  EXPECT_FALSE(focusOnButton(app().npcDialog.focus));
+  EXPECT_TRUE(app().npcDialog->open);
+  EXPECT_FALSE(focusOnButton(app().npcDialog->focus));
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
-  EXPECT_FALSE(app().npcDialog.open);
-  EXPECT_TRUE(app().npcDialog.answer.empty());
+  EXPECT_FALSE(app().npcDialog->open);
+  EXPECT_TRUE(app().npcDialog->answer.empty());
 }
 
 TEST_F(NpcWindows, SayDialogButtonsFollowTheRecordAndTheKeysAnswer) {
@@ -257,7 +262,7 @@ TEST_F(NpcWindows, SayDialogButtonsFollowTheRecordAndTheKeysAnswer) {
   d.hasNext = false;
   d.hasPrevious = true;
   openDialog(d);
-  NpcDialogState& s = app().npcDialog;
+  NpcDialogState& s = *app().npcDialog;
   ASSERT_EQ(s.buttonCount, 3);
   EXPECT_TRUE(s.buttons[0].enabled);   // previous
   EXPECT_FALSE(s.buttons[1].enabled);  // next
@@ -268,7 +273,7 @@ TEST_F(NpcWindows, SayDialogButtonsFollowTheRecordAndTheKeysAnswer) {
   send(keyDownEvent(SDL_SCANCODE_RIGHT));
   EXPECT_TRUE(s.open);
   send(keyDownEvent(SDL_SCANCODE_M));
-  EXPECT_FALSE(app().fullMapOpen);
+  EXPECT_FALSE(app().minimap->fullMapOpen);
   send(keyDownEvent(SDL_SCANCODE_LEFT));
   EXPECT_FALSE(s.open);
   // Return on the last page closes it.
@@ -284,7 +289,7 @@ TEST_F(NpcWindows, TwoRecordsInOneFrameOpenTheNewerAndAResetTakesTheCounters) {
   session().dialog = menu(5);
   ++session().dialogCounter;
   frame();
-  EXPECT_EQ(app().npcDialog.options.size(), 5u);
+  EXPECT_EQ(app().npcDialog->options.size(), 5u);
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
 
   // Records received before a reset open nothing afterwards.
@@ -294,9 +299,9 @@ TEST_F(NpcWindows, TwoRecordsInOneFrameOpenTheNewerAndAResetTakesTheCounters) {
   ++session().paperCounter;
   app().resetSession();
   frame();
-  EXPECT_FALSE(app().npcDialog.open);
-  EXPECT_FALSE(app().shop.open);
-  EXPECT_FALSE(app().paperPopup.open);
+  EXPECT_FALSE(app().npcDialog->open);
+  EXPECT_FALSE(app().shop->open);
+  EXPECT_FALSE(app().paperPopup->open);
 }
 
 TEST_F(NpcWindows, MalformedDialogFramesChangeNothing) {
@@ -340,12 +345,12 @@ TEST_F(NpcWindows, MalformedDialogFramesChangeNothing) {
   frame();
   EXPECT_EQ(session().dialogCounter, counter);
   EXPECT_EQ(session().menuCounter, menus);
-  const NpcDialogState& d = app().npcDialog;
+  const NpcDialogState& d = *app().npcDialog;
   EXPECT_TRUE(d.open);
   EXPECT_EQ(d.kind, kDialogMenu);
   EXPECT_EQ(d.options.size(), 3u);
   EXPECT_EQ(d.selectedOption, 1);
-  EXPECT_FALSE(app().shop.open);
+  EXPECT_FALSE(app().shop->open);
 
   // The whole frame still opens its dialog.
   feed(0x30, sayBody);
@@ -356,11 +361,11 @@ TEST_F(NpcWindows, MalformedDialogFramesChangeNothing) {
 
 class ShopWindow : public NpcWindows {
  protected:
-  void openMenu(int kind, std::vector<net::MenuEntry> entries) {
+  void openMenu(int kind, std::vector<net::MenuEntry> entries, const std::string& text = "Wares:") {
     net::DialogMenu m;
     m.kind = kind;
     m.menuId = 90;
-    m.text = "Wares:";
+    m.text = text;
     m.entries = std::move(entries);
     session().menu = m;
     ++session().menuCounter;
@@ -417,7 +422,7 @@ TEST_F(ShopWindow, RowsOfBothModes) {
 TEST_F(ShopWindow, GeometryWithThePlainPlate) {
   openMenu(kShopBuy, {goods("A", 1), goods("B", 2), goods("C", 3), goods("D", 4), goods("E", 5), goods("F", 6),
                       goods("G", 7)});
-  ShopState& s = app().shop;
+  ShopState& s = *app().shop;
   EXPECT_TRUE(s.artFailed);
   EXPECT_EQ(s.windowRect.x, kShopDefaultX);
   EXPECT_EQ(s.windowRect.w, kShopWidth);
@@ -449,9 +454,31 @@ TEST_F(ShopWindow, GeometryWithThePlainPlate) {
   EXPECT_FALSE(s.open);
 }
 
+TEST_F(ShopWindow, ABlankLineOfTheMerchantsTextKeepsItsRow) {
+  openMenu(kShopBuy, {goods("A", 1)}, "First line\n\n<b>Third line</b>");
+  const ShopState& s = *app().shop;
+  const int line = std::max(app().uiLineHeight(), 1);
+  const int x = s.windowRect.x;
+  const int y = s.windowRect.y;
+  // Nothing of the text reaches x + 417: the plate there is the background.
+  const Uint32 plate = pixelAt(x + 417, y + 24);
+  const auto inked = [&](int row) {
+    for (int py = y + 23 + row * line; py < y + 23 + (row + 1) * line; ++py) {
+      for (int px = x + 117; px < x + 317; ++px) {
+        if (pixelAt(px, py) != plate) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(inked(0));
+  EXPECT_FALSE(inked(1));  // the blank line
+  EXPECT_TRUE(inked(2));
+  EXPECT_FALSE(inked(3));
+}
+
 TEST_F(ShopWindow, AnEmptyListDisablesOk) {
   openMenu(kShopBuy, {});
-  ShopState& s = app().shop;
+  ShopState& s = *app().shop;
   EXPECT_EQ(s.selected, -1);
   EXPECT_FALSE(s.buttonEnabled[0]);
   EXPECT_TRUE(s.buttonEnabled[1]);
@@ -480,7 +507,7 @@ class PaperPopup : public NpcWindows {
 
 TEST_F(PaperPopup, EditsMarkThePaperAndOnlyAHandledKeyOrTypingCounts) {
   openPaper(kPaperEditable, "Dear friend,");
-  PaperPopupState& p = app().paperPopup;
+  PaperPopupState& p = *app().paperPopup;
   ASSERT_TRUE(p.open);
   EXPECT_FALSE(p.edited);
   EXPECT_EQ(p.wrapped.caret, 12u);
@@ -497,7 +524,7 @@ TEST_F(PaperPopup, EditsMarkThePaperAndOnlyAHandledKeyOrTypingCounts) {
   EXPECT_EQ(p.editText, "Dear friend, hello");
   // Every key is the paper's while it is open.
   send(keyDownEvent(SDL_SCANCODE_M));
-  EXPECT_FALSE(app().fullMapOpen);
+  EXPECT_FALSE(app().minimap->fullMapOpen);
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
   EXPECT_FALSE(p.open);
   EXPECT_TRUE(p.editText.empty());
@@ -507,7 +534,7 @@ TEST_F(PaperPopup, EditsMarkThePaperAndOnlyAHandledKeyOrTypingCounts) {
 TEST_F(PaperPopup, LongTextsAreCutInWholeCharactersAndTypingStopsAtTheLimit) {
   const std::string long400(400, 'a');
   openPaper(kPaperEditable, long400);
-  PaperPopupState& p = app().paperPopup;
+  PaperPopupState& p = *app().paperPopup;
   EXPECT_EQ(p.editText.size(), 299u);
   EXPECT_EQ(p.wrapped.caret, 299u);
   send(textInputEvent("more"));
@@ -527,7 +554,7 @@ TEST_F(PaperPopup, ReadOnlyScrollingKeepsBlankLinesAndClamps) {
   for (int i = 0; i < 40; ++i) text += "\nline " + std::to_string(i);
   openPaper(kPaperReadOnly, text, 20, 10);  // a 130-pixel sheet
   frame();
-  PaperPopupState& p = app().paperPopup;
+  PaperPopupState& p = *app().paperPopup;
   EXPECT_EQ(p.totalLines, 44);  // the two blank lines are kept
   const int range = p.totalLines - p.visibleLines;
   ASSERT_GT(range, 0);
@@ -554,7 +581,7 @@ TEST_F(PaperPopup, ReadOnlyScrollingKeepsBlankLinesAndClamps) {
 
 TEST_F(PaperPopup, TheSheetIsDrawnPlainWithoutItsArt) {
   openPaper(kPaperReadOnly, "Hello", 8, 9);
-  PaperPopupState& p = app().paperPopup;
+  PaperPopupState& p = *app().paperPopup;
   EXPECT_TRUE(p.artFailed);
   EXPECT_EQ(p.sheetRect.w, 180);
   EXPECT_EQ(p.sheetRect.h, 120);

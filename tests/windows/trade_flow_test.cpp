@@ -11,16 +11,23 @@
 #include <memory>
 #include <string>
 
+#include "client/hud/hud_state.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/notice_box.h"
+#include "client/windows/trade_windows.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
 #include "tests/support/testserver/demo_world_file.h"
+#include "tests/support/testserver/server_frames.h"
 
 namespace tavrin::core {
 namespace {
 
 constexpr std::uint32_t kWanderer = 601;
+constexpr std::uint8_t kExchangeRequestOpcode = 0x4A;
 
 test::DemoWorldFile readDemoWorld() {
   return test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
@@ -28,6 +35,7 @@ test::DemoWorldFile readDemoWorld() {
 
 class TradeFlow : public ::testing::Test {
  protected:
+  explicit TradeFlow(test::DemoWorldFile world = readDemoWorld()) : servers(std::move(world)) {}
   void SetUp() override {
     app = servers.enterGame([](SDL_Scancode) { return false; });
     ASSERT_TRUE(until([&] { return app->session->statusValid && carried("Red Apple") != nullptr; }));
@@ -69,46 +77,46 @@ class TradeFlow : public ::testing::Test {
   }
   void startExchange() {
     ASSERT_TRUE(app->session->exchangeStart(static_cast<std::int32_t>(kWanderer)));
-    ASSERT_TRUE(until([&] { return app->trade.exchange.open && app->session->exchange.partnerItems.size() >= 1; }));
+    ASSERT_TRUE(until([&] { return app->trade->exchange.open && app->session->exchange.partnerItems.size() >= 1; }));
   }
 
-  test::DemoWorldServers servers{readDemoWorld()};
+  test::DemoWorldServers servers;
   std::unique_ptr<Application> app;
 };
 
 TEST_F(TradeFlow, ApplesForTheWanderersArmourThenGoldForTheApplesBack) {
-  const int gold = app->session->statusValues.gold;
+  const std::uint32_t gold = app->session->statusValues.gold;
   startExchange();
   const net::ExchangeState& e = app->session->exchange;
   EXPECT_EQ(e.partnerName, "Wanderer");
   EXPECT_EQ(e.partnerLevel, 9);
   ASSERT_TRUE(until([&] { return e.partnerItems.size() == 2 && e.partnerGold == 40; }));
   EXPECT_EQ(e.partnerItems[0].name, "Leather Armour");
-  EXPECT_GT(app->trade.exchange.windowRect.w, 0);  // drawn on the plain plate
+  EXPECT_GT(app->trade->exchange.windowRect.w, 0);  // drawn on the plain plate
 
   // ADD, the apples, and the server asks how many: 9 typed for a stack of 5
   // sends 5... but 3 is what we give.
   press(SDL_SCANCODE_SPACE);
-  ASSERT_TRUE(app->trade.exchange.pickerOpen);
+  ASSERT_TRUE(app->trade->exchange.pickerOpen);
   for (int i = 0; i < rowOf("Red Apple"); ++i) press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_RETURN);
-  EXPECT_FALSE(app->trade.exchange.pickerOpen);
-  ASSERT_TRUE(until([&] { return app->trade.exchange.countEntryOpen; }));
+  EXPECT_FALSE(app->trade->exchange.pickerOpen);
+  ASSERT_TRUE(until([&] { return app->trade->exchange.countEntryOpen; }));
   typeDigits("3");
   press(SDL_SCANCODE_RETURN);
-  EXPECT_FALSE(app->trade.exchange.countEntryOpen);
+  EXPECT_FALSE(app->trade->exchange.countEntryOpen);
   ASSERT_TRUE(until([&] { return e.ownItems.size() == 1 && e.confirmFlags[2] != 0; }));
   EXPECT_EQ(e.ownItems[0].name, "Red Apple (3)");
 
   // The Wanderer pressed OK: the offer is locked, OK still confirms.
   press(SDL_SCANCODE_SPACE);
   press(SDL_SCANCODE_G);
-  EXPECT_FALSE(app->trade.exchange.pickerOpen);
-  EXPECT_FALSE(app->trade.exchange.goldEntryOpen);
+  EXPECT_FALSE(app->trade->exchange.pickerOpen);
+  EXPECT_FALSE(app->trade->exchange.goldEntryOpen);
   press(SDL_SCANCODE_RETURN);
-  ASSERT_TRUE(until([&] { return !app->trade.exchange.open; }));
-  ASSERT_TRUE(until([&] { return app->noticeBoxOpen; }));
-  EXPECT_EQ(app->noticeBox.text, "The exchange with Wanderer is complete.");
+  ASSERT_TRUE(until([&] { return !app->trade->exchange.open; }));
+  ASSERT_TRUE(until([&] { return app->confirmations->noticeBoxOpen; }));
+  EXPECT_EQ(app->noticeBox->text, "The exchange with Wanderer is complete.");
 
   ASSERT_TRUE(until([&] { return carried("Leather Armour") != nullptr && carried("Scroll of Light") != nullptr; }));
   ASSERT_TRUE(until([&] { return carried("Red Apple") != nullptr && carried("Red Apple")->count == 2; }));
@@ -127,16 +135,65 @@ TEST_F(TradeFlow, ApplesForTheWanderersArmourThenGoldForTheApplesBack) {
   startExchange();
   ASSERT_TRUE(until([&] { return e.partnerItems.size() == 1; }));
   press(SDL_SCANCODE_G);
-  ASSERT_TRUE(app->trade.exchange.goldEntryOpen);
+  ASSERT_TRUE(app->trade->exchange.goldEntryOpen);
   typeDigits("30");
-  const SDL_Rect ok = app->trade.exchange.buttonRects[0];
+  const SDL_Rect ok = app->trade->exchange.buttonRects[0];
   app->handleEvent(test::mouseDownEvent(ok.x + 5, ok.y + 5));
-  EXPECT_FALSE(app->trade.exchange.goldEntryOpen);
-  ASSERT_TRUE(until([&] { return !app->trade.exchange.open; }));
+  EXPECT_FALSE(app->trade->exchange.goldEntryOpen);
+  ASSERT_TRUE(until([&] { return !app->trade->exchange.open; }));
   ASSERT_TRUE(until([&] { return carried("Red Apple") != nullptr && carried("Red Apple")->count == 5; }));
   ASSERT_TRUE(until([&] { return app->session->statusValues.gold == gold + 10; }));
   expectInventoryInStep();
   EXPECT_EQ(servers.map->traders()[0].gold, 30u);
+}
+
+// A player whose gold needs all 32 bits, and a Wanderer who wants it all
+// before he presses OK, so that the gold box stays open to offer after
+// offer.
+class RichTradeFlow : public TradeFlow {
+ protected:
+  RichTradeFlow() : TradeFlow(richWorld()) {}
+  static test::DemoWorldFile richWorld() {
+    test::DemoWorldFile world = readDemoWorld();
+    world.windows.status->gold = 0xFFFFFFFFu;
+    world.trade.traders.at(0).wants = 0xFFFFFFFFu;
+    return world;
+  }
+  // The gold of the last gold offer (exchange request type 3) the server read.
+  std::uint32_t lastGoldOffer() const {
+    std::uint32_t gold = 0;
+    for (const test::MapRequest& r : servers.map->requestsWith(kExchangeRequestOpcode)) {
+      const test::Bytes body = r.body();
+      if (body.size() >= 9 && body[0] == 3) gold = test::u32At(body, 5);
+    }
+    return gold;
+  }
+};
+
+TEST_F(RichTradeFlow, GoldFrom2To31OnIsShownAndOfferedAsTyped) {
+  ASSERT_EQ(app->session->statusValues.gold, 0xFFFFFFFFu);
+  ASSERT_TRUE(until([&] { return app->hud->barLabelCache[2].text == "4,294,967,295"; }));
+  startExchange();
+  const net::ExchangeState& e = app->session->exchange;
+  struct Offer {
+    const char* typed;
+    std::uint32_t sent;
+  };
+  const Offer offers[] = {{"2147483648", 2147483648u}, {"3000000000", 3000000000u}, {"9999999999", 0xFFFFFFFFu}};
+  std::size_t requests = servers.map->requestsWith(kExchangeRequestOpcode).size();
+  for (const Offer& o : offers) {
+    press(SDL_SCANCODE_G);
+    ASSERT_TRUE(app->trade->exchange.goldEntryOpen) << o.typed;
+    typeDigits(o.typed);
+    EXPECT_EQ(app->trade->exchange.goldText, o.typed);
+    press(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(servers.map->waitForRequests(kExchangeRequestOpcode, ++requests)) << o.typed;
+    EXPECT_EQ(lastGoldOffer(), o.sent) << o.typed;
+    // The server takes it and puts it on the own side.
+    ASSERT_TRUE(until([&] { return e.ownGold == o.sent; })) << o.typed;
+  }
+  // All of it was worth his OK.
+  ASSERT_TRUE(until([&] { return e.confirmFlags[2] != 0; }));
 }
 
 TEST_F(TradeFlow, ConfirmingTooLittleIsTurnedDownAndCancelCloses) {
@@ -149,16 +206,16 @@ TEST_F(TradeFlow, ConfirmingTooLittleIsTurnedDownAndCancelCloses) {
   ASSERT_TRUE(until([&] { return e.ownGold == 10; }));
   EXPECT_EQ(e.confirmFlags[2], 0);
   press(SDL_SCANCODE_RETURN);
-  ASSERT_TRUE(until([&] { return !app->trade.exchange.open; }));
-  ASSERT_TRUE(until([&] { return app->noticeBoxOpen; }));
-  EXPECT_EQ(app->noticeBox.text, "Wanderer wants a fairer trade.");
+  ASSERT_TRUE(until([&] { return !app->trade->exchange.open; }));
+  ASSERT_TRUE(until([&] { return app->confirmations->noticeBoxOpen; }));
+  EXPECT_EQ(app->noticeBox->text, "Wanderer wants a fairer trade.");
   press(SDL_SCANCODE_RETURN);
   expectInventoryInStep();
 
   // Esc cancels at once; the server's exchange ends too.
   startExchange();
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->trade.exchange.open);
+  EXPECT_FALSE(app->trade->exchange.open);
   EXPECT_FALSE(app->session->exchange.active);
   startExchange();  // a new one opens again
   press(SDL_SCANCODE_ESCAPE);
@@ -168,7 +225,7 @@ TEST_F(TradeFlow, TheWorkbenchMakesAHerbTonicFromAnAppleAndAHerb) {
   const std::uint32_t apples = carried("Red Apple")->count;
   const std::uint32_t herbs = carried("Healing Herb")->count;
   press(SDL_SCANCODE_I, KMOD_LSHIFT);
-  CreationWindowState& c = app->trade.creation;
+  CreationWindowState& c = app->trade->creation;
   ASSERT_TRUE(c.open);
   ASSERT_TRUE(until([&] { return c.windowRect.w > 0; }));
   // The apple: the picker, its row, and an amount of 1 by an empty answer.

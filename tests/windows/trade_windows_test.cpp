@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/notice_box.h"
 #include "tests/support/client/app_harness.h"
 
 namespace tavrin::core {
@@ -48,11 +52,26 @@ TEST(ExchangeRules, CountsAreCutToTheStackAnd255AndZeroSendsNothing) {
 }
 
 TEST(ExchangeRules, TypedGoldIsCutToThePlayersGold) {
-  EXPECT_EQ(exchangeGoldToSend("1500", 1375), 1375u);
-  EXPECT_EQ(exchangeGoldToSend("1500", 2000), 1500u);
-  EXPECT_EQ(exchangeGoldToSend("9999999999", 0x7FFFFFFF), 0x7FFFFFFFu);
-  EXPECT_EQ(exchangeGoldToSend("0", 50), 0u);
-  EXPECT_EQ(exchangeGoldToSend("20", -5), 0u);
+  struct Case {
+    const char* typed;
+    std::uint32_t gold;
+    std::uint32_t sent;
+  };
+  const Case cases[] = {
+      {"1500", 1375, 1375},
+      {"1500", 2000, 1500},
+      {"9999999999", 0x7FFFFFFF, 0x7FFFFFFF},
+      {"0", 50, 0},
+      {"20", 0, 0},
+      // Gold from 2^31 on is the player's as much as any other.
+      {"2147483648", 2147483648u, 2147483648u},
+      {"3000000000", 2147483648u, 2147483648u},
+      {"2999999999", 3000000000u, 2999999999u},
+      {"4294967295", 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {"9999999999", 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {"12", 0xFFFFFFFFu, 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exchangeGoldToSend(c.typed, c.gold), c.sent) << c.typed << " of " << c.gold;
 }
 
 TEST(ExchangeRules, WhatTheConfirmationsLockAndTheStatusLine) {
@@ -235,7 +254,7 @@ class TradeWindows : public ::testing::Test {
 
 TEST_F(TradeWindows, TheExchangeOpensOnThePlainPlateAndClosesWithItsMessage) {
   startExchange();
-  ExchangeWindowState& w = app().trade.exchange;
+  ExchangeWindowState& w = app().trade->exchange;
   ASSERT_TRUE(w.open);
   EXPECT_TRUE(w.artFailed);
   EXPECT_EQ(w.windowRect.x, 201);
@@ -251,22 +270,22 @@ TEST_F(TradeWindows, TheExchangeOpensOnThePlainPlateAndClosesWithItsMessage) {
   ++session().exchangeCounter;
   frame();
   EXPECT_FALSE(w.open);
-  EXPECT_TRUE(app().noticeBoxOpen);
-  EXPECT_EQ(app().noticeBox.text, "x");
+  EXPECT_TRUE(app().confirmations->noticeBoxOpen);
+  EXPECT_EQ(app().noticeBox->text, "x");
   // An inactive record with an empty message only closes it.
   startExchange();
-  app().noticeBoxOpen = false;
+  app().confirmations->noticeBoxOpen = false;
   session().exchange.active = false;
   session().exchange.message.clear();
   ++session().exchangeCounter;
   frame();
   EXPECT_FALSE(w.open);
-  EXPECT_FALSE(app().noticeBoxOpen);
+  EXPECT_FALSE(app().confirmations->noticeBoxOpen);
 }
 
 TEST_F(TradeWindows, ItemRowsAndWhatFitsInAColumn) {
   startExchange();
-  ExchangeWindowState& w = app().trade.exchange;
+  ExchangeWindowState& w = app().trade->exchange;
   for (int i = 0; i < 30; ++i) session().exchange.ownItems.push_back({-1, 0, "I" + std::to_string(i)});
   frame();
   const int line = app().uiLineHeight();
@@ -278,7 +297,7 @@ TEST_F(TradeWindows, ItemRowsAndWhatFitsInAColumn) {
 
 TEST_F(TradeWindows, GoldEntryIsSentBeforeTheConfirmationAndCappedByTheGold) {
   startExchange();
-  ExchangeWindowState& w = app().trade.exchange;
+  ExchangeWindowState& w = app().trade->exchange;
   send(keyDownEvent(SDL_SCANCODE_G));
   ASSERT_TRUE(w.goldEntryOpen);
   for (int i = 0; i < 12; ++i) send(keyDownEvent(SDL_SCANCODE_9));
@@ -299,9 +318,34 @@ TEST_F(TradeWindows, GoldEntryIsSentBeforeTheConfirmationAndCappedByTheGold) {
   EXPECT_TRUE(w.goldText.empty());
 }
 
+TEST_F(TradeWindows, TheServersCountRequestLeavesTheTypedGoldInItsBox) {
+  startExchange();
+  ExchangeWindowState& w = app().trade->exchange;
+  send(keyDownEvent(SDL_SCANCODE_G));
+  for (SDL_Scancode k : {SDL_SCANCODE_1, SDL_SCANCODE_5, SDL_SCANCODE_0, SDL_SCANCODE_0}) send(keyDownEvent(k));
+  ASSERT_EQ(w.goldText, "1500");
+  // The server asks how many apples: the count prompt opens over the box.
+  session().exchange.askCount = true;
+  session().exchange.askSlot = 1;
+  ++session().exchangeCounter;
+  frame();
+  ASSERT_TRUE(w.countEntryOpen);
+  EXPECT_EQ(w.countSlot, 1);
+  EXPECT_TRUE(w.goldEntryOpen);
+  EXPECT_EQ(w.goldText, "1500");
+  // Digits go to the prompt while it shows, then to the gold box again.
+  send(keyDownEvent(SDL_SCANCODE_3));
+  EXPECT_EQ(w.countText, "3");
+  send(keyDownEvent(SDL_SCANCODE_RETURN));
+  EXPECT_FALSE(w.countEntryOpen);
+  EXPECT_TRUE(w.goldEntryOpen);
+  send(keyDownEvent(SDL_SCANCODE_7));
+  EXPECT_EQ(w.goldText, "15007");
+}
+
 TEST_F(TradeWindows, ThePartnersConfirmationLocksAddSpaceGAndTheGoldBox) {
   startExchange();
-  ExchangeWindowState& w = app().trade.exchange;
+  ExchangeWindowState& w = app().trade->exchange;
   session().exchange.confirmFlags[2] = 1;
   ++session().exchangeCounter;
   frame();
@@ -325,7 +369,7 @@ TEST_F(TradeWindows, ThePartnersConfirmationLocksAddSpaceGAndTheGoldBox) {
 
 TEST_F(TradeWindows, PickerKeysTheCountPromptAndAClickOutside) {
   startExchange();
-  ExchangeWindowState& w = app().trade.exchange;
+  ExchangeWindowState& w = app().trade->exchange;
   send(keyDownEvent(SDL_SCANCODE_SPACE));
   ASSERT_TRUE(w.pickerOpen);
   frame();
@@ -358,7 +402,7 @@ TEST_F(TradeWindows, PickerKeysTheCountPromptAndAClickOutside) {
 
 TEST_F(TradeWindows, EscapeResetsTheRecordAndOnlyAnActiveRecordReopens) {
   startExchange();
-  ExchangeWindowState& w = app().trade.exchange;
+  ExchangeWindowState& w = app().trade->exchange;
   send(keyDownEvent(SDL_SCANCODE_ESCAPE));
   EXPECT_FALSE(w.open);
   EXPECT_FALSE(session().exchange.active);
@@ -370,27 +414,27 @@ TEST_F(TradeWindows, EscapeResetsTheRecordAndOnlyAnActiveRecordReopens) {
   ++session().exchangeCounter;
   frame();
   EXPECT_FALSE(w.open);
-  EXPECT_FALSE(app().noticeBoxOpen);
+  EXPECT_FALSE(app().confirmations->noticeBoxOpen);
   startExchange();
   EXPECT_TRUE(w.open);
 }
 
 TEST_F(TradeWindows, SessionResetClosesBothAndAnEarlierRecordDoesNotReopen) {
   startExchange();
-  app().trade.exchange.placement.dragging = true;
+  app().trade->exchange.placement.dragging = true;
   app().resetSession();
-  EXPECT_FALSE(app().trade.exchange.open);
-  EXPECT_FALSE(app().trade.exchange.placement.dragging);
+  EXPECT_FALSE(app().trade->exchange.open);
+  EXPECT_FALSE(app().trade->exchange.placement.dragging);
   frame();  // the record still says active, but came before the reset
-  EXPECT_FALSE(app().trade.exchange.open);
+  EXPECT_FALSE(app().trade->exchange.open);
   connectedKey(SDL_SCANCODE_I);
-  ASSERT_TRUE(app().trade.creation.open);
+  ASSERT_TRUE(app().trade->creation.open);
   app().resetSession();
-  EXPECT_FALSE(app().trade.creation.open);
+  EXPECT_FALSE(app().trade->creation.open);
 }
 
 TEST_F(TradeWindows, ShiftIOpensAndClosesTheCreationWindowAnExchangeClosesIt) {
-  CreationWindowState& c = app().trade.creation;
+  CreationWindowState& c = app().trade->creation;
   connectedKey(SDL_SCANCODE_I, KMOD_NONE);
   EXPECT_FALSE(c.open);
   send(keyDownEvent(SDL_SCANCODE_I, KMOD_LSHIFT));  // not connected
@@ -410,7 +454,7 @@ TEST_F(TradeWindows, ShiftIOpensAndClosesTheCreationWindowAnExchangeClosesIt) {
   ASSERT_TRUE(c.open);
   startExchange();
   EXPECT_FALSE(c.open);
-  EXPECT_TRUE(app().trade.exchange.open);
+  EXPECT_TRUE(app().trade->exchange.open);
   // With the exchange open Shift+I opens nothing.
   connectedKey(SDL_SCANCODE_I);
   EXPECT_FALSE(c.open);
@@ -418,7 +462,7 @@ TEST_F(TradeWindows, ShiftIOpensAndClosesTheCreationWindowAnExchangeClosesIt) {
 
 TEST_F(TradeWindows, CreationOffersByCountOnePromptsAndTheQueue) {
   session().inventory = {item(1, "A", 1), item(2, "B", 3), item(3, "C", 1), item(4, "D", 5)};
-  CreationWindowState& c = app().trade.creation;
+  CreationWindowState& c = app().trade->creation;
   connectedKey(SDL_SCANCODE_I);
   frame();
   // Three picked (counts 1, 3 and 1): the first at once, a prompt for the
@@ -472,7 +516,7 @@ TEST_F(TradeWindows, CreationOffersByCountOnePromptsAndTheQueue) {
 
 TEST_F(TradeWindows, CreationPickerMouseCtrlTogglesShiftRangesAndAnEmptyAnswerIsOne) {
   session().inventory = {item(1, "A", 2), item(2, "B", 1), item(3, "C", 1), item(4, "D", 1)};
-  CreationWindowState& c = app().trade.creation;
+  CreationWindowState& c = app().trade->creation;
   connectedKey(SDL_SCANCODE_I);
   frame();
   send(keyDownEvent(SDL_SCANCODE_SPACE));

@@ -15,9 +15,15 @@
 #include <vector>
 
 #include "client/assets/ui_archive_set.h"
+#include "client/net/game_session.h"
 #include "client/net/window_records.h"
 #include "client/shell/application.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/npc_window_art.h"
+#include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
+#include "client/windows/trade_windows.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/demo/demo_button_art.h"
 #include "tests/support/demo/demo_data.h"
@@ -178,20 +184,20 @@ TEST_P(DemoWindowArt, EachWindowDrawsItsArtAndFallsBackToThePlainPlateWithoutIt)
   };
   Application& a = app();
   const Case cases[] = {
-      {"NPC dialog", [this] { openNpcDialog(); }, [&a] { return a.npcDialog.placement.rect; },
-       [&a] { return !a.npcArt.npcArtFailed; }, [&a] { a.npcDialog.open = false; }, kPlate, 4, 140, false},
-      {"merchant", [this] { openShop(); }, [&a] { return a.shop.windowRect; }, [&a] { return !a.shop.artFailed; },
-       [&a] { a.shop.open = false; }, kPlate, 4, 200, false},
-      {"paper", [this] { openPaper(); }, [&a] { return a.paperPopup.placement.rect; },
-       [&a] { return !a.paperPopup.artFailed; }, [&a] { a.closePaperPopup(); }, kSheet, 9, 100, true},
-      {"boards", [this] { openBoards(); }, [&a] { return a.boards.windowRect; },
-       [&a] { return a.boards.plates[0] != nullptr; }, [&a] { a.boards.open = false; }, kPlate, 4, 200, false},
-      {"mailbox", [this] { openMail(); }, [&a] { return a.mail.windowRect; },
-       [&a] { return a.mail.plates[0] != nullptr; }, [&a] { a.mail.open = false; }, kPlate, 4, 200, false},
-      {"exchange", [this] { openExchange(); }, [&a] { return a.trade.exchange.windowRect; },
-       [&a] { return !a.trade.exchange.artFailed; }, [&a] { a.closeExchange(false); }, kPlate, 4, 230, false},
-      {"item creation", [this] { openCreation(); }, [&a] { return a.trade.creation.windowRect; },
-       [&a] { return !a.trade.creation.artFailed; }, [&a] { a.closeCreation(); }, kPlate, 4, 200, false},
+      {"NPC dialog", [this] { openNpcDialog(); }, [&a] { return a.npcDialog->placement.rect; },
+       [&a] { return !a.npcArt->npcArtFailed; }, [&a] { a.npcDialog->open = false; }, kPlate, 4, 140, false},
+      {"merchant", [this] { openShop(); }, [&a] { return a.shop->windowRect; }, [&a] { return !a.shop->artFailed; },
+       [&a] { a.shop->open = false; }, kPlate, 4, 200, false},
+      {"paper", [this] { openPaper(); }, [&a] { return a.paperPopup->placement.rect; },
+       [&a] { return !a.paperPopup->artFailed; }, [&a] { a.closePaperPopup(); }, kSheet, 9, 100, true},
+      {"boards", [this] { openBoards(); }, [&a] { return a.boards->windowRect; },
+       [&a] { return a.boards->plates[0] != nullptr; }, [&a] { a.boards->open = false; }, kPlate, 4, 200, false},
+      {"mailbox", [this] { openMail(); }, [&a] { return a.mail->windowRect; },
+       [&a] { return a.mail->plates[0] != nullptr; }, [&a] { a.mail->open = false; }, kPlate, 4, 200, false},
+      {"exchange", [this] { openExchange(); }, [&a] { return a.trade->exchange.windowRect; },
+       [&a] { return !a.trade->exchange.artFailed; }, [&a] { a.closeExchange(false); }, kPlate, 4, 230, false},
+      {"item creation", [this] { openCreation(); }, [&a] { return a.trade->creation.windowRect; },
+       [&a] { return !a.trade->creation.artFailed; }, [&a] { a.closeCreation(); }, kPlate, 4, 200, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
@@ -238,8 +244,6 @@ TEST(DemoWindowArtFrames, EverySpriteDecodesAtItsArtSizeWithThePaletteItsWindowN
       {"DLGBBS02.epf", 0, "", 440, 407},            {"DLGBBS03.epf", 0, "", 440, 407},
       {"DLGBBS04.epf", 0, "", 440, 407},            {"DLGBBS05.epf", 0, "", 440, 407},
       {"DLGBBS06.epf", 0, "", 440, 407},            {"DLGBBS07.epf", 0, "", 440, 407},
-      {"slidebg.epf", 0, "", 13, 13},               {"slidebg.epf", 1, "", 13, 16},
-      {"slidebg.epf", 2, "", 13, 13},               {"scrbutt.epf", 0, "rbutton.pal", 13, 20},
   };
   for (const Case& c : cases) {
     const RgbaFrame frame = archives.decodeFrame(c.sprite, c.frame, c.palette);

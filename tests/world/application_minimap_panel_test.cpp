@@ -5,8 +5,13 @@
 
 #include <cstdlib>
 
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/world/map_data_state.h"
 #include "client/world/minimap_image.h"
 #include "client/world/minimap_panel.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
 #include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
@@ -22,14 +27,14 @@ class MinimapPanelTest : public test::StartedAppTest {
   // A w x h map with map id 12, its minimap picture one pixel per cell,
   // and the player standing on cell (px, py).
   void loadMap(int w, int h, int px, int py) {
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(w, h));
-    for (auto& c : app->mapFile->cells) c.ground = 1;
+    app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(w, h));
+    for (auto& c : app->mapData->mapFile->cells) c.ground = 1;
     app->buildMapScene();
-    app->currentMapId = 12;
-    app->minimapMode = kMinimapModeColours;
+    app->mapData->currentMapId = 12;
+    app->minimap->minimapMode = kMinimapModeColours;
     app->rebuildMinimap();
-    app->playerPixelX = px * 48 + 24;
-    app->playerPixelY = py * 48 + 24;
+    app->movement->playerPixelX = px * 48 + 24;
+    app->movement->playerPixelY = py * 48 + 24;
   }
   void addEntity(std::uint32_t id, int kind, int x, int y, const std::string& name) {
     net::SessionEntity& e = app->session->entities[id];
@@ -62,7 +67,7 @@ TEST_F(MinimapPanelTest, PanelBackgroundAlphaFollowsTheOpacityStep) {
   const int expected[] = {255 - 128, 255 - 96, 255 - 64, 255 - 32};
   for (int step = 0; step < 4; ++step) {
     SCOPED_TRACE(step);
-    app->minimapOpacity = step;
+    app->minimap->minimapOpacity = step;
     SDL_SetRenderDrawColor(app->renderer->get(), 255, 255, 255, 255);
     SDL_RenderClear(app->renderer->get());
     app->renderMinimap();
@@ -70,21 +75,21 @@ TEST_F(MinimapPanelTest, PanelBackgroundAlphaFollowsTheOpacityStep) {
     EXPECT_TRUE(near(canvasRgb(22, 120), v, v, v)) << std::hex << canvasRgb(22, 120);
     EXPECT_EQ(canvasRgb(19, 120), 0xFFFFFFu);  // just left of the panel
   }
-  app->minimapOpen = false;
+  app->minimap->minimapOpen = false;
   app->renderMinimap();
-  EXPECT_EQ(app->minimapPanelRect.w, 0);
-  EXPECT_EQ(app->minimapToggleRect.w, 32);
-  EXPECT_EQ(app->minimapFullButton.x, 50);  // the last open render's
+  EXPECT_EQ(app->minimap->minimapPanelRect.w, 0);
+  EXPECT_EQ(app->minimap->minimapToggleRect.w, 32);
+  EXPECT_EQ(app->minimap->minimapFullButton.x, 50);  // the last open render's
 }
 
 TEST_F(MinimapPanelTest, PlayerEntityAndRememberedNpcDotsLandOnTheirCells) {
   loadMap(10, 8, 5, 4);  // zoom 4 centres it: sx = -10, sy = -15
-  app->minimapZoom = 4;
-  app->minimapOpacity = 0;
+  app->minimap->minimapZoom = 4;
+  app->minimap->minimapOpacity = 0;
   addEntity(7, 2, 1, 1, "Guard");
   addEntity(8, 1, 3, 6, "Rat");
   addEntity(9, 3, 7, 1, "Coin");
-  app->knownNpcs[12][40] = {8, 6, "Elder"};
+  app->minimap->knownNpcs[12][40] = {8, 6, "Elder"};
   clearCanvas();
   app->renderMinimap();
   // Cell (cx, cy) is centred at (24 + 10 + 14 cx + 7, 42 + 15 + 14 cy + 7).
@@ -110,9 +115,9 @@ TEST_F(MinimapPanelTest, PlayerEntityAndRememberedNpcDotsLandOnTheirCells) {
 
 TEST_F(MinimapPanelTest, MarkersCrossingTheMapAreaAreLeftOut) {
   loadMap(20, 15, 0, 0);
-  app->playerPixelX = 8 * 48;  // zoom 4: sx = 14 * 384 / 48 - 80 = 32, sy = 0
-  app->minimapZoom = 4;
-  app->minimapOpacity = 0;
+  app->movement->playerPixelX = 8 * 48;  // zoom 4: sx = 14 * 384 / 48 - 80 = 32, sy = 0
+  app->minimap->minimapZoom = 4;
+  app->minimap->minimapOpacity = 0;
   // Cell column c is centred at 24 - 32 + 14 c + 7; the halo is 13 wide.
   addEntity(1, 1, 12, 0, "");  // centre 167: inside
   addEntity(2, 1, 13, 0, "");  // centre 181: the halo ends at 188 > 184
@@ -128,134 +133,134 @@ TEST_F(MinimapPanelTest, MarkersCrossingTheMapAreaAreLeftOut) {
 
 TEST_F(MinimapPanelTest, PanelButtonsChangeTheirSettings) {
   app->renderMinimap();
-  app->minimapZoom = 2;
-  app->minimapOpacity = 1;
-  app->minimapMode = 0;
+  app->minimap->minimapZoom = 2;
+  app->minimap->minimapOpacity = 1;
+  app->minimap->minimapMode = 0;
 
   const int opacities[] = {2, 3, 0, 1};
   for (const int expected : opacities) {
-    EXPECT_TRUE(click(app->minimapOpacityButton));
-    EXPECT_EQ(app->minimapOpacity, expected);
+    EXPECT_TRUE(click(app->minimap->minimapOpacityButton));
+    EXPECT_EQ(app->minimap->minimapOpacity, expected);
   }
   const int modes[] = {1, 2, 0};
   for (const int expected : modes) {
-    app->minimapDirty = false;
-    app->minimapRebuildTimer = 0.0;
-    EXPECT_TRUE(click(app->minimapModeButton));
-    EXPECT_EQ(app->minimapMode, expected);
-    EXPECT_TRUE(app->minimapDirty);
-    EXPECT_DOUBLE_EQ(app->minimapRebuildTimer, 0.5);
+    app->minimap->minimapDirty = false;
+    app->minimap->minimapRebuildTimer = 0.0;
+    EXPECT_TRUE(click(app->minimap->minimapModeButton));
+    EXPECT_EQ(app->minimap->minimapMode, expected);
+    EXPECT_TRUE(app->minimap->minimapDirty);
+    EXPECT_DOUBLE_EQ(app->minimap->minimapRebuildTimer, 0.5);
   }
   const int zoomsIn[] = {3, 4, 4};  // at 4 the click is used and nothing changes
   for (const int expected : zoomsIn) {
-    EXPECT_TRUE(click(app->minimapZoomInButton));
-    EXPECT_EQ(app->minimapZoom, expected);
+    EXPECT_TRUE(click(app->minimap->minimapZoomInButton));
+    EXPECT_EQ(app->minimap->minimapZoom, expected);
   }
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(click(app->minimapZoomOutButton));
-  EXPECT_EQ(app->minimapZoom, 0);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(click(app->minimap->minimapZoomOutButton));
+  EXPECT_EQ(app->minimap->minimapZoom, 0);
 
-  EXPECT_TRUE(click(app->minimapFullButton));
-  EXPECT_TRUE(app->fullMapOpen);
-  EXPECT_TRUE(click(app->minimapFullButton));
-  EXPECT_FALSE(app->fullMapOpen);
+  EXPECT_TRUE(click(app->minimap->minimapFullButton));
+  EXPECT_TRUE(app->minimap->fullMapOpen);
+  EXPECT_TRUE(click(app->minimap->minimapFullButton));
+  EXPECT_FALSE(app->minimap->fullMapOpen);
 
   // The rest of the panel takes the click; outside it nothing does.
   EXPECT_TRUE(app->handleFullMapAndMinimapMouse(press(100, 120)));
   EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(400, 300)));
   // Only left presses count.
-  EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(centreX(app->minimapOpacityButton), 30, SDL_BUTTON_RIGHT)));
-  EXPECT_EQ(app->minimapOpacity, 1);
+  EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(centreX(app->minimap->minimapOpacityButton), 30, SDL_BUTTON_RIGHT)));
+  EXPECT_EQ(app->minimap->minimapOpacity, 1);
 }
 
 TEST_F(MinimapPanelTest, ClosedPanelOnlyAnswersItsToggle) {
   app->renderMinimap();  // button rectangles from an open render
-  EXPECT_TRUE(click(app->minimapToggleRect));
-  EXPECT_FALSE(app->minimapOpen);
+  EXPECT_TRUE(click(app->minimap->minimapToggleRect));
+  EXPECT_FALSE(app->minimap->minimapOpen);
   app->renderMinimap();
   EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(60, 30)));  // the full button's place
-  EXPECT_FALSE(app->fullMapOpen);
+  EXPECT_FALSE(app->minimap->fullMapOpen);
   EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(100, 120)));
-  EXPECT_TRUE(click(app->minimapToggleRect));
-  EXPECT_TRUE(app->minimapOpen);
+  EXPECT_TRUE(click(app->minimap->minimapToggleRect));
+  EXPECT_TRUE(app->minimap->minimapOpen);
 }
 
 TEST_F(MinimapPanelTest, FullMapConsumesClicksInsideAndClosesOnOk) {
   loadMap(10, 8, 5, 4);
-  app->fullMapOpen = true;
+  app->minimap->fullMapOpen = true;
   app->renderFullMap();
-  EXPECT_TRUE(app->fullMapArtTried);
-  EXPECT_EQ(app->fullMapPlateRect.x, 235);
-  EXPECT_EQ(app->fullMapOkRect.x, 935);
+  EXPECT_TRUE(app->minimap->fullMapArtTried);
+  EXPECT_EQ(app->minimap->fullMapPlateRect.x, 235);
+  EXPECT_EQ(app->minimap->fullMapOkRect.x, 935);
 
-  app->minimapOpen = true;
+  app->minimap->minimapOpen = true;
   app->renderMinimap();
-  const int opacity = app->minimapOpacity;
+  const int opacity = app->minimap->minimapOpacity;
   EXPECT_TRUE(app->handleFullMapAndMinimapMouse(press(600, 300)));
-  EXPECT_TRUE(app->fullMapOpen);
+  EXPECT_TRUE(app->minimap->fullMapOpen);
   // Outside the plate the panel still answers.
-  EXPECT_TRUE(click(app->minimapOpacityButton));
-  EXPECT_NE(app->minimapOpacity, opacity);
-  EXPECT_TRUE(app->fullMapOpen);
+  EXPECT_TRUE(click(app->minimap->minimapOpacityButton));
+  EXPECT_NE(app->minimap->minimapOpacity, opacity);
+  EXPECT_TRUE(app->minimap->fullMapOpen);
 
-  EXPECT_TRUE(click(app->fullMapOkRect));
-  EXPECT_FALSE(app->fullMapOpen);
+  EXPECT_TRUE(click(app->minimap->fullMapOkRect));
+  EXPECT_FALSE(app->minimap->fullMapOpen);
   // Closed: the plate no longer takes clicks.
   EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(600, 300)));
 
   app->toggleFullMap();
-  EXPECT_TRUE(app->fullMapOpen);
+  EXPECT_TRUE(app->minimap->fullMapOpen);
   app->closeFullMap();
-  EXPECT_FALSE(app->fullMapOpen);
+  EXPECT_FALSE(app->minimap->fullMapOpen);
 }
 
 TEST_F(MinimapPanelTest, FullMapDrawsThePlayerAndPicksTheNearestHover) {
   loadMap(10, 8, 5, 4);
   // The picture is 717 x 574 at (281, 78); mapping {281, 78, 717, 10, 574, 8}.
   addEntity(7, 2, 2, 2, "Guard");
-  app->knownNpcs[12][40] = {2, 2, "Elder"};  // same place, later: wins
+  app->minimap->knownNpcs[12][40] = {2, 2, "Elder"};  // same place, later: wins
   addEntity(8, 1, 8, 6, "Rat");
-  app->fullMapOpen = true;
+  app->minimap->fullMapOpen = true;
   app->mouseX = 100;
   app->mouseY = 100;  // outside the picture
   clearCanvas();
   app->renderFullMap();
-  EXPECT_FALSE(app->fullMapHover);
-  EXPECT_TRUE(app->fullMapHoverName.empty());
+  EXPECT_FALSE(app->minimap->fullMapHover);
+  EXPECT_TRUE(app->minimap->fullMapHoverName.empty());
   EXPECT_EQ(canvasRgb(675 + 4, 400), 0x78F0FFu);  // dot 16, centre 6
 
   const SDL_Point guard = mapCellCentre(MapMapping{281, 78, 717, 10, 574, 8}, 2, 2);
   app->mouseX = guard.x + 3;
   app->mouseY = guard.y + 2;
   app->renderFullMap();
-  EXPECT_TRUE(app->fullMapHover);
-  EXPECT_EQ(app->fullMapHoverX, 2);
-  EXPECT_EQ(app->fullMapHoverY, 2);
-  EXPECT_EQ(app->fullMapHoverName, "Elder");
-  EXPECT_EQ(app->fullMapHoverColour, 0xff5adc3cu);
-  EXPECT_EQ(app->fullMapMouseX, guard.x + 3);
+  EXPECT_TRUE(app->minimap->fullMapHover);
+  EXPECT_EQ(app->minimap->fullMapHoverX, 2);
+  EXPECT_EQ(app->minimap->fullMapHoverY, 2);
+  EXPECT_EQ(app->minimap->fullMapHoverName, "Elder");
+  EXPECT_EQ(app->minimap->fullMapHoverColour, 0xff5adc3cu);
+  EXPECT_EQ(app->minimap->fullMapMouseX, guard.x + 3);
 
   // Far from every marker: a cell but no name.
   app->mouseX = 281 + 717 - 1;
   app->mouseY = 78;
   app->renderFullMap();
-  EXPECT_TRUE(app->fullMapHover);
-  EXPECT_EQ(app->fullMapHoverX, 9);
-  EXPECT_EQ(app->fullMapHoverY, 0);
-  EXPECT_TRUE(app->fullMapHoverName.empty());
+  EXPECT_TRUE(app->minimap->fullMapHover);
+  EXPECT_EQ(app->minimap->fullMapHoverX, 9);
+  EXPECT_EQ(app->minimap->fullMapHoverY, 0);
+  EXPECT_TRUE(app->minimap->fullMapHoverName.empty());
 }
 
 TEST_F(MinimapPanelTest, FullMapWithoutPictureOrSessionStillDraws) {
-  app->fullMapOpen = true;
+  app->minimap->fullMapOpen = true;
   app->mouseX = 600;
   app->mouseY = 300;
   app->renderFullMap();
-  EXPECT_FALSE(app->fullMapHover);
+  EXPECT_FALSE(app->minimap->fullMapHover);
   app->session.reset();
   app->renderFullMap();
   app->renderMinimap();
-  app->cameraDetached = true;
+  app->movement->cameraDetached = true;
   app->renderCameraHint();
-  EXPECT_EQ(app->fullMapOkRect.w, 90);
+  EXPECT_EQ(app->minimap->fullMapOkRect.w, 90);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "client/net/game_session.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
 #include "client/world/map_scene.h"
+#include "client/world/movement_state.h"
 #include "client/world/walking.h"
 #include "tests/support/world/app_fixture.h"
 
@@ -21,21 +25,21 @@ class WalkTest : public test::StartedAppTest {
   void SetUp() override {
     StartedAppTest::SetUp();
     if (HasFatalFailure()) return;
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
-    app->currentMapId = 7;
-    app->walkMapIdSeen = 7;
+    app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
+    app->mapData->currentMapId = 7;
+    app->movement->walkMapIdSeen = 7;
     app->session->mapId = 7;
     app->session->positionKnown = true;
     place(5, 5);
   }
 
   void place(int x, int y) {
-    app->playerTileX = x;
-    app->playerTileY = y;
-    app->playerTileKnown = true;
-    app->playerPixelX = centre(x);
-    app->playerPixelY = centre(y);
-    app->playerMoving = false;
+    app->movement->playerTileX = x;
+    app->movement->playerTileY = y;
+    app->movement->playerTileKnown = true;
+    app->movement->playerPixelX = centre(x);
+    app->movement->playerPixelY = centre(y);
+    app->movement->playerMoving = false;
   }
 
   net::SessionEntity& addEntity(std::uint32_t id, int kind, int x, int y, int state = 0) {
@@ -50,63 +54,63 @@ class WalkTest : public test::StartedAppTest {
     return e;
   }
 
-  void block(int x, int y) { app->mapFile->setCell(x, y, 1, 1, 0); }
+  void block(int x, int y) { app->mapData->mapFile->setCell(x, y, 1, 1, 0); }
 };
 
 TEST_F(WalkTest, AnArrowOfTheCurrentFacingStepsAtOnce) {
-  app->facing = 2;
+  app->movement->facing = 2;
   ASSERT_TRUE(app->tryStepPlayer(0, 1, false));
-  EXPECT_EQ(app->playerTileX, 5);
-  EXPECT_EQ(app->playerTileY, 6);
-  EXPECT_TRUE(app->playerMoving);
-  EXPECT_EQ(app->stepFromX, centre(5));
-  EXPECT_EQ(app->stepFromY, centre(5));
-  EXPECT_EQ(app->stepToX, centre(5));
-  EXPECT_EQ(app->stepToY, centre(6));
+  EXPECT_EQ(app->movement->playerTileX, 5);
+  EXPECT_EQ(app->movement->playerTileY, 6);
+  EXPECT_TRUE(app->movement->playerMoving);
+  EXPECT_EQ(app->movement->stepFromX, centre(5));
+  EXPECT_EQ(app->movement->stepFromY, centre(5));
+  EXPECT_EQ(app->movement->stepToX, centre(5));
+  EXPECT_EQ(app->movement->stepToY, centre(6));
 }
 
 TEST_F(WalkTest, AnArrowOfANewDirectionTurnsAndWaitsBeforeTheFirstStep) {
-  app->facing = 2;
-  app->walkPath = {1, 1};
+  app->movement->facing = 2;
+  app->movement->walkPath = {1, 1};
   EXPECT_FALSE(app->tryStepPlayer(1, 0, false));
-  EXPECT_EQ(app->facing, 1);
-  EXPECT_DOUBLE_EQ(app->turnWait, 0.13);
-  EXPECT_TRUE(app->walkPath.empty());  // arrows cancel a clicked path
+  EXPECT_EQ(app->movement->facing, 1);
+  EXPECT_DOUBLE_EQ(app->movement->turnWait, 0.13);
+  EXPECT_TRUE(app->movement->walkPath.empty());  // arrows cancel a clicked path
   EXPECT_FALSE(app->tryStepPlayer(1, 0, false));
-  EXPECT_FALSE(app->playerMoving);
-  app->turnWait = 0.0;
+  EXPECT_FALSE(app->movement->playerMoving);
+  app->movement->turnWait = 0.0;
   EXPECT_TRUE(app->tryStepPlayer(1, 0, false));
-  EXPECT_EQ(app->playerTileX, 6);
+  EXPECT_EQ(app->movement->playerTileX, 6);
 }
 
 TEST_F(WalkTest, ADiagonalArrowStepsVertically) {
-  app->facing = 0;
+  app->movement->facing = 0;
   ASSERT_TRUE(app->tryStepPlayer(1, -1, false));
-  EXPECT_EQ(app->playerTileX, 5);
-  EXPECT_EQ(app->playerTileY, 4);
+  EXPECT_EQ(app->movement->playerTileX, 5);
+  EXPECT_EQ(app->movement->playerTileY, 4);
 }
 
 TEST_F(WalkTest, AnArrowTowardTheMapEdgeTurnsButNeverSteps) {
   place(0, 0);
-  app->facing = 2;
+  app->movement->facing = 2;
   EXPECT_FALSE(app->tryStepPlayer(0, -1, false));
-  EXPECT_EQ(app->facing, 0);
-  app->turnWait = 0.0;
+  EXPECT_EQ(app->movement->facing, 0);
+  app->movement->turnWait = 0.0;
   EXPECT_FALSE(app->tryStepPlayer(0, -1, false));
   EXPECT_FALSE(app->tryStepPlayer(0, -1, true));
-  EXPECT_EQ(app->playerTileY, 0);
-  EXPECT_FALSE(app->playerMoving);
+  EXPECT_EQ(app->movement->playerTileY, 0);
+  EXPECT_FALSE(app->movement->playerMoving);
 }
 
 TEST_F(WalkTest, NoStepWithoutAPositionOrDuringTheStepBlock) {
-  app->facing = 2;
-  app->stepBlockTimer = 0.1;
+  app->movement->facing = 2;
+  app->movement->stepBlockTimer = 0.1;
   EXPECT_FALSE(app->tryStepPlayer(0, 1, false));
-  app->stepBlockTimer = 0.0;
+  app->movement->stepBlockTimer = 0.0;
   app->session->positionKnown = false;
   EXPECT_FALSE(app->tryStepPlayer(0, 1, false));
   app->session->positionKnown = true;
-  app->playerTileKnown = false;
+  app->movement->playerTileKnown = false;
   EXPECT_FALSE(app->tryStepPlayer(0, 1, false));
 }
 
@@ -126,19 +130,19 @@ TEST_F(WalkTest, WhatStopsAStepToTheRight) {
       {"translucent player", [this] { addEntity(9, 0, 6, 5, 5); }, true},
       {"wall on the right side of the own cell",
        [this] {
-         app->mapFile->setCell(5, 5, 1, 0, 1);
+         app->mapData->mapFile->setCell(5, 5, 1, 0, 1);
          app->objectTable->flags[1] = 1u << 3;
        },
        false},
       {"wall on the left side of the cell entered",
        [this] {
-         app->mapFile->setCell(6, 5, 1, 0, 1);
+         app->mapData->mapFile->setCell(6, 5, 1, 0, 1);
          app->objectTable->flags[1] = 1u << 2;
        },
        false},
       {"wall on the left side of the own cell",
        [this] {
-         app->mapFile->setCell(5, 5, 1, 0, 1);
+         app->mapData->mapFile->setCell(5, 5, 1, 0, 1);
          app->objectTable->flags[1] = 1u << 2;
        },
        true},
@@ -147,59 +151,59 @@ TEST_F(WalkTest, WhatStopsAStepToTheRight) {
   ASSERT_GT(app->objectTable->flags.size(), 1u);
   for (const Case& c : cases) {
     for (bool ignore : {false, true}) {
-      app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
+      app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
       app->objectTable->flags[1] = 0;
       app->session->entities.clear();
       place(5, 5);
-      app->facing = 1;
+      app->movement->facing = 1;
       c.arrange();
       EXPECT_EQ(app->tryStepPlayer(1, 0, ignore), c.steps || ignore) << c.name << (ignore ? " (ignored)" : "");
     }
   }
   // A wall on the right side stops a step right but not a step up.
-  app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
-  app->mapFile->setCell(5, 5, 1, 0, 1);
+  app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
+  app->mapData->mapFile->setCell(5, 5, 1, 0, 1);
   app->objectTable->flags[1] = 1u << 3;
   place(5, 5);
-  app->facing = 0;
+  app->movement->facing = 0;
   EXPECT_TRUE(app->tryStepPlayer(0, -1, false));
 }
 
 TEST_F(WalkTest, APathStepTurnsAtOnceAndIsConsumed) {
-  app->facing = 2;
-  app->walkPath = {1, 0};
-  app->pathTargetX = 6;
-  app->pathTargetY = 4;
+  app->movement->facing = 2;
+  app->movement->walkPath = {1, 0};
+  app->movement->pathTargetX = 6;
+  app->movement->pathTargetY = 4;
   ASSERT_TRUE(app->tryStepPlayer(0, 0, false));
-  EXPECT_EQ(app->facing, 1);
-  EXPECT_DOUBLE_EQ(app->turnWait, 0.0);
-  EXPECT_EQ(app->playerTileX, 6);
-  ASSERT_EQ(app->walkPath.size(), 1u);
-  EXPECT_EQ(app->walkPath[0], 0);
+  EXPECT_EQ(app->movement->facing, 1);
+  EXPECT_DOUBLE_EQ(app->movement->turnWait, 0.0);
+  EXPECT_EQ(app->movement->playerTileX, 6);
+  ASSERT_EQ(app->movement->walkPath.size(), 1u);
+  EXPECT_EQ(app->movement->walkPath[0], 0);
 }
 
 TEST_F(WalkTest, ABlockedPathIsPlannedAgainOrGivenUpWithTheMarker) {
-  app->walkPath = app->findPath(5, 5, 8, 5);
-  ASSERT_EQ(app->walkPath, (std::vector<std::uint8_t>{1, 1, 1}));
-  app->pathTargetX = 8;
-  app->pathTargetY = 5;
+  app->movement->walkPath = app->findPath(5, 5, 8, 5);
+  ASSERT_EQ(app->movement->walkPath, (std::vector<std::uint8_t>{1, 1, 1}));
+  app->movement->pathTargetX = 8;
+  app->movement->pathTargetY = 5;
 
   // Someone steps into the way: the next call plans around them.
   addEntity(9, 1, 6, 5);
   EXPECT_FALSE(app->tryStepPlayer(0, 0, false));
-  EXPECT_FALSE(app->playerMoving);
-  EXPECT_EQ(app->walkPath.size(), 5u);
-  EXPECT_NE(app->walkPath[0], 1);
-  EXPECT_LE(app->unreachableTimer, 0.0);
+  EXPECT_FALSE(app->movement->playerMoving);
+  EXPECT_EQ(app->movement->walkPath.size(), 5u);
+  EXPECT_NE(app->movement->walkPath[0], 1);
+  EXPECT_LE(app->movement->unreachableTimer, 0.0);
 
   // The target itself gets taken: the path is dropped and the target marked.
-  app->walkPath = {1, 1, 1};
+  app->movement->walkPath = {1, 1, 1};
   addEntity(10, 0, 8, 5);
   EXPECT_FALSE(app->tryStepPlayer(0, 0, false));
-  EXPECT_TRUE(app->walkPath.empty());
-  EXPECT_EQ(app->unreachableX, 8);
-  EXPECT_EQ(app->unreachableY, 5);
-  EXPECT_DOUBLE_EQ(app->unreachableTimer, 0.9);
+  EXPECT_TRUE(app->movement->walkPath.empty());
+  EXPECT_EQ(app->movement->unreachableX, 8);
+  EXPECT_EQ(app->movement->unreachableY, 5);
+  EXPECT_DOUBLE_EQ(app->movement->unreachableTimer, 0.9);
 }
 
 TEST_F(WalkTest, PathsAvoidEntitiesExceptGroundItemsAndTranslucentOnes) {
@@ -222,7 +226,7 @@ TEST_F(WalkTest, TileTestsOfTheApplication) {
   EXPECT_FALSE(app->isWalkableAt(3 * 48, 3 * 48 + 47));
   EXPECT_FALSE(app->isWalkableAt(-1, 10));
   EXPECT_FALSE(app->isWalkableAt(20 * 48, 10));
-  app->mapFile.reset();
+  app->mapData->mapFile.reset();
   EXPECT_TRUE(app->isWalkableAt(-1, 10));
   EXPECT_FALSE(app->isEdgeBlocked(5, 5, 6, 5, 1));
   EXPECT_TRUE(app->findPath(5, 5, 6, 5).empty());
@@ -256,40 +260,40 @@ class WalkClickTest : public WalkTest {
 
 TEST_F(WalkClickTest, AReachableCellBecomesTheWalkPath) {
   EXPECT_TRUE(rightClick(7, 6));
-  EXPECT_EQ(app->walkPath, (std::vector<std::uint8_t>{1, 1, 2}));
-  EXPECT_EQ(app->pathTargetX, 7);
-  EXPECT_EQ(app->pathTargetY, 6);
-  EXPECT_LE(app->unreachableTimer, 0.0);
+  EXPECT_EQ(app->movement->walkPath, (std::vector<std::uint8_t>{1, 1, 2}));
+  EXPECT_EQ(app->movement->pathTargetX, 7);
+  EXPECT_EQ(app->movement->pathTargetY, 6);
+  EXPECT_LE(app->movement->unreachableTimer, 0.0);
 }
 
 TEST_F(WalkClickTest, AnUnreachableCellIsMarkedAndTheOwnCellDoesNothing) {
   block(9, 9);
   EXPECT_TRUE(rightClick(9, 9));
-  EXPECT_TRUE(app->walkPath.empty());
-  EXPECT_EQ(app->unreachableX, 9);
-  EXPECT_EQ(app->unreachableY, 9);
-  EXPECT_DOUBLE_EQ(app->unreachableTimer, 0.9);
+  EXPECT_TRUE(app->movement->walkPath.empty());
+  EXPECT_EQ(app->movement->unreachableX, 9);
+  EXPECT_EQ(app->movement->unreachableY, 9);
+  EXPECT_DOUBLE_EQ(app->movement->unreachableTimer, 0.9);
 
-  app->unreachableTimer = 0.0;
+  app->movement->unreachableTimer = 0.0;
   EXPECT_TRUE(rightClick(5, 5));
-  EXPECT_TRUE(app->walkPath.empty());
-  EXPECT_DOUBLE_EQ(app->unreachableTimer, 0.0);
+  EXPECT_TRUE(app->movement->walkPath.empty());
+  EXPECT_DOUBLE_EQ(app->movement->unreachableTimer, 0.0);
 }
 
 TEST_F(WalkClickTest, AClickOnAnEntityDoesNotWalk) {
   addEntity(77, 2, 8, 5);
   EXPECT_TRUE(rightClick(8, 5));
-  EXPECT_TRUE(app->walkPath.empty());
-  EXPECT_DOUBLE_EQ(app->unreachableTimer, 0.0);
+  EXPECT_TRUE(app->movement->walkPath.empty());
+  EXPECT_DOUBLE_EQ(app->movement->unreachableTimer, 0.0);
   addEntity(78, 3, 8, 7);  // a ground item counts too
   EXPECT_TRUE(rightClick(8, 7));
-  EXPECT_TRUE(app->walkPath.empty());
+  EXPECT_TRUE(app->movement->walkPath.empty());
 }
 
 TEST_F(WalkClickTest, OtherClicksAndClicksOutsideTheViewAreLeft) {
   // A left click on an empty cell is the view's but never walks.
   EXPECT_TRUE(rightClick(7, 6, SDL_BUTTON_LEFT));
-  EXPECT_TRUE(app->walkPath.empty());
+  EXPECT_TRUE(app->movement->walkPath.empty());
   EXPECT_FALSE(rightClick(7, 6, SDL_BUTTON_MIDDLE));
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -299,30 +303,30 @@ TEST_F(WalkClickTest, OtherClicksAndClicksOutsideTheViewAreLeft) {
   EXPECT_FALSE(app->handleGameViewClick(e));
   app->session->connected = false;
   EXPECT_FALSE(rightClick(7, 6));
-  EXPECT_TRUE(app->walkPath.empty());
+  EXPECT_TRUE(app->movement->walkPath.empty());
 }
 
 TEST_F(WalkClickTest, TheClickedCellFollowsTheCamera) {
-  app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(60, 40));
+  app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(60, 40));
   app->camera->setWorldSize(60 * 48, 40 * 48);
   app->camera->setPosition(96, 48);
   EXPECT_TRUE(rightClick(3, 4));  // view cell (3, 4) is map cell (5, 5), the own cell
-  EXPECT_TRUE(app->walkPath.empty());
+  EXPECT_TRUE(app->movement->walkPath.empty());
   EXPECT_TRUE(rightClick(4, 4));  // map cell (6, 5)
-  EXPECT_EQ(app->walkPath, (std::vector<std::uint8_t>{1}));
+  EXPECT_EQ(app->movement->walkPath, (std::vector<std::uint8_t>{1}));
 }
 
 TEST_F(WalkTest, PathDotsAndTheMarkerAreDrawn) {
   app->camera->setWorldSize(20 * 48, 20 * 48);
   app->camera->setPosition(0, 0);
-  app->walkPath = {1, 1, 1};  // (6, 5), (7, 5), (8, 5)
-  app->unreachableX = 2;
-  app->unreachableY = 2;
-  app->unreachableTimer = 0.9;
+  app->movement->walkPath = {1, 1, 1};  // (6, 5), (7, 5), (8, 5)
+  app->movement->unreachableX = 2;
+  app->movement->unreachableY = 2;
+  app->movement->unreachableTimer = 0.9;
   clearCanvas();
   app->renderPathDots();
-  ASSERT_NE(app->pathDotTexture, nullptr);
-  ASSERT_NE(app->pathDotRedTexture, nullptr);
+  ASSERT_NE(app->movement->pathDotTexture, nullptr);
+  ASSERT_NE(app->movement->pathDotRedTexture, nullptr);
   const auto green = [](std::uint32_t c) { return ((c >> 8) & 0xFF) > 180 && (c & 0xFF) < 200; };
   const auto red = [](std::uint32_t c) { return (c & 0xFF) > 200 && ((c >> 8) & 0xFF) < 160; };
   EXPECT_TRUE(green(canvasRgb(centre(6), centre(5))));
@@ -334,8 +338,8 @@ TEST_F(WalkTest, PathDotsAndTheMarkerAreDrawn) {
   EXPECT_EQ(canvasRgb(centre(5), centre(5)), 0u);  // the player's own cell has none
 
   // Nothing without a path or a marker.
-  app->walkPath.clear();
-  app->unreachableTimer = 0.0;
+  app->movement->walkPath.clear();
+  app->movement->unreachableTimer = 0.0;
   clearCanvas();
   app->renderPathDots();
   EXPECT_EQ(canvasRgb(centre(6), centre(5)), 0u);

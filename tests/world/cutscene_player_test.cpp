@@ -9,6 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "client/assets/asset_pack.h"
+#include "client/net/game_session.h"
+#include "client/render/renderer.h"
+#include "client/render/texture_cache.h"
+#include "client/windows/notice_box.h"
+#include "client/world/cutscene_player.h"
+#include "client/world/movement_state.h"
 #include "tests/support/client/log_capture.h"
 #include "tests/support/demo/demo_cutscene.h"
 #include "tests/support/legacy/effect_writer.h"
@@ -66,7 +73,7 @@ class CutscenePlayerTest : public test::StartedAppTest {
     return e;
   }
 
-  CutscenePlayer& player() { return app->cutscenePlayer; }
+  CutscenePlayer& player() { return *app->cutscenePlayer; }
   // The end of the last shot, where Escape moves the clock.
   double lastShotEnd() {
     const Cutscene& c = player().cutscene;
@@ -106,7 +113,7 @@ TEST_F(CutscenePlayerTest, TheRequestsPercentagesAreKeptInRangeAndAFullScreenSta
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.dim) + " " + std::to_string(c.box));
-    app->noticeBox.placement.dragging = true;
+    app->noticeBox->placement.dragging = true;
     player().playing = false;
     request(4, c.dim, c.box, false);
     ASSERT_TRUE(player().playing);
@@ -114,7 +121,7 @@ TEST_F(CutscenePlayerTest, TheRequestsPercentagesAreKeptInRangeAndAFullScreenSta
     EXPECT_EQ(player().size, c.size);
     EXPECT_FALSE(player().skippable);
     EXPECT_DOUBLE_EQ(player().time, 0.0);
-    EXPECT_EQ(app->noticeBox.placement.dragging, !c.dragEnded);
+    EXPECT_EQ(app->noticeBox->placement.dragging, !c.dragEnded);
     EXPECT_EQ(app->movementLockout(), c.opacity == 100 && c.size == 100);
   }
 }
@@ -183,7 +190,7 @@ TEST_F(CutscenePlayerTest, PackedStillsAreUsedBeforeTheDisk) {
   pack.add("cutscenes/6/a.png", test::solidPng(20, 8, 0, 0, 255));
   pack.add("cutscenes/6/b.png", test::solidPng(30, 9, 0, 0, 255));
   pack.write(dir.path() / "pack.tvp");
-  ASSERT_TRUE(app->assets.open((dir.path() / "pack.tvp").string()));
+  ASSERT_TRUE(app->assets->open((dir.path() / "pack.tvp").string()));
   request(6);
   ASSERT_TRUE(player().playing);
   EXPECT_EQ(player().widths, (std::vector<int>{20, 30}));
@@ -221,15 +228,15 @@ TEST_F(CutscenePlayerTest, AFullScreenCutsceneHoldsBackInputButQuitAndWindowEven
 
   // Routing: a held-back arrow is not even counted as pressed; quit still
   // ends the run.
-  app->arrowsPressedThisFrame = 0;
+  app->movement->arrowsPressedThisFrame = 0;
   app->handleEvent(keyDown(SDL_SCANCODE_UP));
-  EXPECT_EQ(app->arrowsPressedThisFrame, 0);
+  EXPECT_EQ(app->movement->arrowsPressedThisFrame, 0);
   app->handleEvent(ofType(SDL_QUIT));
   EXPECT_FALSE(app->running);
   // Under a reduced cutscene the arrow goes on.
   request(4, 100, 90);
   app->handleEvent(keyDown(SDL_SCANCODE_UP));
-  EXPECT_NE(app->arrowsPressedThisFrame, 0);
+  EXPECT_NE(app->movement->arrowsPressedThisFrame, 0);
 
   // A cutscene that is over takes nothing.
   player().playing = false;

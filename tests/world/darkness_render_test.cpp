@@ -9,7 +9,16 @@
 #include <functional>
 #include <string>
 
+#include "client/assets/asset_pack.h"
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
+#include "client/world/camera.h"
+#include "client/world/lighting_state.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
 #include "tests/support/pack/pack_writer.h"
 #include "tests/support/world/app_fixture.h"
 
@@ -27,10 +36,10 @@ class DarknessRender : public test::StartedAppTest {
     app->session->mapInfoValid = true;
     app->session->mapLight = 100;
     app->session->ownAppearance.weapon = 12;
-    app->darkness = 128.0;
-    app->lightClock = 0.0;
-    app->selfRect = SDL_Rect{500, 300, 40, 60};
-    app->selfRectValid = true;
+    app->lighting->darkness = 128.0;
+    app->lighting->lightClock = 0.0;
+    app->mapScene->selfRect = SDL_Rect{500, 300, 40, 60};
+    app->mapScene->selfRectValid = true;
   }
   void writeLightItems(const std::string& text) {
     std::filesystem::create_directories(dir.path() / "assets");
@@ -54,7 +63,7 @@ TEST_F(DarknessRender, AlphaFollowsTheDarknessLevel) {
   const std::pair<double, int> cases[] = {{0.4, 0}, {-3.0, 0}, {0.6, 1}, {128.0, 128}, {254.6, 255}, {300.0, 255}};
   for (const auto& [level, alpha] : cases) {
     SCOPED_TRACE(level);
-    app->darkness = level;
+    app->lighting->darkness = level;
     drawDarkness();
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{520, 336}, std::pair{1047, 668}}) {
       EXPECT_NEAR(viewRed(x, y), shaded(alpha), 1) << x << "," << y;
@@ -83,7 +92,7 @@ TEST_F(DarknessRender, HoleAroundThePlayerFromTheLightFile) {
   EXPECT_NEAR(viewRed(520 - 200, 336), viewRed(520 + 200, 336), 6);  // (texel rounding of the scaled picture)
   EXPECT_NEAR(viewRed(520, 336 - 110), viewRed(520, 336 + 110), 6);
   EXPECT_NE(viewRed(520, 336 - 110), viewRed(520, 336 - 60));
-  EXPECT_EQ(app->lightWeapons, std::vector<int>{12});
+  EXPECT_EQ(app->lighting->lightWeapons, std::vector<int>{12});
 }
 
 TEST_F(DarknessRender, HoleFlickersWithTheLightClock) {
@@ -94,14 +103,14 @@ TEST_F(DarknessRender, HoleFlickersWithTheLightClock) {
   ASSERT_GT(std::lround(560 * f), 570);
   drawDarkness();
   const int steady = viewRed(520 + 200, 336);
-  app->lightClock = 0.25;
+  app->lighting->lightClock = 0.25;
   drawDarkness();
   EXPECT_EQ(viewRed(520, 336), 255);
   EXPECT_GT(viewRed(520 + 200, 336), steady + 2);
 }
 
 TEST_F(DarknessRender, HoleNearTheLeftEdgeRunsOutOfTheView) {
-  app->selfRect = SDL_Rect{0, 300, 40, 60};  // hole at x -260..300
+  app->mapScene->selfRect = SDL_Rect{0, 300, 40, 60};  // hole at x -260..300
   drawDarkness();
   EXPECT_EQ(viewRed(20, 336), 255);              // centre of the hole, drawn unclamped
   EXPECT_NEAR(viewRed(0, 100), shaded(128), 1);  // the fill above still covers the edge
@@ -121,12 +130,12 @@ TEST_F(DarknessRender, WhatTurnsTheHoleOff) {
       {"light shield instead", [](Application& a) {
          a.session->ownAppearance.weapon = 3;
          a.session->ownAppearance.shield = 9;
-         a.lightShields = {9};
+         a.lighting->lightShields = {9};
        }, true},
       {"no light item worn", [](Application& a) { a.session->ownAppearance.weapon = 13; }, false},
       {"map information not valid", [](Application& a) { a.session->mapInfoValid = false; }, false},
       {"map light gives no darkness", [](Application& a) { a.session->mapLight = 0; }, false},
-      {"player not drawn", [](Application& a) { a.selfRectValid = false; }, false},
+      {"player not drawn", [](Application& a) { a.mapScene->selfRectValid = false; }, false},
       {"no session", [](Application& a) { a.session.reset(); }, false},
   };
   for (const Case& c : cases) {
@@ -142,13 +151,13 @@ TEST_F(DarknessRender, WhatTurnsTheHoleOff) {
 
 TEST_F(DarknessRender, NoDarknessDrawsNothingEvenWithALight) {
   app->session->mapLight = 0;
-  app->darkness = 0.0;
+  app->lighting->darkness = 0.0;
   drawDarkness();
   EXPECT_EQ(viewRed(100, 100), 255);
   EXPECT_EQ(viewRed(520, 336), 255);
   // Nothing was drawn, so nothing was made or read yet either.
-  EXPECT_FALSE(app->lightItemsLoaded);
-  EXPECT_FALSE(app->lightTextureTried);
+  EXPECT_FALSE(app->lighting->lightItemsLoaded);
+  EXPECT_FALSE(app->lighting->lightTextureTried);
 }
 
 TEST_F(DarknessRender, LightFileIsReadOnceAndAMissingOneLightsNothing) {
@@ -162,8 +171,8 @@ TEST_F(DarknessRender, LightFileIsReadOnceAndAMissingOneLightsNothing) {
   SetUp();
   std::filesystem::remove(dir.path() / "assets" / "light_items.txt");
   drawDarkness();
-  EXPECT_TRUE(app->lightItemsLoaded);
-  EXPECT_TRUE(app->lightWeapons.empty());
+  EXPECT_TRUE(app->lighting->lightItemsLoaded);
+  EXPECT_TRUE(app->lighting->lightWeapons.empty());
   EXPECT_NEAR(viewRed(520, 336), shaded(128), 1);
 }
 
@@ -192,7 +201,7 @@ TEST_F(DarknessRender, PackedLightFileComesBeforeTheAssetsFolder) {
     if (!c.packed.empty() || c.addEmpty) pack.add("light_items.txt", c.packed);
     const std::filesystem::path path = dir.path() / "light.tvp";
     pack.write(path);
-    ASSERT_TRUE(app->assets.open(path.string()));
+    ASSERT_TRUE(app->assets->open(path.string()));
     drawDarkness();
     EXPECT_NEAR(viewRed(520, 336), c.hole ? 255 : shaded(128), 1);
   }
@@ -202,20 +211,20 @@ TEST_F(DarknessRender, FrameRenderShadesTheWorldPass) {
   // The local player's marker (220, 40, 40) on an empty map, darkened by
   // the layer drawn after the world pass.
   app->screenState = kScreenInGame;
-  app->minimapOpen = false;
-  app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
+  app->minimap->minimapOpen = false;
+  app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(40, 30));
   app->buildMapScene();
   app->camera->setPosition(0, 0);
-  app->playerPixelX = 5 * 48 + 24;
-  app->playerPixelY = 5 * 48 + 24;
+  app->movement->playerPixelX = 5 * 48 + 24;
+  app->movement->playerPixelY = 5 * 48 + 24;
   app->session->ownAppearance.weapon = -1;
   const int markerX = kGameView.x + 5 * 48 + 24;
   const int markerY = kGameView.y + 5 * 48 + 24;
-  app->darkness = 0.0;
+  app->lighting->darkness = 0.0;
   clearCanvas();
   app->renderGame();
   ASSERT_EQ(canvasRgb(markerX, markerY) & 0xFF, 220u);
-  app->darkness = 128.0;
+  app->lighting->darkness = 128.0;
   clearCanvas();
   app->renderGame();
   EXPECT_NEAR(static_cast<int>(canvasRgb(markerX, markerY) & 0xFF), 220 * 127 / 255, 2);

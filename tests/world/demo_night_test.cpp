@@ -10,8 +10,12 @@
 #include <memory>
 #include <sstream>
 
+#include "client/net/game_session.h"
 #include "client/render/draw_geometry.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/world/lighting_state.h"
+#include "client/world/map_scene_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
@@ -85,28 +89,28 @@ TEST_F(DemoNight, TheMapIsDarkAndTheLanternLightsThePlayersCircle) {
   ASSERT_EQ(app->session->enterMapServer(account).code, 0);
   app->screenState = kScreenInGame;
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-    return app->session->mapInfoValid && app->session->ownLookChanged && app->selfRectValid && app->darkness > 0.0;
+    return app->session->mapInfoValid && app->session->ownLookChanged && app->mapScene->selfRectValid && app->lighting->darkness > 0.0;
   }));
   EXPECT_EQ(app->session->mapLight, kNightLight);
-  EXPECT_EQ(std::lround(app->darkness), fadeAlpha(kNightLight));
+  EXPECT_EQ(std::lround(app->lighting->darkness), fadeAlpha(kNightLight));
 
   // The same frame by day and by night.
-  const int cx = app->selfRect.x + app->selfRect.w / 2;
-  const int cy = app->selfRect.y + app->selfRect.h - 24;
+  const int cx = app->mapScene->selfRect.x + app->mapScene->selfRect.w / 2;
+  const int cy = app->mapScene->selfRect.y + app->mapScene->selfRect.h - 24;
   // Ground beside the player, past the circle's edge and clear of the
   // panels drawn over the view's corners.
   const int farX = cx >= 440 ? cx - 420 : cx + 420;
   const int farY = cy;
-  const double night = app->darkness;
-  app->darkness = 0.0;
+  const double night = app->lighting->darkness;
+  app->lighting->darkness = 0.0;
   app->renderer->clear();
   app->renderGame();
   const std::uint32_t dayCentre = viewRgb(cx, cy);
   const std::uint32_t dayFar = viewRgb(farX, farY);
-  app->darkness = night;
+  app->lighting->darkness = night;
   app->renderer->clear();
   app->renderGame();
-  EXPECT_EQ(app->lightShields, std::vector<int>{0});
+  EXPECT_EQ(app->lighting->lightShields, std::vector<int>{0});
   EXPECT_EQ(viewRgb(cx, cy), dayCentre);  // inside the lantern's circle
   ASSERT_GT(brightness(dayFar), 60) << "the far ground is too dark to tell";
   EXPECT_NEAR(brightness(viewRgb(farX, farY)), brightness(dayFar) * (255 - fadeAlpha(kNightLight)) / 255, 4);

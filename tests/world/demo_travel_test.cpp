@@ -11,7 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/world_map.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/demo_world_client.h"
 #include "tests/support/testserver/demo_world_file.h"
@@ -34,7 +39,7 @@ TEST(DemoTravel, TheSignpostsWorldMapTakesThePlayerToTheHarbourAndOffersTheWayBa
   test::DemoWorldServers servers(demoWorld());
   std::unique_ptr<Application> app = servers.enterGame([](SDL_Scancode) { return false; });
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-    return app->currentMapId == 7 && app->camera && known(*app, kVillageSign) && app->selfRectValid;
+    return app->mapData->currentMapId == 7 && app->camera && known(*app, kVillageSign) && app->mapScene->selfRectValid;
   }));
 
   // A left click on the signpost's cell.
@@ -43,8 +48,8 @@ TEST(DemoTravel, TheSignpostsWorldMapTakesThePlayerToTheHarbourAndOffersTheWayBa
   const int y = kGameView.y + sign.tileY * 48 + 24 - app->camera->y();
   app->handleEvent(test::mouseDownEvent(x, y));
   app->handleEvent(test::mouseUpEvent(x, y));
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->worldMap.open; }));
-  const WorldMapState& map = app->worldMap;
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->worldMap->open; }));
+  const WorldMapState& map = *app->worldMap;
   EXPECT_EQ(map.info.name, "lake");
   ASSERT_EQ(map.info.destinations.size(), 2u);
   EXPECT_EQ(map.info.destinations[1].name, "Tavrin Harbour");
@@ -79,7 +84,7 @@ TEST(DemoTravel, TheSignpostsWorldMapTakesThePlayerToTheHarbourAndOffersTheWayBa
 
   // On the harbour: the map, the cell and its signpost.
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-    return app->currentMapId == 8 && app->session->playerX == 13 && app->session->playerY == 10 &&
+    return app->mapData->currentMapId == 8 && app->session->playerX == 13 && app->session->playerY == 10 &&
            known(*app, kHarbourSign);
   }));
   EXPECT_EQ(app->session->mapName, "Tavrin Harbour");
@@ -89,9 +94,9 @@ TEST(DemoTravel, TheSignpostsWorldMapTakesThePlayerToTheHarbourAndOffersTheWayBa
 
   // Its signpost offers the same world map, the harbour now the current place.
   ASSERT_TRUE(app->session->clickEntity(static_cast<std::int32_t>(kHarbourSign)));
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->worldMap.open; }));
-  EXPECT_EQ(app->worldMap.current, 1);
-  EXPECT_EQ(app->worldMap.selection, 1);
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->worldMap->open; }));
+  EXPECT_EQ(app->worldMap->current, 1);
+  EXPECT_EQ(app->worldMap->selection, 1);
 }
 
 }  // namespace

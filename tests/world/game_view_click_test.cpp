@@ -11,8 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "client/actors/actors_state.h"
+#include "client/audio/sound_effects_state.h"
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/world/camera.h"
+#include "client/world/combat_feedback_state.h"
+#include "client/world/map_data_state.h"
 #include "client/world/map_scene.h"
+#include "client/world/movement_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
@@ -53,14 +60,14 @@ class GameViewClick : public ::testing::Test {
     ASSERT_NO_THROW(app = servers.enterGame());
     app->session->entities.clear();
 
-    app->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
-    app->currentMapId = 7;
+    app->mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(20, 20));
+    app->mapData->currentMapId = 7;
     app->session->positionKnown = true;
     app->camera->setWorldSize(20 * kTileSize, 20 * kTileSize);
     app->camera->setPosition(0, 0);
-    app->playerTileX = 5;
-    app->playerTileY = 5;
-    app->playerTileKnown = true;
+    app->movement->playerTileX = 5;
+    app->movement->playerTileY = 5;
+    app->movement->playerTileKnown = true;
   }
 
   net::SessionEntity& addEntity(std::uint32_t id, int kind, int x, int y) {
@@ -95,29 +102,29 @@ TEST_F(GameViewClick, ALeftClickSendsTheClickOnTheTopmostDrawnActorWithTheInterf
   press(8, 8, SDL_BUTTON_LEFT);
   addEntity(90, 3, 9, 9);
   press(9, 9, SDL_BUTTON_LEFT);
-  EXPECT_TRUE(app->soundCache.empty());
-  EXPECT_EQ(app->targetFlashId, 0u);
+  EXPECT_TRUE(app->soundEffects->soundCache.empty());
+  EXPECT_EQ(app->combat->targetFlashId, 0u);
 
   // A monster gliding from (7, 5) to (8, 5) is drawn over both cells; an NPC
   // drawn after it overlaps it at (7, 5) and is on top there.
   addEntity(501, 1, 8, 5);
   addEntity(502, 2, 6, 5);
-  app->actorPickRects = {cellRect(7, 5, 501, 2, 1), cellRect(7, 5, 502)};
+  app->actors->actorPickRects = {cellRect(7, 5, 501, 2, 1), cellRect(7, 5, 502)};
   Mix_HaltChannel(-1);
   press(7, 5, SDL_BUTTON_LEFT);
   EXPECT_EQ(firstBody(kClickEntityOpcode), (test::Bytes{0, 0, 0, 0x01, 0xF6}));  // 502
-  ASSERT_EQ(app->soundCache.count(408), 1u);
-  EXPECT_NE(app->soundCache.at(408), nullptr);
+  ASSERT_EQ(app->soundEffects->soundCache.count(408), 1u);
+  EXPECT_NE(app->soundEffects->soundCache.at(408), nullptr);
   EXPECT_EQ(Mix_Playing(-1), 1);
-  EXPECT_TRUE(app->walkPath.empty());
-  EXPECT_EQ(app->targetFlashId, 502u);  // the clicked entity flashes
+  EXPECT_TRUE(app->movement->walkPath.empty());
+  EXPECT_EQ(app->combat->targetFlashId, 502u);  // the clicked entity flashes
 
-  app->targetFlashTime = 0.3;
+  app->combat->targetFlashTime = 0.3;
   press(8, 5, SDL_BUTTON_LEFT);  // only the monster's rectangle is there
   ASSERT_TRUE(servers.map->waitForRequests(kClickEntityOpcode, 2, kArrivalMs));
   EXPECT_EQ(servers.map->requestsWith(kClickEntityOpcode)[1].body(), (test::Bytes{0, 0, 0, 0x01, 0xF5}));  // 501
-  EXPECT_EQ(app->targetFlashId, 501u);  // the flash moves and starts again
-  EXPECT_EQ(app->targetFlashTime, 0.0);
+  EXPECT_EQ(app->combat->targetFlashId, 501u);  // the flash moves and starts again
+  EXPECT_EQ(app->combat->targetFlashTime, 0.0);
 }
 
 TEST_F(GameViewClick, ALeftClickOffEveryRectangleTakesTheEntityOnTheCell) {
@@ -129,27 +136,27 @@ TEST_F(GameViewClick, ALeftClickOffEveryRectangleTakesTheEntityOnTheCell) {
 TEST_F(GameViewClick, ARightClickOnAGlidingActorTellsWhereItStandsInsteadOfWalking) {
   // Seen between (7, 5) and (8, 5) while its cell is already (8, 5).
   addEntity(501, 1, 8, 5);
-  app->actorPickRects = {cellRect(7, 5, 501)};
+  app->actors->actorPickRects = {cellRect(7, 5, 501)};
   press(7, 5, SDL_BUTTON_RIGHT);
   EXPECT_EQ(firstBody(kEntityTileOpcode), (test::Bytes{0, 8, 0, 5}));
-  EXPECT_TRUE(app->walkPath.empty());
-  EXPECT_LE(app->unreachableTimer, 0.0);
+  EXPECT_TRUE(app->movement->walkPath.empty());
+  EXPECT_LE(app->movement->unreachableTimer, 0.0);
 }
 
 TEST_F(GameViewClick, ARightClickOnATallMonsterAboveItsCellFindsIt) {
   // A monster two cells wide and three high whose feet are on (10, 6).
   addEntity(504, 1, 10, 6);
-  app->actorPickRects = {cellRect(9, 4, 504, 2, 3)};
+  app->actors->actorPickRects = {cellRect(9, 4, 504, 2, 3)};
   press(9, 4, SDL_BUTTON_RIGHT);
   EXPECT_EQ(firstBody(kEntityTileOpcode), (test::Bytes{0, 10, 0, 6}));
-  EXPECT_TRUE(app->walkPath.empty());
+  EXPECT_TRUE(app->movement->walkPath.empty());
 }
 
 TEST_F(GameViewClick, ARightClickTriesTheActorsDrawnWithoutASpriteAfterTheOthers) {
   // The 48x48 box of a monster missing from the monster table reaches into
   // the cell above its own; a left click there does not look at that list.
   addEntity(505, 1, 3, 9);
-  app->fallbackPickRects = {cellRect(3, 8, 505)};
+  app->actors->fallbackPickRects = {cellRect(3, 8, 505)};
   press(3, 8, SDL_BUTTON_LEFT);
   press(3, 8, SDL_BUTTON_RIGHT);
   EXPECT_EQ(firstBody(kEntityTileOpcode), (test::Bytes{0, 3, 0, 9}));
@@ -157,18 +164,18 @@ TEST_F(GameViewClick, ARightClickTriesTheActorsDrawnWithoutASpriteAfterTheOthers
 
   // An actor of the first list covering the same point wins.
   addEntity(506, 2, 14, 14);
-  app->actorPickRects = {cellRect(3, 8, 506)};
+  app->actors->actorPickRects = {cellRect(3, 8, 506)};
   press(3, 8, SDL_BUTTON_RIGHT);
   ASSERT_TRUE(servers.map->waitForRequests(kEntityTileOpcode, 2, kArrivalMs));
   EXPECT_EQ(servers.map->requestsWith(kEntityTileOpcode)[1].body(), (test::Bytes{0, 14, 0, 14}));
 }
 
 TEST_F(GameViewClick, ARightClickOnARectangleOfAnEntityTheSessionDoesNotKnowWalks) {
-  app->actorPickRects = {cellRect(7, 6, 999)};
+  app->actors->actorPickRects = {cellRect(7, 6, 999)};
   press(7, 6, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(app->walkPath, (std::vector<std::uint8_t>{1, 1, 2}));
-  EXPECT_EQ(app->pathTargetX, 7);
-  EXPECT_EQ(app->pathTargetY, 6);
+  EXPECT_EQ(app->movement->walkPath, (std::vector<std::uint8_t>{1, 1, 2}));
+  EXPECT_EQ(app->movement->pathTargetX, 7);
+  EXPECT_EQ(app->movement->pathTargetY, 6);
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include <set>
 #include <vector>
 
+#include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
 #include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
@@ -266,17 +269,17 @@ class SeeThroughRender : public test::StartedAppTest {
     slice.w = 200;
     slice.h = 200;
     slice.objectRow = 6;
-    app->playerPixelY = 5 * 48 + 24;  // row 5
-    app->selfFootX = 300;
-    app->selfFootY = 300;
-    app->selfRectValid = true;
+    app->movement->playerPixelY = 5 * 48 + 24;  // row 5
+    app->mapScene->selfFootX = 300;
+    app->mapScene->selfFootY = 300;
+    app->mapScene->selfRectValid = true;
   }
   int redAt(int x, int y) { return static_cast<int>(canvasRgb(x, y) & 0xFF); }
   void draw() {
     clearCanvas();
     app->drawObjectSlice(slice);
   }
-  Application::DrawRecord slice;
+  DrawRecord slice;
 };
 
 TEST_F(SeeThroughRender, TheSliceInFrontFadesInRingsAroundTheFeet) {
@@ -312,10 +315,10 @@ TEST_F(SeeThroughRender, TheSliceIsWholeAndOpaqueBehindThePlayerOrWithoutIt) {
   slice.objectRow = 4;  // behind the player
   opaque();
   slice.objectRow = 6;
-  app->selfRectValid = false;  // the player is not drawn yet
+  app->mapScene->selfRectValid = false;  // the player is not drawn yet
   opaque();
-  app->selfRectValid = true;
-  app->selfFootX = 520;  // far to the right of it
+  app->mapScene->selfRectValid = true;
+  app->mapScene->selfFootX = 520;  // far to the right of it
   opaque();
 }
 

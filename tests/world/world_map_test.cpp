@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "client/hud/targeting_state.h"
+#include "client/net/game_session.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
+#include "client/windows/trade_windows.h"
+#include "client/world/minimap_state.h"
 #include "client/world/world_map.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/log_capture.h"
@@ -216,7 +223,7 @@ class WorldMapWindow : public test::StartedAppTest {
 TEST_F(WorldMapWindow, OpensOnTheDestinationOfTheCurrentMapWithThePicture) {
   arrive(sampleMap());
   tick(0.0);
-  const WorldMapState& map = app->worldMap;
+  const WorldMapState& map = *app->worldMap;
   ASSERT_TRUE(map.open);
   EXPECT_EQ(map.seenCounter, 1);
   EXPECT_EQ(map.current, 1);  // "Harbour" has map id 8
@@ -235,8 +242,8 @@ TEST_F(WorldMapWindow, OpensOnTheDestinationOfTheCurrentMapWithThePicture) {
   moved.value = 9;
   arrive(moved);
   tick(0.0);
-  EXPECT_EQ(app->worldMap.current, 0);
-  EXPECT_DOUBLE_EQ(app->worldMap.markerX, 100.0);
+  EXPECT_EQ(app->worldMap->current, 0);
+  EXPECT_DOUBLE_EQ(app->worldMap->markerX, 100.0);
 }
 
 TEST_F(WorldMapWindow, TwoRecordsInOneFrameOpenOnceWithTheSecond) {
@@ -245,9 +252,9 @@ TEST_F(WorldMapWindow, TwoRecordsInOneFrameOpenOnceWithTheSecond) {
   arrive(first);
   arrive(sampleMap());
   app->update(1.0 / 60.0);
-  ASSERT_TRUE(app->worldMap.open);
-  EXPECT_EQ(app->worldMap.seenCounter, 2);
-  EXPECT_TRUE(sameWorldMap(app->worldMap.info, sampleMap()));
+  ASSERT_TRUE(app->worldMap->open);
+  EXPECT_EQ(app->worldMap->seenCounter, 2);
+  EXPECT_TRUE(sameWorldMap(app->worldMap->info, sampleMap()));
 }
 
 TEST_F(WorldMapWindow, TheSameRecordLeavesATravelGoingAndAChangedOneReopens) {
@@ -255,44 +262,44 @@ TEST_F(WorldMapWindow, TheSameRecordLeavesATravelGoingAndAChangedOneReopens) {
   tick(0.0);
   app->startWorldMapTravel(2);
   tick(0.1);
-  ASSERT_EQ(app->worldMap.travelTarget, 2);
+  ASSERT_EQ(app->worldMap->travelTarget, 2);
 
   arrive(sampleMap());
   tick(0.1);
-  EXPECT_EQ(app->worldMap.seenCounter, 2);
-  EXPECT_EQ(app->worldMap.travelTarget, 2);
-  EXPECT_NEAR(app->worldMap.travelElapsed, 0.2, 1e-12);
+  EXPECT_EQ(app->worldMap->seenCounter, 2);
+  EXPECT_EQ(app->worldMap->travelTarget, 2);
+  EXPECT_NEAR(app->worldMap->travelElapsed, 0.2, 1e-12);
 
   net::WorldMapInfo moved = sampleMap();
   ++moved.destinations[0].x;
   arrive(moved);
   tick(0.1);
-  EXPECT_TRUE(app->worldMap.open);
-  EXPECT_EQ(app->worldMap.travelTarget, -1);
-  EXPECT_EQ(app->worldMap.info.destinations[0].x, 101);
+  EXPECT_TRUE(app->worldMap->open);
+  EXPECT_EQ(app->worldMap->travelTarget, -1);
+  EXPECT_EQ(app->worldMap->info.destinations[0].x, 101);
 
   // A counter back at 0 is a change too; without destinations it closes.
   app->session->worldMap = net::WorldMapInfo{"lake", 1, {}};
   app->session->worldMapCounter = 0;
   tick(0.1);
-  EXPECT_FALSE(app->worldMap.open);
-  EXPECT_EQ(app->worldMap.art, nullptr);
+  EXPECT_FALSE(app->worldMap->open);
+  EXPECT_EQ(app->worldMap->art, nullptr);
 }
 
 TEST_F(WorldMapWindow, ARecordFromBeforeASessionResetDoesNotOpen) {
   arrive(sampleMap());
   app->resetSession();
   tick(0.0);
-  EXPECT_FALSE(app->worldMap.open);
+  EXPECT_FALSE(app->worldMap->open);
 
   // An open window closes with the reset.
   arrive(sampleMap());
   tick(0.0);
-  ASSERT_TRUE(app->worldMap.open);
+  ASSERT_TRUE(app->worldMap->open);
   app->resetSession();
-  EXPECT_FALSE(app->worldMap.open);
-  EXPECT_EQ(app->worldMap.selection, -1);
-  EXPECT_EQ(app->worldMap.art, nullptr);
+  EXPECT_FALSE(app->worldMap->open);
+  EXPECT_EQ(app->worldMap->selection, -1);
+  EXPECT_EQ(app->worldMap->art, nullptr);
 }
 
 TEST_F(WorldMapWindow, APressMovedLessThan37SquaredPixelsIsAClickElseADrag) {
@@ -308,13 +315,13 @@ TEST_F(WorldMapWindow, APressMovedLessThan37SquaredPixelsIsAClickElseADrag) {
   };
   for (const Case& c : cases) {
     arrive(sampleMap());
-    app->worldMap.open = false;
+    app->worldMap->open = false;
     tick(0.0);
     const SDL_Point ruin = at(300, 200);
     click(ruin, {ruin.x + c.offset.x, ruin.y + c.offset.y});
-    EXPECT_EQ(app->worldMap.travelTarget, c.travels ? 2 : -1) << c.what;
-    EXPECT_FALSE(app->worldMap.pressed) << c.what;
-    EXPECT_FALSE(app->worldMap.dragging) << c.what;
+    EXPECT_EQ(app->worldMap->travelTarget, c.travels ? 2 : -1) << c.what;
+    EXPECT_FALSE(app->worldMap->pressed) << c.what;
+    EXPECT_FALSE(app->worldMap->dragging) << c.what;
     app->closeWorldMap();
   }
 }
@@ -326,23 +333,23 @@ TEST_F(WorldMapWindow, ADragScrollsAPictureLargerThanTheViewAndTravelsNowhere) {
   wide.destinations[1] = {1500, 1000, "Harbour", 8, 5, 6};
   arrive(wide);
   tick(0.0);
-  ASSERT_EQ(app->worldMap.artWidth, 2000);
-  EXPECT_EQ(app->worldMap.scrollX, 2000 - 1048);  // 1500 - 524, kept within the picture
-  EXPECT_EQ(app->worldMap.scrollY, 1000 - 334);
+  ASSERT_EQ(app->worldMap->artWidth, 2000);
+  EXPECT_EQ(app->worldMap->scrollX, 2000 - 1048);  // 1500 - 524, kept within the picture
+  EXPECT_EQ(app->worldMap->scrollY, 1000 - 334);
   app->handleEvent(test::mouseDownEvent(500, 400));
   app->handleEvent(test::mouseMotionEvent(700, 350));
-  EXPECT_TRUE(app->worldMap.dragging);
-  EXPECT_EQ(app->worldMap.scrollX, 2000 - 1048 - 200);
-  EXPECT_EQ(app->worldMap.scrollY, 1000 - 334 + 50);
+  EXPECT_TRUE(app->worldMap->dragging);
+  EXPECT_EQ(app->worldMap->scrollX, 2000 - 1048 - 200);
+  EXPECT_EQ(app->worldMap->scrollY, 1000 - 334 + 50);
   // Every key is taken while the picture is dragged.
   key(SDL_SCANCODE_DOWN);
-  EXPECT_EQ(app->worldMap.selection, 1);
+  EXPECT_EQ(app->worldMap->selection, 1);
   app->handleEvent(test::mouseMotionEvent(2000, -900));  // clamped
-  EXPECT_EQ(app->worldMap.scrollX, 0);
-  EXPECT_EQ(app->worldMap.scrollY, 1500 - 669);
+  EXPECT_EQ(app->worldMap->scrollX, 0);
+  EXPECT_EQ(app->worldMap->scrollY, 1500 - 669);
   app->handleEvent(test::mouseUpEvent(2000, -900));
-  EXPECT_FALSE(app->worldMap.dragging);
-  EXPECT_EQ(app->worldMap.travelTarget, -1);
+  EXPECT_FALSE(app->worldMap->dragging);
+  EXPECT_EQ(app->worldMap->travelTarget, -1);
 }
 
 TEST_F(WorldMapWindow, ClicksThatStartNoTravel) {
@@ -350,50 +357,50 @@ TEST_F(WorldMapWindow, ClicksThatStartNoTravel) {
   tick(0.0);
   // The current destination, empty picture and a press outside the view.
   click(at(40, 60), at(40, 60));
-  EXPECT_EQ(app->worldMap.travelTarget, -1);
+  EXPECT_EQ(app->worldMap->travelTarget, -1);
   click(at(600, 500), at(600, 500));
-  EXPECT_EQ(app->worldMap.travelTarget, -1);
-  EXPECT_TRUE(app->worldMap.open);
+  EXPECT_EQ(app->worldMap->travelTarget, -1);
+  EXPECT_TRUE(app->worldMap->open);
   // Outside the view the world map does not take the press.
   SDL_Event outside = test::mouseDownEvent(1100, 300);
   EXPECT_FALSE(app->handleWorldMapMouse(outside));
   // While travelling a press starts nothing new.
   click(at(100, 50), at(100, 50));
-  ASSERT_EQ(app->worldMap.travelTarget, 0);
+  ASSERT_EQ(app->worldMap->travelTarget, 0);
   click(at(300, 200), at(300, 200));
-  EXPECT_EQ(app->worldMap.travelTarget, 0);
-  EXPECT_FALSE(app->worldMap.pressed);
+  EXPECT_EQ(app->worldMap->travelTarget, 0);
+  EXPECT_FALSE(app->worldMap->pressed);
 }
 
 TEST_F(WorldMapWindow, ArrowsStepInReadingOrderAndReturnTravels) {
   arrive(sampleMap());
   app->session->mapId = 7;
   tick(0.0);
-  ASSERT_EQ(app->worldMap.selection, 0);
+  ASSERT_EQ(app->worldMap->selection, 0);
   key(SDL_SCANCODE_DOWN);
-  EXPECT_EQ(app->worldMap.selection, 2);
+  EXPECT_EQ(app->worldMap->selection, 2);
   key(SDL_SCANCODE_RIGHT);
-  EXPECT_EQ(app->worldMap.selection, 1);
+  EXPECT_EQ(app->worldMap->selection, 1);
   key(SDL_SCANCODE_UP);
-  EXPECT_EQ(app->worldMap.selection, 2);
+  EXPECT_EQ(app->worldMap->selection, 2);
   key(SDL_SCANCODE_LEFT);
-  EXPECT_EQ(app->worldMap.selection, 0);
+  EXPECT_EQ(app->worldMap->selection, 0);
   // With Ctrl the arrows are not the world map's.
   key(SDL_SCANCODE_DOWN, KMOD_LCTRL);
-  EXPECT_EQ(app->worldMap.selection, 0);
+  EXPECT_EQ(app->worldMap->selection, 0);
   // Return on the current destination does nothing; on another it travels.
   key(SDL_SCANCODE_RETURN);
-  EXPECT_EQ(app->worldMap.travelTarget, -1);
+  EXPECT_EQ(app->worldMap->travelTarget, -1);
   key(SDL_SCANCODE_DOWN);
   key(SDL_SCANCODE_KP_ENTER);
-  EXPECT_EQ(app->worldMap.travelTarget, 2);
+  EXPECT_EQ(app->worldMap->travelTarget, 2);
   // While travelling other keys are used and ignored; Escape still closes.
   key(SDL_SCANCODE_DOWN);
-  EXPECT_EQ(app->worldMap.selection, 2);
+  EXPECT_EQ(app->worldMap->selection, 2);
   key(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->worldMap.open);
-  EXPECT_EQ(app->worldMap.travelTarget, -1);
-  EXPECT_EQ(app->worldMap.selection, -1);
+  EXPECT_FALSE(app->worldMap->open);
+  EXPECT_EQ(app->worldMap->travelTarget, -1);
+  EXPECT_EQ(app->worldMap->selection, -1);
 }
 
 TEST_F(WorldMapWindow, HoveringADestinationSelectsItSoReturnTravelsThere) {
@@ -401,11 +408,11 @@ TEST_F(WorldMapWindow, HoveringADestinationSelectsItSoReturnTravelsThere) {
   tick(0.0);
   const SDL_Point ruin = at(300, 200);
   app->handleEvent(test::mouseMotionEvent(ruin.x + 3, ruin.y - 2));
-  EXPECT_EQ(app->worldMap.hover, 2);
+  EXPECT_EQ(app->worldMap->hover, 2);
   app->renderGame();
-  EXPECT_EQ(app->worldMap.selection, 2);
+  EXPECT_EQ(app->worldMap->selection, 2);
   key(SDL_SCANCODE_RETURN);
-  EXPECT_EQ(app->worldMap.travelTarget, 2);
+  EXPECT_EQ(app->worldMap->travelTarget, 2);
 }
 
 TEST_F(WorldMapWindow, TheCharacterWalksAcrossThePictureAndTheWindowClosesOnArrival) {
@@ -413,19 +420,19 @@ TEST_F(WorldMapWindow, TheCharacterWalksAcrossThePictureAndTheWindowClosesOnArri
   arrive(line);
   tick(0.0);
   app->startWorldMapTravel(1);
-  ASSERT_DOUBLE_EQ(app->worldMap.travelDuration, 2.0);
+  ASSERT_DOUBLE_EQ(app->worldMap->travelDuration, 2.0);
   tick(0.5);
-  EXPECT_DOUBLE_EQ(app->worldMap.markerX, 204.0);
-  EXPECT_DOUBLE_EQ(app->worldMap.markerY, 100.0);
+  EXPECT_DOUBLE_EQ(app->worldMap->markerX, 204.0);
+  EXPECT_DOUBLE_EQ(app->worldMap->markerY, 100.0);
   tick(1.0);
-  EXPECT_DOUBLE_EQ(app->worldMap.markerX, 412.0);
-  EXPECT_DOUBLE_EQ(app->worldMap.animClock, 1.5);
-  EXPECT_TRUE(app->worldMap.open);
+  EXPECT_DOUBLE_EQ(app->worldMap->markerX, 412.0);
+  EXPECT_DOUBLE_EQ(app->worldMap->animClock, 1.5);
+  EXPECT_TRUE(app->worldMap->open);
   tick(0.5);
-  EXPECT_DOUBLE_EQ(app->worldMap.markerX, 516.0);
-  EXPECT_FALSE(app->worldMap.open);
-  EXPECT_EQ(app->worldMap.travelTarget, -1);
-  EXPECT_EQ(app->worldMap.art, nullptr);
+  EXPECT_DOUBLE_EQ(app->worldMap->markerX, 516.0);
+  EXPECT_FALSE(app->worldMap->open);
+  EXPECT_EQ(app->worldMap->travelTarget, -1);
+  EXPECT_EQ(app->worldMap->art, nullptr);
 }
 
 TEST_F(WorldMapWindow, ExtremeRecordsOpenAndTravelWithoutHarm) {
@@ -438,18 +445,18 @@ TEST_F(WorldMapWindow, ExtremeRecordsOpenAndTravelWithoutHarm) {
   arrive(far);
   app->session->connected = true;  // no connection behind it: nothing can go out
   tick(0.0);
-  ASSERT_TRUE(app->worldMap.open);
+  ASSERT_TRUE(app->worldMap->open);
   for (int i = 0; i < 4; ++i) key(SDL_SCANCODE_DOWN);
   drawGameFrame();
   app->handleEvent(test::mouseMotionEvent(1057, 675));
   drawGameFrame();
   app->startWorldMapTravel(1);
-  ASSERT_EQ(app->worldMap.travelTarget, 1);
-  EXPECT_DOUBLE_EQ(app->worldMap.travelDuration, 2.75);
+  ASSERT_EQ(app->worldMap->travelTarget, 1);
+  EXPECT_DOUBLE_EQ(app->worldMap->travelDuration, 2.75);
   tick(1.0);
   drawGameFrame();
   tick(2.0);
-  EXPECT_FALSE(app->worldMap.open);
+  EXPECT_FALSE(app->worldMap->open);
   app->session->connected = false;
 }
 
@@ -459,9 +466,9 @@ TEST_F(WorldMapWindow, TheWindowHoldsTheArrowsAndTheGameHotkeys) {
   EXPECT_TRUE(app->movementLockout());
   app->session->connected = true;
   key(SDL_SCANCODE_M);
-  EXPECT_FALSE(app->fullMapOpen);
+  EXPECT_FALSE(app->minimap->fullMapOpen);
   key(SDL_SCANCODE_TAB);
-  EXPECT_FALSE(app->targetingOn);
+  EXPECT_FALSE(app->targeting->targetingOn);
   app->session->connected = false;
 }
 
@@ -484,8 +491,8 @@ TEST_F(WorldMapWindow, TheWindowsDrawnOverItTakeThePointerFirst) {
          a.session->paper = p;
          ++a.session->paperCounter;
        },
-       [](const Application& a) { return a.paperPopup.sheetRect; },
-       [](Application& a) -> WindowPlacement& { return a.paperPopup.placement; }},
+       [](const Application& a) { return a.paperPopup->sheetRect; },
+       [](Application& a) -> WindowPlacement& { return a.paperPopup->placement; }},
       {"merchant",
        [](Application& a) {
          net::DialogMenu m;
@@ -499,8 +506,8 @@ TEST_F(WorldMapWindow, TheWindowsDrawnOverItTakeThePointerFirst) {
          a.session->menu = m;
          ++a.session->menuCounter;
        },
-       [](const Application& a) { return a.shop.windowRect; },
-       [](Application& a) -> WindowPlacement& { return a.shop.placement; }},
+       [](const Application& a) { return a.shop->windowRect; },
+       [](Application& a) -> WindowPlacement& { return a.shop->placement; }},
       {"NPC dialog",
        [](Application& a) {
          net::DialogPrompt d;
@@ -510,8 +517,8 @@ TEST_F(WorldMapWindow, TheWindowsDrawnOverItTakeThePointerFirst) {
          a.session->dialog = d;
          ++a.session->dialogCounter;
        },
-       [](const Application& a) { return a.npcDialog.placement.rect; },
-       [](Application& a) -> WindowPlacement& { return a.npcDialog.placement; }},
+       [](const Application& a) { return a.npcDialog->placement.rect; },
+       [](Application& a) -> WindowPlacement& { return a.npcDialog->placement; }},
       {"exchange",
        [](Application& a) {
          a.session->exchange.reset();
@@ -520,16 +527,16 @@ TEST_F(WorldMapWindow, TheWindowsDrawnOverItTakeThePointerFirst) {
          a.session->exchange.partnerName = "Wanderer";
          ++a.session->exchangeCounter;
        },
-       [](const Application& a) { return a.trade.exchange.windowRect; },
-       [](Application& a) -> WindowPlacement& { return a.trade.exchange.placement; }},
+       [](const Application& a) { return a.trade->exchange.windowRect; },
+       [](Application& a) -> WindowPlacement& { return a.trade->exchange.placement; }},
       {"item creation",
        [](Application& a) {
          a.session->connected = true;
          a.openCreation();
          a.session->connected = false;
        },
-       [](const Application& a) { return a.trade.creation.windowRect; },
-       [](Application& a) -> WindowPlacement& { return a.trade.creation.placement; }},
+       [](const Application& a) { return a.trade->creation.windowRect; },
+       [](Application& a) -> WindowPlacement& { return a.trade->creation.placement; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -546,24 +553,24 @@ TEST_F(WorldMapWindow, TheWindowsDrawnOverItTakeThePointerFirst) {
     map.destinations[0].x = spot.x - kOriginX;
     map.destinations[0].y = spot.y - kOriginY;
     arrive(map);
-    app->updateWorldMap(0.0);
-    ASSERT_TRUE(app->worldMap.open);
-    ASSERT_EQ(pickWorldMapMarker(app->worldMap, spot.x, spot.y, 0, 0), 0);
+    tick(0.0);
+    ASSERT_TRUE(app->worldMap->open);
+    ASSERT_EQ(pickWorldMapMarker(*app->worldMap, spot.x, spot.y, 0, 0), 0);
 
     app->handleEvent(test::mouseMotionEvent(spot.x, spot.y));
-    EXPECT_EQ(app->worldMap.hover, -1);
+    EXPECT_EQ(app->worldMap->hover, -1);
     app->handleEvent(test::mouseDownEvent(spot.x, spot.y));
-    EXPECT_FALSE(app->worldMap.pressed);
+    EXPECT_FALSE(app->worldMap->pressed);
     EXPECT_TRUE(c.placement(*app).dragging);
     app->handleEvent(test::mouseUpEvent(spot.x, spot.y));
-    EXPECT_EQ(app->worldMap.travelTarget, -1);
+    EXPECT_EQ(app->worldMap->travelTarget, -1);
     EXPECT_FALSE(c.placement(*app).dragging);
 
     app->closeWorldMap();
-    app->paperPopup.open = false;
-    app->shop.open = false;
-    app->npcDialog.open = false;
-    app->trade.exchange.open = false;
+    app->paperPopup->open = false;
+    app->shop->open = false;
+    app->npcDialog->open = false;
+    app->trade->exchange.open = false;
     app->closeCreation();
   }
 }
@@ -601,14 +608,14 @@ TEST_F(WorldMapWindow, DrawsThePictureCentredWithDiscsAndTheArtMessageWithoutIt)
   tick(0.0);
   drawGameFrame();
   drawGameFrame();
-  EXPECT_EQ(app->worldMap.art, nullptr);
-  EXPECT_TRUE(app->worldMap.artFailed);
+  EXPECT_EQ(app->worldMap->art, nullptr);
+  EXPECT_TRUE(app->worldMap->artFailed);
   EXPECT_EQ(canvasRgb(kOriginX, kOriginY), kFill);
   EXPECT_EQ(canvasRgb(at(100, 50).x, at(100, 50).y), kFill);
   EXPECT_EQ(log.startingWith("Milestone 377: wm.dat"),
             std::vector<std::string>{"Milestone 377: wm.dat has no '%s%n/../sea' - the world map cannot be drawn"});
   key(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(app->worldMap.open);
+  EXPECT_FALSE(app->worldMap->open);
 }
 
 TEST_F(WorldMapWindow, ABrokenArchiveOrPictureLeavesTheWindowWithoutArt) {
@@ -630,10 +637,10 @@ TEST_F(WorldMapWindow, ABrokenArchiveOrPictureLeavesTheWindowWithoutArt) {
     arrive(sampleMap());
     app->closeWorldMap();
     tick(0.0);
-    ASSERT_TRUE(app->worldMap.open) << c.what;
+    ASSERT_TRUE(app->worldMap->open) << c.what;
     const bool found = std::string(c.what).find("found") != std::string::npos;
-    EXPECT_EQ(app->worldMap.art != nullptr, found) << c.what;
-    EXPECT_EQ(app->worldMap.artFailed, !found) << c.what;
+    EXPECT_EQ(app->worldMap->art != nullptr, found) << c.what;
+    EXPECT_EQ(app->worldMap->artFailed, !found) << c.what;
     drawGameFrame();
   }
   // No archive at all.
@@ -641,7 +648,7 @@ TEST_F(WorldMapWindow, ABrokenArchiveOrPictureLeavesTheWindowWithoutArt) {
   arrive(sampleMap());
   app->closeWorldMap();
   tick(0.0);
-  EXPECT_TRUE(app->worldMap.artFailed);
+  EXPECT_TRUE(app->worldMap->artFailed);
   drawGameFrame();
 }
 

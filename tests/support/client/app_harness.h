@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/net/server_identity.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"

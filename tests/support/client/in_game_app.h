@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "client/net/game_session.h"
 #include "client/shell/application.h"
 #include "tests/support/client/app_harness.h"
 

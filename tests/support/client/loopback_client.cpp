@@ -3,6 +3,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "client/net/game_session.h"
+#include "client/shell/item_metadata_state.h"
+#include "client/world/movement_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/client_install.h"
 
@@ -21,7 +24,7 @@ std::unique_ptr<core::Application> enterGameAs(std::uint16_t loginPort, const st
   core::StartupHooks hooks;
   hooks.netTiming = fastNetTiming();
   auto app = std::make_unique<core::Application>(hooks);
-  if (keyHeld) app->keyHeld = std::move(keyHeld);
+  if (keyHeld) app->movement->keyHeld = std::move(keyHeld);
   const auto result = app->session->login("127.0.0.1", loginPort, config::kClientVersion, account, password);
   if (result.code != 0) throw std::runtime_error("login failed: " + result.message);
   const auto entered = app->session->enterMapServer(account);
@@ -48,7 +51,7 @@ void LoopbackClient::serve(MapServerScript script) {
 std::unique_ptr<core::Application> LoopbackClient::enterGame(std::function<bool(SDL_Scancode)> keyHeld) {
   if (!login) throw std::runtime_error("the test servers are not started");
   auto app = enterGameAs(login->port(), "Tester", "secret", std::move(keyHeld));
-  app->metaCacheFile = (dir / "Meta.dat").string();
+  app->metadataCache->metaCacheFile = (dir / "Meta.dat").string();
   return app;
 }
 

@@ -169,46 +169,6 @@ PixelCanvas creationPlate() {
   return c;
 }
 
-// --- the scrollbar ----------------------------------------------------------------------
-
-// 13 columns: dark edges, a lighter channel; the same on every row so the
-// middle stretches cleanly.
-int grooveColumn(int x) {
-  constexpr int kShades[13] = {kOutline, kWood, kWood + 1, kWood + 2, kWood + 2, kWood + 3, kWood + 3,
-                               kWood + 3, kWood + 2, kWood + 2, kWood + 1, kWood + 4, kWood + 5};
-  return kShades[std::clamp(x, 0, 12)];
-}
-
-PixelCanvas scrollCap(bool top) {
-  PixelCanvas c(13, 13);
-  c.paint(0, 0, 13, 13, [](int x, int) { return grooveColumn(x); });
-  // A gilded arrow.
-  for (int k = 0; k < 4; ++k) {
-    const int y = top ? 4 + k : 8 - k;
-    c.fillRect(6 - k, y, 7 + k, y + 1, kGold);
-  }
-  c.fillRect(0, top ? 0 : 12, 13, top ? 1 : 13, kOutline);
-  return c;
-}
-
-PixelCanvas scrollMiddle() {
-  PixelCanvas c(13, 16);
-  c.paint(0, 0, 13, 16, [](int x, int) { return grooveColumn(x); });
-  return c;
-}
-
-PixelCanvas scrollThumb() {
-  PixelCanvas c(13, 20);
-  c.paint(0, 0, 13, 20, [](int x, int y) { return shadeOf(kWood, 5.2 - 0.25 * x - 0.05 * y, x, y); });
-  raisedEdge(c, 0, 0, 13, 20, kGoldLight, kGoldDark);
-  raisedEdge(c, 1, 1, 11, 18, kWood + 7, kWood + 1);
-  for (const int y : {7, 10, 13}) {
-    c.fillRect(3, y, 10, y + 1, kWood + 1);
-    c.fillRect(3, y + 1, 10, y + 2, kWood + 7);
-  }
-  return c;
-}
-
 std::vector<std::uint8_t> sprite(std::initializer_list<PixelCanvas> frames) {
   std::vector<EpfFrameSpec> specs;
   for (const PixelCanvas& f : frames) specs.push_back(toFrame(f));
@@ -235,10 +195,6 @@ std::vector<DatFileEntry> demoWindowArtEntries() {
       {"DLGEXC3.epf", sprite({countPlate()})},
       {"MIXITEM.epf", sprite({creationPlate()})},
       {"MIXITEM.pal", palette},
-      {"slidebg.epf", sprite({scrollCap(true), scrollMiddle(), scrollCap(false)})},
-      {"slidebg.pal", palette},
-      {"scrbutt.epf", sprite({scrollThumb()})},
-      {"rbutton.pal", palette},
   };
   for (DatFileEntry& e : demoBoardArtEntries()) entries.push_back(std::move(e));
   return entries;

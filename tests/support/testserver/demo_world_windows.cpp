@@ -192,7 +192,7 @@ WindowStatement WindowStatementReader::read(const std::vector<std::string>& word
     v.maxMana = value("maxMana", 0, std::numeric_limits<int>::max());
     v.exp = value("exp", 0, std::numeric_limits<int>::max());
     v.expPercent = value("expPercent", 0, 100);
-    v.gold = value("gold", 0, std::numeric_limits<int>::max());
+    v.gold = static_cast<std::uint32_t>(value("gold", 0, 0xFFFFFFFFLL));
     v.might = value("might", 0, 255);
     v.will = value("will", 0, 255);
     v.grace = value("grace", 0, 255);

@@ -55,7 +55,7 @@ Bytes statusBody(std::uint8_t flag, const net::StatusValues& v, const StatusTail
   }
   if ((flag & kStatusWealthBlock) != 0) {
     appendU32(body, u32Of(v.exp));
-    appendU32(body, u32Of(v.gold));
+    appendU32(body, v.gold);
     appendU8(body, byteOf(v.expPercent));
   }
   appendU8(body, tail.reversedControls);

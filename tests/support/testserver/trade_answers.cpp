@@ -166,7 +166,7 @@ void TradeAnswers::answerExchange(const net::Bytes& body, std::vector<net::Inven
       break;
     case 3: {
       const std::uint32_t gold = u32At(body, 5);
-      if (!status || gold > static_cast<std::uint32_t>(std::max(status->gold, 0))) return;
+      if (!status || gold > status->gold) return;
       ownGold_ = gold;
       send(kExchangeOpcode, exchangeGoldBody(false, gold));
       break;
@@ -230,7 +230,8 @@ void TradeAnswers::complete(std::vector<net::InventoryItem>& inventory, std::opt
   for (const net::InventoryItem& ware : trader.wares) addPickedUpItem(ware, slotCount(status), inventory, send);
   trader.wares = received;
   const std::uint32_t traderGold = trader.gold;
-  status->gold = status->gold - static_cast<int>(ownGold_) + static_cast<int>(traderGold);
+  const std::uint64_t kept = status->gold - std::min(ownGold_, status->gold);
+  status->gold = static_cast<std::uint32_t>(std::min<std::uint64_t>(kept + traderGold, 0xFFFFFFFFu));
   trader.gold = ownGold_;
   sendGold(status, send);
   send(kExchangeOpcode, exchangeConfirmBody(0, "The exchange with " + nameOf(trader.id) + " is complete."));

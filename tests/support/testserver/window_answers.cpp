@@ -351,7 +351,7 @@ bool WindowAnswers::buyChosenGoods(int count, const Send& send) {
     stack = world_.inventory.end() - 1;
   }
   stack->count += static_cast<std::uint32_t>(count);
-  world_.status->gold -= static_cast<int>(cost);
+  world_.status->gold -= static_cast<std::uint32_t>(cost);
   send(kInventorySlotOpcode, inventorySlotBody(*stack, false));
   sendGold(send);
   return true;
@@ -373,8 +373,8 @@ void WindowAnswers::sellOne(const TalkStep& step, int slot, const Send& send) {
     send(kInventoryClearOpcode, inventoryClearBody(static_cast<std::uint8_t>(slot)));
   }
   if (world_.status) {
-    world_.status->gold = static_cast<int>(std::min<std::int64_t>(std::int64_t{world_.status->gold} + price,
-                                                                  std::numeric_limits<int>::max()));
+    world_.status->gold = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{world_.status->gold} + price, 0xFFFFFFFFu));
     sendGold(send);
   }
 }
@@ -451,14 +451,11 @@ void WindowAnswers::answerBoard(const BoardRequest& r, const Send& send) {
         send(kBoardOpcode, postResultBody(result(false, false, "There is no one called " + r.recipient + ".")));
         return;
       }
-      // Named locals: a lambda may not capture structured bindings (clang 14).
       const std::pair<int, int> today = today_ ? today_() : systemToday();
-      const int month = today.first;
-      const int day = today.second;
       const auto deliver = [&](const std::string& from, const std::string& subject, const std::string& text) {
         int id = 0;
         for (const BoardPost& p : mail_) id = std::max(id, p.id);
-        if (id < 65535) mail_.push_back({id + 1, from, month, day, subject, text, false});
+        if (id < 65535) mail_.push_back({id + 1, from, today.first, today.second, subject, text, false});
       };
       if (sameName(r.recipient, name_)) {
         deliver(name_, r.subject, r.text);

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/net/game_session.h"
 #include "client/net/server_identity.h"
+#include "client/net/session_records.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/temp_dir.h"

@@ -1,0 +1,33 @@
+// The options page of the side panel.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+
+#include "client/render/texture.h"
+#include "client/shell/ui_options.h"
+
+namespace tavrin::core {
+
+struct OptionsTabState {
+  // Options page.
+  int optionsScroll = 0;
+  int optionsContentHeight = 282;
+  int optionsViewHeight = 245;
+  SDL_Rect optionsPageRect{0, 0, 0, 0};
+  std::array<SDL_Rect, kOptionCount> optionRowRects{};
+  SDL_Rect musicSliderRect{0, 0, 0, 0};
+  SDL_Rect soundSliderRect{0, 0, 0, 0};
+  SDL_Rect optionsTrackRect{0, 0, 0, 0};
+  SDL_Rect optionsThumbRect{0, 0, 0, 0};
+  bool optionsThumbDragging = false;
+  int volumeDrag = -1;  // -1 none, 0 music, 1 sounds
+  Texture* optionsPanelArt = nullptr;
+  Texture* optionsCheckOffArt = nullptr;
+  Texture* optionsCheckOnArt = nullptr;
+  Texture* optionsThumbOnArt = nullptr;
+  Texture* optionsThumbOffArt = nullptr;
+};
+
+}  // namespace tavrin::core

@@ -1,0 +1,32 @@
+// The spells page of the side panel.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "client/hud/inventory_tab.h"
+#include "client/render/texture.h"
+
+namespace tavrin::core {
+
+struct SpellsTabState {
+  int spellsVisibleRows = 13;
+  int spellListCount = 0;
+  SDL_Rect spellsTrackRect{0, 0, 0, 0};
+  SDL_Rect spellsThumbRect{0, 0, 0, 0};
+  SDL_Rect spellsToggleRect{0, 0, 0, 0};
+  bool spellsThumbDragging = false;
+  int spellsThumbDragY = 0;
+  int spellsThumbDragScroll = 0;
+  std::vector<SlotHitRect> spellSlotRects;
+  SDL_Rect spellSlotArea{0, 0, 0, 0};
+  int pressedSpellSlot = 0;
+  bool spellDragMoved = false;
+  double spellEdgeScrollTimer = 0.0;
+  int castFlashSlot = 0;
+  double castFlashAge = 0.0;
+  Texture* spellsArt = nullptr;  // "spellinv", owned by the texture cache
+};
+
+}  // namespace tavrin::core

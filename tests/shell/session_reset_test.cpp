@@ -1,0 +1,558 @@
+// The session reset: what belonged to the game that ended goes, with and
+// without a session; the counter copies move only with a session; what
+// outlives sessions and the windows the next session's records look after
+// stay. And a drag held across a lost connection does nothing in the next
+// game.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/actors/actors_state.h"
+#include "client/assets/map_file.h"
+#include "client/hud/chat_state.h"
+#include "client/hud/group_tab_state.h"
+#include "client/hud/hud_state.h"
+#include "client/hud/inventory_tab.h"
+#include "client/hud/inventory_tab_state.h"
+#include "client/hud/login_screens_state.h"
+#include "client/hud/side_panel_state.h"
+#include "client/hud/spells_tab_state.h"
+#include "client/hud/targeting_state.h"
+#include "client/hud/text_caret.h"
+#include "client/hud/user_look.h"
+#include "client/net/game_session.h"
+#include "client/shell/application.h"
+#include "client/shell/item_metadata_state.h"
+#include "client/shell/timed_requests_state.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
+#include "client/windows/status_windows.h"
+#include "client/world/cutscene_player.h"
+#include "client/world/map_cache_file.h"
+#include "client/world/map_data_state.h"
+#include "client/world/map_requests.h"
+#include "client/world/map_scene.h"
+#include "client/world/map_scene_state.h"
+#include "client/world/minimap_state.h"
+#include "client/world/movement_state.h"
+#include "client/world/world_map.h"
+#include "tests/support/client/app_harness.h"
+#include "tests/support/client/client_install.h"
+#include "tests/support/client/in_game_app.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/testserver/login_server.h"
+#include "tests/support/testserver/map_server.h"
+
+namespace tavrin::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One piece of session state: `set` gives it a value a reset must change
+// (or keep), `check` tells whether the reset did right. `withSession` says
+// whether a session existed at the reset; `s` is the session either way
+// (held aside while the reset ran without one).
+struct ResetRow {
+  const char* what;
+  std::function<void(Application&)> set;
+  std::function<void(const Application& a, bool withSession, const net::GameSession& s)> check;
+};
+
+// The session's counters and the copies the application held of them
+// before the reset; a reset with a session takes the counters.
+constexpr int kCounter = 9;
+constexpr int kCopy = 4;
+
+int expectedCopy(bool withSession) { return withSession ? kCounter : kCopy; }
+
+SDL_Rect someRect() { return SDL_Rect{1068, 100, 200, 300}; }
+
+std::vector<ResetRow> resetRows() {
+  return {
+      {"map and scene",
+       [](Application& a) {
+         a.mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(4, 4));
+         a.mapScene->cellTextures.assign(16, nullptr);
+         a.mapScene->objectSlices.assign(16, std::vector<ObjectSlice>{ObjectSlice{}});
+         a.mapScene->sceneQueue.push_back(SceneRowRange{0, 4, 0, 4});
+         a.mapData->mapRequestQueue.push_back(MapBlockRequest{0, 0, 4, 4});
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_EQ(a.mapData->mapFile, nullptr);
+         EXPECT_TRUE(a.mapScene->cellTextures.empty());
+         EXPECT_TRUE(a.mapScene->objectSlices.empty());
+         EXPECT_TRUE(a.mapScene->sceneQueue.empty());
+         EXPECT_TRUE(a.mapData->mapRequestQueue.empty());
+       }},
+      {"speech bubbles", [](Application& a) { a.actors->speechBubbles[501].text = "hello"; },
+       [](const Application& a, bool, const net::GameSession&) { EXPECT_TRUE(a.actors->speechBubbles.empty()); }},
+      {"chat line",
+       [](Application& a) {
+         a.chat->textEntryActive = true;
+         a.chat->textEntryText = "half a line";
+         a.chat->textEntryPromptKind = 3;
+         a.chat->editCaret = 4;
+         a.chat->editAnchor = 1;
+         a.chat->chatHistoryRecall = 0;
+         a.chat->chatSavedText = "kept while recalling";
+         SDL_Texture* raw = SDL_CreateTexture(a.renderer->get(), SDL_PIXELFORMAT_RGBA32,
+                                              SDL_TEXTUREACCESS_STATIC, 4, 4);
+         ASSERT_NE(raw, nullptr);
+         a.chat->chatInputTexture.emplace(raw, a.renderer->textureRegistry());
+         a.chat->chatInputTextureText = "half a line";
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_FALSE(a.chat->textEntryActive);
+         EXPECT_TRUE(a.chat->textEntryText.empty());
+         EXPECT_EQ(a.chat->textEntryPromptKind, 0);
+         EXPECT_EQ(a.chat->editCaret, 0u);
+         EXPECT_EQ(a.chat->editAnchor, kNoAnchor);
+         EXPECT_EQ(a.chat->chatHistoryRecall, -1);
+         EXPECT_TRUE(a.chat->chatSavedText.empty());
+         EXPECT_FALSE(a.chat->chatInputTexture.has_value());
+         EXPECT_TRUE(a.chat->chatInputTextureText.empty());
+       }},
+      {"item drag",
+       [](Application& a) {
+         a.inventoryTab->pressedItemSlot = 3;
+         a.inventoryTab->itemDragMoved = true;
+         a.inventoryTab->inventoryEdgeScrollTimer = 0.05;
+         a.inventoryTab->inventorySlotArea = someRect();
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_EQ(a.inventoryTab->pressedItemSlot, 0);
+         EXPECT_FALSE(a.inventoryTab->itemDragMoved);
+         EXPECT_EQ(a.inventoryTab->inventoryEdgeScrollTimer, 0.0);
+         EXPECT_EQ(a.inventoryTab->inventorySlotArea.h, 0);
+       }},
+      {"spell drag, cast flash and spell rows",
+       [](Application& a) {
+         a.spellsTab->pressedSpellSlot = 2;
+         a.spellsTab->spellDragMoved = true;
+         a.spellsTab->spellEdgeScrollTimer = 0.05;
+         a.spellsTab->spellSlotArea = someRect();
+         a.spellsTab->castFlashSlot = 2;
+         a.spellsTab->castFlashAge = 0.1;
+         a.spellsTab->spellSlotRects = {SlotHitRect{1068, 100, 207, 20, 2}};
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_EQ(a.spellsTab->pressedSpellSlot, 0);
+         EXPECT_FALSE(a.spellsTab->spellDragMoved);
+         EXPECT_EQ(a.spellsTab->spellEdgeScrollTimer, 0.0);
+         EXPECT_EQ(a.spellsTab->spellSlotArea.h, 0);
+         EXPECT_EQ(a.spellsTab->castFlashSlot, 0);
+         EXPECT_TRUE(a.spellsTab->spellSlotRects.empty());
+       }},
+      {"pending spell",
+       [](Application& a) {
+         a.targeting->pendingSpellId = 5;
+         a.targeting->pendingSpellType = 2;
+         a.targeting->pendingSpellName = "Spark";
+         a.targeting->pendingSpellPrompt = "At whom?";
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_EQ(a.targeting->pendingSpellId, 0);
+         EXPECT_EQ(a.targeting->pendingSpellType, 0);
+         EXPECT_TRUE(a.targeting->pendingSpellName.empty());
+         EXPECT_TRUE(a.targeting->pendingSpellPrompt.empty());
+       }},
+      {"other player's look",
+       [](Application& a) {
+         a.userLook->lookingAtOtherUser = true;
+         a.userLook->otherLookPage = 2;
+         a.userLook->otherDescScroll = 4;
+         a.userLook->otherDescDragging = true;
+         a.userLook->otherProfileSeen = kCopy;
+       },
+       [](const Application& a, bool withSession, const net::GameSession&) {
+         EXPECT_FALSE(a.userLook->lookingAtOtherUser);
+         EXPECT_EQ(a.userLook->otherLookPage, 0);
+         EXPECT_EQ(a.userLook->otherDescScroll, 0);
+         EXPECT_FALSE(a.userLook->otherDescDragging);
+         EXPECT_EQ(a.userLook->otherProfileSeen, expectedCopy(withSession));
+       }},
+      {"whisper partners",
+       [](Application& a) {
+         a.chat->whisperPartners = {"Runa"};
+         a.chat->whisperPartnerRecall = 0;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_TRUE(a.chat->whisperPartners.empty());
+         EXPECT_EQ(a.chat->whisperPartnerRecall, -1);
+       }},
+      {"group page",
+       [](Application& a) {
+         a.groupTab->groupThumbDragging = true;
+         a.groupTab->groupDragStartY = 140;
+         a.groupTab->groupDragStartScroll = 3;
+         a.timedRequests->groupRefreshTimer = 4.0;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_FALSE(a.groupTab->groupThumbDragging);
+         EXPECT_EQ(a.groupTab->groupDragStartY, 0);
+         EXPECT_EQ(a.groupTab->groupDragStartScroll, 0);
+         EXPECT_EQ(a.timedRequests->groupRefreshTimer, 0.0);
+       }},
+      {"targeting",
+       [](Application& a) {
+         a.targeting->targetingOn = true;
+         a.targeting->targetKind = 1;
+         a.targeting->targetPulseClock = 0.3;
+         a.targeting->lockLostTime = 0.2;
+         a.targeting->generalTargetLostTime = 0.1;
+         a.targeting->spellTargetLostTime = 0.1;
+         a.targeting->targetLocked = true;
+         a.targeting->lockedTarget = 501;
+         a.targeting->generalTarget = 501;
+         a.targeting->spellTarget = 502;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_FALSE(a.targeting->targetingOn);
+         EXPECT_EQ(a.targeting->targetKind, 0);
+         EXPECT_EQ(a.targeting->targetPulseClock, 0.0);
+         EXPECT_EQ(a.targeting->lockLostTime, 0.0);
+         EXPECT_EQ(a.targeting->generalTargetLostTime, 0.0);
+         EXPECT_EQ(a.targeting->spellTargetLostTime, 0.0);
+         EXPECT_FALSE(a.targeting->targetLocked);
+         EXPECT_EQ(a.targeting->lockedTarget, 0u);
+         EXPECT_EQ(a.targeting->generalTarget, 0u);
+         EXPECT_EQ(a.targeting->spellTarget, 0u);
+       }},
+      {"throw confirmation",
+       [](Application& a) {
+         a.throwConfirm->open = true;
+         a.throwConfirm->slot = 4;
+         a.throwConfirm->seenCounter = kCopy;
+       },
+       [](const Application& a, bool withSession, const net::GameSession&) {
+         EXPECT_FALSE(a.throwConfirm->open);
+         EXPECT_EQ(a.throwConfirm->slot, 0);
+         EXPECT_EQ(a.throwConfirm->seenCounter, expectedCopy(withSession));
+       }},
+      {"NPC dialog",
+       [](Application& a) {
+         a.npcDialog->open = true;
+         a.npcDialog->answer = "yes";
+         a.npcDialog->answerCaret = TextCaret{3, 1};
+         a.npcDialog->answerScrollX = 12;
+         a.npcDialog->selectedOption = 2;
+         a.npcDialog->firstOption = 3;
+         a.npcDialog->placement.dragging = true;
+         a.npcDialog->seenCounter = kCopy;
+       },
+       [](const Application& a, bool withSession, const net::GameSession&) {
+         EXPECT_FALSE(a.npcDialog->open);
+         EXPECT_TRUE(a.npcDialog->answer.empty());
+         EXPECT_EQ(a.npcDialog->answerCaret.caret, 0u);
+         EXPECT_EQ(a.npcDialog->answerCaret.anchor, kNoAnchor);
+         EXPECT_EQ(a.npcDialog->answerScrollX, 0);
+         EXPECT_EQ(a.npcDialog->selectedOption, -1);
+         EXPECT_EQ(a.npcDialog->firstOption, 0);
+         EXPECT_FALSE(a.npcDialog->placement.dragging);
+         EXPECT_EQ(a.npcDialog->seenCounter, expectedCopy(withSession));
+       }},
+      {"world map",
+       [](Application& a) {
+         a.worldMap->open = true;
+         a.worldMap->travelTarget = 2;
+         a.worldMap->travelElapsed = 1.0;
+         a.worldMap->travelDuration = 2.0;
+         a.worldMap->hover = 1;
+         a.worldMap->selection = 1;
+         a.worldMap->pressed = true;
+         a.worldMap->dragging = true;
+         a.worldMap->loadedName = "north";
+         a.worldMap->seenCounter = kCopy;
+       },
+       [](const Application& a, bool withSession, const net::GameSession&) {
+         EXPECT_FALSE(a.worldMap->open);
+         EXPECT_EQ(a.worldMap->travelTarget, -1);
+         EXPECT_EQ(a.worldMap->travelElapsed, 0.0);
+         EXPECT_EQ(a.worldMap->travelDuration, 0.0);
+         EXPECT_EQ(a.worldMap->hover, -1);
+         EXPECT_EQ(a.worldMap->selection, -1);
+         EXPECT_FALSE(a.worldMap->pressed);
+         EXPECT_FALSE(a.worldMap->dragging);
+         EXPECT_TRUE(a.worldMap->loadedName.empty());  // its picture released
+         EXPECT_EQ(a.worldMap->seenCounter, expectedCopy(withSession));
+       }},
+      {"paper popup",
+       [](Application& a) {
+         a.paperPopup->open = true;
+         a.paperPopup->edited = true;
+         a.paperPopup->editText = "written";
+         a.paperPopup->mode = 2;
+         a.paperPopup->paperId = 3;
+         a.paperPopup->columns = 20;
+         a.paperPopup->rows = 10;
+         a.paperPopup->text = "received";
+         a.paperPopup->seenCounter = kCopy;
+       },
+       [](const Application& a, bool withSession, const net::GameSession&) {
+         EXPECT_FALSE(a.paperPopup->open);
+         EXPECT_FALSE(a.paperPopup->edited);
+         EXPECT_TRUE(a.paperPopup->editText.empty());
+         EXPECT_EQ(a.paperPopup->mode, 0);
+         EXPECT_EQ(a.paperPopup->paperId, 0);
+         EXPECT_EQ(a.paperPopup->columns, 0);
+         EXPECT_EQ(a.paperPopup->rows, 0);
+         EXPECT_TRUE(a.paperPopup->text.empty());
+         EXPECT_EQ(a.paperPopup->seenCounter, expectedCopy(withSession));
+       }},
+      {"merchant window",
+       [](Application& a) {
+         a.shop->open = true;
+         a.shop->selected = 2;
+         a.shop->firstRow = 3;
+         a.shop->placement.dragging = true;
+         a.shop->thumbDragging = true;
+         a.shop->seenCounter = kCopy;
+       },
+       [](const Application& a, bool withSession, const net::GameSession&) {
+         EXPECT_FALSE(a.shop->open);
+         EXPECT_EQ(a.shop->selected, -1);
+         EXPECT_EQ(a.shop->firstRow, 0);
+         EXPECT_FALSE(a.shop->placement.dragging);
+         EXPECT_FALSE(a.shop->thumbDragging);
+         EXPECT_EQ(a.shop->seenCounter, expectedCopy(withSession));
+       }},
+      {"map id, position and entities",
+       [](Application& a) {
+         a.mapData->currentMapId = 5;
+         a.movement->playerTileKnown = true;
+         a.movement->positionCounterKnown = true;
+         a.session->entities[501].id = 501;
+       },
+       [](const Application& a, bool withSession, const net::GameSession& s) {
+         EXPECT_EQ(a.mapData->currentMapId, -1);
+         EXPECT_FALSE(a.movement->playerTileKnown);
+         EXPECT_FALSE(a.movement->positionCounterKnown);
+         EXPECT_EQ(s.entities.empty(), withSession);
+       }},
+      {"walking and map upkeep",
+       [](Application& a) {
+         a.mapData->refreshWanted = true;
+         a.movement->walkPath = {1, 2, 2};
+         a.movement->playerMoving = true;
+         a.mapData->mapChanged = true;
+         a.mapData->mapAutosaveTimer = 10.0;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_FALSE(a.mapData->refreshWanted);
+         EXPECT_TRUE(a.movement->walkPath.empty());
+         EXPECT_FALSE(a.movement->playerMoving);
+         EXPECT_FALSE(a.mapData->mapChanged);
+         EXPECT_EQ(a.mapData->mapAutosaveTimer, 0.0);
+       }},
+      // What outlives a session, and the windows the next session's records
+      // close or refresh themselves.
+      {"remembered NPCs", [](Application& a) { a.minimap->knownNpcs[5][502] = KnownNpc{18, 13, "Old Merchant"}; },
+       [](const Application& a, bool, const net::GameSession&) {
+         ASSERT_EQ(a.minimap->knownNpcs.count(5), 1u);
+         EXPECT_EQ(a.minimap->knownNpcs.at(5).at(502).name, "Old Merchant");
+       }},
+      {"windows left to the next session",
+       [](Application& a) {
+         a.boards->open = true;
+         a.mail->open = true;
+         a.userListWindow->open = true;
+         a.rankingWindow->open = true;
+         a.linkDialog->open = true;
+         a.cutscenePlayer->playing = true;
+         a.hud->timerMode = 1;
+         a.confirmations->noticeBoxOpen = true;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_TRUE(a.boards->open);
+         EXPECT_TRUE(a.mail->open);
+         EXPECT_TRUE(a.userListWindow->open);
+         EXPECT_TRUE(a.rankingWindow->open);
+         EXPECT_TRUE(a.linkDialog->open);
+         EXPECT_TRUE(a.cutscenePlayer->playing);
+         EXPECT_EQ(a.hud->timerMode, 1);
+         EXPECT_TRUE(a.confirmations->noticeBoxOpen);
+       }},
+  };
+}
+
+class SessionReset : public test::InGameApp {};
+
+TEST_F(SessionReset, EverythingOfTheSessionGoesAndTheCounterCopiesMoveOnlyWithASession) {
+  const std::vector<ResetRow> rows = resetRows();
+  for (const bool withSession : {true, false}) {
+    SCOPED_TRACE(withSession ? "with a session" : "without a session");
+    net::GameSession& s = session();
+    s.throwPromptCounter = kCounter;
+    s.dialogCounter = kCounter;
+    s.menuCounter = kCounter;
+    s.worldMapCounter = kCounter;
+    s.paperCounter = kCounter;
+    s.otherProfileCounter = kCounter;
+    for (const ResetRow& row : rows) {
+      SCOPED_TRACE(row.what);
+      row.set(app());
+    }
+    std::unique_ptr<net::GameSession> held;
+    if (!withSession) held = std::move(app().session);
+    app().resetSession();
+    if (!withSession) app().session = std::move(held);
+    for (const ResetRow& row : rows) {
+      SCOPED_TRACE(row.what);
+      row.check(app(), withSession, session());
+    }
+  }
+}
+
+TEST_F(SessionReset, AnEditedMapGoesToItsCacheFileOnceAnUneditedOneStaysUnwritten) {
+  const std::string file = mapCacheFilePath(kMapCacheFolder, 12);
+  for (const bool edited : {true, false}) {
+    SCOPED_TRACE(edited ? "edited" : "unedited");
+    app().mapData->mapFile = std::make_unique<MapFile>(MapFile::createEmpty(6, 5));
+    app().mapData->mapFile->setCell(2, 3, 7, 0, 0);
+    app().mapData->currentMapId = 12;
+    app().mapData->mapChanged = edited;
+    app().resetSession();
+    ASSERT_EQ(fs::exists(file), edited);
+    if (edited) {
+      const auto saved = loadMapCache(kMapCacheFolder, 12, 6, 5);
+      ASSERT_TRUE(saved.has_value());
+      EXPECT_EQ(saved->at(2, 3).ground, 7);
+    }
+    fs::remove_all(kMapCacheFolder);
+    app().resetSession();  // the map went with the first reset
+    EXPECT_FALSE(fs::exists(file));
+  }
+}
+
+// A player holds an item or a spell of the list pressed and dragged when
+// the connection drops, lets the button go on the login screen and logs in
+// again: the next release in the game drops or swaps nothing.
+class StaleDragAfterReconnect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::writeMinimalTileData(dir.path());
+    test::LoginServerScript script;
+    script.acceptAnyLogin = true;
+    script.handoffPort = map.port();
+    login = std::make_unique<test::LoginServer>(script, keys);
+    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
+  }
+
+  std::unique_ptr<Application> start() {
+    StartupHooks hooks;
+    hooks.netTiming = test::fastNetTiming();
+    auto app = std::make_unique<Application>(hooks);
+    app->metadataCache->metaCacheFile = (dir.path() / "Meta.dat").string();
+    app->screenState = kScreenLogin;
+    app->loginScreens->loginId = "Tester";
+    return app;
+  }
+
+  // The login form's path: log in, enter the map server, the game screen.
+  static void logIn(Application& app) {
+    app.loginScreens->loginPassword = "secret";
+    app.submitLogin();
+    ASSERT_EQ(app.screenState, kScreenInGame) << app.loginScreens->loginFormMessage << app.networkStatusText;
+  }
+
+  test::TempDir dir;
+  test::ScopedChdir cd{dir.path()};
+  test::TestKeyPair keys = test::TestKeyPair::generate();
+  test::MapServer map{test::MapServerScript{}, keys};
+  std::unique_ptr<test::LoginServer> login;
+};
+
+TEST_F(StaleDragAfterReconnect, AReleaseInTheNextGameDropsAndSwapsNothing) {
+  // The list rows as the pages would lay them out: slot 1 (item) or slot 2
+  // (spell) on the first row, slot 3 on the second.
+  const SlotHitRect firstRow{1068, 100, 207, 20, 0};
+  const SlotHitRect secondRow{1068, 125, 207, 20, 0};
+  const SDL_Point viewSpot{100, 600};
+  struct Drag {
+    const char* what;
+    int tab;
+    std::function<void(Application&)> layOut;  // the rows of this session
+    SDL_Point release;
+    std::uint8_t forbiddenOpcode;  // what the stale drag would send
+  };
+  const Drag drags[] = {
+      {"item dragged towards the game view", 1,
+       [&](Application& app) {
+         net::InventoryItem herb;
+         herb.slot = 1;
+         herb.name = "Herb";
+         herb.count = 3;
+         app.session->inventory = {herb};
+         SlotHitRect row = firstRow;
+         row.slot = 1;
+         app.inventoryTab->inventorySlotRects = {row};
+       },
+       viewSpot, 0x08},
+      {"spell dragged towards another row", 2,
+       [&](Application& app) {
+         net::SpellSlot spark;
+         spark.slot = 2;
+         spark.castKind = 5;
+         spark.name = "Spark";
+         app.session->spells = {spark};
+         SlotHitRect row = firstRow;
+         row.slot = 2;
+         SlotHitRect other = secondRow;
+         other.slot = 3;
+         app.spellsTab->spellSlotRects = {row, other};
+       },
+       SDL_Point{secondRow.x + 20, secondRow.y + 5}, 0x30},
+  };
+  int markers = 0;
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.what);
+    std::unique_ptr<Application> app = start();
+    logIn(*app);
+    if (HasFatalFailure()) return;
+    app->sidePanel->sidePanelTab = d.tab;
+    d.layOut(*app);
+    app->handleEvent(test::mouseDownEvent(firstRow.x + 20, firstRow.y + 5));
+    app->handleEvent(test::mouseMotionEvent(viewSpot.x, viewSpot.y));
+    ASSERT_TRUE(app->inventoryTab->pressedItemSlot != 0 || app->spellsTab->pressedSpellSlot != 0);
+
+    // The connection drops under the held button; the game frames find it.
+    map.dropClient();
+    ASSERT_TRUE(map.waitForDisconnect());
+    ASSERT_TRUE(test::eventually([&] {
+      app->update(1.0 / 60.0);
+      return app->screenState == kScreenLogin;
+    }));
+    // Let go on the login screen, away from its buttons, then back into the
+    // game.
+    app->handleEvent(test::mouseUpEvent(5, 5));
+    logIn(*app);
+    if (HasFatalFailure()) return;
+    d.layOut(*app);
+
+    // A click in the new game, then a line said: when the line has reached
+    // the server, whatever the release sent has too.
+    app->handleEvent(test::mouseDownEvent(d.release.x, d.release.y));
+    app->handleEvent(test::mouseUpEvent(d.release.x, d.release.y));
+    ASSERT_TRUE(app->session->sendChat("still here", false));
+    ++markers;
+    ASSERT_TRUE(map.waitForRequests(0x0E, static_cast<std::size_t>(markers)));
+    EXPECT_TRUE(map.requestsWith(d.forbiddenOpcode).empty());
+    map.dropClient();
+    ASSERT_TRUE(map.waitForDisconnect());
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::core
