@@ -15,18 +15,22 @@ void scaleRgbaNearest(const RgbaImage& source, const SDL_Rect& from, RgbaImage& 
   std::vector<int> columns(static_cast<std::size_t>(to.w), -1);
   for (int i = 0; i < to.w; ++i) {
     const std::int64_t sx = from.x + (std::int64_t{2} * i + 1) * from.w / (std::int64_t{2} * to.w);
-    const int tx = to.x + i;
-    if (sx >= 0 && sx < source.width && tx >= 0 && tx < target.width) columns[static_cast<std::size_t>(i)] = static_cast<int>(sx);
+    const std::int64_t tx = std::int64_t{to.x} + i;
+    if (sx >= 0 && sx < source.width && tx >= 0 && tx < target.width) {
+      columns[static_cast<std::size_t>(i)] = static_cast<int>(sx);
+    }
   }
   for (int j = 0; j < to.h; ++j) {
     const std::int64_t sy = from.y + (std::int64_t{2} * j + 1) * from.h / (std::int64_t{2} * to.h);
-    const int ty = to.y + j;
+    const std::int64_t ty = std::int64_t{to.y} + j;
     if (sy < 0 || sy >= source.height || ty < 0 || ty >= target.height) continue;
     const std::uint8_t* row = source.pixels.data() + static_cast<std::size_t>(sy) * source.width * 4;
-    std::uint8_t* out = target.pixels.data() + (static_cast<std::size_t>(ty) * target.width + to.x) * 4;
+    std::uint8_t* out = target.pixels.data() + static_cast<std::size_t>(ty) * target.width * 4;
     for (int i = 0; i < to.w; ++i) {
       const int sx = columns[static_cast<std::size_t>(i)];
-      if (sx >= 0) std::memcpy(out + static_cast<std::ptrdiff_t>(i) * 4, row + static_cast<std::size_t>(sx) * 4, 4);
+      if (sx < 0) continue;
+      const std::size_t tx = static_cast<std::size_t>(std::int64_t{to.x} + i);
+      std::memcpy(out + tx * 4, row + static_cast<std::size_t>(sx) * 4, 4);
     }
   }
 }

@@ -37,7 +37,9 @@ std::uint32_t at(const RgbaImage& image, int x, int y) {
 }
 
 // A source pixel that names its place: x in red, y in green, opaque.
-std::uint32_t place(int x, int y) { return static_cast<std::uint32_t>(x) | static_cast<std::uint32_t>(y) << 8 | 0xff000000u; }
+std::uint32_t place(int x, int y) {
+  return static_cast<std::uint32_t>(x) | static_cast<std::uint32_t>(y) << 8 | 0xff000000u;
+}
 
 constexpr std::uint32_t kUntouched = 0x00abcdefu;
 
@@ -100,7 +102,8 @@ TEST(ScaleRgbaNearest, APictureShorterThanItsSizeIsNeitherReadNorWritten) {
 void expectCoveredOnce(const RgbaImage& image, const PicturePieces& pieces) {
   std::vector<int> opaque(static_cast<std::size_t>(image.width) * image.height, 0);
   std::vector<int> translucent(opaque.size(), 0);
-  for (const auto& [rects, counts] : {std::pair{&pieces.opaque, &opaque}, std::pair{&pieces.translucent, &translucent}}) {
+  for (const auto& [rects, counts] :
+       {std::pair{&pieces.opaque, &opaque}, std::pair{&pieces.translucent, &translucent}}) {
     for (const SDL_Rect& r : *rects) {
       ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= image.width && r.y + r.h <= image.height)
           << r.x << "," << r.y << " " << r.w << "x" << r.h;
@@ -226,7 +229,8 @@ TEST_F(DrawPieces, ShowsWhatTheWholePictureBlendedShows) {
   const RgbaImage image = picture(30, 24, [](int x, int y) {
     const bool outer = x < 4 || x >= 26 || y < 3 || y >= 20;
     const bool rim = !outer && (x < 6 || x >= 24 || y < 5 || y >= 18);
-    const std::uint32_t colour = static_cast<std::uint32_t>(x * 8) | static_cast<std::uint32_t>(y * 10) << 8 | 0x400000u;
+    const std::uint32_t colour =
+        static_cast<std::uint32_t>(x * 8) | static_cast<std::uint32_t>(y * 10) << 8 | 0x400000u;
     return outer ? colour | 0xff000000u : rim ? colour | 0x80000000u : 0u;
   });
   const Texture texture = upload(image);
