@@ -26,7 +26,7 @@ struct TargetCandidate {
   int own = 0;  // 1 for the local player
 };
 
-// Arrow keys while targeting: bits of Application::heldArrows.
+// Arrow keys while targeting: bits of TargetingState::heldArrows.
 inline constexpr std::uint8_t kHeldLeft = 1;
 inline constexpr std::uint8_t kHeldUp = 2;
 inline constexpr std::uint8_t kHeldRight = 4;
