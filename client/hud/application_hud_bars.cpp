@@ -19,7 +19,6 @@
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
 #include "client/world/movement_state.h"
-#include "tests/support/demo/demo_picture.h"
 
 namespace tavrin::core {
 namespace {

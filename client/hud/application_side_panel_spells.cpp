@@ -17,7 +17,6 @@
 #include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
-#include "tests/support/demo/demo_picture.h"
 
 namespace tavrin::core {
 namespace {

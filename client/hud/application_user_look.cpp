@@ -19,7 +19,6 @@
 #include "client/shell/timed_requests_state.h"
 #include "client/windows/text_boxes.h"
 #include "client/windows/window_kit.h"
-#include "tests/support/demo/demo_picture.h"
 
 namespace tavrin::core {
 namespace {
