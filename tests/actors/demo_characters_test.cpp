@@ -30,7 +30,7 @@ class DemoCharactersTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new test::TempDir();
-    test::demo::writeDemoData(dir_->path());
+    test::demo::installDemoData(dir_->path());
   }
   static void TearDownTestSuite() {
     delete dir_;

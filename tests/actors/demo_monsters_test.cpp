@@ -42,7 +42,7 @@ class DemoMonstersTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new test::TempDir();
-    test::demo::writeDemoData(dir_->path());
+    test::demo::installDemoData(dir_->path());
   }
   static void TearDownTestSuite() {
     delete dir_;

@@ -112,7 +112,7 @@ std::vector<std::uint32_t> skinColours(int tone) {
 class DemoWorldLooks : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::demo::writeDemoData(dir.path());
+    test::demo::installDemoData(dir.path());
     world = readDemoWorld();
     test::MapServerScript mapScript = test::demoWorldScript(world, (dir / "demo/world/map.txt").string());
     map = std::make_unique<test::MapServer>(mapScript, keys);

@@ -128,11 +128,21 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
   expected.push_back("macros/demo.txt");
   EXPECT_EQ(summary().files, expected);
 
+  // Another run (the build's copy the other tests install, written by the
+  // generator program) writes the same files with the same bytes.
   TempDir again;
-  const DemoDataSummary second = test::demo::writeDemoData(again.path() / "new" / "folder");
-  ASSERT_EQ(second.files, summary().files);
+  const std::filesystem::path copy = again.path() / "new" / "folder";
+  test::demo::installDemoData(copy);
+  std::vector<std::string> copied;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(copy)) {
+    if (entry.is_regular_file()) copied.push_back(entry.path().lexically_relative(copy).generic_string());
+  }
+  std::vector<std::string> written = summary().files;
+  std::sort(copied.begin(), copied.end());
+  std::sort(written.begin(), written.end());
+  ASSERT_EQ(copied, written);
   for (const std::string& file : summary().files) {
-    EXPECT_EQ(fileBytes(root() / file), fileBytes(again.path() / "new" / "folder" / file)) << file;
+    EXPECT_EQ(fileBytes(root() / file), fileBytes(copy / file)) << file;
   }
 }
 

@@ -30,19 +30,28 @@ struct Pixel {
 
 constexpr Pixel kBackdrop{255, 0, 255};  // what the "world" under the HUD is
 
+// The demo's HUD and kit sprites, drawn once for every case (drawing them is
+// the slow part of a case).
+const std::vector<test::DatFileEntry>& demoHudArchiveEntries() {
+  static const std::vector<test::DatFileEntry> entries = [] {
+    std::vector<test::DatFileEntry> all = test::demo::demoHudArtEntries();
+    for (test::DatFileEntry& e : test::demo::demoKitArtEntries()) all.push_back(std::move(e));
+    return all;
+  }();
+  return entries;
+}
+
 class HudArtTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     std::vector<test::DatFileEntry> entries;
-    for (test::DatFileEntry& e : test::demo::demoHudArtEntries()) {
-      if (e.name != GetParam()) entries.push_back(std::move(e));
-    }
-    for (test::DatFileEntry& e : test::demo::demoKitArtEntries()) {
-      if (e.name != GetParam()) entries.push_back(std::move(e));
+    for (const test::DatFileEntry& e : demoHudArchiveEntries()) {
+      if (e.name != GetParam()) entries.push_back(e);
     }
     const std::vector<std::uint8_t> bytes = test::makeDatArchive(entries);
     harness.writeFile(std::string("assets/data/") + test::demo::kHudArtArchive, std::string(bytes.begin(), bytes.end()));
-    for (const auto& [path, png] : test::demo::demoHudStripPictures()) {
+    static const auto strips = test::demo::demoHudStripPictures();
+    for (const auto& [path, png] : strips) {
       harness.writeFile(path, std::string(png.begin(), png.end()));
     }
     harness.start();

@@ -63,8 +63,13 @@ class MacrosTest : public ::testing::Test {
     std::filesystem::create_directories(servers.dir / "assets/data");
     test::writeDatArchiveFile((servers.dir / "assets/data/snd.dat").string(),
                               {{"408.wav", std::vector<std::uint8_t>(wav.begin(), wav.end())}});
-    std::vector<test::DatFileEntry> art = test::demo::demoStatusArtEntries();
-    for (test::DatFileEntry& e : test::demo::demoMacroArtEntries()) art.push_back(std::move(e));
+    // The status windows' and the macro window's art, drawn once for every
+    // case.
+    static const std::vector<test::DatFileEntry> art = [] {
+      std::vector<test::DatFileEntry> all = test::demo::demoStatusArtEntries();
+      for (test::DatFileEntry& e : test::demo::demoMacroArtEntries()) all.push_back(std::move(e));
+      return all;
+    }();
     std::filesystem::create_directories(servers.dir / "assets/data");
     const std::vector<std::uint8_t> archive = test::makeDatArchive(art);
     std::ofstream(servers.dir / "assets/data/bint2.dat", std::ios::binary)

@@ -154,7 +154,7 @@ TEST_P(SidePanelGaugeArtTest, GroupGaugesAreRedAndBlueFramesOfTheSameSteps) {
 // hold, in its own colours (edge, then face inside).
 TEST(DemoPageButtons, TheGroupButtonAndTheStatusArrowsDrawFromTheOneSprite) {
   test::AppHarness harness;
-  test::demo::writeDemoData(harness.root());
+  test::demo::installDemoData(harness.root());
   Application& app = harness.start();
   app.screenState = kScreenInGame;
   if (!app.session) app.session = std::make_unique<net::GameSession>();

@@ -45,7 +45,7 @@ test::DemoWorldFile readDemoWorld() {
 class DemoWorldStay : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::demo::writeDemoData(dir.path());
+    test::demo::installDemoData(dir.path());
     const test::DemoWorldFile world = readDemoWorld();
     test::MapServerScript mapScript = test::demoWorldScript(world, (dir / "demo/world/map.txt").string());
     map = std::make_unique<test::MapServer>(mapScript, keys);

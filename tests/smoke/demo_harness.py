@@ -9,12 +9,16 @@ Every wait is for a state the test can see (a window, a presented frame, a
 screen, a connection), bounded only to end a run that hangs: none sleeps a
 fixed time in the hope that the client got somewhere meanwhile."""
 import os
+import shutil
 import struct
 import subprocess
 import time
 import zlib
 
 WINDOW_NAME = "Tavrin Kelmo"
+# Written last into the build's copy of the demo installation
+# (tools/demo_data/CMakeLists.txt).
+DEMO_DATA_STAMP = "demo-data.stamp"
 # The game view on the screen (the client's window covers the 1280x720 Xvfb
 # screen from its corner).
 GAME_VIEW = (10, 7, 1048, 669)
@@ -109,10 +113,17 @@ def frame_presented(env):
 
 
 def start_demo_server(demo_data, server, settings_tool, world, work, procs, stderr=None):
-    """Generates the demo data into `work`, starts the test server with the
-    demo world (appended to `procs`) and points the settings file at it.
-    Returns what the server announced (port, map-port, net.serverKey)."""
-    subprocess.run([demo_data, work], check=True, stdout=subprocess.DEVNULL)
+    """Puts the demo data into `work`, starts the test server with the demo
+    world (appended to `procs`) and points the settings file at it.
+    `demo_data` is the generator program, or a folder it already wrote (the
+    build's copy, with its stamp file), which is copied. Returns what the
+    server announced (port, map-port, net.serverKey)."""
+    if os.path.isdir(demo_data):
+        if not os.path.isfile(os.path.join(demo_data, DEMO_DATA_STAMP)):
+            raise RuntimeError("%s is not a finished demo installation" % demo_data)
+        shutil.copytree(demo_data, work, dirs_exist_ok=True, ignore=shutil.ignore_patterns(DEMO_DATA_STAMP))
+    else:
+        subprocess.run([demo_data, work], check=True, stdout=subprocess.DEVNULL)
     proc = subprocess.Popen([server, "--world", world, "--map", os.path.join(work, "demo", "world", "map.txt")],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr, text=True)
     procs.append(proc)

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The real client losing its display: the X server is killed under it.
 
-Generates the demo data and starts the local test server with the demo world
-(as the smoke test does). Twice, under a fresh Xvfb: the client is started,
-once brought to the title menu and once logged in to the demo world, then
-Xvfb is killed. Each kill waits until the screen shows that state (however
+Copies the build's demo installation and starts the local test server with
+the demo world (as the smoke test does). Twice, under a fresh Xvfb: the
+client is started, once brought to the title menu and once logged in to the
+demo world, then Xvfb is killed. Each kill waits until the screen shows that state (however
 long the loaded machine takes), not for a fixed time. The client must end by
 itself within a generous bound (not hang, not spin) with the display-lost
 exit code. At the title screen nothing saves the settings before the exit,

@@ -66,7 +66,7 @@ net::PostEntry post(int id, const std::string& author, const std::string& subjec
 class DemoWindowArt : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    test::demo::writeDemoData(harness.root());
+    test::demo::installDemoData(harness.root());
     if (!withArt()) {
       std::filesystem::remove(harness.root() / "assets/data/bint2.dat");
       std::filesystem::remove(harness.root() / test::demo::kPaperPicturePath);

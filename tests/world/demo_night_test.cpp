@@ -34,7 +34,7 @@ constexpr int kNightLight = 6;
 class DemoNight : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::demo::writeDemoData(dir.path());
+    test::demo::installDemoData(dir.path());
     std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
     std::stringstream text;
     text << in.rdbuf();

@@ -69,7 +69,7 @@ TEST(LightItemsFile, OneLineIsAByteRangeWithoutATerminator) {
 TEST(LightItemsFile, TheDemoLanternShieldGivesLight) {
   // The demo player wears shield look 0 (tools/demo/world.txt).
   test::TempDir dir;
-  test::demo::writeDemoData(dir.path());
+  test::demo::installDemoData(dir.path());
   std::ifstream in(dir.path() / "assets" / "light_items.txt", std::ios::binary);
   ASSERT_TRUE(in);
   std::stringstream text;

@@ -10,7 +10,7 @@
 namespace tavrin::test {
 
 DemoWorldServers::DemoWorldServers(DemoWorldFile demoWorld) : world(std::move(demoWorld)) {
-  demo::writeDemoData(dir.path());
+  demo::installDemoData(dir.path());
   MapServerScript script = demoWorldScript(world, (dir.path() / "demo/world/map.txt").string());
   map = std::make_unique<MapServer>(script, keys);
   runner = std::make_unique<DemoRunner>(*map, world, script.world, false);

@@ -111,4 +111,16 @@ struct DemoDataSummary {
 // Throws std::runtime_error when a file cannot be written.
 DemoDataSummary writeDemoData(const std::filesystem::path& root);
 
+// The file the build writes last into its copy of the demo installation
+// (see tools/demo_data/CMakeLists.txt).
+inline constexpr const char* kDemoDataStamp = "demo-data.stamp";
+
+// Puts the demo installation into `root` (created when missing; files
+// already there are replaced) by copying it: from the copy the build wrote
+// beside the test programs, or, when there is none, from one this process
+// writes on its first call. Much cheaper than writeDemoData for a test that
+// only needs the files. Throws std::runtime_error when a file cannot be
+// written.
+void installDemoData(const std::filesystem::path& root);
+
 }  // namespace tavrin::test::demo
