@@ -1,14 +1,34 @@
-# tavrin_library(<target> [DEPS <targets...>])
+option(TAVRIN_PCH "Precompile the standard, SDL and GoogleTest headers once per target" ON)
+
+# tavrin_precompile(<target> <std|sdl|gtest>)
+# Parses the headers of cmake/pch/<set>.h once for the target instead of in
+# every one of its C++ sources (a third to a half of a source's compile time
+# is spent in them). Each set includes the one before it.
+function(tavrin_precompile target set)
+  if(TAVRIN_PCH)
+    target_precompile_headers(${target} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h>")
+  endif()
+endfunction()
+
+# tavrin_library(<target> [SDL] [DEPS <targets...>])
 # One static library per source folder: every .cpp/.c in the calling folder
 # (not in subfolders) is a source. New files are picked up on the next build.
+# SDL: the library's sources see SDL's headers (its own or a dependency's
+# package), so SDL.h is precompiled with the standard headers.
 function(tavrin_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SDL" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    if(ARG_SDL)
+      tavrin_precompile(${target} sdl)
+    else()
+      tavrin_precompile(${target} std)
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -29,6 +49,9 @@ function(tavrin_test_suite target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} tavrin_test_support tavrin_test_main GTest::gtest GTest::gmock)
+  tavrin_precompile(${target} gtest)
+  # The demo installation the tests copy (tools/demo_data/CMakeLists.txt).
+  add_dependencies(${target} tavrin_demo_data_cache)
 
   string(REGEX REPLACE "^tavrin_(.*)_tests$" "\\1" prefix ${target})
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
