@@ -216,9 +216,20 @@ def find_window(env, bound=60):
     return found[0]
 
 
-def focus_window(env):
-    """Finds the client's window and gives it the keyboard."""
-    xdotool(env, "windowfocus", "--sync", find_window(env))
+def focus_window(env, bound=60):
+    """Finds the client's window and gives it the keyboard. The window found
+    may be one SDL drops while it starts (it makes the window again when the
+    renderer needs other attributes), and focusing it then fails with
+    BadWindow: the window is looked for again until one takes the focus."""
+    failure = []
+
+    def focus():
+        out = xdotool(env, "windowfocus", "--sync", find_window(env), check=False, timeout=20)
+        failure[:] = [out.stderr.strip() or "exit code %d" % out.returncode] if out.returncode != 0 else []
+        return out.returncode == 0
+
+    if not wait_until(focus, bound, step=0.1):
+        raise RuntimeError("could not focus the client's window: %s" % (failure[0] if failure else "timed out"))
 
 
 def log_in(env, pause=0.4):
