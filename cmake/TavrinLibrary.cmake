@@ -49,7 +49,11 @@ function(tavrin_test_suite target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} tavrin_test_support tavrin_test_main GTest::gtest GTest::gmock)
-  tavrin_precompile(${target} gtest)
+  # Every test program sees what the test support library sees (it links it
+  # publicly), so they share its precompiled header.
+  if(TAVRIN_PCH)
+    target_precompile_headers(${target} REUSE_FROM tavrin_test_support)
+  endif()
   # The demo installation the tests copy (tools/demo_data/CMakeLists.txt).
   add_dependencies(${target} tavrin_demo_data_cache)
 
