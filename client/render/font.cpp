@@ -28,17 +28,17 @@ Font::~Font() {
 
 const Font& Font::variant(int style, int outline) const {
   if (style == style_ && outline == outline_) return *this;
-  std::unique_ptr<Font>& twin = variants_[{style, outline}];
-  if (!twin) {
+  // A twin that could not be opened stays empty: it is not tried again
+  // (and logged again) at every draw.
+  const auto [it, first] = variants_.try_emplace({style, outline});
+  if (first) {
     try {
-      twin = std::make_unique<Font>(path_, pointSize_, style, outline);
+      it->second = std::make_unique<Font>(path_, pointSize_, style, outline);
     } catch (const std::exception& e) {
       SDL_Log("%s", e.what());
-      variants_.erase({style, outline});
-      return *this;
     }
   }
-  return *twin;
+  return it->second ? *it->second : *this;
 }
 
 bool Font::measure(const std::string& text, TextSize& size) const {

@@ -39,7 +39,7 @@ class Font {
 
   // The same face and size in `style` with `outline`: this font itself when
   // they are its own, else its twin, opened by the first call (this font
-  // again when the twin cannot be opened).
+  // again when the twin could not be opened; it is not tried again).
   const Font& variant(int style, int outline = 0) const;
   const Font& bold() const { return variant(style_ | TTF_STYLE_BOLD, outline_); }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "client/render/font.h"
 #include "tests/render/font_fixture.h"
 #include "tests/render/sdl_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace tavrin {
 namespace {
@@ -159,6 +161,21 @@ TEST_F(FontTest, BoldAndOutlinedFormsAreTwinsThatLeaveTheFontAlone) {
   EXPECT_EQ(f->width("Village Guard"), plain);
   EXPECT_NE(bold.serial(), f->serial());
   EXPECT_NE(outlined.serial(), bold.serial());
+}
+
+TEST_F(FontTest, ATwinThatCannotBeOpenedIsTheFontItselfAndIsNotTriedAgain) {
+  // A copy of the face that goes away after the font was opened.
+  const test::TempDir dir;
+  const std::filesystem::path copy = dir.path() / "face.ttf";
+  std::filesystem::copy_file(test::kDejaVuSans, copy, std::filesystem::copy_options::overwrite_existing);
+  fonts_.push_back(std::make_unique<resource::Font>(copy.string(), 16));
+  resource::Font* f = fonts_.back().get();
+  std::filesystem::remove(copy);
+  EXPECT_EQ(&f->bold(), f);
+  // Even once the file is back, the failed twin is not opened again.
+  std::filesystem::copy_file(test::kDejaVuSans, copy, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(&f->bold(), f);
+  EXPECT_NE(&f->variant(TTF_STYLE_NORMAL, 1), f);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void installDemoData(const fs::path& root) {
   fs::create_directories(root, error);
   if (error) throw std::runtime_error("demo data: cannot create '" + root.string() + "': " + error.message());
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
-    const fs::path relative = fs::relative(entry.path(), source);
+    const fs::path relative = entry.path().lexically_relative(source);
     if (relative == kDemoDataStamp) continue;
     const fs::path target = root / relative;
     if (entry.is_directory()) {
