@@ -103,49 +103,41 @@ SessionEntity& GameSession::rememberEntity(std::uint32_t id) {
 
 void GameSession::handleEntityList(const FrameFields& f) {
   if (f.len() < 7) return;
-  struct Record {
-    std::size_t at;
-    int wireKind;
-  };
-  // Every announced record must be whole before anything is taken.
-  const std::size_t announced = std::min<std::size_t>(f.u16(5), kMaxListRecords);
-  std::vector<Record> records;
-  records.reserve(announced);
-  std::size_t at = 7;
-  for (std::size_t k = 0; k < announced; ++k) {
-    if (!f.has(at, 15)) return;
-    const int wireKind = f.u8(at + 4);
-    const std::size_t length = 15 + (wireKind == kWireMonster ? 4 * std::size_t{f.u8(at + 14)} : 0);
-    if (!f.has(at, length)) return;
-    records.push_back({at, wireKind});
-    at += length;
-  }
-
   ++entityListGeneration;
-  for (const Record& r : records) {
+  // Records are taken as they are read: one cut short by the frame's end
+  // ends the list, and those before it stay taken.
+  const std::size_t announced = std::min<std::size_t>(f.u16(5), kMaxListRecords);
+  std::size_t at = 7;
+  for (std::size_t k = 0; k < announced && f.has(at, 15); ++k) {
+    const std::size_t record = at;
+    const int wireKind = f.u8(record + 4);
+    const std::size_t length = 15 + (wireKind == kWireMonster ? 4 * std::size_t{f.u8(record + 14)} : 0);
+    if (!f.has(record, length)) return;  // a monster whose extra records run past the frame
+    at += length;
+
     int kind = 0;
-    int sprite = f.u16(r.at + 9);
-    if (r.wireKind == kWireMonster) {
+    int sprite = f.u16(record + 9);
+    if (wireKind == kWireMonster) {
       kind = 1;
       sprite = lessBase(static_cast<std::uint16_t>(sprite), 0x8000);
-    } else if (r.wireKind == kWireNpc) {
+    } else if (wireKind == kWireNpc) {
       kind = 2;
       sprite = lessBase(static_cast<std::uint16_t>(sprite), 0x8000);
-    } else if (r.wireKind == kWireGroundItem) {
+    } else if (wireKind == kWireGroundItem) {
       kind = 3;
       sprite = lessBase(static_cast<std::uint16_t>(sprite), 0xC000);
     } else {
       continue;
     }
-    const std::uint32_t id = f.u32(r.at + 5);
-    const int x = f.u16(r.at);
-    const int y = f.u16(r.at + 2);
+    const std::uint32_t id = f.u32(record + 5);
+    const int x = f.u16(record);
+    const int y = f.u16(record + 2);
     if (isOwnId(id) || outOfView(x, y)) continue;
     SessionEntity& e = rememberEntity(id);
     e.kind = kind;
     e.sprite = sprite;
-    e.spriteDye = f.u8(r.at + 11);
-    e.direction = f.u8(r.at + 12) & 3;
+    e.spriteDye = f.u8(record + 11);
+    e.direction = f.u8(record + 12) & 3;
     e.tileX = x;
     e.tileY = y;
     e.shown = true;
@@ -371,28 +363,22 @@ void GameSession::handleAppear(const FrameFields& f) {
 
 void GameSession::handleNames(const FrameFields& f) {
   if (f.len() < 7) return;
-  struct Named {
-    std::uint32_t id;
-    std::string name;
-  };
-  // Every announced record must be whole before any name is taken.
+  // Names are taken as they are read: a record cut short by the frame's end
+  // ends the list, and the names before it stay taken.
   const std::size_t announced = std::min<std::size_t>(f.u16(5), kMaxListRecords);
-  std::vector<Named> names;
-  names.reserve(announced);
   std::size_t at = 7;
-  for (std::size_t k = 0; k < announced; ++k) {
-    if (!f.has(at, 5)) return;
+  for (std::size_t k = 0; k < announced && f.has(at, 5); ++k) {
+    const std::uint32_t id = f.u32(at);
     const std::size_t m = f.u8(at + 4);
-    if (!f.has(at + 5, m)) return;
-    names.push_back({f.u32(at), f.text(at + 5, m)});
+    if (!f.has(at + 5, m)) break;
+    const std::string name = f.text(at + 5, m);
     at += 5 + m;
+    if (name.empty()) continue;
+    entityNames[id] = name;
+    const auto known = entities.find(id);
+    if (known != entities.end()) known->second.name = name;
   }
-  for (const Named& named : names) {
-    if (named.name.empty()) continue;
-    entityNames[named.id] = named.name;
-    const auto known = entities.find(named.id);
-    if (known != entities.end()) known->second.name = named.name;
-  }
+  // An answer came, whatever it held: the names asked for are not asked again.
   namesReceived = true;
   namesWanted = false;
   namesGivenUp = false;

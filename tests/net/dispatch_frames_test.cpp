@@ -162,19 +162,75 @@ TEST_F(DispatchTest, EntityListKindsSpritesAndViewRange) {
   // An empty list still counts.
   feed(0x07, test::entityListBody({}));
   EXPECT_EQ(session.entityListGeneration, 2);
+}
 
-  // A list announcing more records than it holds is not taken at all.
-  Bytes cut = test::entityListBody({{506, 1, 21, 15, 1, 0, 0, 0, ""}, {507, 1, 21, 16, 1, 0, 0, 0, ""}});
-  cut.resize(cut.size() - 4);  // the 3 trailer bytes must not make up for it
-  feed(0x07, cut);
-  EXPECT_EQ(session.entityListGeneration, 2);
-  EXPECT_EQ(session.entities.count(506), 0u);
-  // So is a monster whose extra records run past the frame.
-  Bytes extras = test::entityListBody({{508, 1, 21, 15, 1, 0, 0, 2, ""}});
-  extras.resize(extras.size() - 4);
-  feed(0x07, extras);
-  EXPECT_EQ(session.entities.count(508), 0u);
-  EXPECT_EQ(session.entityListGeneration, 2);
+// A list whose later record is cut short by the frame's end keeps the
+// records before the cut: the entities listed, the names given. A names
+// answer counts as answered whatever it held. The cut record's bytes with
+// the trailer after them would make it whole: the trailer must not.
+TEST_F(DispatchTest, AListCutShortKeepsTheRecordsBeforeTheCut) {
+  struct Case {
+    const char* name;
+    std::uint8_t opcode;
+    std::size_t whole;    // records before the cut one
+    bool cutInExtras;     // 0x07: the cut record is a monster whose extra records run past the frame
+  };
+  const Case cases[] = {
+      {"entities, cut in the first", 0x07, 0, false},   {"entities, cut in the second", 0x07, 1, false},
+      {"entities, cut in the third", 0x07, 2, false},   {"entities, third's extras cut", 0x07, 2, true},
+      {"names, cut in the first", 0x8A, 0, false},      {"names, cut in the second", 0x8A, 1, false},
+      {"names, cut in the third", 0x8A, 2, false},
+  };
+  const std::uint32_t ids[] = {501, 502, 503};
+  enterWorld();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.entities.clear();
+    session.entityNames.clear();
+    const int generation = session.entityListGeneration;
+    session.namesReceived = false;
+    session.namesWanted = true;
+    session.namesGivenUp = true;
+    session.namesRequestCount = 3;
+    Bytes body;
+    std::size_t cutAt = 0;
+    if (c.opcode == 0x07) {
+      std::vector<WorldEntity> list;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const int extras = (c.cutInExtras && k == c.whole) ? 2 : 0;
+        list.push_back({ids[k], 1, 21, 14 + static_cast<int>(k), 5, 0, 2, extras, ""});
+      }
+      body = test::entityListBody(list);
+      // 12 bytes of the cut record (15 with the trailer), or its fixed part
+      // and 5 of its 8 extra bytes.
+      cutAt = 2 + 15 * c.whole + (c.cutInExtras ? 15 + 5 : 12);
+    } else {
+      body = test::namesBody({{ids[0], "Rat"}, {ids[1], "Bat"}, {ids[2], "Cat"}});
+      cutAt = 2 + 8 * c.whole + 6;  // id, length and one letter of 3 (8 with the trailer)
+    }
+    body.resize(cutAt);
+    feed(c.opcode, body);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const bool kept = k < c.whole;
+      if (c.opcode == 0x07) {
+        EXPECT_EQ(session.entities.count(ids[k]), kept ? 1u : 0u) << "record " << k;
+      } else {
+        EXPECT_EQ(session.entityNames.count(ids[k]), kept ? 1u : 0u) << "record " << k;
+      }
+    }
+    if (c.opcode == 0x07) {
+      EXPECT_EQ(session.entityListGeneration, generation + 1);
+      const auto first = session.entities.find(ids[0]);
+      if (first != session.entities.end()) EXPECT_EQ(first->second.listGeneration, generation + 1);
+    } else {
+      const auto first = session.entityNames.find(ids[0]);
+      if (first != session.entityNames.end()) EXPECT_EQ(first->second, "Rat");
+      EXPECT_TRUE(session.namesReceived);
+      EXPECT_FALSE(session.namesWanted);
+      EXPECT_FALSE(session.namesGivenUp);
+      EXPECT_EQ(session.namesRequestCount, 0);
+    }
+  }
 }
 
 TEST_F(DispatchTest, StepsTurnsActionsRemovalsAndDeaths) {
@@ -408,14 +464,6 @@ TEST_F(DispatchTest, NamesHitsSoundsTimersShakeAndCutscenes) {
   EXPECT_EQ(session.entityNames.at(777), "Ghost");
   EXPECT_TRUE(session.namesReceived);
   EXPECT_FALSE(session.namesWanted);
-
-  // A names answer with a record cut short takes nothing.
-  Bytes cut = test::namesBody({{502, "Merchant"}});
-  cut.resize(cut.size() - 4);
-  session.namesReceived = false;
-  feed(0x8A, cut);
-  EXPECT_FALSE(session.namesReceived);
-  EXPECT_EQ(session.entityNames.count(502), 0u);
 
   Bytes hit = test::ownIdBody(501);
   hit.insert(hit.end(), {0xFF, 150, 0, 0, 0, 42});
