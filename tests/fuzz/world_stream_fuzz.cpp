@@ -582,6 +582,39 @@ std::vector<std::uint8_t> framedSeed(const Frames& frames, bool keyed = true) {
   return seed;
 }
 
+// Lists whose last record is cut short by the frame's end, and the other
+// players in the appear packet's older layout.
+Frames cutListsAndOlderAppears(const test::MapServerScript& script) {
+  Frames frames;
+  Bytes list = test::entityListBody(script.entities);
+  if (list.size() > 6) list.resize(list.size() - 4);
+  frames.emplace_back(0x07, list);
+  std::vector<std::pair<std::uint32_t, std::string>> names;
+  for (const test::WorldEntity& e : script.entities) names.emplace_back(e.id, e.name.empty() ? "Nameless" : e.name);
+  Bytes named = test::namesBody(names);
+  if (named.size() > 4) named.resize(named.size() - 2);
+  frames.emplace_back(0x8A, named);
+  for (const test::WorldPlayer& p : script.players) frames.emplace_back(0x33, test::olderAppearBody(p));
+  return frames;
+}
+
+// The older appear layout as a server sends it with nothing after the body,
+// as the session receives it (raw mode).
+std::vector<std::uint8_t> olderAppearsWithoutTrailer(const test::MapServerScript& script, bool keyed) {
+  Bytes stream;
+  std::uint8_t sequence = 0;
+  for (const auto& [opcode, body] : entryFrames(script)) {
+    const Bytes frame = framedRecord(opcode, body, sequence++, keyed);
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  for (const test::WorldPlayer& p : script.players) {
+    const Bytes frame = test::clientBoundFrameWithoutTrailer(keyed ? &keyTable() : nullptr, 0x33,
+                                                             test::olderAppearBody(p), sequence++);
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  return rawPieces(stream, 255, keyed);
+}
+
 }  // namespace
 
 FuzzSeeds worldStreamSeeds() {
@@ -601,6 +634,13 @@ FuzzSeeds worldStreamSeeds() {
   entryThenCut.insert(entryThenCut.end(), cut.begin(), cut.end());
   seeds.push_back(framedSeed(entryThenCut, true));
   seeds.push_back(framedSeed(entryThenCut, false));
+  Frames entryThenOlder = entry;
+  const Frames older = cutListsAndOlderAppears(script);
+  entryThenOlder.insert(entryThenOlder.end(), older.begin(), older.end());
+  seeds.push_back(framedSeed(entryThenOlder, true));
+  seeds.push_back(framedSeed(entryThenOlder, false));
+  seeds.push_back(olderAppearsWithoutTrailer(script, true));
+  seeds.push_back(olderAppearsWithoutTrailer(script, false));
   const Bytes recorded = recordedDemoSession(script);
   if (!recorded.empty()) {
     seeds.push_back(rawPieces(recorded, 255));

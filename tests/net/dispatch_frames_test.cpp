@@ -641,6 +641,51 @@ TEST_F(DispatchTest, DerivedKeyFramesDecodeWithTheSessionKeyTable) {
   EXPECT_EQ(session.entities.at(700).name, "Salted");
 }
 
+// The appear packet's older name layout ends its name 3 bytes before the
+// frame's end or at it. The name is read whole, with a key table or
+// without; only a name that would run into a derived key's salt is none.
+TEST_F(DispatchTest, TheOlderAppearLayoutReadsTheWholeName) {
+  struct Case {
+    const char* name;
+    bool keyed;
+    bool trailer;        // the 3 bytes after the body are sent
+    std::size_t cutName;  // name bytes left out of the body (the length byte still says 8)
+    const char* expected;
+    int colour;
+  };
+  const Case cases[] = {
+      {"plain, L = n + 58", false, true, 0, "Wanderer", 5},
+      {"plain, L = n + 55", false, false, 0, "Wanderer", 5},
+      {"key table, salt right after the name: L = n + 58", true, false, 0, "Wanderer", 5},
+      {"key table, name into the salt: L = n + 55", true, false, 3, "", 0},
+  };
+  enterWorld();
+  std::uint32_t id = 620;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.keyed) {
+      session.keyTable = buildKeyTable("Tester");
+    } else {
+      session.keyTable.reset();
+    }
+    WorldPlayer other;
+    other.id = ++id;
+    other.x = 22;
+    other.y = 15;
+    other.nameColour = 5;
+    other.name = "Wanderer";
+    Bytes body = test::olderAppearBody(other);
+    body.resize(body.size() - c.cutName);
+    const std::string* table = session.keyTable ? &*session.keyTable : nullptr;
+    feedBytes(c.trailer ? clientBoundFrame(table, 0x33, body, sequence++)
+                        : test::clientBoundFrameWithoutTrailer(table, 0x33, body, sequence++));
+    ASSERT_EQ(session.entities.count(other.id), 1u);
+    EXPECT_EQ(session.entities.at(other.id).name, c.expected);
+    EXPECT_EQ(session.entities.at(other.id).nameColour, c.colour);
+    EXPECT_EQ(session.entities.at(other.id).shoes, -1) << "the look before the name is the current layout's";
+  }
+}
+
 // A layout chosen by length, an optional value and a blob's data are
 // measured on the body: the trailer (three zero bytes, and three salt bytes
 // under a derived key) never makes a short form look long or completes a

@@ -143,6 +143,16 @@ Bytes appearBody(const WorldPlayer& p) {
   return body;
 }
 
+Bytes olderAppearBody(const WorldPlayer& p) {
+  // Offsets 5..55 are the current layout's; the name fields follow at once.
+  constexpr std::ptrdiff_t kNameColourIndex = 56 - 5;
+  const Bytes current = appearBody(p);
+  Bytes body(current.begin(), current.begin() + kNameColourIndex);
+  body.push_back(static_cast<std::uint8_t>(p.nameColour));
+  net::appendCountedText(body, p.name);
+  return body;
+}
+
 Bytes lookBody(const WorldPlayer& p) {
   // From the gender on the appear body is the look body; before it the
   // appear packet has the tile and direction, the look packet only the id.
@@ -194,6 +204,18 @@ Bytes clientBoundFrame(const std::string* keyTable, std::uint8_t opcode, const B
   }
   if (keyTable != nullptr) return derivedKeyServerFrame(*keyTable, opcode, sequence, body, c, d);
   return serverFrame(opcode, sequence, body);
+}
+
+Bytes clientBoundFrameWithoutTrailer(const std::string* keyTable, std::uint8_t opcode, const Bytes& body,
+                                     std::uint8_t sequence, std::uint8_t c, std::uint16_t d) {
+  Bytes frame = clientBoundFrame(keyTable, opcode, body, sequence, c, d);
+  // The bytes after the body: the frame's last three, or the three before
+  // the salt. The salt alone picks the key, so the body unscrambles as before.
+  const bool salted = keyTable != nullptr && !net::receivesWithStaticKey(opcode);
+  const std::size_t end = frame.size() - (salted ? 3 : 0);
+  frame.erase(frame.begin() + static_cast<std::ptrdiff_t>(end - 3), frame.begin() + static_cast<std::ptrdiff_t>(end));
+  net::setFrameLength(frame, static_cast<std::uint16_t>(net::frameLength(frame) - 3));
+  return frame;
 }
 
 Bytes encodeMetadataTable(

@@ -125,6 +125,10 @@ Bytes entityListBody(const std::vector<WorldEntity>& entities);
 Bytes entityStepBody(std::uint32_t id, int fromX, int fromY, int direction);
 Bytes entityRemovalBody(std::uint32_t id);
 Bytes appearBody(const WorldPlayer& player);
+// The appear packet in its older layout: the look block up to the shoes dye
+// (offset 55), then the name colour (56), the name length (57) and the name
+// from 58.
+Bytes olderAppearBody(const WorldPlayer& player);
 // The look packet (0x1D) of a player: its id, then the appear packet's look
 // block, name colour and name, each 5 bytes earlier than there.
 Bytes lookBody(const WorldPlayer& player);
@@ -140,6 +144,11 @@ Bytes cutsceneBody(const SceneArea& area);
 // is given, otherwise plain.
 Bytes clientBoundFrame(const std::string* keyTable, std::uint8_t opcode, const Bytes& body,
                        std::uint8_t sequence = 0, std::uint8_t c = 0x35, std::uint16_t d = 0x1234);
+// The same frame as a server that writes nothing after the body sends it:
+// the three bytes after the body are left out and L is 3 lower; under a
+// derived key the salt stays the frame's last three bytes.
+Bytes clientBoundFrameWithoutTrailer(const std::string* keyTable, std::uint8_t opcode, const Bytes& body,
+                                     std::uint8_t sequence = 0, std::uint8_t c = 0x35, std::uint16_t d = 0x1234);
 
 // An item metadata blob as the server sends it: the inflated table (u16
 // count; per item a counted name, a u16 value count and u16-counted values)
