@@ -266,12 +266,14 @@ void Application::updateMapCacheFiles(double dt) {
   const MapTransferStoreResult stored = storeMapTransfer(kMapCacheFolder, transfer);
   networkStatusText = stored.statusText;
   // A transfer of the map being shown replaces its grid too, so the next
-  // autosave writes the server's map and not the older one.
+  // autosave writes the server's map and not the older one. Its cells are
+  // rebuilt in place: a scene build would also put the player on the map's
+  // start cell and the camera back on the player.
   if (stored.written && mapData->mapFile && mapData->currentMapId == transfer.mapId) {
     if (auto map = parseCachedMap(transfer.data, mapData->mapFile->width, mapData->mapFile->height)) {
       *mapData->mapFile = std::move(*map);
       mapData->mapChanged = false;
-      buildMapScene();
+      streamMapScene(0, 0, mapData->mapFile->width, mapData->mapFile->height);
     }
   }
   session->mapTransferReady = false;

@@ -13,9 +13,11 @@
 #include "client/shell/timed_requests_state.h"
 #include "client/windows/confirmations_state.h"
 #include "client/world/camera.h"
+#include "client/world/map_cache_file.h"
 #include "client/world/map_data_state.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
@@ -24,6 +26,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
+#include "tests/support/testserver/world_frames.h"
+#include "tests/support/world/map_cache_fixtures.h"
 #include "tests/support/world/scene_install.h"
 
 namespace tavrin::core {
@@ -226,6 +230,60 @@ TEST_F(GameWorldRealMap, TheViewArrivesCellForCellAndStripsAreCheckedBySum) {
   ASSERT_TRUE(runFrames(*app, [&] { return app->mapData->mapFile->at(strip.x, strip.y).ground == world->at(strip.x, strip.y).ground; }));
   EXPECT_EQ(map.stripsMatched(), 1);
   EXPECT_EQ(map.stripsResent(), 1);
+}
+
+// The server sends the whole map on screen while the client shows an older
+// copy from its cache: the cells become the server's where they stand, the
+// player and a camera the player moved stay put, and the older copy is not
+// written back over the server's.
+TEST_F(GameWorldFlow, ATransferOfTheMapOnScreenKeepsThePlayerAndTheCamera) {
+  // The older copy: ground 1 everywhere, so the player's cell (20, 15) is
+  // not the first walkable one.
+  MapFile older = MapFile::createEmpty(60, 40);
+  for (MapCell& cell : older.cells) cell.ground = 1;
+  ASSERT_TRUE(writeMapCacheFile(kMapCacheFolder, 7, older.serialize()));
+
+  auto app = start();
+  enterGame(*app);
+  ASSERT_TRUE(runFrames(*app, [&] { return cellsDrawnRight(*app) >= 50; })) << cellsDrawnRight(*app);
+  const auto cellTexture = [&](int x, int y) { return app->mapScene->cellTextures.at(static_cast<std::size_t>(y) * 60 + x); };
+  // A cell far from the player, never asked for: still the older copy's.
+  ASSERT_EQ(cellTexture(59, 39), app->mapScene->groundTileTextures.at(1));
+
+  app->movement->cameraDetached = true;
+  app->camera->setPosition(300, 200);
+  const double playerX = app->movement->playerPixelX;
+  const double playerY = app->movement->playerPixelY;
+  ASSERT_EQ(playerX, 20 * 48 + 24);
+
+  // The server's map, in two chunks.
+  MapFile served = MapFile::createEmpty(60, 40);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 60; ++x) served.setCell(x, y, serverGroundTile(x, y), 0, 0);
+  }
+  const std::vector<std::uint8_t> bytes = served.serialize();
+  const std::size_t half = bytes.size() / 2;
+  constexpr std::uint32_t kServerVersion = 0x01020304;
+  ASSERT_TRUE(map.send(0xF1, test::mapTransferChunkBody(7, kServerVersion, 0, 2, net::Bytes(bytes.begin(), bytes.begin() + half))));
+  ASSERT_TRUE(map.send(0xF1, test::mapTransferChunkBody(7, kServerVersion, 1, 2, net::Bytes(bytes.begin() + half, bytes.end()))));
+  ASSERT_TRUE(runFrames(*app, [&] { return app->networkStatusText.rfind("Map cache: updated mapId 7", 0) == 0; }))
+      << app->networkStatusText;
+
+  EXPECT_EQ(app->movement->playerPixelX, playerX);
+  EXPECT_EQ(app->movement->playerPixelY, playerY);
+  EXPECT_TRUE(app->movement->cameraDetached);
+  EXPECT_EQ(app->camera->x(), 300);
+  EXPECT_EQ(app->camera->y(), 200);
+  EXPECT_EQ(app->mapData->mapFile->at(59, 39).ground, serverGroundTile(59, 39));
+  EXPECT_EQ(cellTexture(59, 39), app->mapScene->groundTileTextures.at(serverGroundTile(59, 39)));
+  EXPECT_FALSE(app->mapData->mapChanged);
+
+  // An autosave's worth of time later the file is still the server's: the
+  // client writes version 0, the transfer the server's value.
+  app->update(15.0);
+  const std::vector<std::uint8_t> file = test::readBinaryFile("maps/TV000007.tvm");
+  ASSERT_GE(file.size(), 8u);
+  EXPECT_EQ(test::u32At(file, 4), kServerVersion);
 }
 
 }  // namespace
