@@ -345,9 +345,11 @@ void Application::answerNpcDialog(std::uint8_t code) {
 
 bool Application::takeNpcWindowText(const std::string& text) {
   if (paperPopup->open && paperPopup->mode == kPaperEditable) {
-    const std::size_t before = paperPopup->editText.size();
+    // Compared whole: typing over a selection of the same length changes
+    // the text without changing its length.
+    const std::string before = paperPopup->editText;
     insertAreaText(paperPopup->editText, paperPopup->wrapped, text, kPaperTextLimit);
-    if (paperPopup->editText.size() != before) paperPopup->edited = true;
+    if (paperPopup->editText != before) paperPopup->edited = true;
     return true;
   }
   NpcDialogState& d = *npcDialog;

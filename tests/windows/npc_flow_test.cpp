@@ -167,5 +167,42 @@ TEST_F(NpcFlow, TheNoticeIsReadAndTheBlankPaperKeepsWhatIsWritten) {
   press(SDL_SCANCODE_ESCAPE);
 }
 
+// A letter selected with the mouse and typed over with another changes the
+// text but not its length: the paper still counts as written and goes back
+// on closing.
+TEST_F(NpcFlow, ALetterTypedOverAMouseSelectionIsSentOnClosing) {
+  click("Scribe");
+  ASSERT_TRUE(until([&] { return app->paperPopup->open && app->paperPopup->mode == kPaperEditable; }));
+  type("Meet me at the lake.");
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(servers.map->waitForRequests(kPaperTextOpcode, 1));
+  click("Scribe");
+  ASSERT_TRUE(until([&] { return app->paperPopup->open && app->paperPopup->editText == "Meet me at the lake."; }));
+  PaperPopupState& p = *app->paperPopup;
+  ASSERT_FALSE(p.edited);
+
+  // Drag from before the first letter until the selection holds it.
+  const SDL_Rect box = p.wrapped.textRect;
+  const int y = box.y + p.wrapped.lineHeight / 2;
+  app->handleEvent(test::mouseDownEvent(box.x, y));
+  ASSERT_EQ(p.wrapped.caret, 0u);
+  for (int x = box.x + 1; x < box.x + box.w && p.wrapped.caret == 0; ++x) {
+    app->handleEvent(test::mouseMotionEvent(x, y));
+  }
+  app->handleEvent(test::mouseUpEvent(box.x, y));
+  ASSERT_EQ(p.wrapped.anchor, 0u);
+  ASSERT_EQ(p.wrapped.caret, 1u);
+  EXPECT_FALSE(p.edited) << "selecting is not writing";
+
+  type("B");
+  EXPECT_EQ(p.editText, "Beet me at the lake.");
+  EXPECT_TRUE(p.edited);
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(servers.map->waitForRequests(kPaperTextOpcode, 2));
+  const auto body = servers.map->requestsWith(kPaperTextOpcode).back().body();
+  ASSERT_GE(body.size(), 3u);
+  EXPECT_EQ(std::string(body.begin() + 3, body.end()), "Beet me at the lake.");
+}
+
 }  // namespace
 }  // namespace tavrin::core
