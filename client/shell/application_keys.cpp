@@ -190,6 +190,9 @@ bool Application::handleSidePanelPagingKey(const SDL_Event& event) {
     sidePanel->inventoryScroll = down ? kScrollToEnd : 0;
   } else if (sidePanel->sidePanelTab == 2) {
     sidePanel->spellsScroll = down ? kScrollToEnd : 0;
+  } else if (sidePanel->sidePanelTab == 0 && userLook->lookingAtOtherUser) {
+    // Another player's look has pages of its own and nothing to ask for.
+    userLook->otherLookPage = std::clamp(userLook->otherLookPage + (down ? 1 : -1), 0, 2);
   } else if (sidePanel->sidePanelTab == 0) {
     const int next = std::clamp(userLook->userLookPage + (down ? 1 : -1), 0, 2);
     if (next != userLook->userLookPage) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "client/hud/chat_state.h"
 #include "client/hud/group_tab_state.h"
@@ -11,6 +13,7 @@
 #include "client/hud/targeting_state.h"
 #include "client/hud/user_look.h"
 #include "client/net/game_session.h"
+#include "client/net/packet_cipher.h"
 #include "client/shell/memory_overlay_state.h"
 #include "client/shell/settings_store.h"
 #include "client/windows/confirmations.h"
@@ -70,6 +73,38 @@ TEST_F(InGameKeysTest, StatusKeyCyclesSubPagesAndPagingSteps) {
   EXPECT_EQ(app().userLook->userLookPage, 2);
   press(SDL_SCANCODE_PAGEUP);
   EXPECT_EQ(app().userLook->userLookPage, 1);
+}
+
+// While the status tab shows another player's look, the paging keys step
+// that look's pages and ask the server for nothing; the own pages stay.
+TEST_F(InGameKeysTest, PagingAnotherPlayersLookStepsItsPagesWithoutARequest) {
+  // A request that is built uses a sequence number even when no connection
+  // takes it: the number tells whether one was built.
+  session().connected = true;
+  session().keyTable = net::buildKeyTable("Tester");
+  app().sidePanel->sidePanelTab = 0;
+  press(SDL_SCANCODE_PAGEDOWN);
+  ASSERT_EQ(app().userLook->userLookPage, 1);
+  ASSERT_NE(session().sendSequence, 0) << "the own stats page is asked for";
+  press(SDL_SCANCODE_PAGEUP);
+  ASSERT_EQ(app().userLook->userLookPage, 0);
+
+  app().userLook->lookingAtOtherUser = true;
+  const std::uint8_t sequence = session().sendSequence;
+  struct Step {
+    SDL_Scancode key;
+    int page;
+  };
+  const Step steps[] = {{SDL_SCANCODE_PAGEDOWN, 1}, {SDL_SCANCODE_PAGEDOWN, 2}, {SDL_SCANCODE_PAGEDOWN, 2},
+                        {SDL_SCANCODE_PAGEUP, 1},   {SDL_SCANCODE_PAGEUP, 0},   {SDL_SCANCODE_PAGEUP, 0}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    SCOPED_TRACE("step " + std::to_string(i));
+    press(s.key);
+    EXPECT_EQ(app().userLook->otherLookPage, s.page);
+    EXPECT_EQ(app().userLook->userLookPage, 0);
+    EXPECT_EQ(session().sendSequence, sequence);
+  }
 }
 
 TEST_F(InGameKeysTest, TypingInTheChatLineKeepsPanelKeysButPagingStillWorks) {
