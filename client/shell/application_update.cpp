@@ -274,6 +274,7 @@ void Application::updateMapCacheFiles(double dt) {
       *mapData->mapFile = std::move(*map);
       mapData->mapChanged = false;
       streamMapScene(0, 0, mapData->mapFile->width, mapData->mapFile->height);
+      minimap->minimapDirty = true;  // its picture shows the older grid
     }
   }
   session->mapTransferReady = false;

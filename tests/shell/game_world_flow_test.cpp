@@ -17,6 +17,7 @@
 #include "client/world/map_data_state.h"
 #include "client/world/map_requests.h"
 #include "client/world/map_scene_state.h"
+#include "client/world/minimap_state.h"
 #include "client/world/movement_state.h"
 #include "config/build_settings.h"
 #include "tests/support/client/app_harness.h"
@@ -250,6 +251,12 @@ TEST_F(GameWorldFlow, ATransferOfTheMapOnScreenKeepsThePlayerAndTheCamera) {
   // A cell far from the player, never asked for: still the older copy's.
   ASSERT_EQ(cellTexture(59, 39), app->mapScene->groundTileTextures.at(1));
 
+  // The minimap's picture is current: the region edits are saved and drawn.
+  app->update(15.0);
+  app->update(0.6);
+  ASSERT_FALSE(app->mapData->mapChanged);
+  ASSERT_FALSE(app->minimap->minimapDirty);
+
   app->movement->cameraDetached = true;
   app->camera->setPosition(300, 200);
   const double playerX = app->movement->playerPixelX;
@@ -277,6 +284,8 @@ TEST_F(GameWorldFlow, ATransferOfTheMapOnScreenKeepsThePlayerAndTheCamera) {
   EXPECT_EQ(app->mapData->mapFile->at(59, 39).ground, serverGroundTile(59, 39));
   EXPECT_EQ(cellTexture(59, 39), app->mapScene->groundTileTextures.at(serverGroundTile(59, 39)));
   EXPECT_FALSE(app->mapData->mapChanged);
+  // The minimap's picture is drawn again from the server's grid.
+  EXPECT_TRUE(app->minimap->minimapDirty);
 
   // An autosave's worth of time later the file is still the server's: the
   // client writes version 0, the transfer the server's value.
