@@ -35,9 +35,10 @@ class Renderer {
   // after it is presented.
   TextureRegistry& textureRegistry() { return textures_; }
 
-  // clear() begins a frame, present() ends it: after presenting, the
-  // textures let go of during the frame are destroyed and the text cache
-  // keeps within its bounds (so does clear(), for frames never presented).
+  // clear() begins a frame: the textures let go of before it (by a frame
+  // never presented, too) are destroyed first. present() ends it: after
+  // presenting, the textures let go of during the frame are destroyed and
+  // the text cache keeps within its bounds.
   void clear();
   void present();
   void setClip(const SDL_Rect& rect);
@@ -64,7 +65,8 @@ class Renderer {
   // The texture of `text` in `font` and `color`, rasterised and uploaded
   // the first time and then taken from the text cache; valid until the
   // next present() or clear(). Null when the text cannot be rendered (an
-  // empty text renders as one space). Nothing throws.
+  // empty text renders as one space); such a text is tried again in a later
+  // frame, not again in the same one. Nothing throws.
   const Texture* text(const resource::Font& font, const std::string& text, Color color);
   const Texture* textSolid(const resource::Font& font, const std::string& text, Color color);
   // Blended (anti-aliased) text, a new texture each call; an empty text
@@ -74,17 +76,23 @@ class Renderer {
   Texture renderTextSolid(const resource::Font& font, const std::string& text, Color color);
   // Texts rasterised so far by every renderer of the process.
   static std::uint64_t textRenderCount();
+  // The next `count` texts this renderer rasterises fail as they do when
+  // SDL_ttf cannot render them (for the tests of what a failed text leaves).
+  void failTextRenders(int count) { failingTextRenders_ = count; }
   const TextCache& textCache() const { return *textCache_; }
 
  private:
   const Texture* cachedText(const resource::Font& font, const std::string& text, Color color, bool solid);
   void endFrame();
+  // Counts a rasterisation; false when it is to fail.
+  bool rasterise();
 
   SDL_Renderer* renderer_ = nullptr;
   std::string name_;
   TextureRegistry textures_;
   // After the registry: its entries go first.
   std::unique_ptr<TextCache> textCache_;
+  int failingTextRenders_ = 0;
 };
 
 }  // namespace tavrin
