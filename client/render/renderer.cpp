@@ -200,11 +200,22 @@ int Renderer::copyWithAlpha(const Texture& texture, const SDL_Rect* src, const S
   return SDL_RenderCopy(renderer_, texture.get(), src, dst);
 }
 
-void Renderer::drawPieces(const Texture& texture, const PicturePieces& pieces, int x, int y) {
+void Renderer::drawPieces(const Texture& texture, const PicturePieces& pieces, int x, int y, ScaleFilter filter) {
   float scaleX = 1.0f;
   float scaleY = 1.0f;
   SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  if (scaleX != std::floor(scaleX) || scaleY != std::floor(scaleY)) {
+  const bool whole = scaleX == std::floor(scaleX) && scaleY == std::floor(scaleY);
+  const SDL_ScaleMode sampling =
+      whole || filter == ScaleFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode current = sampling;
+  if (SDL_GetTextureScaleMode(texture.get(), &current) == 0 && current != sampling) {
+    // Some drivers sample with the mode the texture has when the queued
+    // draws are carried out: those already queued go first. It changes only
+    // when the canvas scale turns between whole and fractional.
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(texture.get(), sampling);
+  }
+  if (!whole) {
     draw(texture, x, y);
     return;
   }

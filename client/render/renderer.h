@@ -11,6 +11,7 @@
 #include "client/render/color.h"
 #include "client/render/font.h"
 #include "client/render/picture_pieces.h"
+#include "client/render/rgba_scale.h"
 #include "client/render/texture.h"
 #include "client/render/window.h"
 
@@ -56,9 +57,14 @@ class Renderer {
   int copyWithAlpha(const Texture& texture, const SDL_Rect* src, const SDL_Rect* dst, int alpha);
   // `texture` at x, y, unscaled, drawn as `pieces` of it say: its opaque
   // pieces without blending, its translucent ones blended, the rest not at
-  // all. While the canvas is scaled by a fraction, pieces side by side could
-  // leave a line between them: then the whole texture is drawn blended.
-  void drawPieces(const Texture& texture, const PicturePieces& pieces, int x, int y);
+  // all. While the canvas is scaled by a whole number each of its pixels
+  // covers whole pixels of the window, and the pieces are sampled nearest:
+  // a linear sample at a piece's edge would take in the pixel beyond it,
+  // and an opaque piece, its alpha dropped, would show a clear neighbour's
+  // colour as a dark seam. While the canvas is scaled by a fraction, pieces
+  // side by side could leave a line between them: then the whole texture is
+  // drawn blended, sampled with `filter` (the one it was made with).
+  void drawPieces(const Texture& texture, const PicturePieces& pieces, int x, int y, ScaleFilter filter);
   int drawRotated(const Texture& texture, int x, int y, double angle, int centerX, int centerY,
                   Uint8 alpha);
 
