@@ -50,6 +50,10 @@ int nameOption(LabelClass cls) {
   }
 }
 
+// The own character stands settled while no action of its own plays: its
+// swing frames must not move its label or bar.
+bool ownSettled(const MovementState& movement) { return !(movement.attackDuration > 0.0); }
+
 bool sameRgb(Color a, Color b) { return (a & 0xFFFFFFu) == (b & 0xFFFFFFu); }
 
 Color withAlpha(Color c, double alpha) {
@@ -81,7 +85,8 @@ void Application::drawOverheadNames() {
   if (mapScene->selfRectValid && !ownLabel.empty() && session->ownAppearance.state != 2) {
     records.push_back(OverheadRecord{static_cast<std::uint32_t>(ownEntityId()), ownLabel, kOwnLabelColour,
                                      static_cast<int>(std::lround(movement->playerPixelX)) - camX, mapScene->selfRect.y,
-                                     static_cast<int>(std::lround(movement->playerPixelY)) - camY, true});
+                                     static_cast<int>(std::lround(movement->playerPixelY)) - camY,
+                                     ownSettled(*movement)});
   }
 
   const resource::Font& bold = font->bold();
@@ -146,7 +151,7 @@ void Application::drawHealthBars() {
     const int x = camera ? static_cast<int>(std::lround(movement->playerPixelX)) - camera->x() + camera->shakeOffsetX()
                          : mapScene->selfRect.x + mapScene->selfRect.w / 2;
     records.push_back(OverheadRecord{static_cast<std::uint32_t>(ownEntityId()), {}, 0, x, mapScene->selfRect.y,
-                                     mapScene->selfRect.y + mapScene->selfRect.h, true});
+                                     mapScene->selfRect.y + mapScene->selfRect.h, ownSettled(*movement)});
   }
 
   for (const OverheadRecord& r : records) {

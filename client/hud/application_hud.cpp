@@ -17,6 +17,7 @@
 #include "client/render/texture_cache.h"
 #include "client/shell/application.h"
 #include "client/windows/window_kit.h"
+#include "client/world/minimap_panel.h"
 
 namespace tavrin::core {
 namespace {
@@ -102,16 +103,26 @@ void Application::renderHudFrame() {
       if (!frame.valid || frame.pixels.empty() || frame.width != 1024 || frame.height != 768) {
         hud->hudFrameFailed = true;
       } else if (textures) {
-        // The picture's two parts are stretched to the canvas once, here:
-        // a frame then draws it unscaled.
+        // The picture's two parts are stretched to the canvas once, here,
+        // with the scale quality in force, as the renderer would stretch
+        // them: a frame then draws them unscaled. The minimap toggle's icon
+        // is cut out of the picture now too.
+        const ScaleFilter filter = scaleFilterInForce();
         const RgbaImage picture{std::move(frame.pixels), frame.width, frame.height};
         RgbaImage canvas{std::vector<std::uint8_t>(std::size_t{kCanvasWidth} * kCanvasHeight * 4, 0), kCanvasWidth,
                          kCanvasHeight};
-        scaleRgbaNearest(picture, SDL_Rect{0, 0, 809, 768}, canvas, SDL_Rect{0, 0, 1048, 720});
-        scaleRgbaNearest(picture, SDL_Rect{809, 0, 215, 768}, canvas, SDL_Rect{1048, 0, 232, 720});
-        hud->hudFramePieces = splitByAlpha(canvas);
+        scaleRgba(picture, SDL_Rect{0, 0, 809, 768}, canvas, SDL_Rect{0, 0, 1048, 720}, filter);
+        scaleRgba(picture, SDL_Rect{809, 0, 215, 768}, canvas, SDL_Rect{1048, 0, 232, 720}, filter);
+        const SDL_Rect toggle = kMinimapToggleRect;
+        RgbaImage icon{std::vector<std::uint8_t>(static_cast<std::size_t>(toggle.w) * toggle.h * 4, 0), toggle.w,
+                       toggle.h};
+        scaleRgba(picture, kMinimapToggleArt, icon, SDL_Rect{0, 0, toggle.w, toggle.h}, filter);
         try {
+          Texture& iconTexture = textures->create("hud_frame_toggle", icon.width, icon.height, icon.pixels);
           hud->hudFrameTexture = &textures->create("hud_frame", canvas.width, canvas.height, canvas.pixels);
+          hud->minimapToggleIcon = &iconTexture;
+          hud->hudFramePieces = splitByAlpha(canvas);
+          hud->hudFrameFilter = filter;
         } catch (const std::exception&) {
           hud->hudFrameFailed = true;
         }
@@ -121,7 +132,7 @@ void Application::renderHudFrame() {
     }
   }
   if (hud->hudFrameTexture) {
-    renderer->drawPieces(*hud->hudFrameTexture, hud->hudFramePieces, 0, 0);
+    renderer->drawPieces(*hud->hudFrameTexture, hud->hudFramePieces, 0, 0, hud->hudFrameFilter);
     return;
   }
   // Plain frame: the bands around the game view, the right column, and an

@@ -113,10 +113,13 @@ void Application::renderHudInfoLabels() {
       label = HudLabel{};
       continue;
     }
-    if (!refreshLabel(*renderer, bold, scale, label, fitted, kInfoText, kInfoShadow)) continue;
+    // What the fitted form was made from is remembered with it, drawn or
+    // not: a text that failed to render is fitted again once it changes.
+    const bool drawn = refreshLabel(*renderer, bold, scale, label, fitted, kInfoText, kInfoShadow);
     label.source = texts[i];
     label.fitWidth = fitWidth;
     label.fitFont = bold.serial();
+    if (!drawn) continue;
     drawLabel(*renderer, label, rect.x + (rect.w - label.width) / 2, rect.y + (rect.h - label.height) / 2);
   }
 }

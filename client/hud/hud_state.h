@@ -12,6 +12,7 @@
 
 #include "client/render/font.h"
 #include "client/render/picture_pieces.h"
+#include "client/render/rgba_scale.h"
 #include "client/render/texture.h"
 
 namespace tavrin::core {
@@ -44,6 +45,10 @@ struct HudGlyphBox {
 struct HudState {
   Texture* hudFrameTexture = nullptr;  // "hud_frame": the frame stretched to the canvas
   PicturePieces hudFramePieces;        // and the pieces it is drawn in
+  ScaleFilter hudFrameFilter = ScaleFilter::Nearest;  // the scale quality it was stretched with
+  // "hud_frame_toggle": the frame picture's minimap icon stretched to the
+  // minimap toggle, made with the frame.
+  Texture* minimapToggleIcon = nullptr;
   bool hudFrameFailed = false;
   std::vector<NoticeLine> noticeLines;
   int noticeLinesWidth = 0;

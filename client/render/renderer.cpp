@@ -200,11 +200,22 @@ int Renderer::copyWithAlpha(const Texture& texture, const SDL_Rect* src, const S
   return SDL_RenderCopy(renderer_, texture.get(), src, dst);
 }
 
-void Renderer::drawPieces(const Texture& texture, const PicturePieces& pieces, int x, int y) {
+void Renderer::drawPieces(const Texture& texture, const PicturePieces& pieces, int x, int y, ScaleFilter filter) {
   float scaleX = 1.0f;
   float scaleY = 1.0f;
   SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  if (scaleX != std::floor(scaleX) || scaleY != std::floor(scaleY)) {
+  const bool whole = scaleX == std::floor(scaleX) && scaleY == std::floor(scaleY);
+  const SDL_ScaleMode sampling =
+      whole || filter == ScaleFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode current = sampling;
+  if (SDL_GetTextureScaleMode(texture.get(), &current) == 0 && current != sampling) {
+    // Some drivers sample with the mode the texture has when the queued
+    // draws are carried out: those already queued go first. It changes only
+    // when the canvas scale turns between whole and fractional.
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(texture.get(), sampling);
+  }
+  if (!whole) {
     draw(texture, x, y);
     return;
   }
@@ -231,10 +242,17 @@ int Renderer::drawRotated(const Texture& texture, int x, int y, double angle, in
   return SDL_RenderCopyEx(renderer_, texture.get(), nullptr, &dst, angle, &center, SDL_FLIP_NONE);
 }
 
+bool Renderer::rasterise() {
+  ++textRenders;
+  if (failingTextRenders_ <= 0) return true;
+  --failingTextRenders_;
+  SDL_SetError("the text was to fail");
+  return false;
+}
+
 Texture Renderer::renderText(const resource::Font& font, const std::string& text, Color color) {
   const char* s = text.empty() ? " " : text.c_str();
-  ++textRenders;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font.get(), s, toSdlColor(color));
+  SDL_Surface* surface = rasterise() ? TTF_RenderUTF8_Blended(font.get(), s, toSdlColor(color)) : nullptr;
   if (!surface) {
     throw std::runtime_error(std::string("Renderer::renderText: TTF_RenderUTF8_Blended failed: ") +
                              SDL_GetError());
@@ -244,8 +262,7 @@ Texture Renderer::renderText(const resource::Font& font, const std::string& text
 
 Texture Renderer::renderTextSolid(const resource::Font& font, const std::string& text, Color color) {
   const char* s = text.empty() ? " " : text.c_str();
-  ++textRenders;
-  SDL_Surface* surface = TTF_RenderUTF8_Solid(font.get(), s, toSdlColor(color));
+  SDL_Surface* surface = rasterise() ? TTF_RenderUTF8_Solid(font.get(), s, toSdlColor(color)) : nullptr;
   if (!surface) throw std::runtime_error(SDL_GetError());
   return textureFromSurface(renderer_, textures_, surface);
 }
@@ -261,12 +278,16 @@ const Texture* Renderer::textSolid(const resource::Font& font, const std::string
 const Texture* Renderer::cachedText(const resource::Font& font, const std::string& text, Color color, bool solid) {
   const TextQuality quality = solid ? TextQuality::Solid : TextQuality::Blended;
   const TextCache::KeyView key{font.serial(), color, quality, text};
-  if (TextCache::Entry* entry = textCache_->find(key)) return entry->texture ? &*entry->texture : nullptr;
+  const TextCache::Entry* known = textCache_->find(key);
+  if (known && known->texture) return &*known->texture;
+  // A text that failed is tried again in a later frame (a failure may pass),
+  // not again in the frame it failed in; only its first failure is logged.
+  if (known && known->failedFrame == textCache_->frame()) return nullptr;
   std::optional<Texture> texture;
   try {
     texture.emplace(solid ? renderTextSolid(font, text, color) : renderText(font, text, color));
   } catch (const std::exception& e) {
-    SDL_Log("Text not drawn: %s", e.what());
+    if (!known) SDL_Log("Text not drawn: %s", e.what());
   }
   TextCache::Entry& entry = textCache_->insert(key, std::move(texture));
   return entry.texture ? &*entry.texture : nullptr;

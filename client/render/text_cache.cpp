@@ -37,6 +37,7 @@ TextCache::Entry& TextCache::insert(const KeyView& key, std::optional<Texture> t
   entry.bytes += key.text.size() + sizeof(Key);
   bytes_ += entry.bytes;
   entry.lastFrame = frame_;
+  entry.failedFrame = entry.texture ? 0 : frame_;
   return entry;
 }
 

@@ -45,10 +45,12 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   // The remembered entry of `key`, marked as drawn in this frame; null when
-  // there is none. An entry without a texture is a text that failed to render.
+  // there is none. An entry without a texture is a text that failed to
+  // render, last in frame `failedFrame`.
   struct Entry {
     std::optional<Texture> texture;
     std::uint64_t lastFrame = 0;
+    std::uint64_t failedFrame = 0;
     std::size_t bytes = 0;
   };
   Entry* find(const KeyView& key);

@@ -156,10 +156,8 @@ void Application::renderMinimap() {
     drawMinimapMarker(static_cast<int>(movement->playerPixelX / 48.0), static_cast<int>(movement->playerPixelY / 48.0), kOwnDot, true);
     renderer->resetClip();
   }
-  // The frame's own icon, where the frame has it, over the panel.
-  if (hud->hudFrameTexture) {
-    renderer->copy(*hud->hudFrameTexture, &minimap->minimapToggleRect, &minimap->minimapToggleRect);
-  }
+  // The frame picture's own icon, where the frame has it, over the panel.
+  if (hud->minimapToggleIcon) renderer->copy(*hud->minimapToggleIcon, nullptr, &minimap->minimapToggleRect);
 }
 
 bool Application::handleMinimapMouse(const SDL_Event& event) {

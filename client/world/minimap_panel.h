@@ -14,6 +14,8 @@ inline constexpr int kMinimapOpacitySteps = 4;
 
 // Fixed rectangles of the panel (canvas pixels).
 inline constexpr SDL_Rect kMinimapToggleRect{10, 7, 32, 23};
+// The toggle icon's region of the HUD frame picture (its own pixels, 1024 x 768).
+inline constexpr SDL_Rect kMinimapToggleArt{8, 8, 25, 25};
 inline constexpr SDL_Rect kMinimapPanelRect{20, 20, 168, 168};
 inline constexpr SDL_Rect kMinimapFullButton{50, 22, 38, 18};
 inline constexpr SDL_Rect kMinimapOpacityButton{91, 22, 30, 18};

@@ -501,5 +501,59 @@ TEST_F(PlayerDrawTest, WhereTheOwnCharacterWasDrawnIsRecordedAndRead) {
   EXPECT_EQ(app->mapScene->selfRect.y, y - 26);
 }
 
+TEST_F(PlayerDrawTest, TheOwnLabelAndBarKeepTheirHeightThroughTheOwnCharactersSwing) {
+  // The attack frames stand 10 pixels taller than every other frame.
+  test::CharacterDataSpec spec = art::playerArtData();
+  std::vector<test::EpfFrameSpec>& bodyFrames = spec.kinds[0].sheets[0].frames;
+  for (int body = 0; body < 2; ++body) {
+    for (int facing = 0; facing < 4; ++facing) {
+      for (int k = 0; k < art::kAttackFrames; ++k) {
+        const int frame = art::attackFrame(facing, k);
+        bodyFrames[static_cast<std::size_t>(body * art::kBodyFramesPerPart + frame)] = test::solidPartFrame(
+            -6, -40, art::kBodyWidth, art::kBodyHeight + 10, static_cast<std::uint8_t>(art::bodyIndex(body, frame)));
+      }
+    }
+  }
+  installArt(spec);
+  placeSelf(kSelfTile, kSelfTile);
+  const int x = centre(kSelfTile);
+  const int y = centre(kSelfTile);
+  app->session->ownIdKnown = true;
+  app->session->ownEntityId = 77;
+  app->session->ownName = "Me";
+  app->options[kOptionPlayerHealthBar] = true;
+  app->actors->healthBars[77].shownPercent = 100.0;
+  const std::uint32_t barFill = 0x54C444u;  // (68, 196, 84)
+
+  drawFrame();
+  ASSERT_EQ(app->actors->labelCache.count(77u), 1u);
+  const int label = app->actors->labelCache.at(77u).steady.offset;
+  const int bar = app->actors->healthBars[77].height.offset;
+  EXPECT_EQ(viewRgb(x, y - 26 - 4), barFill);
+
+  struct Moment {
+    const char* what;
+    double timeLeft;
+    double elapsed;
+    int spriteTop;
+  };
+  const Moment moments[] = {
+      {"the swing begins", 0.3, 0.0, y - 36},
+      {"the swing goes on", 0.1, 0.2, y - 36},
+      {"the swing is over", 0.0, 0.0, y - 26},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    app->movement->attackAction = m.timeLeft > 0.0 ? 1 : 0;
+    app->movement->attackDuration = m.timeLeft;
+    app->movement->attackElapsed = m.elapsed;
+    drawFrame();
+    ASSERT_EQ(app->mapScene->selfRect.y, m.spriteTop);
+    EXPECT_EQ(app->actors->labelCache.at(77u).steady.offset, label);
+    EXPECT_EQ(app->actors->healthBars[77].height.offset, bar);
+    EXPECT_EQ(viewRgb(x, y - 26 - 4), barFill);
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::core

@@ -166,6 +166,35 @@ TEST_F(HudTest, InfoLabelsShowNameLevelAndFitTheirBoxes) {
   EXPECT_TRUE(app().hud->infoLabelCache[1].text.empty());
 }
 
+TEST_F(HudTest, AnInfoLabelThatFailedToRenderShowsTheRightTextWhenItChangesBack) {
+  if (!app().uiFont) GTEST_SKIP() << "no interface font";
+  const SDL_Rect nameRect = hudInfoLabelRects()[0];
+  const auto namePixels = [&] {
+    std::vector<std::uint32_t> out;
+    for (int y = nameRect.y; y < nameRect.y + nameRect.h; ++y) {
+      for (int x = nameRect.x; x < nameRect.x + nameRect.w; ++x) out.push_back(pixel(x, y));
+    }
+    return out;
+  };
+  session().ownName = "Kelmo";
+  drawHud();
+  const std::vector<std::uint32_t> kelmo = namePixels();
+  drawHud();
+
+  // A new name that fails to render: nothing is drawn for it.
+  session().ownName = "Wanderer";
+  app().renderer->failTextRenders(1);
+  drawHud();
+  EXPECT_FALSE(app().hud->infoLabelCache[0].texture.has_value());
+  EXPECT_FALSE(anyPixelOtherThan(nameRect, rgb(38, 30, 22)));
+
+  // The old name again is drawn as before, not the one that failed.
+  session().ownName = "Kelmo";
+  drawHud();
+  EXPECT_EQ(app().hud->infoLabelCache[0].text, "Kelmo");
+  EXPECT_EQ(namePixels(), kelmo);
+}
+
 TEST_F(HudTest, StripTogglesChangeTheChatSettings) {
   drawHud();
   const int opacity = app().chat->chatLogOpacity;

@@ -4,16 +4,20 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/render/renderer.h"
 #include "client/render/rgba_scale.h"
 #include "client/render/window.h"
+#include "tests/render/sdl_fixture.h"
 
 namespace tavrin {
 namespace {
@@ -95,6 +99,139 @@ TEST(ScaleRgbaNearest, APictureShorterThanItsSizeIsNeitherReadNorWritten) {
   shortTarget.pixels.resize(4 * 4 * 4 - 1);
   scaleRgbaNearest(source, SDL_Rect{0, 0, 4, 4}, shortTarget, SDL_Rect{0, 0, 4, 4});
   EXPECT_EQ(at(shortTarget, 0, 0), kUntouched);
+}
+
+TEST(ScaleRgbaLinear, ReadsNothingOutsideTheSourceRectangleAndWritesOnlyInsideTheTarget) {
+  // An opaque 2 x 2 square inside a picture of another colour: stretched
+  // up, its edge pixels take none of the colour around it.
+  const RgbaImage source =
+      picture(6, 6, [](int x, int y) { return x >= 2 && x < 4 && y >= 2 && y < 4 ? 0xff204080u : 0xffffffffu; });
+  RgbaImage target = picture(8, 8, [](int, int) { return kUntouched; });
+  scaleRgbaLinear(source, SDL_Rect{2, 2, 2, 2}, target, SDL_Rect{-2, 1, 8, 5});
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_EQ(at(target, x, y), x < 6 && y >= 1 && y < 6 ? 0xff204080u : kUntouched) << x << "," << y;
+    }
+  }
+  // A source rectangle reaching past the picture copies nothing.
+  RgbaImage untouched = picture(4, 4, [](int, int) { return kUntouched; });
+  scaleRgbaLinear(source, SDL_Rect{4, 4, 3, 2}, untouched, SDL_Rect{0, 0, 4, 4});
+  scaleRgbaLinear(source, SDL_Rect{-1, 0, 3, 2}, untouched, SDL_Rect{0, 0, 4, 4});
+  EXPECT_EQ(at(untouched, 1, 1), kUntouched);
+}
+
+TEST(ScaleFilterInForce, ReadsTheRenderScaleQualityAsSdlDoes) {
+  const std::pair<const char*, ScaleFilter> cases[] = {
+      {nullptr, ScaleFilter::Nearest},  {"0", ScaleFilter::Nearest},     {"nearest", ScaleFilter::Nearest},
+      {"Nearest", ScaleFilter::Nearest}, {"1", ScaleFilter::Linear},     {"linear", ScaleFilter::Linear},
+      {"2", ScaleFilter::Linear},        {"best", ScaleFilter::Linear},
+  };
+  for (const auto& [hint, filter] : cases) {
+    SCOPED_TRACE(hint ? hint : "unset");
+    if (hint) {
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, hint);
+    } else {
+      SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    }
+    EXPECT_EQ(scaleFilterInForce(), filter);
+  }
+  SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+}
+
+// What SDL's software renderer draws when it stretches a picture itself
+// (the texture copied without blending onto a target of the same format),
+// against the same stretch made in memory.
+class ScaleLikeTheRenderer : public test::SoftwareRenderFixture {
+ protected:
+  // The frame picture's size, with what stretching gets wrong first:
+  // one-pixel lines across and down, a clear hole, translucent pixels and
+  // neighbours that all differ.
+  static RgbaImage framePicture() {
+    return picture(1024, 768, [](int x, int y) -> std::uint32_t {
+      if (x >= 100 && x < 400 && y >= 90 && y < 300) return 0u;
+      if (x % 11 == 0) return 0xfff0f0f0u;
+      if (y % 16 == 5) return 0xff101010u;
+      std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+      h ^= h >> 15;
+      h *= 0x2C1B3C6Du;
+      h ^= h >> 12;
+      const std::uint32_t alpha = x >= 500 && x < 700 ? 1 + (h >> 24) % 254 : 255;
+      return (h & 0x00ffffffu) | alpha << 24;
+    });
+  }
+
+  // `source`'s `from` rectangle stretched by SDL onto `to` of a w x h
+  // target that starts clear.
+  RgbaImage sdlStretch(const RgbaImage& source, const SDL_Rect& from, int w, int h, const SDL_Rect& to) {
+    SDL_Renderer* r = renderer_->get();
+    SDL_Texture* texture =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, source.width, source.height);
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    EXPECT_TRUE(texture && target) << SDL_GetError();
+    RgbaImage out{std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4), w, h};
+    if (texture && target) {
+      SDL_UpdateTexture(texture, nullptr, source.pixels.data(), source.width * 4);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+      SDL_SetRenderTarget(r, target);
+      SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+      SDL_RenderClear(r);
+      EXPECT_EQ(SDL_RenderCopy(r, texture, &from, &to), 0) << SDL_GetError();
+      EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, out.pixels.data(), w * 4), 0);
+      SDL_SetRenderTarget(r, nullptr);
+    }
+    if (target) SDL_DestroyTexture(target);
+    if (texture) SDL_DestroyTexture(texture);
+    return out;
+  }
+};
+
+TEST_F(ScaleLikeTheRenderer, BothFiltersGiveWhatSdlsOwnStretchGives) {
+  // SDL's bilinear weighs in 128ths and, with SSE2 or NEON, rounds down
+  // once, as ours does; its plain C form rounds the vertical step down to
+  // whole units first and may come out one lower. Nearest is exact.
+  struct Filter {
+    const char* quality;
+    ScaleFilter filter;
+    int tolerance;
+  };
+  const Filter filters[] = {{"0", ScaleFilter::Nearest, 0}, {"1", ScaleFilter::Linear, 1}};
+  struct Stretch {
+    const char* what;
+    SDL_Rect from;
+    SDL_Rect to;
+  };
+  const Stretch stretches[] = {
+      {"the frame's left part onto the canvas", {0, 0, 809, 768}, {0, 0, 1048, 720}},
+      {"the frame's right column", {809, 0, 215, 768}, {1048, 0, 232, 720}},
+      {"the minimap icon onto its toggle", {8, 8, 25, 25}, {10, 7, 32, 23}},
+      {"shrunk to a third", {0, 0, 300, 90}, {5, 5, 100, 30}},
+      {"grown twice", {600, 50, 64, 48}, {100, 100, 128, 96}},
+      {"a sliver made wide and short", {300, 600, 2, 40}, {20, 20, 9, 13}},
+      {"one pixel made a block", {40, 40, 1, 1}, {0, 0, 7, 5}},
+  };
+  const RgbaImage source = framePicture();
+  for (const Filter& f : filters) {
+    SCOPED_TRACE(f.quality);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, f.quality);
+    ASSERT_EQ(scaleFilterInForce(), f.filter);
+    for (const Stretch& st : stretches) {
+      SCOPED_TRACE(st.what);
+      const RgbaImage expected = sdlStretch(source, st.from, 1280, 720, st.to);
+      RgbaImage ours{std::vector<std::uint8_t>(expected.pixels.size(), 0), 1280, 720};
+      scaleRgba(source, st.from, ours, st.to, f.filter);
+      int worst = 0;
+      std::size_t worstAt = 0;
+      for (std::size_t i = 0; i < ours.pixels.size(); ++i) {
+        const int d = std::abs(static_cast<int>(ours.pixels[i]) - static_cast<int>(expected.pixels[i]));
+        if (d > worst) {
+          worst = d;
+          worstAt = i / 4;
+        }
+      }
+      EXPECT_LE(worst, f.tolerance) << "at " << worstAt % 1280 << "," << worstAt / 1280;
+    }
+  }
+  SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
 }
 
 // Every pixel that is not clear lies in exactly one piece, of its own kind;
@@ -248,7 +385,8 @@ TEST_F(DrawPieces, ShowsWhatTheWholePictureBlendedShows) {
     SCOPED_TRACE(scale.what);
     ASSERT_EQ(SDL_RenderSetScale(renderer->get(), scale.x, scale.y), 0);
     const std::vector<std::uint32_t> whole = frame([&] { renderer->draw(texture, 3, 2); });
-    const std::vector<std::uint32_t> inPieces = frame([&] { renderer->drawPieces(texture, pieces, 3, 2); });
+    const std::vector<std::uint32_t> inPieces =
+        frame([&] { renderer->drawPieces(texture, pieces, 3, 2, ScaleFilter::Nearest); });
     ASSERT_EQ(inPieces.size(), whole.size());
     int differing = 0;
     for (std::size_t i = 0; i < whole.size(); ++i) differing += inPieces[i] != whole[i] ? 1 : 0;
@@ -258,6 +396,55 @@ TEST_F(DrawPieces, ShowsWhatTheWholePictureBlendedShows) {
     ASSERT_EQ(SDL_GetTextureBlendMode(texture.get(), &mode), 0);
     EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
   }
+}
+
+TEST_F(DrawPieces, WithLinearSamplingAWholeNumberScaleMagnifiesEveryPixelAndLeavesNoSeamAtTheHole) {
+  // A frame round a hole as a linear stretch leaves it: neighbours far
+  // apart in colour, and at the hole a rim of translucent pixels whose
+  // colour is darkened towards the clear pixels' black.
+  const RgbaImage art = picture(16, 12, [](int x, int y) -> std::uint32_t {
+    if (x >= 4 && x < 12 && y >= 3 && y < 9) return 0u;
+    return static_cast<std::uint32_t>(x * 53 % 256) | static_cast<std::uint32_t>(y * 71 % 256) << 8 | 0xff900000u;
+  });
+  RgbaImage image = picture(22, 18, [](int, int) { return 0u; });
+  scaleRgbaLinear(art, SDL_Rect{0, 0, 16, 12}, image, SDL_Rect{0, 0, 22, 18});
+  const PicturePieces pieces = splitByAlpha(image);
+  ASSERT_FALSE(pieces.translucent.empty());
+  const Texture texture = upload(image);
+  const Texture same = upload(image);
+  for (const Texture* t : {&texture, &same}) ASSERT_EQ(SDL_SetTextureScaleMode(t->get(), SDL_ScaleModeLinear), 0);
+
+  ASSERT_EQ(SDL_RenderSetScale(renderer->get(), 1.0f, 1.0f), 0);
+  const std::vector<std::uint32_t> unscaled =
+      frame([&] { renderer->drawPieces(texture, pieces, 3, 2, ScaleFilter::Linear); });
+  // Each pixel of the canvas covers scale x scale pixels of the window in
+  // its own colour: nothing at a piece's edge is sampled from beyond it.
+  // (The software renderer blends a translucent piece it scales with other
+  // arithmetic than one it copies: a unit or two apart.)
+  for (const int scale : {2, 3}) {
+    SCOPED_TRACE(scale);
+    ASSERT_EQ(SDL_RenderSetScale(renderer->get(), static_cast<float>(scale), static_cast<float>(scale)), 0);
+    const std::vector<std::uint32_t> shown =
+        frame([&] { renderer->drawPieces(texture, pieces, 3, 2, ScaleFilter::Linear); });
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint32_t a = shown[static_cast<std::size_t>(y) * kWidth + x];
+        const std::uint32_t b = unscaled[static_cast<std::size_t>(y / scale) * kWidth + x / scale];
+        for (const int shift : {0, 8, 16}) {
+          const int d = static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff);
+          worst = std::max(worst, std::abs(d));
+        }
+      }
+    }
+    EXPECT_LE(worst, 2);
+  }
+  // Scaled by a fraction it is the whole picture, filtered linearly, again.
+  ASSERT_EQ(SDL_RenderSetScale(renderer->get(), 1.5f, 1.25f), 0);
+  const std::vector<std::uint32_t> whole = frame([&] { renderer->draw(same, 3, 2); });
+  const std::vector<std::uint32_t> inPieces =
+      frame([&] { renderer->drawPieces(texture, pieces, 3, 2, ScaleFilter::Linear); });
+  EXPECT_EQ(inPieces, whole);
 }
 
 }  // namespace

@@ -274,5 +274,36 @@ TEST_F(RendererTest, ATextIsRenderedOnceForEachFontColourAndRendering) {
   EXPECT_EQ(Renderer::textRenderCount(), rendered + 6);
 }
 
+TEST_F(RendererTest, ATextThatFailedToRenderIsTriedAgainInALaterFrame) {
+  resource::Font font(kDejaVu, 16);
+  struct Rendering {
+    const char* what;
+    bool solid;
+  };
+  for (const Rendering& r : {Rendering{"blended", false}, Rendering{"solid", true}}) {
+    SCOPED_TRACE(r.what);
+    const auto draw = [&] {
+      const Color red = rgba(255, 0, 0);
+      return r.solid ? renderer->textSolid(font, "Kelmo", red) : renderer->text(font, "Kelmo", red);
+    };
+    const std::uint64_t rendered = Renderer::textRenderCount();
+    renderer->clear();
+    renderer->failTextRenders(1);
+    EXPECT_EQ(draw(), nullptr);
+    // Not again in the frame it failed in.
+    EXPECT_EQ(draw(), nullptr);
+    EXPECT_EQ(Renderer::textRenderCount(), rendered + 1);
+    renderer->present();
+
+    renderer->clear();
+    const Texture* text = draw();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->width(), 0);
+    EXPECT_EQ(draw(), text);
+    EXPECT_EQ(Renderer::textRenderCount(), rendered + 2);
+    renderer->present();
+  }
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "client/hud/hud_state.h"
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/world/map_data_state.h"
@@ -12,6 +14,7 @@
 #include "client/world/minimap_panel.h"
 #include "client/world/minimap_state.h"
 #include "client/world/movement_state.h"
+#include "tests/support/client/frame_picture.h"
 #include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
@@ -80,6 +83,43 @@ TEST_F(MinimapPanelTest, PanelBackgroundAlphaFollowsTheOpacityStep) {
   EXPECT_EQ(app->minimap->minimapPanelRect.w, 0);
   EXPECT_EQ(app->minimap->minimapToggleRect.w, 32);
   EXPECT_EQ(app->minimap->minimapFullButton.x, 50);  // the last open render's
+}
+
+TEST_F(MinimapPanelTest, TheToggleIsTheFramePicturesIconRegionCopiedOntoIt) {
+  // A frame picture whose icon region (8, 8, 25 x 25) differs from pixel to
+  // pixel, across and down, and from everything around it.
+  const RgbaImage picture = test::writeFramePicture("assets/data", [](int x, int y) {
+    if (x >= 8 && x < 33 && y >= 8 && y < 33) return 1 + ((x - 8) * 10 + (y - 8)) % 240;
+    return 245 + (x + y) % 10;
+  });
+  // What the renderer draws copying that region onto the toggle.
+  SDL_Renderer* r = app->renderer->get();
+  SDL_Texture* texture =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
+  ASSERT_NE(texture, nullptr) << SDL_GetError();
+  SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4);
+  const SDL_Rect art{8, 8, 25, 25};
+  const SDL_Rect toggle = kMinimapToggleRect;
+  clearCanvas();
+  SDL_RenderCopy(r, texture, &art, &toggle);
+  SDL_DestroyTexture(texture);
+  std::vector<std::uint32_t> expected;
+  for (int y = toggle.y; y < toggle.y + toggle.h; ++y) {
+    for (int x = toggle.x; x < toggle.x + toggle.w; ++x) expected.push_back(canvasRgb(x, y));
+  }
+
+  app->renderHudFrame();
+  ASSERT_NE(app->hud->hudFrameTexture, nullptr);
+  clearCanvas();
+  app->renderMinimap();
+  int differing = 0;
+  for (int y = toggle.y; y < toggle.y + toggle.h; ++y) {
+    for (int x = toggle.x; x < toggle.x + toggle.w; ++x) {
+      const std::uint32_t want = expected[static_cast<std::size_t>((y - toggle.y) * toggle.w + x - toggle.x)];
+      differing += canvasRgb(x, y) != want ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(MinimapPanelTest, PlayerEntityAndRememberedNpcDotsLandOnTheirCells) {
