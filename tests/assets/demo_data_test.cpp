@@ -1,8 +1,8 @@
 #include <SDL_image.h>
 // The demo installation written by the demo data generator, read back with
 // the client's own readers: the start-up tile data, every tile and object
-// the map uses, the water's colour cycling, the map's passability and the
-// interface sounds.
+// the map uses, the water's colour cycling, the map's passability, the
+// interface sounds and the pixel font with its licence.
 #include "tests/support/demo/demo_data.h"
 
 #include <SDL.h>
@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "client/assets/pal_file.h"
 #include "client/assets/tile_set.h"
 #include "client/assets/tile_tables.h"
+#include "tests/support/demo/demo_fonts.h"
 #include "tests/support/demo/demo_sounds.h"
 #include "tests/support/temp_dir.h"
 
@@ -126,6 +128,8 @@ TEST_F(DemoDataTest, WritesTheInstallationFilesAndTheSameBytesEveryRun) {
   }
   expected.push_back("assets/textures/app_icon.png");
   expected.push_back("macros/demo.txt");
+  expected.push_back("assets/fonts/tavrin_pixel.ttf");
+  expected.push_back("assets/fonts/tavrin_pixel-LICENSE.txt");
   EXPECT_EQ(summary().files, expected);
 
   // Another run (the build's copy the other tests install, written by the
@@ -515,6 +519,34 @@ TEST_F(DemoDataTest, TheGhostPictureIsAPaleFigureThatFadesTowardsItsTail) {
   EXPECT_GT(tailAlpha, 0);
   EXPECT_LT(tailAlpha, chest[3]);
   SDL_FreeSurface(rgba);
+}
+
+// The pixel font is the package's file unchanged, with the package's
+// copyright notice and licence beside it.
+TEST_F(DemoDataTest, ThePixelFontIsCopiedWithItsLicence) {
+  EXPECT_EQ(fileBytes(root() / test::demo::kPixelFontPath), fileBytes(test::demo::kPixelFontSource));
+  const std::string licence = test::readFileBytes(root() / test::demo::kPixelFontLicencePath);
+  EXPECT_NE(licence.find(test::readFileBytes(test::demo::kPixelFontLicenceSource)), std::string::npos);
+}
+
+// Without the package's font or licence the generator stops and says which
+// package to install, rather than writing a demo without its font.
+TEST(DemoFontFilesTest, AMissingPackageFileStopsTheGeneratorNamingThePackage) {
+  TempDir dir;
+  const std::string missing = (dir.path() / "missing").string();
+  const struct {
+    std::string font;
+    std::string licence;
+  } cases[] = {{missing, test::demo::kPixelFontLicenceSource}, {test::demo::kPixelFontSource, missing}};
+  for (const auto& c : cases) {
+    try {
+      test::demo::demoFontFiles(c.font, c.licence);
+      ADD_FAILURE() << "no error without " << missing;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("fonts-routed-gothic"), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

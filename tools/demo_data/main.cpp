@@ -1,6 +1,6 @@
 // tavrin_demo_data: writes a demo installation - tile archives, palettes and
-// tables, the character part data, effects, interface sounds and the demo
-// map - into the folder given.
+// tables, the character part data, effects, interface sounds, the demo
+// map and the pixel font - into the folder given.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
                  "tile0.dat, tilec0.dat, char.dat with body0.dat and the other part\n"
                  "archives, efx.dat and efx0.dat, the image effects in assets/effects,\n"
                  "snd.dat, assets/audio/sfx_*.wav, demo/world/map.bin and\n"
-                 "map.txt.\n");
+                 "map.txt, and the pixel font assets/fonts/tavrin_pixel.ttf (copied\n"
+                 "from Debian's fonts-routed-gothic package, which must be installed).\n");
     return 2;
   }
   try {

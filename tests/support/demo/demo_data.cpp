@@ -14,6 +14,7 @@
 #include "tests/support/demo/demo_ghost.h"
 #include "tests/support/demo/demo_cutscene.h"
 #include "tests/support/demo/demo_effects.h"
+#include "tests/support/demo/demo_fonts.h"
 #include "tests/support/demo/demo_hud_art.h"
 #include "tests/support/demo/demo_items.h"
 #include "tests/support/demo/demo_kit_art.h"
@@ -263,6 +264,9 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   // The demo character's macros: a greeting, the apple and the herb beside
   // the default spells.
   out.write("macros/demo.txt", demoMacroFile());
+  // The pixel font the boards, the mailbox and the notices are written in,
+  // with its licence.
+  for (const auto& [path, bytes] : demoFontFiles()) out.write(path, bytes);
 
   summary.files = out.files();
   summary.groundTiles = ground.count();

@@ -65,6 +65,9 @@
 //   assets/ui/story_1..3.png, credits_1..3.png, cursor.png,
 //   assets/textures/app_icon.png  the story and credits pages, the mouse
 //                             cursor and the window icon (see demo_title_art.h)
+//   assets/fonts/tavrin_pixel.ttf, tavrin_pixel-LICENSE.txt  the pixel font,
+//                             copied from a Debian font package, and its
+//                             licence (see demo_fonts.h)
 // More tile archives (tile1.dat ...) follow when a set passes 2000 tiles.
 #pragma once
 
@@ -108,7 +111,8 @@ struct DemoDataSummary {
 
 // Writes the demo installation into `root` (created when missing; files
 // already there are replaced). The bytes are the same on every run.
-// Throws std::runtime_error when a file cannot be written.
+// Throws std::runtime_error when a file cannot be written, or when the
+// pixel font's package is not installed.
 DemoDataSummary writeDemoData(const std::filesystem::path& root);
 
 // The file the build writes last into its copy of the demo installation

@@ -1,0 +1,36 @@
+#include "tests/support/demo/demo_fonts.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace tavrin::test::demo {
+namespace {
+
+std::vector<std::uint8_t> readPackageFile(const std::string& path, const char* what) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (bytes.empty()) {
+    throw std::runtime_error(std::string("demo data: cannot read ") + what + " '" + path +
+                             "': install Debian's fonts-routed-gothic package (tools/install-deps does)");
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> demoFontFiles(const std::string& fontSource,
+                                                                              const std::string& licenceSource) {
+  std::vector<std::uint8_t> font = readPackageFile(fontSource, "the pixel font");
+  const std::vector<std::uint8_t> licence = readPackageFile(licenceSource, "the pixel font's licence");
+  const std::string note =
+      "tavrin_pixel.ttf is Routed Gothic Narrow (routed-gothic-narrow.ttf of\n"
+      "Debian's fonts-routed-gothic package), copied unchanged by the demo data\n"
+      "generator. Its copyright notice and licence, as the package gives them:\n\n";
+  std::vector<std::uint8_t> licenceNote(note.begin(), note.end());
+  licenceNote.insert(licenceNote.end(), licence.begin(), licence.end());
+  return {{kPixelFontPath, std::move(font)}, {kPixelFontLicencePath, std::move(licenceNote)}};
+}
+
+}  // namespace tavrin::test::demo
