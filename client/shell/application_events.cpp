@@ -174,17 +174,19 @@ bool Application::handleGameMouse(const SDL_Event& event) {
     handleChatMouse(event);
     return true;
   }
-  // The item creation and exchange windows, the paper popup, the merchant
-  // and the NPC dialog lie over the world map, which lies over the game
-  // view.
+  // Top first: the item creation and exchange windows, the paper popup, the
+  // merchant and the NPC dialog lie over the world map, the full map and
+  // the minimap, which lie over the HUD's windows (the macro window drawn
+  // last of them).
   if (handleCreationMouse(event) || handleExchangeMouse(event) || handlePaperMouse(event) ||
-      handleShopMouse(event) || handleNpcDialogMouse(event) || handleWorldMapMouse(event) ||
-      handleMacroWindowMouse(event)) {
+      handleShopMouse(event) || handleNpcDialogMouse(event) || handleWorldMapMouse(event)) {
     return true;
   }
   if (handleFullMapAndMinimapMouse(event)) return true;
-  if (handleRankingMouse(event) || handleUserListMouse(event)) return true;
-  if (handleBoardMouse(event) || handleMailMouse(event)) return true;
+  if (handleMacroWindowMouse(event) || handleRankingMouse(event) || handleUserListMouse(event) ||
+      handleBoardMouse(event) || handleMailMouse(event)) {
+    return true;
+  }
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
   if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
   if (handleChatMouse(event)) return true;
