@@ -188,10 +188,12 @@ bool Application::handleGameMouse(const SDL_Event& event) {
     return true;
   }
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
-  if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
-  if (handleChatMouse(event)) return true;
+  // While targeting, a press in the game view picks what is drawn there,
+  // also under the chat log, the channel list or the panel's tab strip.
   if (handleTargetingClick(event)) return true;
   if (handleChatInputClick(event)) return true;
+  if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
+  if (handleChatMouse(event)) return true;
   return handleGameViewClick(event);
 }
 
