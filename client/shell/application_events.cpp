@@ -9,6 +9,7 @@
 #include "client/shell/application.h"
 #include "client/windows/confirmations_state.h"
 #include "client/world/movement_state.h"
+#include "client/world/world_map.h"
 
 namespace tavrin::core {
 namespace {
@@ -29,11 +30,20 @@ std::uint8_t arrowBit(SDL_Scancode code) {
   }
 }
 
-void endItemAndSpellDrags(Application& app) {
+// A left release that a cutscene holds back still ends every drag, but
+// does nothing else: the drags whose release acts (an item dropped or
+// swapped, a spell cast or swapped, a world map click that travels) are
+// dropped first, then every window, the side panel and the chat area see
+// the release and end their own window, thumb, grip and text drags.
+void endDragsOfHeldBackRelease(Application& app, const SDL_Event& release) {
   app.inventoryTab->pressedItemSlot = 0;
   app.inventoryTab->itemDragMoved = false;
   app.spellsTab->pressedSpellSlot = 0;
   app.spellsTab->spellDragMoved = false;
+  app.worldMap->pressed = false;
+  app.worldMap->dragging = false;
+  app.handleModalWindowMouse(release);
+  app.handleGameMouse(release);
 }
 
 }  // namespace
@@ -48,9 +58,9 @@ void Application::handleEvent(const SDL_Event& event) {
   // A playing cutscene sees every event first; it never takes quit or
   // window events.
   if (screenState == kScreenInGame && handleCutsceneEvent(event)) {
-    // A release held back still ends the item and spell drags, without
-    // their drop, swap or cast.
-    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) endItemAndSpellDrags(*this);
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+      endDragsOfHeldBackRelease(*this, event);
+    }
     return;
   }
   switch (event.type) {
