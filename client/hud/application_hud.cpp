@@ -76,7 +76,9 @@ void Application::renderHud() {
   }
 
   // Everything inside the frame, in this order; each decides for itself
-  // whether it draws.
+  // whether it draws. The game windows come last, in the reverse of the
+  // order in which the event routing asks them, so that the window seen on
+  // top is the one a click reaches.
   renderChatLog();
   renderHudButtonStrip();
   renderHudMenu();
@@ -85,13 +87,14 @@ void Application::renderHud() {
   renderSidePanelTabs();
   renderSidePanel();
   renderMessagePane();
+  renderItemTooltip();
   renderChatChannelSelector();
   renderChatInput();
+  renderMail();
+  renderBoards();
   renderUserList();
   renderRanking();
   renderMacroWindow();
-  renderBoards();
-  renderMail();
   renderSpellTooltip();
 }
 

@@ -9,6 +9,7 @@
 #include "client/shell/application.h"
 #include "client/windows/confirmations_state.h"
 #include "client/world/movement_state.h"
+#include "client/world/world_map.h"
 
 namespace tavrin::core {
 namespace {
@@ -29,11 +30,20 @@ std::uint8_t arrowBit(SDL_Scancode code) {
   }
 }
 
-void endItemAndSpellDrags(Application& app) {
+// A left release that a cutscene holds back still ends every drag, but
+// does nothing else: the drags whose release acts (an item dropped or
+// swapped, a spell cast or swapped, a world map click that travels) are
+// dropped first, then every window, the side panel and the chat area see
+// the release and end their own window, thumb, grip and text drags.
+void endDragsOfHeldBackRelease(Application& app, const SDL_Event& release) {
   app.inventoryTab->pressedItemSlot = 0;
   app.inventoryTab->itemDragMoved = false;
   app.spellsTab->pressedSpellSlot = 0;
   app.spellsTab->spellDragMoved = false;
+  app.worldMap->pressed = false;
+  app.worldMap->dragging = false;
+  app.handleModalWindowMouse(release);
+  app.handleGameMouse(release);
 }
 
 }  // namespace
@@ -48,9 +58,9 @@ void Application::handleEvent(const SDL_Event& event) {
   // A playing cutscene sees every event first; it never takes quit or
   // window events.
   if (screenState == kScreenInGame && handleCutsceneEvent(event)) {
-    // A release held back still ends the item and spell drags, without
-    // their drop, swap or cast.
-    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) endItemAndSpellDrags(*this);
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+      endDragsOfHeldBackRelease(*this, event);
+    }
     return;
   }
   switch (event.type) {
@@ -174,22 +184,26 @@ bool Application::handleGameMouse(const SDL_Event& event) {
     handleChatMouse(event);
     return true;
   }
-  // The item creation and exchange windows, the paper popup, the merchant
-  // and the NPC dialog lie over the world map, which lies over the game
-  // view.
+  // Top first: the item creation and exchange windows, the paper popup, the
+  // merchant and the NPC dialog lie over the world map, the full map and
+  // the minimap, which lie over the HUD's windows (the macro window drawn
+  // last of them).
   if (handleCreationMouse(event) || handleExchangeMouse(event) || handlePaperMouse(event) ||
-      handleShopMouse(event) || handleNpcDialogMouse(event) || handleWorldMapMouse(event) ||
-      handleMacroWindowMouse(event)) {
+      handleShopMouse(event) || handleNpcDialogMouse(event) || handleWorldMapMouse(event)) {
     return true;
   }
   if (handleFullMapAndMinimapMouse(event)) return true;
-  if (handleRankingMouse(event) || handleUserListMouse(event)) return true;
-  if (handleBoardMouse(event) || handleMailMouse(event)) return true;
+  if (handleMacroWindowMouse(event) || handleRankingMouse(event) || handleUserListMouse(event) ||
+      handleBoardMouse(event) || handleMailMouse(event)) {
+    return true;
+  }
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
-  if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
-  if (handleChatMouse(event)) return true;
+  // While targeting, a press in the game view picks what is drawn there,
+  // also under the chat log, the channel list or the panel's tab strip.
   if (handleTargetingClick(event)) return true;
   if (handleChatInputClick(event)) return true;
+  if (handleOptionsTabMouse(event) || handleSidePanelTabsMouse(event) || handleSidePanelMouse(event)) return true;
+  if (handleChatMouse(event)) return true;
   return handleGameViewClick(event);
 }
 

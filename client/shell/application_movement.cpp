@@ -9,6 +9,7 @@
 
 #include "client/actors/action_pose.h"
 #include "client/hud/chat_state.h"
+#include "client/hud/macros.h"
 #include "client/hud/targeting_state.h"
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
@@ -18,6 +19,7 @@
 #include "client/windows/npc_dialog.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
+#include "client/windows/status_windows.h"
 #include "client/windows/trade_windows.h"
 #include "client/world/camera.h"
 #include "client/world/cutscene_player.h"
@@ -65,6 +67,7 @@ bool Application::movementLockout() const {
   if (confirmations->logoutConfirmOpen || confirmations->noticeBoxOpen || throwConfirm->open || worldMap->open) return true;
   if (cutsceneCoversScreen(*cutscenePlayer)) return true;
   if (npcDialog->open || shop->open || paperPopup->open || boards->open || mail->open) return true;
+  if (userListWindow->open || rankingWindow->open || macros->window.open) return true;
   if (trade->exchange.open || trade->creation.open) return true;
   // The arrows choose the target while it is not locked.
   if (targeting->targetingOn && !targeting->targetLocked) return true;

@@ -118,7 +118,6 @@ void Application::renderGame() {
   renderCreation();
   if (throwConfirm->open) renderThrowConfirm();
   renderNoticeBox();
-  renderItemTooltip();
   renderDraggedItem();  // over every window
   renderCutscene();
 

@@ -325,8 +325,8 @@ bool Application::handleWorldMapKey(const SDL_Event& event) {
     playSound(kClickSound);
     return true;
   }
-  // While the character walks or the picture is dragged, keys do nothing.
-  if (travelling(map) || map.dragging) return true;
+  // While the character walks, keys do nothing.
+  if (travelling(map)) return true;
   if ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0) return false;
   switch (code) {
     case SDL_SCANCODE_UP:

@@ -333,6 +333,50 @@ TEST_F(TargetingTest, AClickPicksTheEntityStandingInFrontAndIsTheTargetings) {
   EXPECT_EQ(servers.map->requestsWith(kClickEntityOpcode).size(), 2u);
 }
 
+TEST_F(TargetingTest, WhileTargetingAClickPicksTheEntityUnderTheChatAreaAndThePanelTabs) {
+  // The chat log panel, the open channel list and the side panel's tab
+  // strip reach into the game view; while targeting, a press there picks
+  // the entity drawn under it and is not theirs.
+  struct Case {
+    const char* what;
+    SDL_Point cell;
+    SDL_Point at;  // canvas point on that cell and over the part
+  };
+  const Case cases[] = {
+      {"chat log panel", {5, 13}, {10 + 5 * kTileSize + 24, 7 + 13 * kTileSize + 24}},
+      {"channel list", {1, 11}, {10 + kTileSize + 24, 7 + 11 * kTileSize + 24}},
+      {"side panel tabs", {21, 2}, {1052, 7 + 2 * kTileSize + 24}},
+  };
+  std::uint32_t id = 700;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++id;
+    app->session->entities.clear();
+    app->actors->actorPickRects.clear();
+    addDrawn(id, 1, c.cell.x, c.cell.y);
+    // The parts as the last HUD frame laid them out.
+    app->chat->chatLog = {ChatLine{"hello", 0xffffffffu, {"hello"}}};
+    app->chat->chatLogPanelRect = SDL_Rect{12, 560, 1044, 114};
+    app->chat->channelMenuOpen = true;
+    app->chat->channelMenuRect = SDL_Rect{15, 533, 98, 144};
+    app->chat->channelMenuRowHeight = 24;
+    app->chat->chatChannel = 0;
+    app->sidePanel->tabStripRect = SDL_Rect{1048, 75, 25, 269};
+    app->sidePanel->sidePanelTab = 5;
+
+    press(SDL_SCANCODE_TAB);
+    ASSERT_TRUE(app->targeting->targetingOn);
+    app->handleEvent(test::mouseDownEvent(c.at.x, c.at.y));
+    EXPECT_FALSE(app->targeting->targetingOn);
+    EXPECT_EQ(app->targeting->generalTarget, id);
+    EXPECT_TRUE(app->chat->channelMenuOpen);
+    EXPECT_EQ(app->chat->chatChannel, 0);
+    EXPECT_FALSE(app->chat->textEntryActive);
+    EXPECT_EQ(app->sidePanel->sidePanelTab, 5);
+    app->chat->textEntryActive = false;
+  }
+}
+
 TEST_F(TargetingTest, TargetSpellsAskForATargetAndTheOtherCastTypesCastAsTheyAsk) {
   addSpell(1, 2, "Mend", "");
   addSpell(2, 2, "Bolt", "Whom?  \t");

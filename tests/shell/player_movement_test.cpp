@@ -9,13 +9,22 @@
 #include <vector>
 
 #include "client/hud/chat_state.h"
+#include "client/hud/macros.h"
 #include "client/net/game_session.h"
+#include "client/windows/board_windows.h"
+#include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
+#include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
 #include "client/world/camera.h"
 #include "client/world/map_data_state.h"
 #include "client/world/map_scene.h"
 #include "client/world/movement_state.h"
 #include "client/world/walking.h"
+#include "client/world/world_map.h"
 #include "tests/support/world/app_fixture.h"
 
 namespace tavrin::core {
@@ -255,6 +264,50 @@ TEST_F(MovementTest, AModalWindowKeepsTheArrowsFromWalkingAndPanning) {
   app->chat->textEntryPromptKind = 1;
   keys.clear();
   frame(0.1);
+  keys = {SDL_SCANCODE_DOWN};
+  frame(0.1);
+  EXPECT_TRUE(app->movement->playerMoving);
+}
+
+TEST_F(MovementTest, EveryWindowThatHoldsTheArrowsKeepsThemFromWalkingAndPanning) {
+  struct Case {
+    const char* what;
+    bool& (*open)(Application&);
+  };
+  const Case cases[] = {
+      {"mail", [](Application& a) -> bool& { return a.mail->open; }},
+      {"boards", [](Application& a) -> bool& { return a.boards->open; }},
+      {"user list", [](Application& a) -> bool& { return a.userListWindow->open; }},
+      {"ranking", [](Application& a) -> bool& { return a.rankingWindow->open; }},
+      {"macro window", [](Application& a) -> bool& { return a.macros->window.open; }},
+      {"throw confirmation", [](Application& a) -> bool& { return a.throwConfirm->open; }},
+      {"NPC dialog", [](Application& a) -> bool& { return a.npcDialog->open; }},
+      {"merchant", [](Application& a) -> bool& { return a.shop->open; }},
+      {"paper popup", [](Application& a) -> bool& { return a.paperPopup->open; }},
+      {"exchange", [](Application& a) -> bool& { return a.trade->exchange.open; }},
+      {"item creation", [](Application& a) -> bool& { return a.trade->creation.open; }},
+      {"world map", [](Application& a) -> bool& { return a.worldMap->open; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open(*app) = true;
+    EXPECT_TRUE(app->movementLockout());
+    keys = {SDL_SCANCODE_DOWN};
+    frame(0.1);
+    EXPECT_FALSE(app->movement->playerMoving);
+    keys = {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LCTRL};
+    frame(0.1);
+    EXPECT_FALSE(app->movement->cameraDetached);
+    // Whatever happened, the next case starts standing with the camera on
+    // the player.
+    c.open(*app) = false;
+    keys.clear();
+    serverPosition(10, 10);
+    frame(0.0);
+    app->movement->cameraDetached = false;
+  }
+  // With all of them closed the same keys walk.
+  EXPECT_FALSE(app->movementLockout());
   keys = {SDL_SCANCODE_DOWN};
   frame(0.1);
   EXPECT_TRUE(app->movement->playerMoving);

@@ -341,15 +341,36 @@ TEST_F(WorldMapWindow, ADragScrollsAPictureLargerThanTheViewAndTravelsNowhere) {
   EXPECT_TRUE(app->worldMap->dragging);
   EXPECT_EQ(app->worldMap->scrollX, 2000 - 1048 - 200);
   EXPECT_EQ(app->worldMap->scrollY, 1000 - 334 + 50);
-  // Every key is taken while the picture is dragged.
-  key(SDL_SCANCODE_DOWN);
-  EXPECT_EQ(app->worldMap->selection, 1);
   app->handleEvent(test::mouseMotionEvent(2000, -900));  // clamped
   EXPECT_EQ(app->worldMap->scrollX, 0);
   EXPECT_EQ(app->worldMap->scrollY, 1500 - 669);
   app->handleEvent(test::mouseUpEvent(2000, -900));
   EXPECT_FALSE(app->worldMap->dragging);
   EXPECT_EQ(app->worldMap->travelTarget, -1);
+}
+
+TEST_F(WorldMapWindow, WhileThePictureIsDraggedTheKeysStillActOnlyTravellingTakesThemAll) {
+  arrive(sampleMap());
+  app->session->mapId = 7;
+  tick(0.0);
+  ASSERT_EQ(app->worldMap->selection, 0);
+  app->handleEvent(test::mouseDownEvent(500, 400));
+  app->handleEvent(test::mouseMotionEvent(520, 380));
+  ASSERT_TRUE(app->worldMap->dragging);
+  // The arrows step, and a key that is not the window's goes on.
+  key(SDL_SCANCODE_DOWN);
+  EXPECT_EQ(app->worldMap->selection, 2);
+  EXPECT_FALSE(app->handleWorldMapKey(test::keyDownEvent(SDL_SCANCODE_M)));
+  EXPECT_FALSE(app->handleWorldMapKey(test::keyDownEvent(SDL_SCANCODE_UP, KMOD_LCTRL)));
+  // Return travels; from then on every key is used and ignored.
+  key(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(app->worldMap->travelTarget, 2);
+  EXPECT_TRUE(app->handleWorldMapKey(test::keyDownEvent(SDL_SCANCODE_M)));
+  key(SDL_SCANCODE_UP);
+  EXPECT_EQ(app->worldMap->selection, 2);
+  app->handleEvent(test::mouseUpEvent(520, 380));
+  EXPECT_FALSE(app->worldMap->dragging);
+  EXPECT_EQ(app->worldMap->travelTarget, 2);
 }
 
 TEST_F(WorldMapWindow, ClicksThatStartNoTravel) {
