@@ -29,6 +29,17 @@ Bytes helloFrame(const std::string& name) {
 void GameSession::dropMapSessionState() {
   keyTable.reset();
   receiveBuffer.clear();
+  clearOneShotQueues();
+}
+
+void GameSession::clearOneShotQueues() {
+  chatQueue.clear();
+  notices.clear();
+  hitNotices.clear();
+  effectEvents.clear();
+  deathEvents.clear();
+  soundEvents.clear();
+  mapRegions.clear();
 }
 
 void GameSession::resetForEntry(const std::string& characterName) {
@@ -65,6 +76,26 @@ void GameSession::resetForEntry(const std::string& characterName) {
   ownLookId = 0;
   ownShownName.clear();
   ownName = characterName;
+  // The server-set markers and switches, the own action, the turns the last
+  // session waited for and what it granted start afresh too: the next login
+  // may be another character on another server.
+  ignoreBlocking = false;
+  screenBlackout = false;
+  reversedControls = 0;
+  newGift = false;
+  newMail = false;
+  playerFlags = 0;
+  ownActionSpeed = kDefaultOwnActionSpeed;
+  ownAction = 0;
+  ownActionSeconds = 0.0;
+  pendingTurnCount = 0;
+  pendingTurnTimeout = 0.0;
+  pendingDirection = 0;
+  pendingDirectionSet = false;
+  diagnosticsLevel = 0;
+  musicId = 0;
+  musicMode = 0;
+  musicChanged = false;
 
   entityNames.clear();
   namesReceived = false;
@@ -82,6 +113,7 @@ void GameSession::resetForEntry(const std::string& characterName) {
   webLinkCounter = 0;
   paper = PaperText{};
   receiveBuffer.clear();
+  clearOneShotQueues();
 }
 
 LoginResult GameSession::enterMapServer(const std::string& characterName) {
@@ -162,7 +194,9 @@ bool GameSession::pumpNetwork() {
   }
   if (!mapConnection.isOpen()) {
     // What arrived before the close is still the server's last word: decode
-    // it (nothing can be sent any more) before the session ends.
+    // it (nothing can be sent any more) before the session ends. Its
+    // one-shot events go with the session: no frame of this one is left to
+    // take them.
     connected = false;
     dispatchPackets();
     dropMapSessionState();
