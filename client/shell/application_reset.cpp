@@ -5,6 +5,7 @@
 #include "client/audio/music_player.h"
 #include "client/hud/chat_state.h"
 #include "client/hud/group_tab_state.h"
+#include "client/hud/inventory_tab.h"
 #include "client/hud/inventory_tab_state.h"
 #include "client/hud/spells_tab_state.h"
 #include "client/hud/user_look.h"
@@ -56,6 +57,8 @@ void Application::resetSession() {
   spellsTab->castFlashSlot = 0;
   spellsTab->castFlashAge = 0.0;
   spellsTab->spellSlotRects.clear();
+  // The item popup shows an item of this session's bag or equipment.
+  *itemInfo = ItemInfoState{};
 
   // The group page: its thumb drag ends (expansion and scroll stay, as for
   // the other pages); it asks for its members at once in the next session.

@@ -1,12 +1,13 @@
 // The session reset: what belonged to the game that ended goes, with and
 // without a session; the counter copies move only with a session; what
 // outlives sessions and the windows the next session's records look after
-// stay. And a drag held across a lost connection does nothing in the next
-// game.
+// stay. And in the next game after a lost connection or a logout, a drag
+// held across it does nothing, and nothing the old server sent last shows.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
 #include "client/windows/link_dialog.h"
+#include "client/windows/notice_box.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
@@ -51,9 +53,12 @@
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/client/in_game_app.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/testserver/inventory_frames.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
+#include "tests/support/testserver/spell_answers.h"
 
 namespace tavrin::core {
 namespace {
@@ -154,6 +159,34 @@ std::vector<ResetRow> resetRows() {
          EXPECT_EQ(a.spellsTab->spellSlotArea.h, 0);
          EXPECT_EQ(a.spellsTab->castFlashSlot, 0);
          EXPECT_TRUE(a.spellsTab->spellSlotRects.empty());
+       }},
+      {"item popup",
+       [](Application& a) {
+         a.itemInfo->shown = true;
+         a.itemInfo->lookupName = "robe";
+         a.itemInfo->title = "Cloth Robe";
+         a.itemInfo->durability = 40;
+         a.itemInfo->showCurrent = true;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_FALSE(a.itemInfo->shown);
+         EXPECT_TRUE(a.itemInfo->lookupName.empty());
+         EXPECT_TRUE(a.itemInfo->title.empty());
+       }},
+      {"inventory notices",
+       [](Application& a) {
+         a.chat->inventorySnapshot[1] = InventoryNoticeEntry{"herb", 3};
+         a.chat->inventoryNoticesArmed = true;
+         a.chat->inventoryStableTime = 2.0;
+         a.chat->lastDroppedSlot = 1;
+         a.chat->lastDroppedAge = 1.0;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_TRUE(a.chat->inventorySnapshot.empty());
+         EXPECT_FALSE(a.chat->inventoryNoticesArmed);
+         EXPECT_EQ(a.chat->inventoryStableTime, 0.0);
+         EXPECT_EQ(a.chat->lastDroppedSlot, -1);
+         EXPECT_EQ(a.chat->lastDroppedAge, 0.0);
        }},
       {"pending spell",
        [](Application& a) {
@@ -436,10 +469,9 @@ TEST_F(SessionReset, AnEditedMapGoesToItsCacheFileOnceAnUneditedOneStaysUnwritte
   }
 }
 
-// A player holds an item or a spell of the list pressed and dragged when
-// the connection drops, lets the button go on the login screen and logs in
-// again: the next release in the game drops or swaps nothing.
-class StaleDragAfterReconnect : public ::testing::Test {
+// A client that logs in through its login form against the test servers,
+// and can leave the game and log in again.
+class Relogin : public ::testing::Test {
  protected:
   void SetUp() override {
     test::writeMinimalTileData(dir.path());
@@ -473,6 +505,11 @@ class StaleDragAfterReconnect : public ::testing::Test {
   test::MapServer map{test::MapServerScript{}, keys};
   std::unique_ptr<test::LoginServer> login;
 };
+
+// A player holds an item or a spell of the list pressed and dragged when
+// the connection drops, lets the button go on the login screen and logs in
+// again: the next release in the game drops or swaps nothing.
+class StaleDragAfterReconnect : public Relogin {};
 
 TEST_F(StaleDragAfterReconnect, AReleaseInTheNextGameDropsAndSwapsNothing) {
   // The list rows as the pages would lay them out: slot 1 (item) or slot 2
@@ -550,6 +587,109 @@ TEST_F(StaleDragAfterReconnect, AReleaseInTheNextGameDropsAndSwapsNothing) {
     ASSERT_TRUE(map.waitForRequests(0x0E, static_cast<std::size_t>(markers)));
     EXPECT_TRUE(map.requestsWith(d.forbiddenOpcode).empty());
     map.dropClient();
+    ASSERT_TRUE(map.waitForDisconnect());
+  }
+}
+
+// The game ends (the server hangs up right after its last lines, or the
+// player logs out) and another account logs in: the old server's last
+// notice and message line never show, the new bag is taken in without a
+// line per item, and the item popup of the old bag is gone.
+class NextLogin : public Relogin {
+ protected:
+  static std::vector<std::pair<std::uint8_t, net::Bytes>> bagFrames(const std::vector<net::InventoryItem>& bag) {
+    std::vector<std::pair<std::uint8_t, net::Bytes>> frames;
+    for (const net::InventoryItem& item : bag) {
+      frames.emplace_back(test::kInventorySlotOpcode, test::inventorySlotBody(item));
+    }
+    return frames;
+  }
+  static net::InventoryItem item(int slot, const std::string& text, std::uint32_t count) {
+    net::InventoryItem i;
+    i.slot = slot;
+    i.icon = slot;
+    i.name = text;
+    i.text = text;
+    i.count = count;
+    return i;
+  }
+  static bool messageLogHas(const Application& app, const std::string& part) {
+    return std::any_of(app.chat->messageLog.begin(), app.chat->messageLog.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  }
+  static void frames(Application& app, int count) {
+    for (int i = 0; i < count; ++i) app.update(0.25);
+  }
+};
+
+TEST_F(NextLogin, SeesNothingOfTheGameThatEnded) {
+  struct Ending {
+    const char* what;
+    std::function<void(Application&)> end;
+  };
+  const Ending endings[] = {
+      {"the connection lost",
+       [&](Application& app) {
+         map.dropClient();
+         ASSERT_TRUE(map.waitForDisconnect());
+         ASSERT_TRUE(test::eventually([&] {
+           app.update(1.0 / 60.0);
+           return app.screenState == kScreenLogin;
+         }));
+       }},
+      {"logged out",
+       [&](Application& app) {
+         app.returnToLogin();
+         ASSERT_TRUE(map.waitForDisconnect());
+       }},
+  };
+  net::Bytes notice = test::systemLineBody("The gates close at dusk.");
+  notice[0] = 8;  // the notice type
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    map.updateScript([](test::MapServerScript& s) {
+      s.extraEntryFrames = bagFrames({item(1, "herb", 3), item(2, "apple", 5)});
+    });
+    std::unique_ptr<Application> app = start();
+    logIn(*app);
+    if (HasFatalFailure()) return;
+    // The bag stays as it came: the inventory notices arm. The popup shows
+    // one of its items.
+    frames(*app, 6);
+    ASSERT_TRUE(app->chat->inventoryNoticesArmed);
+    app->openItemInfo("herb", "Herb", 0, false, 1100, 200);
+    ASSERT_TRUE(app->itemInfo->shown);
+
+    // The server's last lines, then the end.
+    ASSERT_TRUE(map.send(test::kSystemLineOpcode, notice));
+    ASSERT_TRUE(map.send(test::kSystemLineOpcode, test::systemLineBody("Last orders at the inn.")));
+    ending.end(*app);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(app->screenState, kScreenLogin);
+
+    // Another account, with another bag.
+    map.updateScript([](test::MapServerScript& s) {
+      s.extraEntryFrames = bagFrames({item(1, "sword", 1), item(2, "shield", 1), item(3, "rope", 2)});
+    });
+    app->loginScreens->loginId = "Other";
+    logIn(*app);
+    if (HasFatalFailure()) return;
+    frames(*app, 6);
+    EXPECT_FALSE(app->itemInfo->shown);
+    EXPECT_FALSE(messageLogHas(*app, "Last orders at the inn."));
+    const auto& queued = app->confirmations->noticeQueue;
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), "The gates close at dusk."), 0);
+    EXPECT_NE(app->noticeBox->text, "The gates close at dusk.");
+    for (const char* text : {"sword", "shield", "rope"}) EXPECT_FALSE(messageLogHas(*app, text)) << text;
+
+    // The new bag's own changes are told, one line each.
+    ASSERT_TRUE(map.send(test::kInventorySlotOpcode, test::inventorySlotBody(item(3, "rope", 4))));
+    ASSERT_TRUE(test::eventually([&] {
+      app->update(1.0 / 60.0);
+      return messageLogHas(*app, "rope (4)");
+    }));
+    EXPECT_FALSE(messageLogHas(*app, "sword"));
+    app->returnToLogin();
     ASSERT_TRUE(map.waitForDisconnect());
   }
 }
