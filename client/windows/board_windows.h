@@ -98,10 +98,17 @@ struct MailWindowState {
   SDL_Rect listRect{0, 0, 0, 0};
   std::array<SDL_Rect, kMailActions> buttonRects{};
   FocusRing focus;
+  // The letter on the reading page, taken from the session only as the
+  // answer to one of this window's own reads (`lettersAsked` of them are
+  // still unanswered): a board's post that arrives meanwhile is no letter.
+  // `letterTaken` is the session's post counter when it was taken.
+  net::Post letter;
+  int lettersAsked = 0;
+  int letterTaken = 0;
   std::vector<std::string> readLines;
   int readFirstLine = 0;
   int readVisibleLines = 1;
-  int readWrappedFor = 0;
+  int readWrappedFor = 0;  // the `letterTaken` that readLines was wrapped for
   bool waiting = false;
   bool pagedOn = false;
   SDL_Rect listTrack{0, 0, 0, 0};
