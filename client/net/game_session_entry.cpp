@@ -98,6 +98,9 @@ void GameSession::resetForEntry(const std::string& characterName) {
   musicChanged = false;
 
   entityNames.clear();
+  // Where the last session's removed entities stood: an id the next server
+  // gives to another entity must not fall back to that tile.
+  removedEntities.clear();
   namesReceived = false;
   namesGivenUp = false;
   namesRequestCount = 0;

@@ -3,6 +3,7 @@
 // derived keys).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -437,6 +438,59 @@ TEST_F(MapEntryTest, NothingOfAnEndedSessionReachesTheNextEntry) {
     ASSERT_EQ(session.enterMapServer(lostConnection ? "Hero" : "Runa").code, 0);
     for (const OwnLeftover& row : own) EXPECT_TRUE(row.atStart(session)) << row.what;
     for (const QueueLeftover& q : queues) EXPECT_EQ(q.size(session), 0u) << q.what << " after the next entry";
+  }
+}
+
+// The rat leaves the old server's view (its last tile is kept for effects
+// that follow its removal), the session ends, and the next server, which
+// has no such entity, plays an effect on the same id: the effect has no
+// tile to fall back to; it is not put where the old rat stood.
+TEST_F(MapEntryTest, AnEffectOnAnIdTheEndedSessionRemovedHasNoOldTile) {
+  constexpr std::uint32_t kRat = 501;
+  start();
+  const auto logInAs = [&](const std::string& account) {
+    const LoginResult result = session.login(test::kLocalHost, login->port(), 750, account, "secret");
+    ASSERT_EQ(result.code, 0) << result.message;
+  };
+  for (const bool lostConnection : {false, true}) {
+    SCOPED_TRACE(lostConnection ? "the connection lost" : "logged out");
+    logInAs("hero");
+    ASSERT_EQ(session.enterMapServer("Hero").code, 0);
+    ASSERT_TRUE(pumpUntil([&] { return session.entities.count(kRat) == 1; }));
+    ASSERT_TRUE(map->removeEntity(kRat));
+    ASSERT_TRUE(pumpUntil([&] { return session.entities.count(kRat) == 0; }));
+    ASSERT_FALSE(session.removedEntities.empty());
+    if (lostConnection) {
+      map->dropClient();
+      ASSERT_TRUE(map->waitForDisconnect());
+      ASSERT_TRUE(session.pumpNetwork());
+    } else {
+      session.closeMapConnection();
+      ASSERT_TRUE(map->waitForDisconnect());
+    }
+    session.closeLoginConnection();
+
+    // The next server lists nobody under that id.
+    map->updateScript([](MapServerScript& s) {
+      s.entities.erase(std::remove_if(s.entities.begin(), s.entities.end(),
+                                      [](const test::WorldEntity& e) { return e.id == kRat; }),
+                       s.entities.end());
+    });
+    logInAs("runa");
+    ASSERT_EQ(session.enterMapServer("Runa").code, 0);
+    EXPECT_TRUE(session.removedEntities.empty());
+    ASSERT_TRUE(pumpUntil([&] { return session.entities.size() >= 2; }));
+    ASSERT_EQ(session.entities.count(kRat), 0u);
+    ASSERT_TRUE(map->send(test::kEffectOpcode, test::entityEffectBody(kRat, 7)));
+    ASSERT_TRUE(pumpUntil([&] { return !session.effectEvents.empty(); }));
+    EXPECT_EQ(session.effectEvents.back().entityId, kRat);
+    EXPECT_FALSE(session.effectEvents.back().fallbackKnown);
+    session.effectEvents.clear();
+    session.closeMapConnection();
+    ASSERT_TRUE(map->waitForDisconnect());
+    session.closeLoginConnection();
+    // The next round starts from the server's own entities again.
+    map->updateScript([](MapServerScript& s) { s.entities = MapServerScript{}.entities; });
   }
 }
 
