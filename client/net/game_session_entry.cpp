@@ -115,6 +115,21 @@ void GameSession::resetForEntry(const std::string& characterName) {
   webLink = WebLink{};
   webLinkCounter = 0;
   paper = PaperText{};
+  // What the last server sent for its windows (boards, posts and letters,
+  // who was online, a ranking, a trade, a timer, a cutscene) and its status
+  // page, which the HUD shows as it stands, is no part of this session.
+  // The counters run on, so no reader takes an emptied record for news.
+  boardList = BoardList{};
+  postList = PostList{};
+  post = Post{};
+  postResult = PostResult{};
+  userList = UserList{};
+  ranking = RankingList{};
+  exchange.reset();
+  timerMode = 0;
+  timerSeconds = 0;
+  cutsceneCue = CutsceneCue{};
+  statusPage = StatusPage{};
   receiveBuffer.clear();
   clearOneShotQueues();
 }

@@ -1,7 +1,8 @@
 // A client that logs in through its login form against the test servers,
-// leaves the game (the connection lost, or a logout) and logs in again: a
-// drag held across it does nothing in the next game, and nothing the old
-// server sent last shows.
+// leaves the game (the connection lost, or a logout) and logs in again as
+// another account: a drag held across it does nothing in the next game,
+// and nothing the old server sent shows, in a window or on the HUD, while
+// the new server's records still open the windows.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "client/hud/chat_state.h"
+#include "client/hud/hud_state.h"
 #include "client/hud/inventory_tab.h"
 #include "client/hud/inventory_tab_state.h"
 #include "client/hud/login_screens_state.h"
@@ -24,19 +26,31 @@
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
 #include "client/shell/item_metadata_state.h"
+#include "client/windows/board_windows.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/link_dialog.h"
 #include "client/windows/notice_box.h"
+#include "client/windows/status_windows.h"
+#include "client/windows/trade_windows.h"
+#include "client/world/cutscene_player.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/eventually.h"
+#include "tests/support/legacy/effect_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/testserver/board_frames.h"
+#include "tests/support/testserver/dialog_frames.h"
 #include "tests/support/testserver/inventory_frames.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
 #include "tests/support/testserver/spell_answers.h"
+#include "tests/support/testserver/status_page_frames.h"
+#include "tests/support/testserver/world_frames.h"
 
 namespace tavrin::core {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A client that logs in through its login form against the test servers,
 // and can leave the game and log in again.
@@ -258,6 +272,302 @@ TEST_F(NextLogin, SeesNothingOfTheGameThatEnded) {
       return messageLogHas(*app, "rope (4)");
     }));
     EXPECT_FALSE(messageLogHas(*app, "sword"));
+    app->returnToLogin();
+    ASSERT_TRUE(map.waitForDisconnect());
+  }
+}
+
+// A window filled by one server, then another account in the next game.
+// `fill` fills the window through the old server's frames; `gone` looks,
+// a few frames into the next game, for anything of that content shown or
+// held; `refill` has the new server's records open or refresh the window
+// as they always did. `entryFrames` are what the new server sends at entry.
+struct WindowLeftover {
+  const char* what;
+  std::vector<std::pair<std::uint8_t, net::Bytes>> entryFrames;
+  std::function<void(Application&)> fill;
+  std::function<void(const Application&)> gone;
+  std::function<void(Application&)> refill;
+};
+
+class WindowsOfTheNextLogin : public NextLogin {
+ protected:
+  static bool until(Application& app, const std::function<bool()>& done) {
+    return test::runGameFramesUntil(app, done);
+  }
+  void send(std::uint8_t opcode, const net::Bytes& body) { ASSERT_TRUE(map.send(opcode, body)); }
+
+  std::vector<WindowLeftover> rows();
+};
+
+std::vector<WindowLeftover> WindowsOfTheNextLogin::rows() {
+  constexpr std::uint8_t kBoardOpcode = 0x31;
+  constexpr std::uint8_t kUserListOpcode = 0x36;
+  constexpr std::uint8_t kStatusPageOpcode = 0x39;
+  constexpr std::uint8_t kWebLinkOpcode = 0x66;
+  constexpr std::uint8_t kTimerOpcode = 0x67;
+  constexpr std::uint8_t kRankingOpcode = 0x7D;
+  constexpr std::uint8_t kCutsceneOpcode = 0x8C;
+  const std::string oldLink = "https://old.example/notes";
+  const std::string newLink = "https://new.example/news";
+  const auto users = [](const std::string& name) {
+    net::UserList list;
+    list.total = 1;
+    list.users = {net::UserEntry{1, 0, 1, 0, false, 0, name}};
+    return test::userListBody(list);
+  };
+  const auto ranking = [](const std::string& season, const std::string& name) {
+    net::RankingList list;
+    net::RankingCategory category;
+    category.name = season;
+    list.categories = {category};
+    list.total = 1;
+    list.rows = {net::RankingRow{1, 900, name}};
+    return test::rankingBody(list);
+  };
+  const auto statusPage = [](const std::string& title, const std::string& tag) {
+    net::StatusPage page;
+    page.line3 = title;
+    page.tagText = tag;
+    return test::statusPageBody(page);
+  };
+  const auto timer = [](std::uint8_t mode, std::uint8_t seconds) { return net::Bytes{mode, 0, 0, 0, seconds}; };
+  test::SceneArea scene;
+  scene.sceneId = 1;
+  scene.size = 50;
+  return {
+      {"boards",
+       {},
+       [this](Application& app) {
+         app.openBoards();
+         send(kBoardOpcode, test::boardListBody(net::BoardList{{net::BoardEntry{1, "Village news"}}}));
+         ASSERT_TRUE(until(app, [&] { return app.session->boardList.boards.size() == 1 && !app.boards->waiting; }));
+         app.boards->selectedRow = 0;
+         pressBoardButton(app, 0);
+         net::PostList posts{1, "Village news", true, true, {net::PostEntry{false, 3, "Brann", 5, 2, "Old harvest"}}};
+         send(kBoardOpcode, test::postListBody(posts, 2));
+         ASSERT_TRUE(until(app, [&] { return app.boards->posts.size() == 1; }));
+         app.boards->selectedRow = 0;
+         pressBoardButton(app, 0);
+         send(kBoardOpcode, test::postBody(net::Post{3, false, "Brann", 5, 2, "Old harvest", "The barley failed."}, 3));
+         ASSERT_TRUE(until(app, [&] { return app.boards->mode == 2 && !app.boards->readLines.empty(); }));
+       },
+       [](const Application& app) {
+         EXPECT_FALSE(app.boards->open);
+         EXPECT_TRUE(app.boards->boardTitle.empty());
+         EXPECT_TRUE(app.boards->posts.empty());
+         EXPECT_TRUE(app.boards->readLines.empty());
+         EXPECT_TRUE(app.session->boardList.boards.empty());
+         EXPECT_TRUE(app.session->postList.posts.empty());
+         EXPECT_TRUE(app.session->post.subject.empty());
+       },
+       [this](Application& app) {
+         app.openBoards();
+         send(kBoardOpcode, test::boardListBody(net::BoardList{{net::BoardEntry{2, "Market"}}}));
+         ASSERT_TRUE(until(app, [&] { return app.session->boardList.boards.size() == 1 && !app.boards->waiting; }));
+         EXPECT_TRUE(app.boards->open);
+         EXPECT_EQ(app.boards->mode, 0);
+         EXPECT_EQ(app.session->boardList.boards[0].name, "Market");
+       }},
+      {"mailbox",
+       {},
+       [this](Application& app) {
+         app.openMail();
+         net::PostList letters{0, "", true, true, {net::PostEntry{false, 7, "Brann", 5, 3, "Old debts"}}};
+         send(kBoardOpcode, test::postListBody(letters, 4));
+         ASSERT_TRUE(until(app, [&] { return app.mail->letters.posts.size() == 1; }));
+         app.mail->selectedRow = 0;
+         pressMailButton(app, 0);
+         send(kBoardOpcode, test::postBody(net::Post{7, false, "Brann", 5, 3, "Old debts", "Pay up."}, 5));
+         ASSERT_TRUE(until(app, [&] { return app.mail->page == 1 && !app.mail->readLines.empty(); }));
+       },
+       [](const Application& app) {
+         EXPECT_FALSE(app.mail->open);
+         EXPECT_TRUE(app.mail->letters.posts.empty());
+         EXPECT_TRUE(app.mail->letter.subject.empty());
+         EXPECT_TRUE(app.mail->readLines.empty());
+         EXPECT_TRUE(app.session->postList.posts.empty());
+         EXPECT_TRUE(app.session->post.subject.empty());
+       },
+       [this](Application& app) {
+         app.openMail();
+         net::PostList letters{0, "", true, true, {net::PostEntry{false, 8, "Runa", 6, 1, "New orders"}}};
+         send(kBoardOpcode, test::postListBody(letters, 4));
+         ASSERT_TRUE(until(app, [&] { return app.mail->letters.posts.size() == 1; }));
+         EXPECT_TRUE(app.mail->open);
+         EXPECT_EQ(app.mail->letters.posts[0].subject, "New orders");
+       }},
+      {"user list",
+       {},
+       [this, users](Application& app) {
+         app.openUserList();
+         send(kUserListOpcode, users("Brann"));
+         const UserListWindowState& w = *app.userListWindow;
+         ASSERT_TRUE(until(app, [&] { return !w.loading && w.columns[0].size() == 1; }));
+       },
+       [](const Application& app) {
+         EXPECT_FALSE(app.userListWindow->open);
+         for (const std::vector<int>& column : app.userListWindow->columns) EXPECT_TRUE(column.empty());
+         EXPECT_TRUE(app.session->userList.users.empty());
+       },
+       [this, users](Application& app) {
+         app.openUserList();
+         send(kUserListOpcode, users("Runa"));
+         const UserListWindowState& w = *app.userListWindow;
+         ASSERT_TRUE(until(app, [&] { return !w.loading && w.columns[0].size() == 1; }));
+         EXPECT_TRUE(w.open);
+         EXPECT_EQ(app.session->userList.users[static_cast<std::size_t>(w.columns[0][0])].name, "Runa");
+       }},
+      {"ranking",
+       {},
+       [this, ranking](Application& app) {
+         app.openRanking();
+         send(kRankingOpcode, ranking("Old season", "Brann"));
+         ASSERT_TRUE(until(app, [&] { return !app.rankingWindow->loading; }));
+         ASSERT_EQ(app.session->ranking.rows.size(), 1u);
+       },
+       [](const Application& app) {
+         EXPECT_FALSE(app.rankingWindow->open);
+         EXPECT_FALSE(app.rankingWindow->loading);
+         EXPECT_TRUE(app.session->ranking.categories.empty());
+         EXPECT_TRUE(app.session->ranking.rows.empty());
+       },
+       [this, ranking](Application& app) {
+         app.openRanking();
+         send(kRankingOpcode, ranking("Spring", "Runa"));
+         ASSERT_TRUE(until(app, [&] { return !app.rankingWindow->loading; }));
+         EXPECT_TRUE(app.rankingWindow->open);
+         ASSERT_EQ(app.session->ranking.rows.size(), 1u);
+         EXPECT_EQ(app.session->ranking.rows[0].name, "Runa");
+       }},
+      // The new server sends its link while the player enters.
+      {"link dialog",
+       {{kWebLinkOpcode, test::webLinkBody(1, newLink)}},
+       [this, oldLink](Application& app) {
+         send(kWebLinkOpcode, test::webLinkBody(1, oldLink));
+         ASSERT_TRUE(until(app, [&] { return app.linkDialog->open && app.linkDialog->url == oldLink; }));
+       },
+       [oldLink](const Application& app) { EXPECT_NE(app.linkDialog->url, oldLink); },
+       [newLink](Application& app) {
+         ASSERT_TRUE(until(app, [&] { return app.linkDialog->open; }));
+         EXPECT_EQ(app.linkDialog->url, newLink);
+       }},
+      {"exchange",
+       {},
+       [this](Application& app) {
+         send(test::kExchangeOpcode, test::exchangeStartBody(601, "Brann", 12));
+         ASSERT_TRUE(until(app, [&] { return app.trade->exchange.open; }));
+       },
+       [](const Application& app) {
+         EXPECT_FALSE(app.trade->exchange.open);
+         EXPECT_FALSE(app.session->exchange.active);
+         EXPECT_EQ(app.session->exchange.partnerId, 0u);
+         EXPECT_TRUE(app.session->exchange.partnerName.empty());
+       },
+       [this](Application& app) {
+         send(test::kExchangeOpcode, test::exchangeStartBody(602, "Runa", 3));
+         ASSERT_TRUE(until(app, [&] { return app.trade->exchange.open; }));
+         EXPECT_EQ(app.session->exchange.partnerName, "Runa");
+       }},
+      {"timer plate",
+       {},
+       [this, timer](Application& app) {
+         send(kTimerOpcode, timer(2, 90));
+         ASSERT_TRUE(until(app, [&] { return app.hud->timerMode == 2; }));
+       },
+       [](const Application& app) {
+         EXPECT_EQ(app.hud->timerMode, 0);
+         EXPECT_EQ(app.session->timerMode, 0);
+         EXPECT_EQ(app.session->timerSeconds, 0u);
+       },
+       [this, timer](Application& app) {
+         send(kTimerOpcode, timer(1, 30));
+         ASSERT_TRUE(until(app, [&] { return app.hud->timerMode == 1; }));
+         EXPECT_EQ(app.hud->timerSeconds, 30u);
+       }},
+      {"cutscene",
+       {},
+       [this, scene](Application& app) {
+         send(kCutsceneOpcode, test::cutsceneBody(scene));
+         ASSERT_TRUE(until(app, [&] { return app.cutscenePlayer->playing; }));
+       },
+       [](const Application& app) {
+         EXPECT_FALSE(app.cutscenePlayer->playing);
+         EXPECT_EQ(app.session->cutsceneCue.sceneId, 0);
+       },
+       [this, scene](Application& app) {
+         send(kCutsceneOpcode, test::cutsceneBody(scene));
+         ASSERT_TRUE(until(app, [&] { return app.cutscenePlayer->playing; }));
+         EXPECT_LT(app.cutscenePlayer->time, 1.0);
+       }},
+      // The HUD shows the status page's title and tag as they stand.
+      {"status page",
+       {},
+       [this, statusPage](Application& app) {
+         send(kStatusPageOpcode, statusPage("Knight of Old", "Ashguard"));
+         ASSERT_TRUE(until(app, [&] { return app.session->statusPage.line3 == "Knight of Old"; }));
+       },
+       [](const Application& app) {
+         EXPECT_FALSE(app.session->statusPage.valid);
+         EXPECT_TRUE(app.session->statusPage.line3.empty());
+         EXPECT_TRUE(app.session->statusPage.tagText.empty());
+       },
+       [this, statusPage](Application& app) {
+         send(kStatusPageOpcode, statusPage("Squire", "Runa's band"));
+         ASSERT_TRUE(until(app, [&] { return app.session->statusPage.line3 == "Squire"; }));
+         EXPECT_EQ(app.session->statusPage.tagText, "Runa's band");
+       }},
+  };
+}
+
+TEST_F(WindowsOfTheNextLogin, ShowNothingTheLastServerSentAndStillOpenOnTheNewOnesRecords) {
+  const std::vector<std::uint8_t> still = test::solidPng(64, 16, 255, 0, 0);
+  fs::create_directories(dir.path() / "assets" / "cutscenes" / "1");
+  test::writeFileBytes(dir.path() / "assets" / "cutscenes" / "1" / "0.png", std::string(still.begin(), still.end()));
+  struct Ending {
+    const char* what;
+    std::function<void(Application&)> end;
+  };
+  const Ending endings[] = {
+      {"the connection lost",
+       [&](Application& app) {
+         map.dropClient();
+         ASSERT_TRUE(map.waitForDisconnect());
+         ASSERT_TRUE(test::eventually([&] {
+           app.update(1.0 / 60.0);
+           return app.screenState == kScreenLogin;
+         }));
+       }},
+      {"logged out",
+       [&](Application& app) {
+         app.returnToLogin();
+         ASSERT_TRUE(map.waitForDisconnect());
+       }},
+  };
+  const std::vector<WindowLeftover> windows = rows();
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    std::unique_ptr<Application> app = start();
+    logIn(*app);
+    if (HasFatalFailure()) return;
+    int login = 0;
+    for (const WindowLeftover& row : windows) {
+      SCOPED_TRACE(row.what);
+      row.fill(*app);
+      if (HasFatalFailure()) return;
+      ending.end(*app);
+      if (HasFatalFailure()) return;
+
+      // Another account, a few frames into its game.
+      map.updateScript([&](test::MapServerScript& s) { s.extraEntryFrames = row.entryFrames; });
+      app->loginScreens->loginId = ++login % 2 == 1 ? "Other" : "Tester";
+      logIn(*app);
+      if (HasFatalFailure()) return;
+      frames(*app, 3);
+      row.gone(*app);
+      row.refill(*app);
+      if (HasFatalFailure()) return;
+    }
     app->returnToLogin();
     ASSERT_TRUE(map.waitForDisconnect());
   }

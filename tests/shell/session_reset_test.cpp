@@ -1,8 +1,7 @@
 // The session reset: what belonged to the game that ended goes, with and
 // without a session; the counter copies move only with a session; what
-// outlives sessions and the windows the next session's records look after
-// stay. The games before and after it, through the login form, are
-// next_login_test.cpp's.
+// outlives sessions stays. The games before and after it, through the login
+// form, are next_login_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -377,34 +376,96 @@ std::vector<ResetRow> resetRows() {
          EXPECT_FALSE(a.mapData->mapChanged);
          EXPECT_EQ(a.mapData->mapAutosaveTimer, 0.0);
        }},
-      // What outlives a session, and the windows the next session's records
-      // close or refresh themselves.
+      // The windows that show what a server sent on the player's asking,
+      // the link dialog, the timer plate and a cutscene close with what
+      // they held.
+      {"windows of the server's answers",
+       [](Application& a) {
+         a.boards->open = true;
+         a.boards->mode = 2;
+         a.boards->boardId = 3;
+         a.boards->boardTitle = "Village news";
+         a.boards->posts = {net::PostEntry{false, 4, "Brann", 5, 2, "Old harvest"}};
+         a.boards->readLines = {"The barley failed."};
+         a.boards->status = "Posted.";
+         a.mail->open = true;
+         a.mail->page = 1;
+         a.mail->letters.posts = {net::PostEntry{false, 7, "Brann", 5, 3, "Old debts"}};
+         a.mail->letter.subject = "Old debts";
+         a.mail->lettersAsked = 1;
+         a.mail->readLines = {"Pay up."};
+         a.mail->confirmOpen = true;
+         a.mail->pendingDeleteId = 7;
+         a.mail->to = "Brann";
+         a.userListWindow->open = true;
+         a.userListWindow->loading = true;
+         a.userListWindow->columns[0] = {0, 1};
+         a.userListWindow->builtForTab = 0;
+         a.userListWindow->tab = 1;
+         a.rankingWindow->open = true;
+         a.rankingWindow->loading = true;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_FALSE(a.boards->open);
+         EXPECT_EQ(a.boards->mode, 0);
+         EXPECT_EQ(a.boards->boardId, -1);
+         EXPECT_TRUE(a.boards->boardTitle.empty());
+         EXPECT_TRUE(a.boards->posts.empty());
+         EXPECT_TRUE(a.boards->readLines.empty());
+         EXPECT_TRUE(a.boards->status.empty());
+         EXPECT_FALSE(a.mail->open);
+         EXPECT_EQ(a.mail->page, 0);
+         EXPECT_TRUE(a.mail->letters.posts.empty());
+         EXPECT_TRUE(a.mail->letter.subject.empty());
+         EXPECT_EQ(a.mail->lettersAsked, 0);
+         EXPECT_TRUE(a.mail->readLines.empty());
+         EXPECT_FALSE(a.mail->confirmOpen);
+         EXPECT_EQ(a.mail->pendingDeleteId, -1);
+         EXPECT_EQ(a.mail->to, "Brann");  // the player's own draft stays
+         EXPECT_FALSE(a.userListWindow->open);
+         EXPECT_FALSE(a.userListWindow->loading);
+         EXPECT_TRUE(a.userListWindow->columns[0].empty());
+         EXPECT_EQ(a.userListWindow->builtForTab, -1);
+         EXPECT_EQ(a.userListWindow->tab, 1);  // the player's choice stays
+         EXPECT_FALSE(a.rankingWindow->open);
+         EXPECT_FALSE(a.rankingWindow->loading);
+       }},
+      {"link dialog, timer plate and cutscene",
+       [](Application& a) {
+         a.linkDialog->open = true;
+         a.linkDialog->seenCounter = kCopy;
+         a.linkDialog->url = "https://old.example/notes";
+         a.linkDialog->urlValid = true;
+         a.linkDialog->openFailed = true;
+         a.linkDialog->urlLines = {"https://old.example/notes"};
+         a.hud->timerMode = 2;
+         a.hud->timerSeconds = 90;
+         a.hud->timerClock = 12.0;
+         a.cutscenePlayer->playing = true;
+         a.cutscenePlayer->time = 1.5;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_FALSE(a.linkDialog->open);
+         EXPECT_EQ(a.linkDialog->seenCounter, 0);  // where the next entry starts the counter
+         EXPECT_TRUE(a.linkDialog->url.empty());
+         EXPECT_FALSE(a.linkDialog->urlValid);
+         EXPECT_FALSE(a.linkDialog->openFailed);
+         EXPECT_TRUE(a.linkDialog->urlLines.empty());
+         EXPECT_EQ(a.hud->timerMode, 0);
+         EXPECT_EQ(a.hud->timerSeconds, 0u);
+         EXPECT_EQ(a.hud->timerClock, 0.0);
+         EXPECT_FALSE(a.cutscenePlayer->playing);
+         EXPECT_EQ(a.cutscenePlayer->time, 0.0);
+       }},
+      // What outlives a session, and the notice box, which the lost
+      // connection and the logout close themselves.
       {"remembered NPCs", [](Application& a) { a.minimap->knownNpcs[5][502] = KnownNpc{18, 13, "Old Merchant"}; },
        [](const Application& a, bool, const net::GameSession&) {
          ASSERT_EQ(a.minimap->knownNpcs.count(5), 1u);
          EXPECT_EQ(a.minimap->knownNpcs.at(5).at(502).name, "Old Merchant");
        }},
-      {"windows left to the next session",
-       [](Application& a) {
-         a.boards->open = true;
-         a.mail->open = true;
-         a.userListWindow->open = true;
-         a.rankingWindow->open = true;
-         a.linkDialog->open = true;
-         a.cutscenePlayer->playing = true;
-         a.hud->timerMode = 1;
-         a.confirmations->noticeBoxOpen = true;
-       },
-       [](const Application& a, bool, const net::GameSession&) {
-         EXPECT_TRUE(a.boards->open);
-         EXPECT_TRUE(a.mail->open);
-         EXPECT_TRUE(a.userListWindow->open);
-         EXPECT_TRUE(a.rankingWindow->open);
-         EXPECT_TRUE(a.linkDialog->open);
-         EXPECT_TRUE(a.cutscenePlayer->playing);
-         EXPECT_EQ(a.hud->timerMode, 1);
-         EXPECT_TRUE(a.confirmations->noticeBoxOpen);
-       }},
+      {"notice box", [](Application& a) { a.confirmations->noticeBoxOpen = true; },
+       [](const Application& a, bool, const net::GameSession&) { EXPECT_TRUE(a.confirmations->noticeBoxOpen); }},
   };
 }
 
