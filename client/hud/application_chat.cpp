@@ -39,6 +39,15 @@ std::vector<std::string> wrapChatLogLine(const resource::Font* font, const std::
   return rows;
 }
 
+// The detector waits for a steady bag again, with nothing remembered: the
+// bag that arrives next is taken in without a line.
+void disarmInventoryNotices(ChatState& chat) {
+  chat.inventorySnapshot.clear();
+  chat.inventoryNoticesArmed = false;
+  chat.inventoryStableTime = 0.0;
+  chat.lastDroppedSlot = -1;
+}
+
 }  // namespace
 
 const resource::Font* Application::chatLogFont() const {
@@ -146,10 +155,7 @@ void Application::updateChat(double dt) {
 void Application::postInventoryNotices(double dt) {
   if (!session) return;
   if (!session->readyFlag) {
-    chat->inventorySnapshot.clear();
-    chat->inventoryNoticesArmed = false;
-    chat->inventoryStableTime = 0.0;
-    chat->lastDroppedSlot = -1;
+    disarmInventoryNotices(*chat);
     return;
   }
   if (chat->lastDroppedSlot >= 0) {
@@ -201,6 +207,10 @@ void Application::resetChatSession() {
   chat->whisperPartners.clear();
   chat->whisperPartnerRecall = -1;
   actors->speechBubbles.clear();
+  // The next entry raises the ready flag before its first frame, so the
+  // detector would otherwise still be armed with this session's bag.
+  disarmInventoryNotices(*chat);
+  chat->lastDroppedAge = 0.0;
 }
 
 }  // namespace tavrin::core

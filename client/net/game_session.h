@@ -92,8 +92,8 @@ class GameSession {
   bool pumpNetwork();
   // More than 60 s since the last successful send of a map session.
   bool isIdle() const;
-  // Ends the map session: closes the socket, forgets the key table and the
-  // unread bytes.
+  // Ends the map session: closes the socket, forgets the key table, the
+  // unread bytes and what the one-shot queues still hold.
   void closeMapConnection();
   // Decodes every whole frame at the front of the receive buffer; an
   // incomplete last frame stays.
@@ -243,7 +243,7 @@ class GameSession {
   bool ownLookChanged = false;
   int ownLookId = 0;
   OwnAppearance ownAppearance;
-  int ownActionSpeed = 20;
+  int ownActionSpeed = kDefaultOwnActionSpeed;
   int ownActionCounter = 0;
   int ownAction = 0;
   double ownActionSeconds = 0.0;
@@ -361,6 +361,7 @@ class GameSession {
   static constexpr std::array<std::uint8_t, 14> kEquipmentCodes = {1,  2,  3,  4,  6,  7,  8,
                                                                    13, 14, 16, 20, 21, 22, 23};
 
+  static constexpr int kDefaultOwnActionSpeed = 20;
   static constexpr std::size_t kMaxRemovedEntities = 32;
   static constexpr std::size_t kMaxPendingChat = 64;
   static constexpr std::size_t kMaxPendingBlobs = 32;
@@ -373,9 +374,13 @@ class GameSession {
   // What map-server entry puts back to its start values before the hello's
   // answers arrive.
   void resetForEntry(const std::string& characterName);
-  // Forgets the map session's key and unread bytes (the socket is closed by
-  // the caller or already gone).
+  // Forgets the map session's key, its unread bytes and whatever its
+  // one-shot queues still hold (the socket is closed by the caller or
+  // already gone).
   void dropMapSessionState();
+  // Empties the one-shot queues: what one session decoded and nobody took
+  // is never played, shown or filed in another.
+  void clearOneShotQueues();
   // Connected with a key table: the common precondition of every request.
   bool canSend() const { return connected && keyTable.has_value(); }
 

@@ -29,6 +29,17 @@ Bytes helloFrame(const std::string& name) {
 void GameSession::dropMapSessionState() {
   keyTable.reset();
   receiveBuffer.clear();
+  clearOneShotQueues();
+}
+
+void GameSession::clearOneShotQueues() {
+  chatQueue.clear();
+  notices.clear();
+  hitNotices.clear();
+  effectEvents.clear();
+  deathEvents.clear();
+  soundEvents.clear();
+  mapRegions.clear();
 }
 
 void GameSession::resetForEntry(const std::string& characterName) {
@@ -65,8 +76,31 @@ void GameSession::resetForEntry(const std::string& characterName) {
   ownLookId = 0;
   ownShownName.clear();
   ownName = characterName;
+  // The server-set markers and switches, the own action, the turns the last
+  // session waited for and what it granted start afresh too: the next login
+  // may be another character on another server.
+  ignoreBlocking = false;
+  screenBlackout = false;
+  reversedControls = 0;
+  newGift = false;
+  newMail = false;
+  playerFlags = 0;
+  ownActionSpeed = kDefaultOwnActionSpeed;
+  ownAction = 0;
+  ownActionSeconds = 0.0;
+  pendingTurnCount = 0;
+  pendingTurnTimeout = 0.0;
+  pendingDirection = 0;
+  pendingDirectionSet = false;
+  diagnosticsLevel = 0;
+  musicId = 0;
+  musicMode = 0;
+  musicChanged = false;
 
   entityNames.clear();
+  // Where the last session's removed entities stood: an id the next server
+  // gives to another entity must not fall back to that tile.
+  removedEntities.clear();
   namesReceived = false;
   namesGivenUp = false;
   namesRequestCount = 0;
@@ -81,7 +115,23 @@ void GameSession::resetForEntry(const std::string& characterName) {
   webLink = WebLink{};
   webLinkCounter = 0;
   paper = PaperText{};
+  // What the last server sent for its windows (boards, posts and letters,
+  // who was online, a ranking, a trade, a timer, a cutscene) and its status
+  // page, which the HUD shows as it stands, is no part of this session.
+  // The counters run on, so no reader takes an emptied record for news.
+  boardList = BoardList{};
+  postList = PostList{};
+  post = Post{};
+  postResult = PostResult{};
+  userList = UserList{};
+  ranking = RankingList{};
+  exchange.reset();
+  timerMode = 0;
+  timerSeconds = 0;
+  cutsceneCue = CutsceneCue{};
+  statusPage = StatusPage{};
   receiveBuffer.clear();
+  clearOneShotQueues();
 }
 
 LoginResult GameSession::enterMapServer(const std::string& characterName) {
@@ -162,7 +212,9 @@ bool GameSession::pumpNetwork() {
   }
   if (!mapConnection.isOpen()) {
     // What arrived before the close is still the server's last word: decode
-    // it (nothing can be sent any more) before the session ends.
+    // it (nothing can be sent any more) before the session ends. Its
+    // one-shot events go with the session: no frame of this one is left to
+    // take them.
     connected = false;
     dispatchPackets();
     dropMapSessionState();

@@ -5,13 +5,19 @@
 #include "client/audio/music_player.h"
 #include "client/hud/chat_state.h"
 #include "client/hud/group_tab_state.h"
+#include "client/hud/hud_state.h"
+#include "client/hud/inventory_tab.h"
 #include "client/hud/inventory_tab_state.h"
 #include "client/hud/spells_tab_state.h"
 #include "client/hud/user_look.h"
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
 #include "client/shell/timed_requests_state.h"
+#include "client/windows/board_windows.h"
 #include "client/windows/confirmations.h"
+#include "client/windows/link_dialog.h"
+#include "client/windows/status_windows.h"
+#include "client/world/cutscene_player.h"
 #include "client/world/map_cache_file.h"
 #include "client/world/map_data_state.h"
 #include "client/world/map_scene_state.h"
@@ -56,6 +62,8 @@ void Application::resetSession() {
   spellsTab->castFlashSlot = 0;
   spellsTab->castFlashAge = 0.0;
   spellsTab->spellSlotRects.clear();
+  // The item popup shows an item of this session's bag or equipment.
+  *itemInfo = ItemInfoState{};
 
   // The group page: its thumb drag ends (expansion and scroll stay, as for
   // the other pages); it asks for its members at once in the next session.
@@ -80,6 +88,21 @@ void Application::resetSession() {
   resetNpcWindows();
   // The exchange and item creation windows close the same way.
   resetTradeWindows();
+  // The windows that show what the server sent on the player's asking
+  // (boards, mailbox, ranking, user list) and the link dialog close with
+  // what they held: the next session's server has sent none of it.
+  dropBoardsSession(*boards);
+  dropMailSession(*mail);
+  dropRankingSession(*rankingWindow);
+  dropUserListSession(*userListWindow);
+  dropLinkDialogSession(*linkDialog);
+  // The timer plate and a cutscene stop with the session that started
+  // them; the next session's requests start them again.
+  hud->timerMode = 0;
+  hud->timerSeconds = 0;
+  hud->timerClock = 0.0;
+  cutscenePlayer->playing = false;
+  cutscenePlayer->time = 0.0;
   // Another player's look is left; a profile that came before the reset
   // does not open it again.
   leaveOtherLook(*userLook);

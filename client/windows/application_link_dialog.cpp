@@ -42,6 +42,15 @@ bool isOpenableUrl(const std::string& url) {
   return false;
 }
 
+void dropLinkDialogSession(LinkDialogState& d) {
+  d.open = false;
+  d.seenCounter = 0;
+  d.url.clear();
+  d.urlValid = false;
+  d.openFailed = false;
+  d.urlLines.clear();
+}
+
 void Application::updateLinkDialog() {
   if (!session || session->webLinkCounter == linkDialog->seenCounter) return;
   linkDialog->seenCounter = session->webLinkCounter;

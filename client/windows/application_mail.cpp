@@ -70,7 +70,9 @@ void leaveComposer(MailWindowState& m) {
 
 void readLetter(Application& app, int row) {
   app.mail->status.clear();
-  app.session->readMail(static_cast<std::uint32_t>(letters(app)[static_cast<std::size_t>(row)].postId));
+  if (app.session->readMail(static_cast<std::uint32_t>(letters(app)[static_cast<std::size_t>(row)].postId))) {
+    ++app.mail->lettersAsked;
+  }
 }
 
 void confirmDelete(Application& app) {
@@ -106,9 +108,16 @@ void followSession(Application& app) {
       s.requestMailList(true);
     }
   }
+  // A post is a letter only as the answer to a read of this window; any
+  // other (a board's post, answering the boards window) is passed over.
   if (s.postCounter != m.seenPost) {
     m.seenPost = s.postCounter;
-    m.page = 1;
+    if (m.lettersAsked > 0) {
+      --m.lettersAsked;
+      m.letter = s.post;
+      m.letterTaken = s.postCounter;
+      m.page = 1;
+    }
   }
   if (s.postResultCounter != m.seenPostResult) {
     m.seenPostResult = s.postResultCounter;
@@ -154,13 +163,13 @@ void drawLetter(Application& app) {
   MailWindowState& m = *app.mail;
   const int x = m.windowRect.x;
   const int y = m.windowRect.y;
-  const net::Post& post = app.session->post;
+  const net::Post& post = m.letter;
   const WidthMeasurer measure = boardTextMeasurer(app);
   drawBoardTextLine(app, fitWindowText(post.author, 125, measure), x + 92, y + 55, kMailText);
   drawBoardTextLine(app, std::to_string(post.month) + "/" + std::to_string(post.day), x + 303, y + 55, kMailText);
   drawBoardTextLine(app, fitWindowText(post.subject, 300, measure), x + 92, y + 82, kMailText);
-  if (app.session->postCounter != m.readWrappedFor) {
-    m.readWrappedFor = app.session->postCounter;
+  if (m.letterTaken != m.readWrappedFor) {
+    m.readWrappedFor = m.letterTaken;
     m.readFirstLine = 0;
     m.readLines = wrapMailLines(post.body, measure, 367);
   }
@@ -317,6 +326,9 @@ void Application::openMail() {
   m.readLines.clear();
   m.readWrappedFor = 0;
   m.letters = net::PostList{};
+  m.letter = net::Post{};
+  m.lettersAsked = 0;
+  m.letterTaken = 0;
   if (!session) return;
   m.seenPostList = session->postListCounter;
   m.seenPost = session->postCounter;
@@ -341,8 +353,8 @@ void pressMailButton(Application& app, int action) {
       return;
     case 2:
       if (m.page != 1 || !app.session) return;
-      m.to = mailReplyRecipient(app.session->post.author);
-      m.subject = mailReplySubject(app.session->post.subject);
+      m.to = mailReplyRecipient(m.letter.author);
+      m.subject = mailReplySubject(m.letter.subject);
       resetMailComposer(m);
       m.page = 2;
       m.status.clear();
@@ -351,7 +363,7 @@ void pressMailButton(Application& app, int action) {
       if (!app.session || !m.letters.secondFlag) return;
       int id = -1;
       if (m.page == 1) {
-        id = app.session->post.postId;
+        id = m.letter.postId;
       } else if (valid) {
         id = letters(app)[static_cast<std::size_t>(m.selectedRow)].postId;
       }

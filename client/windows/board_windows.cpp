@@ -24,6 +24,45 @@ void takeBoardPostList(BoardsWindowState& w, const net::PostList& list) {
   if (list.boardId != 0) w.boardId = list.boardId;
 }
 
+void dropBoardsSession(BoardsWindowState& w) {
+  w.open = false;
+  w.placement.dragging = false;
+  w.thumbDragging = false;
+  w.mode = 0;
+  w.boardId = -1;
+  w.boardTitle.clear();
+  w.selectedRow = -1;
+  w.firstRow = 0;
+  w.posts.clear();
+  w.replacePosts = true;
+  w.morePosts = false;
+  w.waiting = false;
+  w.status.clear();
+  w.readLines.clear();
+  w.readFirstLine = 0;
+}
+
+void dropMailSession(MailWindowState& m) {
+  m.open = false;
+  m.placement.dragging = false;
+  m.thumbDragKind = 0;
+  m.page = 0;
+  m.letters = net::PostList{};
+  m.selectedRow = -1;
+  m.firstRow = 0;
+  m.letter = net::Post{};
+  m.lettersAsked = 0;
+  m.letterTaken = 0;
+  m.readLines.clear();
+  m.readFirstLine = 0;
+  m.readWrappedFor = 0;
+  m.waiting = false;
+  m.pagedOn = false;
+  m.status.clear();
+  m.confirmOpen = false;
+  m.pendingDeleteId = -1;
+}
+
 bool wantsNextPostPage(const BoardsWindowState& w) {
   return w.firstRow + w.visibleRows >= static_cast<int>(w.posts.size()) && !w.waiting && w.morePosts &&
          w.boardId >= 0;

@@ -98,10 +98,17 @@ struct MailWindowState {
   SDL_Rect listRect{0, 0, 0, 0};
   std::array<SDL_Rect, kMailActions> buttonRects{};
   FocusRing focus;
+  // The letter on the reading page, taken from the session only as the
+  // answer to one of this window's own reads (`lettersAsked` of them are
+  // still unanswered): a board's post that arrives meanwhile is no letter.
+  // `letterTaken` is the session's post counter when it was taken.
+  net::Post letter;
+  int lettersAsked = 0;
+  int letterTaken = 0;
   std::vector<std::string> readLines;
   int readFirstLine = 0;
   int readVisibleLines = 1;
-  int readWrappedFor = 0;
+  int readWrappedFor = 0;  // the `letterTaken` that readLines was wrapped for
   bool waiting = false;
   bool pagedOn = false;
   SDL_Rect listTrack{0, 0, 0, 0};
@@ -132,6 +139,13 @@ struct MailWindowState {
 };
 
 // --- Rules without a renderer ---------------------------------------------------
+
+// The game session that filled the window ended: the window closes and
+// forgets what that session's server sent (boards, posts, letters, result
+// lines, a read or delete still waiting). What the player typed stays, as it
+// does between two openings; the next opening asks the new server afresh.
+void dropBoardsSession(BoardsWindowState& w);
+void dropMailSession(MailWindowState& m);
 
 // A post list arriving in the boards window: a first page replaces the
 // window's copy, a further page is appended; whether another page may

@@ -562,6 +562,9 @@ TEST_F(StatusWindowsApp, FramesThatDoNotDecodeLeaveEveryWindowAsItWas) {
   session().connected = true;
   app().openRanking();
   app().openUserList();
+  // Only the opening wants a connection: the frames below run without one,
+  // so that no pump finds it gone and ends the game.
+  session().connected = false;
   app().userLook->userLookPage = 1;
   draw();
   app().userLook->userLookPage = 2;

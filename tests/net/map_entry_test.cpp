@@ -3,14 +3,21 @@
 // derived keys).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "client/net/game_session.h"
 #include "tests/net/net_test_helpers.h"
+#include "tests/support/testserver/combat_answers.h"
+#include "tests/support/testserver/inventory_frames.h"
 #include "tests/support/testserver/map_server.h"
+#include "tests/support/testserver/spell_answers.h"
+#include "tests/support/testserver/world_frames.h"
 
 namespace tavrin::net {
 namespace {
@@ -305,6 +312,186 @@ TEST_F(MapEntryTest, IdleAfterMoreThanSixtySecondsWithoutASend) {
   EXPECT_TRUE(session.isIdle());
   ASSERT_TRUE(session.sendAttack());
   EXPECT_FALSE(session.isIdle());
+}
+
+// What a session can leave behind when it ends: a piece of the own player's
+// state, set by the old server's frames (or, for the turns awaiting their
+// echo, by the turn requests), and whether it is back at its start value.
+struct OwnLeftover {
+  const char* what;
+  std::function<void(MapServer&, GameSession&)> leave;
+  std::function<bool(const GameSession&)> atStart;
+};
+
+std::vector<OwnLeftover> ownLeftovers() {
+  constexpr std::uint32_t kHero = 4242;  // the test server's player id
+  test::StatusTail tail;
+  tail.reversedControls = 3;
+  tail.screenBlackout = true;
+  tail.newGift = true;
+  tail.newMail = true;
+  tail.playerFlags = 0x2005;
+  Bytes facing = test::ownIdBody(kHero);
+  facing.push_back(3);
+  Bytes action = test::ownIdBody(kHero);
+  action.insert(action.end(), {1, 0, 40});
+  return {
+      {"markers and switches of the status frame",
+       [tail](MapServer& m, GameSession&) {
+         m.send(test::kStatusOpcode, test::statusBody(test::kStatusIgnoreBlocking | test::kStatusHasBlocks, {}, tail));
+       },
+       [](const GameSession& s) {
+         return !s.ignoreBlocking && !s.screenBlackout && s.reversedControls == 0 && !s.newGift && !s.newMail &&
+                s.playerFlags == 0;
+       }},
+      {"diagnostics level", [](MapServer& m, GameSession&) { m.send(0x8D, {2}); },
+       [](const GameSession& s) { return s.diagnosticsLevel == 0; }},
+      {"music request", [](MapServer& m, GameSession&) { m.send(0x19, test::musicBody(4)); },
+       [](const GameSession& s) { return s.musicId == 0 && s.musicMode == 0 && !s.musicChanged; }},
+      {"own action", [action](MapServer& m, GameSession&) { m.send(0x1A, action); },
+       [](const GameSession& s) {
+         return s.ownAction == 0 && s.ownActionSeconds == 0.0 && s.ownActionSpeed == 20;
+       }},
+      {"facing imposed by the server", [facing](MapServer& m, GameSession&) { m.send(0x11, facing); },
+       [](const GameSession& s) { return !s.pendingDirectionSet && s.pendingDirection == 0; }},
+      // Last: while turns await their echo, a facing from the server is
+      // taken as their echo.
+      {"turns awaiting their echo",
+       [](MapServer&, GameSession& s) {
+         s.pendingTurnCount = 2;
+         s.pendingTurnTimeout = 1.5;
+       },
+       [](const GameSession& s) { return s.pendingTurnCount == 0 && s.pendingTurnTimeout == 0.0; }},
+  };
+}
+
+// A one-shot queue and the old server's last frame that fills it.
+struct QueueLeftover {
+  const char* what;
+  std::uint8_t opcode;
+  Bytes body;
+  std::function<std::size_t(const GameSession&)> size;
+};
+
+std::vector<QueueLeftover> queueLeftovers() {
+  constexpr std::uint32_t kRat = 501;  // a monster of the test world
+  Bytes notice = test::systemLineBody("The gates close at dusk.");
+  notice[0] = 8;  // the notice type
+  Bytes death;
+  net::appendU32(death, kRat);
+  return {
+      {"notices", 0x0A, notice, [](const GameSession& s) { return s.notices.size(); }},
+      {"chat lines", 0x0A, test::systemLineBody("Last orders at the inn."),
+       [](const GameSession& s) { return s.chatQueue.size(); }},
+      {"hit notices", test::kHitOpcode, test::hitBody(kRat, false, 50, 7),
+       [](const GameSession& s) { return s.hitNotices.size(); }},
+      {"effect events", test::kEffectOpcode, test::entityEffectBody(kRat, 1),
+       [](const GameSession& s) { return s.effectEvents.size(); }},
+      {"sound events", 0x19, {3, 0, 0x01, 0x90}, [](const GameSession& s) { return s.soundEvents.size(); }},
+      {"death events", test::kDeathOpcode, death, [](const GameSession& s) { return s.deathEvents.size(); }},
+  };
+}
+
+// A session ends (the player logs out, or the server closes the connection
+// right after its last frames) and another account enters: nothing of the
+// own player's state the old session set, and nothing its queues held,
+// reaches the new one.
+TEST_F(MapEntryTest, NothingOfAnEndedSessionReachesTheNextEntry) {
+  start();
+  const std::vector<OwnLeftover> own = ownLeftovers();
+  const std::vector<QueueLeftover> queues = queueLeftovers();
+  const auto logInAs = [&](const std::string& account) {
+    const LoginResult result = session.login(test::kLocalHost, login->port(), 750, account, "secret");
+    ASSERT_EQ(result.code, 0) << result.message;
+  };
+  logInAs("hero");
+  ASSERT_EQ(session.enterMapServer("Hero").code, 0);
+  for (const bool lostConnection : {false, true}) {
+    SCOPED_TRACE(lostConnection ? "the connection lost" : "logged out");
+    ASSERT_TRUE(pumpUntil([&] { return session.entities.count(501) == 1; }));
+    for (const OwnLeftover& row : own) {
+      SCOPED_TRACE(row.what);
+      row.leave(*map, session);
+      ASSERT_TRUE(pumpUntil([&] { return !row.atStart(session); }));
+    }
+    for (const QueueLeftover& q : queues) ASSERT_TRUE(map->send(q.opcode, q.body));
+    if (lostConnection) {
+      // The server's last frames, then it hangs up: the pump decodes them
+      // as it finds the connection gone.
+      map->dropClient();
+      ASSERT_TRUE(map->waitForDisconnect());
+      ASSERT_TRUE(session.pumpNetwork());
+    } else {
+      ASSERT_TRUE(pumpUntil([&] {
+        for (const QueueLeftover& q : queues) {
+          if (q.size(session) == 0) return false;
+        }
+        return true;
+      }));
+      session.closeMapConnection();
+      ASSERT_TRUE(map->waitForDisconnect());
+    }
+    session.closeLoginConnection();
+    for (const QueueLeftover& q : queues) EXPECT_EQ(q.size(session), 0u) << q.what << " when the session ended";
+
+    logInAs(lostConnection ? "hero" : "runa");
+    ASSERT_EQ(session.enterMapServer(lostConnection ? "Hero" : "Runa").code, 0);
+    for (const OwnLeftover& row : own) EXPECT_TRUE(row.atStart(session)) << row.what;
+    for (const QueueLeftover& q : queues) EXPECT_EQ(q.size(session), 0u) << q.what << " after the next entry";
+  }
+}
+
+// The rat leaves the old server's view (its last tile is kept for effects
+// that follow its removal), the session ends, and the next server, which
+// has no such entity, plays an effect on the same id: the effect has no
+// tile to fall back to; it is not put where the old rat stood.
+TEST_F(MapEntryTest, AnEffectOnAnIdTheEndedSessionRemovedHasNoOldTile) {
+  constexpr std::uint32_t kRat = 501;
+  start();
+  const auto logInAs = [&](const std::string& account) {
+    const LoginResult result = session.login(test::kLocalHost, login->port(), 750, account, "secret");
+    ASSERT_EQ(result.code, 0) << result.message;
+  };
+  for (const bool lostConnection : {false, true}) {
+    SCOPED_TRACE(lostConnection ? "the connection lost" : "logged out");
+    logInAs("hero");
+    ASSERT_EQ(session.enterMapServer("Hero").code, 0);
+    ASSERT_TRUE(pumpUntil([&] { return session.entities.count(kRat) == 1; }));
+    ASSERT_TRUE(map->removeEntity(kRat));
+    ASSERT_TRUE(pumpUntil([&] { return session.entities.count(kRat) == 0; }));
+    ASSERT_FALSE(session.removedEntities.empty());
+    if (lostConnection) {
+      map->dropClient();
+      ASSERT_TRUE(map->waitForDisconnect());
+      ASSERT_TRUE(session.pumpNetwork());
+    } else {
+      session.closeMapConnection();
+      ASSERT_TRUE(map->waitForDisconnect());
+    }
+    session.closeLoginConnection();
+
+    // The next server lists nobody under that id.
+    map->updateScript([](MapServerScript& s) {
+      s.entities.erase(std::remove_if(s.entities.begin(), s.entities.end(),
+                                      [](const test::WorldEntity& e) { return e.id == kRat; }),
+                       s.entities.end());
+    });
+    logInAs("runa");
+    ASSERT_EQ(session.enterMapServer("Runa").code, 0);
+    EXPECT_TRUE(session.removedEntities.empty());
+    ASSERT_TRUE(pumpUntil([&] { return session.entities.size() >= 2; }));
+    ASSERT_EQ(session.entities.count(kRat), 0u);
+    ASSERT_TRUE(map->send(test::kEffectOpcode, test::entityEffectBody(kRat, 7)));
+    ASSERT_TRUE(pumpUntil([&] { return !session.effectEvents.empty(); }));
+    EXPECT_EQ(session.effectEvents.back().entityId, kRat);
+    EXPECT_FALSE(session.effectEvents.back().fallbackKnown);
+    session.effectEvents.clear();
+    session.closeMapConnection();
+    ASSERT_TRUE(map->waitForDisconnect());
+    session.closeLoginConnection();
+    // The next round starts from the server's own entities again.
+    map->updateScript([](MapServerScript& s) { s.entities = MapServerScript{}.entities; });
+  }
 }
 
 }  // namespace

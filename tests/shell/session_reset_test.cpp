@@ -1,8 +1,7 @@
 // The session reset: what belonged to the game that ended goes, with and
 // without a session; the counter copies move only with a session; what
-// outlives sessions and the windows the next session's records look after
-// stay. And a drag held across a lost connection does nothing in the next
-// game.
+// outlives sessions stays. The games before and after it, through the login
+// form, are next_login_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -21,7 +20,6 @@
 #include "client/hud/hud_state.h"
 #include "client/hud/inventory_tab.h"
 #include "client/hud/inventory_tab_state.h"
-#include "client/hud/login_screens_state.h"
 #include "client/hud/side_panel_state.h"
 #include "client/hud/spells_tab_state.h"
 #include "client/hud/targeting_state.h"
@@ -29,7 +27,6 @@
 #include "client/hud/user_look.h"
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
-#include "client/shell/item_metadata_state.h"
 #include "client/shell/timed_requests_state.h"
 #include "client/windows/board_windows.h"
 #include "client/windows/confirmations.h"
@@ -48,12 +45,7 @@
 #include "client/world/minimap_state.h"
 #include "client/world/movement_state.h"
 #include "client/world/world_map.h"
-#include "tests/support/client/app_harness.h"
-#include "tests/support/client/client_install.h"
 #include "tests/support/client/in_game_app.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/testserver/login_server.h"
-#include "tests/support/testserver/map_server.h"
 
 namespace tavrin::core {
 namespace {
@@ -154,6 +146,34 @@ std::vector<ResetRow> resetRows() {
          EXPECT_EQ(a.spellsTab->spellSlotArea.h, 0);
          EXPECT_EQ(a.spellsTab->castFlashSlot, 0);
          EXPECT_TRUE(a.spellsTab->spellSlotRects.empty());
+       }},
+      {"item popup",
+       [](Application& a) {
+         a.itemInfo->shown = true;
+         a.itemInfo->lookupName = "robe";
+         a.itemInfo->title = "Cloth Robe";
+         a.itemInfo->durability = 40;
+         a.itemInfo->showCurrent = true;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_FALSE(a.itemInfo->shown);
+         EXPECT_TRUE(a.itemInfo->lookupName.empty());
+         EXPECT_TRUE(a.itemInfo->title.empty());
+       }},
+      {"inventory notices",
+       [](Application& a) {
+         a.chat->inventorySnapshot[1] = InventoryNoticeEntry{"herb", 3};
+         a.chat->inventoryNoticesArmed = true;
+         a.chat->inventoryStableTime = 2.0;
+         a.chat->lastDroppedSlot = 1;
+         a.chat->lastDroppedAge = 1.0;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_TRUE(a.chat->inventorySnapshot.empty());
+         EXPECT_FALSE(a.chat->inventoryNoticesArmed);
+         EXPECT_EQ(a.chat->inventoryStableTime, 0.0);
+         EXPECT_EQ(a.chat->lastDroppedSlot, -1);
+         EXPECT_EQ(a.chat->lastDroppedAge, 0.0);
        }},
       {"pending spell",
        [](Application& a) {
@@ -356,34 +376,96 @@ std::vector<ResetRow> resetRows() {
          EXPECT_FALSE(a.mapData->mapChanged);
          EXPECT_EQ(a.mapData->mapAutosaveTimer, 0.0);
        }},
-      // What outlives a session, and the windows the next session's records
-      // close or refresh themselves.
+      // The windows that show what a server sent on the player's asking,
+      // the link dialog, the timer plate and a cutscene close with what
+      // they held.
+      {"windows of the server's answers",
+       [](Application& a) {
+         a.boards->open = true;
+         a.boards->mode = 2;
+         a.boards->boardId = 3;
+         a.boards->boardTitle = "Village news";
+         a.boards->posts = {net::PostEntry{false, 4, "Brann", 5, 2, "Old harvest"}};
+         a.boards->readLines = {"The barley failed."};
+         a.boards->status = "Posted.";
+         a.mail->open = true;
+         a.mail->page = 1;
+         a.mail->letters.posts = {net::PostEntry{false, 7, "Brann", 5, 3, "Old debts"}};
+         a.mail->letter.subject = "Old debts";
+         a.mail->lettersAsked = 1;
+         a.mail->readLines = {"Pay up."};
+         a.mail->confirmOpen = true;
+         a.mail->pendingDeleteId = 7;
+         a.mail->to = "Brann";
+         a.userListWindow->open = true;
+         a.userListWindow->loading = true;
+         a.userListWindow->columns[0] = {0, 1};
+         a.userListWindow->builtForTab = 0;
+         a.userListWindow->tab = 1;
+         a.rankingWindow->open = true;
+         a.rankingWindow->loading = true;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_FALSE(a.boards->open);
+         EXPECT_EQ(a.boards->mode, 0);
+         EXPECT_EQ(a.boards->boardId, -1);
+         EXPECT_TRUE(a.boards->boardTitle.empty());
+         EXPECT_TRUE(a.boards->posts.empty());
+         EXPECT_TRUE(a.boards->readLines.empty());
+         EXPECT_TRUE(a.boards->status.empty());
+         EXPECT_FALSE(a.mail->open);
+         EXPECT_EQ(a.mail->page, 0);
+         EXPECT_TRUE(a.mail->letters.posts.empty());
+         EXPECT_TRUE(a.mail->letter.subject.empty());
+         EXPECT_EQ(a.mail->lettersAsked, 0);
+         EXPECT_TRUE(a.mail->readLines.empty());
+         EXPECT_FALSE(a.mail->confirmOpen);
+         EXPECT_EQ(a.mail->pendingDeleteId, -1);
+         EXPECT_EQ(a.mail->to, "Brann");  // the player's own draft stays
+         EXPECT_FALSE(a.userListWindow->open);
+         EXPECT_FALSE(a.userListWindow->loading);
+         EXPECT_TRUE(a.userListWindow->columns[0].empty());
+         EXPECT_EQ(a.userListWindow->builtForTab, -1);
+         EXPECT_EQ(a.userListWindow->tab, 1);  // the player's choice stays
+         EXPECT_FALSE(a.rankingWindow->open);
+         EXPECT_FALSE(a.rankingWindow->loading);
+       }},
+      {"link dialog, timer plate and cutscene",
+       [](Application& a) {
+         a.linkDialog->open = true;
+         a.linkDialog->seenCounter = kCopy;
+         a.linkDialog->url = "https://old.example/notes";
+         a.linkDialog->urlValid = true;
+         a.linkDialog->openFailed = true;
+         a.linkDialog->urlLines = {"https://old.example/notes"};
+         a.hud->timerMode = 2;
+         a.hud->timerSeconds = 90;
+         a.hud->timerClock = 12.0;
+         a.cutscenePlayer->playing = true;
+         a.cutscenePlayer->time = 1.5;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_FALSE(a.linkDialog->open);
+         EXPECT_EQ(a.linkDialog->seenCounter, 0);  // where the next entry starts the counter
+         EXPECT_TRUE(a.linkDialog->url.empty());
+         EXPECT_FALSE(a.linkDialog->urlValid);
+         EXPECT_FALSE(a.linkDialog->openFailed);
+         EXPECT_TRUE(a.linkDialog->urlLines.empty());
+         EXPECT_EQ(a.hud->timerMode, 0);
+         EXPECT_EQ(a.hud->timerSeconds, 0u);
+         EXPECT_EQ(a.hud->timerClock, 0.0);
+         EXPECT_FALSE(a.cutscenePlayer->playing);
+         EXPECT_EQ(a.cutscenePlayer->time, 0.0);
+       }},
+      // What outlives a session, and the notice box, which the lost
+      // connection and the logout close themselves.
       {"remembered NPCs", [](Application& a) { a.minimap->knownNpcs[5][502] = KnownNpc{18, 13, "Old Merchant"}; },
        [](const Application& a, bool, const net::GameSession&) {
          ASSERT_EQ(a.minimap->knownNpcs.count(5), 1u);
          EXPECT_EQ(a.minimap->knownNpcs.at(5).at(502).name, "Old Merchant");
        }},
-      {"windows left to the next session",
-       [](Application& a) {
-         a.boards->open = true;
-         a.mail->open = true;
-         a.userListWindow->open = true;
-         a.rankingWindow->open = true;
-         a.linkDialog->open = true;
-         a.cutscenePlayer->playing = true;
-         a.hud->timerMode = 1;
-         a.confirmations->noticeBoxOpen = true;
-       },
-       [](const Application& a, bool, const net::GameSession&) {
-         EXPECT_TRUE(a.boards->open);
-         EXPECT_TRUE(a.mail->open);
-         EXPECT_TRUE(a.userListWindow->open);
-         EXPECT_TRUE(a.rankingWindow->open);
-         EXPECT_TRUE(a.linkDialog->open);
-         EXPECT_TRUE(a.cutscenePlayer->playing);
-         EXPECT_EQ(a.hud->timerMode, 1);
-         EXPECT_TRUE(a.confirmations->noticeBoxOpen);
-       }},
+      {"notice box", [](Application& a) { a.confirmations->noticeBoxOpen = true; },
+       [](const Application& a, bool, const net::GameSession&) { EXPECT_TRUE(a.confirmations->noticeBoxOpen); }},
   };
 }
 
@@ -433,124 +515,6 @@ TEST_F(SessionReset, AnEditedMapGoesToItsCacheFileOnceAnUneditedOneStaysUnwritte
     fs::remove_all(kMapCacheFolder);
     app().resetSession();  // the map went with the first reset
     EXPECT_FALSE(fs::exists(file));
-  }
-}
-
-// A player holds an item or a spell of the list pressed and dragged when
-// the connection drops, lets the button go on the login screen and logs in
-// again: the next release in the game drops or swaps nothing.
-class StaleDragAfterReconnect : public ::testing::Test {
- protected:
-  void SetUp() override {
-    test::writeMinimalTileData(dir.path());
-    test::LoginServerScript script;
-    script.acceptAnyLogin = true;
-    script.handoffPort = map.port();
-    login = std::make_unique<test::LoginServer>(script, keys);
-    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
-  }
-
-  std::unique_ptr<Application> start() {
-    StartupHooks hooks;
-    hooks.netTiming = test::fastNetTiming();
-    auto app = std::make_unique<Application>(hooks);
-    app->metadataCache->metaCacheFile = (dir.path() / "Meta.dat").string();
-    app->screenState = kScreenLogin;
-    app->loginScreens->loginId = "Tester";
-    return app;
-  }
-
-  // The login form's path: log in, enter the map server, the game screen.
-  static void logIn(Application& app) {
-    app.loginScreens->loginPassword = "secret";
-    app.submitLogin();
-    ASSERT_EQ(app.screenState, kScreenInGame) << app.loginScreens->loginFormMessage << app.networkStatusText;
-  }
-
-  test::TempDir dir;
-  test::ScopedChdir cd{dir.path()};
-  test::TestKeyPair keys = test::TestKeyPair::generate();
-  test::MapServer map{test::MapServerScript{}, keys};
-  std::unique_ptr<test::LoginServer> login;
-};
-
-TEST_F(StaleDragAfterReconnect, AReleaseInTheNextGameDropsAndSwapsNothing) {
-  // The list rows as the pages would lay them out: slot 1 (item) or slot 2
-  // (spell) on the first row, slot 3 on the second.
-  const SlotHitRect firstRow{1068, 100, 207, 20, 0};
-  const SlotHitRect secondRow{1068, 125, 207, 20, 0};
-  const SDL_Point viewSpot{100, 600};
-  struct Drag {
-    const char* what;
-    int tab;
-    std::function<void(Application&)> layOut;  // the rows of this session
-    SDL_Point release;
-    std::uint8_t forbiddenOpcode;  // what the stale drag would send
-  };
-  const Drag drags[] = {
-      {"item dragged towards the game view", 1,
-       [&](Application& app) {
-         net::InventoryItem herb;
-         herb.slot = 1;
-         herb.name = "Herb";
-         herb.count = 3;
-         app.session->inventory = {herb};
-         SlotHitRect row = firstRow;
-         row.slot = 1;
-         app.inventoryTab->inventorySlotRects = {row};
-       },
-       viewSpot, 0x08},
-      {"spell dragged towards another row", 2,
-       [&](Application& app) {
-         net::SpellSlot spark;
-         spark.slot = 2;
-         spark.castKind = 5;
-         spark.name = "Spark";
-         app.session->spells = {spark};
-         SlotHitRect row = firstRow;
-         row.slot = 2;
-         SlotHitRect other = secondRow;
-         other.slot = 3;
-         app.spellsTab->spellSlotRects = {row, other};
-       },
-       SDL_Point{secondRow.x + 20, secondRow.y + 5}, 0x30},
-  };
-  int markers = 0;
-  for (const Drag& d : drags) {
-    SCOPED_TRACE(d.what);
-    std::unique_ptr<Application> app = start();
-    logIn(*app);
-    if (HasFatalFailure()) return;
-    app->sidePanel->sidePanelTab = d.tab;
-    d.layOut(*app);
-    app->handleEvent(test::mouseDownEvent(firstRow.x + 20, firstRow.y + 5));
-    app->handleEvent(test::mouseMotionEvent(viewSpot.x, viewSpot.y));
-    ASSERT_TRUE(app->inventoryTab->pressedItemSlot != 0 || app->spellsTab->pressedSpellSlot != 0);
-
-    // The connection drops under the held button; the game frames find it.
-    map.dropClient();
-    ASSERT_TRUE(map.waitForDisconnect());
-    ASSERT_TRUE(test::eventually([&] {
-      app->update(1.0 / 60.0);
-      return app->screenState == kScreenLogin;
-    }));
-    // Let go on the login screen, away from its buttons, then back into the
-    // game.
-    app->handleEvent(test::mouseUpEvent(5, 5));
-    logIn(*app);
-    if (HasFatalFailure()) return;
-    d.layOut(*app);
-
-    // A click in the new game, then a line said: when the line has reached
-    // the server, whatever the release sent has too.
-    app->handleEvent(test::mouseDownEvent(d.release.x, d.release.y));
-    app->handleEvent(test::mouseUpEvent(d.release.x, d.release.y));
-    ASSERT_TRUE(app->session->sendChat("still here", false));
-    ++markers;
-    ASSERT_TRUE(map.waitForRequests(0x0E, static_cast<std::size_t>(markers)));
-    EXPECT_TRUE(map.requestsWith(d.forbiddenOpcode).empty());
-    map.dropClient();
-    ASSERT_TRUE(map.waitForDisconnect());
   }
 }
 

@@ -31,6 +31,7 @@
 #include "tests/support/client/loopback_client.h"
 #include "tests/support/eventually.h"
 #include "tests/support/legacy/dat_writer.h"
+#include "tests/support/testserver/dialog_frames.h"
 #include "tests/support/testserver/map_server.h"
 #include "tests/support/world/app_fixture.h"
 
@@ -148,19 +149,6 @@ TEST_F(UpdateOrder, TwoRecordsBetweenFramesOpenTheirWindowOnceWithTheSecond) {
   EXPECT_EQ(app->throwConfirm->seenCounter, 2);
   EXPECT_EQ(app->linkDialog->seenCounter, 2);
   EXPECT_EQ(app->worldMap->seenCounter, 2);
-}
-
-TEST_F(UpdateOrder, TheLinkDialogTakesWhatTheLastFrameBroughtBeforeThePump) {
-  app->session->webLink.url = "https://example.org/";
-  app->session->webLink.valid = true;
-  app->session->webLinkCounter = 1;
-  // The pump of this frame finds the connection gone (there never was one).
-  app->session->connected = true;
-  app->update(kFrame);
-  EXPECT_TRUE(app->confirmations->disconnectedNoticeShown);
-  EXPECT_TRUE(app->linkDialog->open);
-  EXPECT_EQ(app->linkDialog->seenCounter, 1);
-  EXPECT_EQ(app->linkDialog->url, "https://example.org/");
 }
 
 TEST_F(UpdateOrder, ListDragsScrollAndTheSpellFlashFadesOnEveryScreenBeforeThePump) {
@@ -375,6 +363,23 @@ TEST_F(TimedRequests, TheGroupPageAsksForItsMembersEveryFiveSecondsWhileShown) {
   EXPECT_EQ(app->sidePanel->sidePanelTab, 0);
   run(6.0);
   EXPECT_EQ(groupRequests(), 5);
+}
+
+// The link a frame's pump decodes is shown by the next frame: the dialog
+// takes what the frames before brought, before the pump.
+class LinkDialogOrder : public TimedRequests {};
+
+TEST_F(LinkDialogOrder, TheLinkDialogTakesWhatTheLastFrameBroughtBeforeThePump) {
+  ASSERT_TRUE(servers.map->send(0x66, test::webLinkBody(1, "https://example.org/")));
+  ASSERT_TRUE(test::eventually([&] {
+    app->update(kFrame);
+    return app->session->webLinkCounter == 1;
+  }));
+  EXPECT_FALSE(app->linkDialog->open);
+  app->update(kFrame);
+  EXPECT_TRUE(app->linkDialog->open);
+  EXPECT_EQ(app->linkDialog->seenCounter, 1);
+  EXPECT_EQ(app->linkDialog->url, "https://example.org/");
 }
 
 }  // namespace

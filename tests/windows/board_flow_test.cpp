@@ -249,8 +249,9 @@ TEST_F(BoardFlow, ALetterToTheSecondPlayerIsAnsweredAndTheAnswerReadAndDeleted) 
   pressMailButton(*app, 7);  // cancel
 
   // Deleting asks first; N keeps the letter, Y deletes it.
-  app->session->readMail(static_cast<std::uint32_t>(reply.postId));
+  pressMailButton(*app, 0);  // view the letter still selected
   ASSERT_TRUE(until([&] { return mail().page == 1; }));
+  ASSERT_EQ(app->session->post.postId, reply.postId);
   frame();
   click(mail().buttonRects[3]);
   ASSERT_TRUE(mail().confirmOpen);
@@ -316,6 +317,65 @@ TEST_F(BoardFlow, TheMailboxTakesOnlyTheMailboxBoardsLists) {
   press(SDL_SCANCODE_Y);
   ASSERT_TRUE(until([&] { return servers.map->mail().size() == 1u; }));
   EXPECT_EQ(servers.map->mail()[0].id, shown[1].postId);
+}
+
+// A board's post (the answer to a read of the boards window) that arrives
+// while the mailbox is open is no letter: on the list it turns no page, and
+// while a letter is read it replaces nothing the page shows, answers or
+// deletes. A letter the mailbox asked for is still taken.
+TEST_F(BoardFlow, TheMailboxTakesOnlyTheLettersItAskedFor) {
+  const net::Post boardPost{700, false, "Crier", 6, 1, "Not a letter", "Posted on the board."};
+  const auto boardPostArrives = [&] {
+    const int counter = app->session->postCounter;
+    ASSERT_TRUE(servers.map->send(kBoardOpcode, test::postBody(boardPost, 3)));
+    ASSERT_TRUE(until([&] { return app->session->postCounter > counter; }));
+    frame();
+  };
+  openMailbox();
+  ASSERT_EQ(letters(), 2);
+  const std::vector<net::PostEntry> shown = mail().letters.posts;
+
+  // On the list: the page stays, and Delete asks about the selected letter.
+  boardPostArrives();
+  EXPECT_EQ(mail().page, 0);
+  press(SDL_SCANCODE_DOWN);
+  frame();
+  click(mail().buttonRects[3]);
+  ASSERT_TRUE(mail().confirmOpen);
+  EXPECT_EQ(mail().pendingDeleteId, shown[0].postId);
+  press(SDL_SCANCODE_N);
+
+  // The mailbox's own read is answered: the letter is shown.
+  press(SDL_SCANCODE_RETURN);
+  ASSERT_TRUE(until([&] { return mail().page == 1 && !mail().readLines.empty(); }));
+  ASSERT_EQ(app->session->post.postId, shown[0].postId);
+  const std::vector<std::string> lines = mail().readLines;
+
+  // While it is read: the board's post leaves the page, the reply and the
+  // delete with the letter.
+  boardPostArrives();
+  EXPECT_EQ(mail().page, 1);
+  EXPECT_EQ(mail().readLines, lines);
+  click(mail().buttonRects[3]);
+  ASSERT_TRUE(mail().confirmOpen);
+  EXPECT_EQ(mail().pendingDeleteId, shown[0].postId);
+  press(SDL_SCANCODE_N);
+  pressMailButton(*app, 2);  // reply
+  EXPECT_EQ(mail().to, shown[0].author);
+  pressMailButton(*app, 7);  // cancel
+
+  // Deleted from the list (the letter still selected): the letter, never
+  // the board's post.
+  frame();
+  click(mail().buttonRects[3]);
+  press(SDL_SCANCODE_Y);
+  ASSERT_TRUE(until([&] { return servers.map->mail().size() == 1u; }));
+  EXPECT_EQ(servers.map->mail()[0].id, shown[1].postId);
+  for (const test::MapRequest& r : servers.map->requestsWith(0x3B)) {
+    const net::Bytes body = r.body();
+    EXPECT_FALSE(body.size() >= 5 && body[0] == 5 && ((body[3] << 8) | body[4]) == boardPost.postId)
+        << "a delete asked for the board's post";
+  }
 }
 
 TEST_F(BoardFlow, TheMailComposerNamesTheMissingFieldAndKeepsItsLimits) {
