@@ -203,29 +203,35 @@ class NextLogin : public Relogin {
   static void frames(Application& app, int count) {
     for (int i = 0; i < count; ++i) app.update(0.25);
   }
-};
 
-TEST_F(NextLogin, SeesNothingOfTheGameThatEnded) {
+  // The two ways a game ends: the server drops the connection, or the
+  // player logs out.
   struct Ending {
     const char* what;
     std::function<void(Application&)> end;
   };
-  const Ending endings[] = {
-      {"the connection lost",
-       [&](Application& app) {
-         map.dropClient();
-         ASSERT_TRUE(map.waitForDisconnect());
-         ASSERT_TRUE(test::eventually([&] {
-           app.update(1.0 / 60.0);
-           return app.screenState == kScreenLogin;
-         }));
-       }},
-      {"logged out",
-       [&](Application& app) {
-         app.returnToLogin();
-         ASSERT_TRUE(map.waitForDisconnect());
-       }},
-  };
+  std::vector<Ending> twoEndings() {
+    return {
+        {"the connection lost",
+         [this](Application& app) {
+           map.dropClient();
+           ASSERT_TRUE(map.waitForDisconnect());
+           ASSERT_TRUE(test::eventually([&] {
+             app.update(1.0 / 60.0);
+             return app.screenState == kScreenLogin;
+           }));
+         }},
+        {"logged out",
+         [this](Application& app) {
+           app.returnToLogin();
+           ASSERT_TRUE(map.waitForDisconnect());
+         }},
+    };
+  }
+};
+
+TEST_F(NextLogin, SeesNothingOfTheGameThatEnded) {
+  const std::vector<Ending> endings = twoEndings();
   net::Bytes notice = test::systemLineBody("The gates close at dusk.");
   notice[0] = 8;  // the notice type
   for (const Ending& ending : endings) {
@@ -524,26 +530,7 @@ TEST_F(WindowsOfTheNextLogin, ShowNothingTheLastServerSentAndStillOpenOnTheNewOn
   const std::vector<std::uint8_t> still = test::solidPng(64, 16, 255, 0, 0);
   fs::create_directories(dir.path() / "assets" / "cutscenes" / "1");
   test::writeFileBytes(dir.path() / "assets" / "cutscenes" / "1" / "0.png", std::string(still.begin(), still.end()));
-  struct Ending {
-    const char* what;
-    std::function<void(Application&)> end;
-  };
-  const Ending endings[] = {
-      {"the connection lost",
-       [&](Application& app) {
-         map.dropClient();
-         ASSERT_TRUE(map.waitForDisconnect());
-         ASSERT_TRUE(test::eventually([&] {
-           app.update(1.0 / 60.0);
-           return app.screenState == kScreenLogin;
-         }));
-       }},
-      {"logged out",
-       [&](Application& app) {
-         app.returnToLogin();
-         ASSERT_TRUE(map.waitForDisconnect());
-       }},
-  };
+  const std::vector<Ending> endings = twoEndings();
   const std::vector<WindowLeftover> windows = rows();
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.what);
