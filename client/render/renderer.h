@@ -11,7 +11,7 @@
 #include "client/render/color.h"
 #include "client/render/font.h"
 #include "client/render/picture_pieces.h"
-#include "client/render/rgba_scale.h"
+#include "client/render/scale_filter.h"
 #include "client/render/texture.h"
 #include "client/render/window.h"
 

@@ -48,13 +48,6 @@ std::vector<Tap> linearTaps(int from, int to) {
 
 }  // namespace
 
-ScaleFilter scaleFilterInForce() {
-  const char* hint = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
-  if (!hint || SDL_strcasecmp(hint, "nearest") == 0) return ScaleFilter::Nearest;
-  if (SDL_strcasecmp(hint, "linear") == 0 || SDL_strcasecmp(hint, "best") == 0) return ScaleFilter::Linear;
-  return SDL_atoi(hint) == 0 ? ScaleFilter::Nearest : ScaleFilter::Linear;
-}
-
 void scaleRgbaNearest(const RgbaImage& source, const SDL_Rect& from, RgbaImage& target, const SDL_Rect& to) {
   if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0 || !fits(source) || !fits(target)) return;
   // The source column of every target column, -1 where either lies outside.

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/render/scale_filter.h"
+
 namespace tavrin {
 
 // An RGBA picture, 4 bytes a pixel, rows without padding.
@@ -17,17 +19,6 @@ struct RgbaImage {
   int width = 0;
   int height = 0;
 };
-
-// How a picture is stretched: each target pixel takes the source pixel
-// under its centre, or the four source pixels around its centre weighed by
-// their distance (bilinear).
-enum class ScaleFilter : std::uint8_t { Nearest, Linear };
-
-// The filter SDL gives textures made now: the render scale quality hint
-// read as SDL reads it (unset, "0" or "nearest": nearest; any other
-// quality: linear). The start-up sets the hint from `render.scale`, or
-// from the renderer it got when that setting is empty.
-ScaleFilter scaleFilterInForce();
 
 // Copies the `from` rectangle of `source` into the `to` rectangle of
 // `target`, scaled to it: each target pixel takes the source pixel under its

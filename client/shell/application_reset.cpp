@@ -91,18 +91,17 @@ void Application::resetSession() {
   // The windows that show what the server sent on the player's asking
   // (boards, mailbox, ranking, user list) and the link dialog close with
   // what they held: the next session's server has sent none of it.
-  dropBoardsSession(*boards);
-  dropMailSession(*mail);
-  dropRankingSession(*rankingWindow);
-  dropUserListSession(*userListWindow);
-  dropLinkDialogSession(*linkDialog);
+  emptyBoardsWindow(*boards);
+  emptyMailWindow(*mail);
+  emptyRankingWindow(*rankingWindow);
+  emptyUserListWindow(*userListWindow);
+  emptyLinkDialog(*linkDialog);
   // The timer plate and a cutscene stop with the session that started
   // them; the next session's requests start them again.
   hud->timerMode = 0;
   hud->timerSeconds = 0;
   hud->timerClock = 0.0;
-  cutscenePlayer->playing = false;
-  cutscenePlayer->time = 0.0;
+  stopCutscene(*cutscenePlayer);
   // Another player's look is left; a profile that came before the reset
   // does not open it again.
   leaveOtherLook(*userLook);

@@ -436,19 +436,10 @@ void Application::openBoards() {
   if (!session) return;
   mail->open = false;
   BoardsWindowState& w = *boards;
-  w.mode = 0;
-  w.selectedRow = -1;
-  w.firstRow = 0;
-  w.boardId = -1;
-  w.boardTitle.clear();
-  w.posts.clear();
-  w.replacePosts = true;
-  w.morePosts = false;
-  w.status.clear();
-  w.placement.dragging = false;
-  w.thumbDragging = false;
+  // Every opening asks the server afresh: nothing an earlier opening took
+  // stays.
+  emptyBoardsWindow(w);
   w.placement.positioned = false;
-  w.readFirstLine = 0;
   w.composeField = 0;
   w.focus.currentId = kNoFocusId;
   w.waiting = true;

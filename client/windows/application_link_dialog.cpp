@@ -42,7 +42,7 @@ bool isOpenableUrl(const std::string& url) {
   return false;
 }
 
-void dropLinkDialogSession(LinkDialogState& d) {
+void emptyLinkDialog(LinkDialogState& d) {
   d.open = false;
   d.seenCounter = 0;
   d.url.clear();

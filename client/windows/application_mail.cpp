@@ -305,30 +305,18 @@ void Application::openMail() {
   boards->placement.dragging = false;
   boards->thumbDragging = false;
   MailWindowState& m = *mail;
+  // Every opening asks the server afresh: nothing an earlier opening took
+  // stays.
+  emptyMailWindow(m);
   m.open = true;
-  m.page = 0;
-  m.firstRow = 0;
-  m.selectedRow = -1;
-  m.status.clear();
   m.placement.positioned = false;
-  m.placement.dragging = false;
-  m.confirmOpen = false;
-  m.pendingDeleteId = -1;
   m.waiting = true;
-  m.pagedOn = false;
   m.composeField = 0;
   m.focus.currentId = kNoFocusId;
   m.body.clear();
   m.bodyText.textVersion += 1;
   m.bodyText.caret = 0;
   m.bodyText.anchor = kNoAnchor;
-  m.readFirstLine = 0;
-  m.readLines.clear();
-  m.readWrappedFor = 0;
-  m.letters = net::PostList{};
-  m.letter = net::Post{};
-  m.lettersAsked = 0;
-  m.letterTaken = 0;
   if (!session) return;
   m.seenPostList = session->postListCounter;
   m.seenPost = session->postCounter;

@@ -24,7 +24,7 @@ void takeBoardPostList(BoardsWindowState& w, const net::PostList& list) {
   if (list.boardId != 0) w.boardId = list.boardId;
 }
 
-void dropBoardsSession(BoardsWindowState& w) {
+void emptyBoardsWindow(BoardsWindowState& w) {
   w.open = false;
   w.placement.dragging = false;
   w.thumbDragging = false;
@@ -42,7 +42,7 @@ void dropBoardsSession(BoardsWindowState& w) {
   w.readFirstLine = 0;
 }
 
-void dropMailSession(MailWindowState& m) {
+void emptyMailWindow(MailWindowState& m) {
   m.open = false;
   m.placement.dragging = false;
   m.thumbDragKind = 0;

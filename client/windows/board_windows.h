@@ -140,12 +140,12 @@ struct MailWindowState {
 
 // --- Rules without a renderer ---------------------------------------------------
 
-// The game session that filled the window ended: the window closes and
-// forgets what that session's server sent (boards, posts, letters, result
-// lines, a read or delete still waiting). What the player typed stays, as it
-// does between two openings; the next opening asks the new server afresh.
-void dropBoardsSession(BoardsWindowState& w);
-void dropMailSession(MailWindowState& m);
+// The window closes and forgets what a server sent into it (boards, posts,
+// letters, result lines, a read or delete still waiting): when the game
+// session that filled it ends, and at each opening, which asks the server
+// afresh. What the player typed stays, as it does between two openings.
+void emptyBoardsWindow(BoardsWindowState& w);
+void emptyMailWindow(MailWindowState& m);
 
 // A post list arriving in the boards window: a first page replaces the
 // window's copy, a further page is appended; whether another page may

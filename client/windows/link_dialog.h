@@ -26,7 +26,7 @@ struct LinkDialogState {
 // the link. Its counter copy goes back to 0, where the next map entry starts
 // the session's link counter, so the first link of the next session opens
 // the dialog even when it arrives during the entry.
-void dropLinkDialogSession(LinkDialogState& d);
+void emptyLinkDialog(LinkDialogState& d);
 
 // 1..2048 bytes, none a space, a control byte or DEL, an "http://" or
 // "https://" prefix (any case) with something after it.

@@ -6,13 +6,13 @@
 
 namespace tavrin::core {
 
-void dropRankingSession(RankingWindowState& w) {
+void emptyRankingWindow(RankingWindowState& w) {
   w.open = false;
   w.placement.dragging = false;
   w.loading = false;
 }
 
-void dropUserListSession(UserListWindowState& w) {
+void emptyUserListWindow(UserListWindowState& w) {
   w.open = false;
   w.placement.dragging = false;
   w.thumbColumn = -1;

@@ -43,7 +43,7 @@ struct RankingWindowState {
 // The game session that filled the window ended: it closes, and a page it
 // was still waiting for is no longer awaited. The rows are the session's
 // record, which the next entry empties.
-void dropRankingSession(RankingWindowState& w);
+void emptyRankingWindow(RankingWindowState& w);
 
 // "MM/DD/YYYY hh:mm:ss" of a yyyymmdd date and an hhmmss time.
 std::string formatRankingDate(int date, int time);
@@ -99,7 +99,7 @@ struct UserListWindowState {
 // The game session that filled the window ended: it closes and forgets its
 // columns (indexes into that session's list); the tab and the sort stay, as
 // between two openings.
-void dropUserListSession(UserListWindowState& w);
+void emptyUserListWindow(UserListWindowState& w);
 
 // Name order of the sorted list: bytes compared after lower-casing, a
 // prefix first; names equal but for case in plain byte order.

@@ -56,6 +56,11 @@ SDL_Rect cutsceneBox(int sizePercent) {
   return SDL_Rect{(kCanvasWidth - w) / 2, (kCanvasHeight - h) / 2, w, h};
 }
 
+void stopCutscene(CutscenePlayer& player) {
+  player.playing = false;
+  player.time = 0.0;
+}
+
 bool cutsceneCoversScreen(const CutscenePlayer& player) {
   return player.playing && player.size > 99 && player.opacity > 99;
 }
@@ -118,10 +123,7 @@ void Application::updateCutscene(double dt) {
   }
   if (!p.playing) return;
   p.time += std::clamp(dt, 0.0, kMaxClockStep);
-  if (p.time >= p.cutscene.totalDuration()) {
-    p.playing = false;
-    p.time = 0.0;
-  }
+  if (p.time >= p.cutscene.totalDuration()) stopCutscene(p);
 }
 
 bool Application::handleCutsceneEvent(const SDL_Event& event) {

@@ -34,4 +34,8 @@ SDL_Rect cutsceneBox(int sizePercent);
 // player's input.
 bool cutsceneCoversScreen(const CutscenePlayer& player);
 
+// The cutscene ends where it stands: at its end, or with the session that
+// asked for it.
+void stopCutscene(CutscenePlayer& player);
+
 }  // namespace tavrin::core

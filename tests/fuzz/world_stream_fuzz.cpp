@@ -332,19 +332,6 @@ Bytes plainRegionBody(int x, int y, int w, int h) {
   });
 }
 
-Bytes transferChunk(std::uint16_t mapId, std::uint32_t value, std::uint16_t index, std::uint16_t count,
-                    const Bytes& data) {
-  Bytes body;
-  net::appendU16(body, mapId);
-  net::appendU32(body, data.empty() ? 0 : 1);
-  net::appendU32(body, value);
-  net::appendU16(body, index);
-  net::appendU16(body, count);
-  net::appendU16(body, static_cast<std::uint16_t>(data.size()));
-  body.insert(body.end(), data.begin(), data.end());
-  return body;
-}
-
 Bytes sayBody(int type, std::uint32_t speaker, const std::string& text) {
   Bytes body{static_cast<std::uint8_t>(type)};
   net::appendU32(body, speaker);
@@ -456,9 +443,9 @@ Frames playFrames(const test::MapServerScript& script) {
                                        static_cast<std::uint16_t>(script.mapHeight), 7);
   const std::size_t half = map.size() / 2;
   const auto id = static_cast<std::uint16_t>(script.mapId);
-  frames.emplace_back(0xF1, transferChunk(id, 3, 0, 2, Bytes(map.begin(), map.begin() + half)));
-  frames.emplace_back(0xF1, transferChunk(id, 3, 1, 2, Bytes(map.begin() + half, map.end())));
-  frames.emplace_back(0xF1, transferChunk(id, 3, 0, 1, Bytes{}));
+  frames.emplace_back(0xF1, test::mapTransferChunkBody(id, 1, 3, 0, 2, Bytes(map.begin(), map.begin() + half)));
+  frames.emplace_back(0xF1, test::mapTransferChunkBody(id, 1, 3, 1, 2, Bytes(map.begin() + half, map.end())));
+  frames.emplace_back(0xF1, test::mapTransferChunkBody(id, 0, 3, 0, 1, Bytes{}));
 
   if (!script.entities.empty()) {
     frames.emplace_back(0x0E, test::entityRemovalBody(script.entities.back().id));

@@ -533,15 +533,7 @@ TEST_F(DispatchTest, MapRegionsAndMapFileTransfers) {
   EXPECT_EQ(session.mapRegions.size(), 1u);
 
   auto chunk = [](int id, std::uint32_t flag, int index, int count, const Bytes& data) {
-    Bytes body;
-    appendU16(body, static_cast<std::uint16_t>(id));
-    appendU32(body, flag);
-    appendU32(body, 77);
-    appendU16(body, static_cast<std::uint16_t>(index));
-    appendU16(body, static_cast<std::uint16_t>(count));
-    appendU16(body, static_cast<std::uint16_t>(data.size()));
-    body.insert(body.end(), data.begin(), data.end());
-    return body;
+    return test::mapTransferChunkBody(id, flag, 77, index, count, data);
   };
   // Chunks before chunk 0 are dropped; the transfer completes after chunk 0
   // and as many chunks as announced.
@@ -566,17 +558,7 @@ TEST_F(DispatchTest, MapRegionsAndMapFileTransfers) {
 
 TEST_F(DispatchTest, MapFileTransferPastTheMapSizeLimitIsDropped) {
   const Bytes big(60000, 0x11);
-  auto chunk = [&](int index, int count) {
-    Bytes body;
-    appendU16(body, 4);
-    appendU32(body, 1);
-    appendU32(body, 5);
-    appendU16(body, static_cast<std::uint16_t>(index));
-    appendU16(body, static_cast<std::uint16_t>(count));
-    appendU16(body, static_cast<std::uint16_t>(big.size()));
-    body.insert(body.end(), big.begin(), big.end());
-    return body;
-  };
+  auto chunk = [&](int index, int count) { return test::mapTransferChunkBody(4, 1, 5, index, count, big); };
   const int needed = static_cast<int>(kMaxMapFileBytes / big.size()) + 1;  // one chunk too many
   for (int i = 0; i < needed; ++i) feed(0xF1, chunk(i, needed));
   EXPECT_FALSE(session.mapTransferReady);

@@ -84,17 +84,6 @@ Bytes regionCellBody() {
   });
 }
 
-Bytes mapChunkBody(std::uint32_t flag, std::uint16_t count, const Bytes& data) {
-  Bytes body;
-  appendU16(body, 7);
-  appendU32(body, flag);
-  appendU32(body, 3);
-  appendU16(body, 0);
-  appendU16(body, count);
-  appendU16(body, static_cast<std::uint16_t>(data.size()));
-  return join(body, data);
-}
-
 class WorldFrameLengthsTest : public ::testing::TestWithParam<bool> {
  protected:
   // A session in the world: own id, map 7, own tile (20, 15), a monster and
@@ -171,8 +160,8 @@ std::vector<LengthCase> lengthCases() {
       {"cutscene", 0x8C, bytesOf({2, 1, 0, 9})},
       {"diagnostics level", 0x8D, bytesOf({5})},
       {"identity answer", 0x9B, Bytes(signature.begin(), signature.end())},
-      {"map file unchanged", 0xF1, mapChunkBody(0, 1, {})},
-      {"map file chunk", 0xF1, mapChunkBody(1, 1, {0x11, 0x22})},
+      {"map file unchanged", 0xF1, test::mapTransferChunkBody(7, 0, 3, 0, 1, {})},
+      {"map file chunk", 0xF1, test::mapTransferChunkBody(7, 1, 3, 0, 1, {0x11, 0x22})},
   };
 }
 

@@ -271,8 +271,8 @@ TEST_F(GameWorldFlow, ATransferOfTheMapOnScreenKeepsThePlayerAndTheCamera) {
   const std::vector<std::uint8_t> bytes = served.serialize();
   const std::size_t half = bytes.size() / 2;
   constexpr std::uint32_t kServerVersion = 0x01020304;
-  ASSERT_TRUE(map.send(0xF1, test::mapTransferChunkBody(7, kServerVersion, 0, 2, net::Bytes(bytes.begin(), bytes.begin() + half))));
-  ASSERT_TRUE(map.send(0xF1, test::mapTransferChunkBody(7, kServerVersion, 1, 2, net::Bytes(bytes.begin() + half, bytes.end()))));
+  ASSERT_TRUE(map.send(0xF1, test::mapTransferChunkBody(7, 1, kServerVersion, 0, 2, net::Bytes(bytes.begin(), bytes.begin() + half))));
+  ASSERT_TRUE(map.send(0xF1, test::mapTransferChunkBody(7, 1, kServerVersion, 1, 2, net::Bytes(bytes.begin() + half, bytes.end()))));
   ASSERT_TRUE(runFrames(*app, [&] { return app->networkStatusText.rfind("Map cache: updated mapId 7", 0) == 0; }))
       << app->networkStatusText;
 

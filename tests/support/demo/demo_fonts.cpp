@@ -1,21 +1,24 @@
 #include "tests/support/demo/demo_fonts.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "tests/support/temp_dir.h"
 
 namespace tavrin::test::demo {
 namespace {
 
 std::vector<std::uint8_t> readPackageFile(const std::string& path, const char* what) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), {});
+  std::string bytes;
+  try {
+    bytes = readFileBytes(path);
+  } catch (const std::runtime_error&) {
+    // Told below, with the package to install.
+  }
   if (bytes.empty()) {
     throw std::runtime_error(std::string("demo data: cannot read ") + what + " '" + path +
                              "': install Debian's fonts-routed-gothic package (tools/install-deps does)");
   }
-  return bytes;
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 }  // namespace

@@ -173,10 +173,11 @@ Bytes namesBody(const std::vector<std::pair<std::uint32_t, std::string>>& names)
   return body;
 }
 
-Bytes mapTransferChunkBody(int mapId, std::uint32_t value, int index, int count, const Bytes& data) {
+Bytes mapTransferChunkBody(int mapId, std::uint32_t flag, std::uint32_t value, int index, int count,
+                           const Bytes& data) {
   Bytes body;
   net::appendU16(body, static_cast<std::uint16_t>(mapId));
-  net::appendU32(body, 1);
+  net::appendU32(body, flag);
   net::appendU32(body, value);
   net::appendU16(body, static_cast<std::uint16_t>(index));
   net::appendU16(body, static_cast<std::uint16_t>(count));

@@ -133,10 +133,11 @@ Bytes olderAppearBody(const WorldPlayer& player);
 // block, name colour and name, each 5 bytes earlier than there.
 Bytes lookBody(const WorldPlayer& player);
 Bytes namesBody(const std::vector<std::pair<std::uint32_t, std::string>>& names);
-// One chunk of a map file transfer (0xF1) that carries data: the map id, the
-// flag 1, the server's version value, the chunk's index, the chunk count, the
-// data's size and the data.
-Bytes mapTransferChunkBody(int mapId, std::uint32_t value, int index, int count, const Bytes& data);
+// One chunk of a map file transfer (0xF1): the map id, the flag (1: the chunk
+// carries data; 0: the map is unchanged), the server's version value, the
+// chunk's index, the chunk count, the data's size and the data.
+Bytes mapTransferChunkBody(int mapId, std::uint32_t flag, std::uint32_t value, int index, int count,
+                           const Bytes& data);
 Bytes metadataListBody(const std::vector<std::pair<std::string, std::uint32_t>>& names);
 Bytes metadataBlobBody(const std::string& name, std::uint32_t crc, const Bytes& compressed);
 // A cutscene request (0x8C): id, skippable flag, a 16-bit value (0), opacity
