@@ -187,15 +187,6 @@ class NextLogin : public Relogin {
     }
     return frames;
   }
-  static net::InventoryItem item(int slot, const std::string& text, std::uint32_t count) {
-    net::InventoryItem i;
-    i.slot = slot;
-    i.icon = slot;
-    i.name = text;
-    i.text = text;
-    i.count = count;
-    return i;
-  }
   static bool messageLogHas(const Application& app, const std::string& part) {
     return std::any_of(app.chat->messageLog.begin(), app.chat->messageLog.end(),
                        [&](const std::string& line) { return line.find(part) != std::string::npos; });
@@ -237,7 +228,7 @@ TEST_F(NextLogin, SeesNothingOfTheGameThatEnded) {
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.what);
     map.updateScript([](test::MapServerScript& s) {
-      s.extraEntryFrames = bagFrames({item(1, "herb", 3), item(2, "apple", 5)});
+      s.extraEntryFrames = bagFrames({test::heldItem(1, "herb", 1, 3), test::heldItem(2, "apple", 2, 5)});
     });
     std::unique_ptr<Application> app = start();
     logIn(*app);
@@ -258,7 +249,8 @@ TEST_F(NextLogin, SeesNothingOfTheGameThatEnded) {
 
     // Another account, with another bag.
     map.updateScript([](test::MapServerScript& s) {
-      s.extraEntryFrames = bagFrames({item(1, "sword", 1), item(2, "shield", 1), item(3, "rope", 2)});
+      s.extraEntryFrames =
+          bagFrames({test::heldItem(1, "sword", 1, 1), test::heldItem(2, "shield", 2, 1), test::heldItem(3, "rope", 3, 2)});
     });
     app->loginScreens->loginId = "Other";
     logIn(*app);
@@ -272,7 +264,7 @@ TEST_F(NextLogin, SeesNothingOfTheGameThatEnded) {
     for (const char* text : {"sword", "shield", "rope"}) EXPECT_FALSE(messageLogHas(*app, text)) << text;
 
     // The new bag's own changes are told, one line each.
-    ASSERT_TRUE(map.send(test::kInventorySlotOpcode, test::inventorySlotBody(item(3, "rope", 4))));
+    ASSERT_TRUE(map.send(test::kInventorySlotOpcode, test::inventorySlotBody(test::heldItem(3, "rope", 3, 4))));
     ASSERT_TRUE(test::eventually([&] {
       app->update(1.0 / 60.0);
       return messageLogHas(*app, "rope (4)");

@@ -244,17 +244,7 @@ TEST_F(MovementTest, TheCameraFollowsThePlayer) {
   EXPECT_GT(app->camera->x(), x0 + 96);
 }
 
-TEST_F(MovementTest, AModalWindowKeepsTheArrowsFromWalkingAndPanning) {
-  for (auto open : {&ConfirmationsState::noticeBoxOpen, &ConfirmationsState::logoutConfirmOpen}) {
-    (*app->confirmations).*open = true;
-    keys = {SDL_SCANCODE_DOWN};
-    frame(0.1);
-    EXPECT_FALSE(app->movement->playerMoving);
-    keys = {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LCTRL};
-    frame(0.1);
-    EXPECT_FALSE(app->movement->cameraDetached);
-    (*app->confirmations).*open = false;
-  }
+TEST_F(MovementTest, TheChatLineKeepsTheArrowsFromWalkingButALetterPromptDoesNot) {
   // The chat line open, or a text prompt: no walking; a letter prompt
   // leaves the arrows alone.
   app->chat->textEntryActive = true;
@@ -275,6 +265,8 @@ TEST_F(MovementTest, EveryWindowThatHoldsTheArrowsKeepsThemFromWalkingAndPanning
     bool& (*open)(Application&);
   };
   const Case cases[] = {
+      {"notice box", [](Application& a) -> bool& { return a.confirmations->noticeBoxOpen; }},
+      {"logout confirmation", [](Application& a) -> bool& { return a.confirmations->logoutConfirmOpen; }},
       {"mail", [](Application& a) -> bool& { return a.mail->open; }},
       {"boards", [](Application& a) -> bool& { return a.boards->open; }},
       {"user list", [](Application& a) -> bool& { return a.userListWindow->open; }},
