@@ -177,11 +177,17 @@ def start_xvfb(first_display, procs, extra_env=None):
     display = next((n for n in range(first_display, first_display + 100) if display_free(n)), None)
     if display is None:
         raise RuntimeError("no free X display number")
-    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+    # -noreset: by default the server resets itself when its last client
+    # leaves (the probe below, or xdotool later), and a client that connects
+    # during the reset is turned away. A client turned away by X does not
+    # stop: SDL tries its other video drivers and may run on without a
+    # window, so the client is held to X11.
+    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                             "-noreset"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     procs.append(xvfb)
-    env = dict(os.environ, DISPLAY=":%d" % display, SDL_AUDIODRIVER="dummy", **(extra_env or {}))
-    env.pop("SDL_VIDEODRIVER", None)
+    env = dict(os.environ, DISPLAY=":%d" % display, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11",
+               **(extra_env or {}))
     env.pop("SDL_RENDER_DRIVER", None)
 
     # The socket appears before the server takes connections: a client
