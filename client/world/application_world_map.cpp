@@ -325,8 +325,10 @@ bool Application::handleWorldMapKey(const SDL_Event& event) {
     playSound(kClickSound);
     return true;
   }
-  // While the character walks, keys do nothing.
-  if (travelling(map)) return true;
+  // While the character walks across the picture, or the picture is
+  // dragged, every other key is taken and does nothing: Return would start
+  // a walk whose scrolling fights the drag.
+  if (travelling(map) || map.dragging) return true;
   if ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0) return false;
   switch (code) {
     case SDL_SCANCODE_UP:

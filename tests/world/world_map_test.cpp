@@ -349,7 +349,7 @@ TEST_F(WorldMapWindow, ADragScrollsAPictureLargerThanTheViewAndTravelsNowhere) {
   EXPECT_EQ(app->worldMap->travelTarget, -1);
 }
 
-TEST_F(WorldMapWindow, WhileThePictureIsDraggedTheKeysStillActOnlyTravellingTakesThemAll) {
+TEST_F(WorldMapWindow, WhileThePictureIsDraggedEveryKeyButEscIsTakenWithoutEffect) {
   arrive(sampleMap());
   app->session->mapId = 7;
   tick(0.0);
@@ -357,20 +357,42 @@ TEST_F(WorldMapWindow, WhileThePictureIsDraggedTheKeysStillActOnlyTravellingTake
   app->handleEvent(test::mouseDownEvent(500, 400));
   app->handleEvent(test::mouseMotionEvent(520, 380));
   ASSERT_TRUE(app->worldMap->dragging);
-  // The arrows step, and a key that is not the window's goes on.
+  // The arrows do not step, Return starts no walk, and no key goes on.
+  key(SDL_SCANCODE_DOWN);
+  key(SDL_SCANCODE_RIGHT);
+  EXPECT_EQ(app->worldMap->selection, 0);
+  key(SDL_SCANCODE_RETURN);
+  key(SDL_SCANCODE_KP_ENTER);
+  EXPECT_EQ(app->worldMap->travelTarget, -1);
+  EXPECT_TRUE(app->handleWorldMapKey(test::keyDownEvent(SDL_SCANCODE_M)));
+  EXPECT_TRUE(app->handleWorldMapKey(test::keyDownEvent(SDL_SCANCODE_UP, KMOD_LCTRL)));
+  EXPECT_TRUE(app->worldMap->dragging);
+
+  // Let go, and the keys act again.
+  app->handleEvent(test::mouseUpEvent(520, 380));
+  ASSERT_FALSE(app->worldMap->dragging);
+  EXPECT_EQ(app->worldMap->travelTarget, -1);
   key(SDL_SCANCODE_DOWN);
   EXPECT_EQ(app->worldMap->selection, 2);
   EXPECT_FALSE(app->handleWorldMapKey(test::keyDownEvent(SDL_SCANCODE_M)));
-  EXPECT_FALSE(app->handleWorldMapKey(test::keyDownEvent(SDL_SCANCODE_UP, KMOD_LCTRL)));
-  // Return travels; from then on every key is used and ignored.
   key(SDL_SCANCODE_RETURN);
   EXPECT_EQ(app->worldMap->travelTarget, 2);
+  // While the character walks every key is taken too.
   EXPECT_TRUE(app->handleWorldMapKey(test::keyDownEvent(SDL_SCANCODE_M)));
   key(SDL_SCANCODE_UP);
   EXPECT_EQ(app->worldMap->selection, 2);
-  app->handleEvent(test::mouseUpEvent(520, 380));
+}
+
+TEST_F(WorldMapWindow, EscClosesTheMapInTheMiddleOfADrag) {
+  arrive(sampleMap());
+  tick(0.0);
+  app->handleEvent(test::mouseDownEvent(500, 400));
+  app->handleEvent(test::mouseMotionEvent(520, 380));
+  ASSERT_TRUE(app->worldMap->dragging);
+  key(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app->worldMap->open);
   EXPECT_FALSE(app->worldMap->dragging);
-  EXPECT_EQ(app->worldMap->travelTarget, 2);
+  EXPECT_EQ(app->worldMap->travelTarget, -1);
 }
 
 TEST_F(WorldMapWindow, ClicksThatStartNoTravel) {
