@@ -125,7 +125,12 @@ void Application::handleEvent(const SDL_Event& event) {
       // Positions are logical canvas coordinates (SDL applies the logical size).
       mouseX = event.motion.x;
       mouseY = event.motion.y;
-      if (screenState == kScreenInGame && !handleModalWindowMouse(event)) handleGameMouse(event);
+      if (screenState != kScreenInGame) return;
+      // A volume slider or the options page's scrollbar, once grabbed,
+      // follows the pointer wherever it goes, over a window or the world
+      // map too.
+      if (handleOptionsTabMouse(event)) return;
+      if (!handleModalWindowMouse(event)) handleGameMouse(event);
       return;
 
     case SDL_MOUSEBUTTONDOWN:
@@ -169,11 +174,11 @@ bool Application::handleGameMouse(const SDL_Event& event) {
     // the others answer, so that each ends its own drags: a release over a
     // window never leaves an item or a spell hanging from the pointer.
     handleOptionsTabMouse(event);
-    handleCreationMouse(event);
     handleExchangeMouse(event);
     handlePaperMouse(event);
     handleShopMouse(event);
     handleNpcDialogMouse(event);
+    handleCreationMouse(event);
     handleWorldMapMouse(event);
     handleMacroWindowMouse(event);
     handleRankingMouse(event);
@@ -184,12 +189,12 @@ bool Application::handleGameMouse(const SDL_Event& event) {
     handleChatMouse(event);
     return true;
   }
-  // Top first: the item creation and exchange windows, the paper popup, the
-  // merchant and the NPC dialog lie over the world map, the full map and
-  // the minimap, which lie over the HUD's windows (the macro window drawn
-  // last of them).
-  if (handleCreationMouse(event) || handleExchangeMouse(event) || handlePaperMouse(event) ||
-      handleShopMouse(event) || handleNpcDialogMouse(event) || handleWorldMapMouse(event)) {
+  // Top first: the exchange window, the paper popup, the merchant, the NPC
+  // dialog and the item creation window (drawn in the reverse order) lie
+  // over the world map, the full map and the minimap, which lie over the
+  // HUD's windows (the macro window drawn last of them).
+  if (handleExchangeMouse(event) || handlePaperMouse(event) || handleShopMouse(event) ||
+      handleNpcDialogMouse(event) || handleCreationMouse(event) || handleWorldMapMouse(event)) {
     return true;
   }
   if (handleFullMapAndMinimapMouse(event)) return true;

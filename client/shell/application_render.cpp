@@ -108,14 +108,16 @@ void Application::renderGame() {
   renderWorldMap();
   renderMemoryOverlay();
 
-  // Windows over the game, later drawn on top.
-  if (confirmations->logoutConfirmOpen) renderLogoutConfirm();
-  renderLinkDialog();
+  // Windows over the game, later drawn on top: each in the reverse of the
+  // order the mouse asks them, so that the window seen on top takes the
+  // click. The small modal boxes lie over every window.
+  renderCreation();
   renderNpcDialog();
   renderShop();
   renderPaperPopup();
   renderExchange();
-  renderCreation();
+  if (confirmations->logoutConfirmOpen) renderLogoutConfirm();
+  renderLinkDialog();
   if (throwConfirm->open) renderThrowConfirm();
   renderNoticeBox();
   renderDraggedItem();  // over every window
