@@ -239,6 +239,17 @@ void leaveOtherLook(UserLookState& look) {
   look.otherLookPage = 0;
 }
 
+void forgetLegendLines(UserLookState& look) {
+  look.legendLines.clear();
+  look.legendLineTextures.clear();
+  look.legendWrapKey = ~std::uint64_t{0};
+  look.legendWrapWidthFirst = -1;
+  look.legendWrapWidthRest = -1;
+  look.legendTrackRect = SDL_Rect{0, 0, 0, 0};
+  look.legendThumbRect = SDL_Rect{0, 0, 0, 0};
+  look.legendThumbDragging = false;
+}
+
 int tabStripRowClick(int row, int tab, UserLookState& look) {
   if (row == 4) return tab;
   if (row == 0 && look.lookingAtOtherUser) {

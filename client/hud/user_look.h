@@ -207,6 +207,11 @@ Appearance profileAppearance(const net::UserProfile& profile);
 
 // Leaving another player's view.
 void leaveOtherLook(UserLookState& look);
+// Forgets the legend's wrapped lines, their textures and scrollbar: they
+// were made from a status page or profile of a session that has ended, and
+// the next session's page starts under the same counter value. The next
+// draw wraps the legend afresh.
+void forgetLegendLines(UserLookState& look);
 
 // The tab shown after a click on strip row `row` (0..5) while `tab` is
 // shown: the row, or -1 when it is the tab already shown; row 4 changes

@@ -130,6 +130,18 @@ void GameSession::resetForEntry(const std::string& characterName) {
   timerSeconds = 0;
   cutsceneCue = CutsceneCue{};
   statusPage = StatusPage{};
+  // A map file comes whole from one server: chunks of a transfer the last
+  // session began never join those of this one.
+  mapTransferReady = false;
+  mapTransferMapId = 0;
+  mapTransferUnchanged = false;
+  mapTransferValue = 0;
+  mapTransferData.clear();
+  mapTransferBuffer.clear();
+  mapTransferPendingId = 0;
+  mapTransferPendingValue = 0;
+  mapTransferChunkCount = 0;
+  mapTransferChunksReceived = 0;
   receiveBuffer.clear();
   clearOneShotQueues();
 }

@@ -105,6 +105,7 @@ void Application::resetSession() {
   // Another player's look is left; a profile that came before the reset
   // does not open it again.
   leaveOtherLook(*userLook);
+  forgetLegendLines(*userLook);
   userLook->otherDescScroll = 0;
   if (session) userLook->otherProfileSeen = session->otherProfileCounter;
 

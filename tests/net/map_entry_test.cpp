@@ -392,11 +392,19 @@ std::vector<QueueLeftover> queueLeftovers() {
   };
 }
 
-// A session ends (the player logs out, or the server closes the connection
-// right after its last frames) and another account enters: nothing of the
-// own player's state the old session set, and nothing its queues held,
-// reaches the new one.
+// A session ends (the player logs out, the server closes the connection
+// right after its last frames, or an entry fails after the server's first
+// frames) and another account enters: nothing of the own player's state the
+// old session set, and nothing its queues held, reaches the new one.
 TEST_F(MapEntryTest, NothingOfAnEndedSessionReachesTheNextEntry) {
+  enum class Ending { LoggedOut, ConnectionLost, EntryFailed };
+  struct Way {
+    const char* what;
+    Ending ending;
+  };
+  const Way ways[] = {{"logged out", Ending::LoggedOut},
+                      {"the connection lost", Ending::ConnectionLost},
+                      {"an entry the server closed after its first frames", Ending::EntryFailed}};
   start();
   const std::vector<OwnLeftover> own = ownLeftovers();
   const std::vector<QueueLeftover> queues = queueLeftovers();
@@ -406,39 +414,105 @@ TEST_F(MapEntryTest, NothingOfAnEndedSessionReachesTheNextEntry) {
   };
   logInAs("hero");
   ASSERT_EQ(session.enterMapServer("Hero").code, 0);
-  for (const bool lostConnection : {false, true}) {
-    SCOPED_TRACE(lostConnection ? "the connection lost" : "logged out");
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
     ASSERT_TRUE(pumpUntil([&] { return session.entities.count(501) == 1; }));
     for (const OwnLeftover& row : own) {
       SCOPED_TRACE(row.what);
       row.leave(*map, session);
       ASSERT_TRUE(pumpUntil([&] { return !row.atStart(session); }));
     }
-    for (const QueueLeftover& q : queues) ASSERT_TRUE(map->send(q.opcode, q.body));
-    if (lostConnection) {
-      // The server's last frames, then it hangs up: the pump decodes them
-      // as it finds the connection gone.
-      map->dropClient();
-      ASSERT_TRUE(map->waitForDisconnect());
-      ASSERT_TRUE(session.pumpNetwork());
-    } else {
-      ASSERT_TRUE(pumpUntil([&] {
-        for (const QueueLeftover& q : queues) {
-          if (q.size(session) == 0) return false;
-        }
-        return true;
-      }));
-      session.closeMapConnection();
-      ASSERT_TRUE(map->waitForDisconnect());
+    switch (way.ending) {
+      case Ending::LoggedOut:
+        for (const QueueLeftover& q : queues) ASSERT_TRUE(map->send(q.opcode, q.body));
+        ASSERT_TRUE(pumpUntil([&] {
+          for (const QueueLeftover& q : queues) {
+            if (q.size(session) == 0) return false;
+          }
+          return true;
+        }));
+        session.closeMapConnection();
+        ASSERT_TRUE(map->waitForDisconnect());
+        break;
+      case Ending::ConnectionLost:
+        // The server's last frames, then it hangs up: the pump decodes them
+        // as it finds the connection gone.
+        for (const QueueLeftover& q : queues) ASSERT_TRUE(map->send(q.opcode, q.body));
+        map->dropClient();
+        ASSERT_TRUE(map->waitForDisconnect());
+        ASSERT_TRUE(session.pumpNetwork());
+        break;
+      case Ending::EntryFailed: {
+        session.closeMapConnection();
+        ASSERT_TRUE(map->waitForDisconnect());
+        session.closeLoginConnection();
+        // The next server lists the world and sends its last frames (a
+        // notice among them) before its own id or readiness, and hangs up.
+        map->updateScript([&](MapServerScript& s) {
+          s.sendOwnId = false;
+          s.sendReady = false;
+          s.closeAfterEntryFrames = true;
+          s.extraEntryFrames.clear();
+          for (const QueueLeftover& q : queues) s.extraEntryFrames.emplace_back(q.opcode, q.body);
+        });
+        logInAs("hero");
+        ASSERT_EQ(session.enterMapServer("Hero").code, 1);
+        ASSERT_TRUE(map->waitForDisconnect());
+        for (const QueueLeftover& q : queues) ASSERT_GT(q.size(session), 0u) << q.what << " of the failed entry";
+        map->updateScript([](MapServerScript& s) { s = MapServerScript{}; });
+        break;
+      }
     }
     session.closeLoginConnection();
-    for (const QueueLeftover& q : queues) EXPECT_EQ(q.size(session), 0u) << q.what << " when the session ended";
+    if (way.ending != Ending::EntryFailed) {
+      for (const QueueLeftover& q : queues) EXPECT_EQ(q.size(session), 0u) << q.what << " when the session ended";
+    }
 
-    logInAs(lostConnection ? "hero" : "runa");
-    ASSERT_EQ(session.enterMapServer(lostConnection ? "Hero" : "Runa").code, 0);
+    const bool other = way.ending == Ending::LoggedOut;
+    logInAs(other ? "runa" : "hero");
+    ASSERT_EQ(session.enterMapServer(other ? "Runa" : "Hero").code, 0);
     for (const OwnLeftover& row : own) EXPECT_TRUE(row.atStart(session)) << row.what;
     for (const QueueLeftover& q : queues) EXPECT_EQ(q.size(session), 0u) << q.what << " after the next entry";
   }
+}
+
+// An entry fails after the server sent the first of a map file's two
+// chunks; the next server sends a second chunk of a file for the same map.
+// The two never make one file: the next session's transfer starts afresh.
+TEST_F(MapEntryTest, AMapTransferBegunBeforeAFailedEntryIsForgottenAtTheNext) {
+  const Bytes firstHalf(40, 0x11);
+  const Bytes secondHalf(40, 0x22);
+  MapServerScript failing;
+  failing.sendOwnId = false;
+  failing.sendReady = false;
+  failing.closeAfterEntryFrames = true;
+  failing.extraEntryFrames = {{0xF1, test::mapTransferChunkBody(7, 1, 99, 0, 2, firstHalf)}};
+  start(failing);
+  logIn();
+  ASSERT_EQ(session.enterMapServer("Hero").code, 1);
+  ASSERT_TRUE(map->waitForDisconnect());
+  ASSERT_EQ(session.mapTransferChunksReceived, 1);
+  session.closeLoginConnection();
+
+  map->updateScript([&](MapServerScript& s) {
+    s = MapServerScript{};
+    s.extraEntryFrames = {{0xF1, test::mapTransferChunkBody(7, 1, 99, 1, 2, secondHalf)}};
+  });
+  logIn();
+  ASSERT_EQ(session.enterMapServer("Hero").code, 0);
+  ASSERT_TRUE(pumpUntil([&] { return map->requestsWith(0x4F).size() == 1; }));
+  EXPECT_FALSE(session.mapTransferReady);
+  EXPECT_TRUE(session.mapTransferData.empty());
+  EXPECT_TRUE(session.mapTransferBuffer.empty());
+
+  // A whole transfer of this session still completes.
+  ASSERT_TRUE(map->send(0xF1, test::mapTransferChunkBody(7, 1, 5, 0, 2, secondHalf)));
+  ASSERT_TRUE(map->send(0xF1, test::mapTransferChunkBody(7, 1, 5, 1, 2, firstHalf)));
+  ASSERT_TRUE(pumpUntil([&] { return session.mapTransferReady; }));
+  Bytes whole = secondHalf;
+  whole.insert(whole.end(), firstHalf.begin(), firstHalf.end());
+  EXPECT_EQ(session.mapTransferData, whole);
+  EXPECT_EQ(session.mapTransferValue, 5u);
 }
 
 // The rat leaves the old server's view (its last tile is kept for effects

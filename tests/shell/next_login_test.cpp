@@ -23,6 +23,7 @@
 #include "client/hud/login_screens_state.h"
 #include "client/hud/side_panel_state.h"
 #include "client/hud/spells_tab_state.h"
+#include "client/hud/user_look.h"
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
 #include "client/shell/item_metadata_state.h"
@@ -35,7 +36,9 @@
 #include "client/world/cutscene_player.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/demo/demo_status_art.h"
 #include "tests/support/eventually.h"
+#include "tests/support/legacy/dat_writer.h"
 #include "tests/support/legacy/effect_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/board_frames.h"
@@ -330,6 +333,20 @@ std::vector<WindowLeftover> WindowsOfTheNextLogin::rows() {
     return test::statusPageBody(page);
   };
   const auto timer = [](std::uint8_t mode, std::uint8_t seconds) { return net::Bytes{mode, 0, 0, 0, seconds}; };
+  // A status page whose legend holds `count` entries of `word`.
+  const auto legendPage = [](const std::string& word, int count) {
+    net::StatusPage page;
+    page.line3 = "Keeper";
+    for (int i = 0; i < count; ++i) page.legend.push_back(net::LegendEntry{0, 1, word + " " + std::to_string(i + 1)});
+    return test::statusPageBody(page);
+  };
+  // The own look's legend page on the side panel, drawn once.
+  const auto showLegend = [](Application& app) {
+    app.sidePanel->sidePanelTab = 0;
+    app.userLook->lookingAtOtherUser = false;
+    app.userLook->userLookPage = 2;
+    app.render();
+  };
   test::SceneArea scene;
   scene.sceneId = 1;
   scene.size = 50;
@@ -498,6 +515,35 @@ std::vector<WindowLeftover> WindowsOfTheNextLogin::rows() {
          ASSERT_TRUE(until(app, [&] { return app.cutscenePlayer->playing; }));
          EXPECT_LT(app.cutscenePlayer->time, 1.0);
        }},
+      // The legend page's lines are wrapped from the status page; the next
+      // session's page starts under the same counter, so they go with the
+      // emptied page: no stale lines, and no scroll range, until it comes.
+      {"legend page",
+       {},
+       [this, legendPage, showLegend](Application& app) {
+         send(kStatusPageOpcode, legendPage("Slew the old wolf", 40));
+         ASSERT_TRUE(until(app, [&] { return app.session->statusPage.legend.size() == 40; }));
+         showLegend(app);
+         ASSERT_GE(app.userLook->legendLines.size(), 40u);
+         ASSERT_GT(app.userLook->legendTrackRect.w, 0);
+       },
+       [](const Application& app) {
+         EXPECT_TRUE(app.session->statusPage.legend.empty());
+         EXPECT_TRUE(app.userLook->legendLines.empty());
+         EXPECT_TRUE(app.userLook->legendLineTextures.empty());
+         EXPECT_EQ(app.userLook->legendTrackRect.w, 0);
+       },
+       [this, legendPage, showLegend](Application& app) {
+         showLegend(app);
+         EXPECT_TRUE(app.userLook->legendLines.empty());
+         EXPECT_EQ(app.userLook->legendTrackRect.w, 0);
+         send(kStatusPageOpcode, legendPage("Found the ford", 3));
+         ASSERT_TRUE(until(app, [&] { return app.session->statusPage.legend.size() == 3; }));
+         showLegend(app);
+         ASSERT_FALSE(app.userLook->legendLines.empty());
+         EXPECT_LE(app.userLook->legendLines.size(), 3u * kLegendMaxLinesPerEntry);
+         EXPECT_EQ(app.userLook->legendTrackRect.w, 0);
+       }},
       // The HUD shows the status page's title and tag as they stand.
       {"status page",
        {},
@@ -519,6 +565,9 @@ std::vector<WindowLeftover> WindowsOfTheNextLogin::rows() {
 }
 
 TEST_F(WindowsOfTheNextLogin, ShowNothingTheLastServerSentAndStillOpenOnTheNewOnesRecords) {
+  // The status windows' art, so that the side panel draws the legend page.
+  test::writeDatArchiveFile((dir.path() / "assets" / "data" / "bint2.dat").string(),
+                            test::demo::demoStatusArtEntries());
   const std::vector<std::uint8_t> still = test::solidPng(64, 16, 255, 0, 0);
   fs::create_directories(dir.path() / "assets" / "cutscenes" / "1");
   test::writeFileBytes(dir.path() / "assets" / "cutscenes" / "1" / "0.png", std::string(still.begin(), still.end()));

@@ -506,6 +506,7 @@ void MapServer::serve(ServerConnection& connection) {
     for (const auto& [opcode, body] : script.extraEntryFrames) sendLocked(opcode, body);
     if (script.sendReady) sendLocked(0x1E, {});
   }
+  if (script.closeAfterEntryFrames) return;
 
   auto lastActivity = SteadyClock::now();
   for (;;) {

@@ -77,6 +77,10 @@ struct MapServerScript {
   bool sendReady = true;
   IdentityAnswer identity = IdentityAnswer::Signed;  // Signed, WrongKey or None
   bool closeAfterHello = false;                      // drop the client right after its hello
+  // Drop the client once the entry frames (and `extraEntryFrames`) are
+  // sent, before any request is read: an entry that fails after the
+  // server's first words.
+  bool closeAfterEntryFrames = false;
   // What the windows show: sent after the entities at entry and answered
   // when the client asks. Empty by default: nothing is sent or answered.
   WindowWorld windows;
