@@ -313,23 +313,27 @@ void GameSession::handleAppear(const FrameFields& f) {
     formDye = f.u8(19);
   }
 
-  // The name comes in one of two layouts, told apart by the length field.
-  // The older layout's name ends 3 bytes before the frame's end, or at it:
-  // it takes up to the 3 bytes after the body (the trailer's place), but
-  // never the salt of a derived key. One that would reach into the salt is
-  // not that layout.
+  // The name comes in one of two layouts, told apart by the length field
+  // alone; once it picks one, that layout's colour byte counts whatever the
+  // name turns out to be. Either layout's name may end 3 bytes before the
+  // frame's end or at it: it may take the 3 bytes after the body (the
+  // trailer's place), never the salt of a derived key, so both read their
+  // fields up to the frame's end less the salt. The current layout's name is
+  // taken whole or not at all; the older layout's is cut where the salt
+  // begins.
   const std::size_t declared = frameLength(f.frame());
-  const FrameFields older(f.frame(), f.len() + kFrameTrailerSize);
+  const FrameFields named(f.frame(), f.len() + kFrameTrailerSize);
   std::string name;
   int nameColour = 0;
-  const std::size_t n1 = f.u8(59);
-  const std::size_t n2 = older.u8(57);
-  if (f.len() >= 60 && (declared == n1 + 66 || declared == n1 + 63 || declared == n1 + 60)) {
-    nameColour = f.u8(58);
-    if (n1 != 0 && f.printable(60, n1)) name = f.text(60, n1);
-  } else if (older.len() >= 58 && (declared == n2 + 58 || declared == n2 + 55) && older.has(58, n2)) {
-    nameColour = older.u8(56);
-    if (n2 != 0 && older.printable(58, n2)) name = older.text(58, n2);
+  const std::size_t n1 = named.u8(59);
+  const std::size_t n2 = named.u8(57);
+  if (named.len() >= 60 && (declared == n1 + 66 || declared == n1 + 63 || declared == n1 + 60)) {
+    nameColour = named.u8(58);
+    if (named.printable(60, n1)) name = named.text(60, n1);
+  } else if (named.len() >= 58 && (declared == n2 + 58 || declared == n2 + 55)) {
+    nameColour = named.u8(56);
+    const std::size_t m = std::min(n2, named.len() - 58);
+    if (named.printable(58, m)) name = named.text(58, m);
   }
 
   const bool own = ownIdKnown ? id == ownEntityId : (!ownLookChanged || static_cast<int>(id) == ownLookId);

@@ -585,9 +585,13 @@ Frames cutListsAndOlderAppears(const test::MapServerScript& script) {
   return frames;
 }
 
-// The older appear layout as a server sends it with nothing after the body,
-// as the session receives it (raw mode).
-std::vector<std::uint8_t> olderAppearsWithoutTrailer(const test::MapServerScript& script, bool keyed) {
+// The appear packet in either layout as a server sends it with nothing after
+// the body, as the session receives it (raw mode): each name ends at the
+// frame's end, or right before the salt under a key table. With `nameCut`
+// the bodies leave out the last name bytes while the length byte still
+// counts them, so under a key table the names run into the salt.
+std::vector<std::uint8_t> appearsWithoutTrailer(const test::MapServerScript& script, bool keyed, bool older,
+                                                std::size_t nameCut = 0) {
   Bytes stream;
   std::uint8_t sequence = 0;
   for (const auto& [opcode, body] : entryFrames(script)) {
@@ -595,8 +599,9 @@ std::vector<std::uint8_t> olderAppearsWithoutTrailer(const test::MapServerScript
     stream.insert(stream.end(), frame.begin(), frame.end());
   }
   for (const test::WorldPlayer& p : script.players) {
-    const Bytes frame = test::clientBoundFrameWithoutTrailer(keyed ? &keyTable() : nullptr, 0x33,
-                                                             test::olderAppearBody(p), sequence++);
+    Bytes body = older ? test::olderAppearBody(p) : test::appearBody(p);
+    body.resize(body.size() - std::min(nameCut, p.name.size()));
+    const Bytes frame = test::clientBoundFrameWithoutTrailer(keyed ? &keyTable() : nullptr, 0x33, body, sequence++);
     stream.insert(stream.end(), frame.begin(), frame.end());
   }
   return rawPieces(stream, 255, keyed);
@@ -626,8 +631,12 @@ FuzzSeeds worldStreamSeeds() {
   entryThenOlder.insert(entryThenOlder.end(), older.begin(), older.end());
   seeds.push_back(framedSeed(entryThenOlder, true));
   seeds.push_back(framedSeed(entryThenOlder, false));
-  seeds.push_back(olderAppearsWithoutTrailer(script, true));
-  seeds.push_back(olderAppearsWithoutTrailer(script, false));
+  // Appear packets without a trailer (keyed, older): the older layout both
+  // ways, the current one right before the salt, older names into the salt.
+  seeds.push_back(appearsWithoutTrailer(script, true, true));
+  seeds.push_back(appearsWithoutTrailer(script, false, true));
+  seeds.push_back(appearsWithoutTrailer(script, true, false));
+  seeds.push_back(appearsWithoutTrailer(script, true, true, 3));
   const Bytes recorded = recordedDemoSession(script);
   if (!recorded.empty()) {
     seeds.push_back(rawPieces(recorded, 255));

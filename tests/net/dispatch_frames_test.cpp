@@ -623,23 +623,36 @@ TEST_F(DispatchTest, DerivedKeyFramesDecodeWithTheSessionKeyTable) {
   EXPECT_EQ(session.entities.at(700).name, "Salted");
 }
 
-// The appear packet's older name layout ends its name 3 bytes before the
-// frame's end or at it. The name is read whole, with a key table or
-// without; only a name that would run into a derived key's salt is none.
-TEST_F(DispatchTest, TheOlderAppearLayoutReadsTheWholeName) {
+// The appear packet's two name layouts, chosen by the length field alone:
+// once it picks one, that layout's colour byte counts whatever the name is.
+// Either layout's name may run to the frame's end, never into a derived
+// key's salt: the current layout takes its name whole or not at all, the
+// older one takes the bytes before the salt.
+TEST_F(DispatchTest, BothAppearLayoutsReadTheirNameUpToTheSalt) {
   struct Case {
     const char* name;
+    bool older;           // the older layout: colour at 56, length at 57, name from 58
     bool keyed;
-    bool trailer;        // the 3 bytes after the body are sent
-    std::size_t cutName;  // name bytes left out of the body (the length byte still says 8)
+    bool trailer;         // the 3 bytes after the body are sent
+    std::string sent;     // the name the length byte counts
+    int extra;            // bytes after the name, or name bytes left out when negative
     const char* expected;
     int colour;
   };
   const Case cases[] = {
-      {"plain, L = n + 58", false, true, 0, "Wanderer", 5},
-      {"plain, L = n + 55", false, false, 0, "Wanderer", 5},
-      {"key table, salt right after the name: L = n + 58", true, false, 0, "Wanderer", 5},
-      {"key table, name into the salt: L = n + 55", true, false, 3, "", 0},
+      {"current, plain: L = n + 60", false, false, true, "Wanderer", 0, "Wanderer", 5},
+      {"current, plain, 3 bytes after the name: L = n + 63", false, false, true, "Wanderer", 3, "Wanderer", 5},
+      {"current, key table: L = n + 63", false, true, true, "Wanderer", 0, "Wanderer", 5},
+      {"current, key table, 3 bytes after the name: L = n + 66", false, true, true, "Wanderer", 3, "Wanderer", 5},
+      {"current, key table, salt right after the name: L = n + 60", false, true, false, "Wanderer", 0, "Wanderer",
+       5},
+      {"current, key table, salt right after a name not printable: L = n + 60", false, true, false,
+       std::string("B\x01", 2), 0, "", 5},
+      {"older, plain: L = n + 58", true, false, true, "Wanderer", 0, "Wanderer", 5},
+      {"older, plain, name to the frame's end: L = n + 55", true, false, false, "Wanderer", 0, "Wanderer", 5},
+      {"older, key table, salt right after the name: L = n + 58", true, true, false, "Wanderer", 0, "Wanderer", 5},
+      {"older, key table, name into the salt: L = n + 55", true, true, false, "Wanderer", -3, "Wande", 5},
+      {"older, key table, whole name where the salt is: L = n + 55", true, true, false, "Ada", -3, "", 5},
   };
   enterWorld();
   std::uint32_t id = 620;
@@ -655,9 +668,9 @@ TEST_F(DispatchTest, TheOlderAppearLayoutReadsTheWholeName) {
     other.x = 22;
     other.y = 15;
     other.nameColour = 5;
-    other.name = "Wanderer";
-    Bytes body = test::olderAppearBody(other);
-    body.resize(body.size() - c.cutName);
+    other.name = c.sent;
+    Bytes body = c.older ? test::olderAppearBody(other) : test::appearBody(other);
+    body.resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(body.size()) + c.extra), 0);
     const std::string* table = session.keyTable ? &*session.keyTable : nullptr;
     feedBytes(c.trailer ? clientBoundFrame(table, 0x33, body, sequence++)
                         : test::clientBoundFrameWithoutTrailer(table, 0x33, body, sequence++));
