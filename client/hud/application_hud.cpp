@@ -114,8 +114,7 @@ void Application::renderHudFrame() {
         const RgbaImage picture{std::move(frame.pixels), frame.width, frame.height};
         RgbaImage canvas{std::vector<std::uint8_t>(std::size_t{kCanvasWidth} * kCanvasHeight * 4, 0), kCanvasWidth,
                          kCanvasHeight};
-        scaleRgba(picture, SDL_Rect{0, 0, 809, 768}, canvas, SDL_Rect{0, 0, 1048, 720}, filter);
-        scaleRgba(picture, SDL_Rect{809, 0, 215, 768}, canvas, SDL_Rect{1048, 0, 232, 720}, filter);
+        for (const HudFramePart& part : kHudFrameParts) scaleRgba(picture, part.art, canvas, part.canvas, filter);
         const SDL_Rect toggle = kMinimapToggleRect;
         RgbaImage icon{std::vector<std::uint8_t>(static_cast<std::size_t>(toggle.w) * toggle.h * 4, 0), toggle.w,
                        toggle.h};

@@ -17,6 +17,16 @@ namespace tavrin {
 inline constexpr int kHudMenuRows = 6;
 inline constexpr int kHudStripSlots = 7;
 
+// The HUD frame picture (1024 x 768 art) on the canvas: its left 809
+// columns stretched over the frame round the game view, its right column
+// over the canvas's right 232 columns.
+struct HudFramePart {
+  SDL_Rect art;
+  SDL_Rect canvas;
+};
+inline constexpr std::array<HudFramePart, 2> kHudFrameParts{{{{0, 0, 809, 768}, {0, 0, 1048, 720}},
+                                                             {{809, 0, 215, 768}, {1048, 0, 232, 720}}}};
+
 // Art x of the 809 left columns -> canvas x (x * 1048 / 809); art y ->
 // canvas y (y * 720 / 768). Truncating.
 int hudArtX(int artX);

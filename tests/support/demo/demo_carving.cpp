@@ -162,7 +162,8 @@ void medallion(PixelCanvas& c, int cx, int cy, int rx) {
   c.fillEllipse(mx, my, inner * 0.12, inner * 0.12 * k, [](int, int) { return kGold + 1; });
 }
 
-void letter(PixelCanvas& c, Lettering& letters, const std::string& text, int size, double cx, double cy, int rampFirst) {
+void letter(PixelCanvas& c, Lettering& letters, const std::string& text, int size, double cx, double cy, int rampFirst,
+            int extraRows) {
   const int w = size * static_cast<int>(text.size() + 2) + 8;
   const int h = size * 2 + 8;
   Picture pic(w, h);
@@ -170,9 +171,13 @@ void letter(PixelCanvas& c, Lettering& letters, const std::string& text, int siz
   const int left = static_cast<int>(std::lround(cx - w / 2.0));
   const int top = static_cast<int>(std::lround(cy - h / 2.0));
   const std::vector<std::uint8_t>& px = pic.rgba();
+  const int grow = std::max(extraRows, 0);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const int a = px[(static_cast<std::size_t>(y) * w + x) * 4 + 3];
+      int a = 0;
+      for (int below = y; below <= std::min(y + grow, h - 1); ++below) {
+        a = std::max<int>(a, px[(static_cast<std::size_t>(below) * w + x) * 4 + 3]);
+      }
       if (a < 24) continue;
       c.set(left + x, top + y, rampFirst + std::clamp(static_cast<int>(std::lround(a * 7 / 255.0)), 0, 7));
     }

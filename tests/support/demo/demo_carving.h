@@ -61,7 +61,12 @@ void medallion(PixelCanvas& c, int cx, int cy, int rx);
 void triangle(PixelCanvas& c, Pt a, Pt b, Pt d, int index);
 // `text` centred on (cx, cy), `size` points: each covered pixel gets
 // ramp + 0..7 by its coverage (7 fully covered); faint pixels are skipped.
-void letter(PixelCanvas& c, Lettering& letters, const std::string& text, int size, double cx, double cy, int ramp);
+// With `extraRows` every stroke is that many rows taller, grown upwards (a
+// pixel takes the strongest coverage of itself and the pixels below it), so
+// that a picture stretched down by dropping single rows keeps each stroke
+// that runs across.
+void letter(PixelCanvas& c, Lettering& letters, const std::string& text, int size, double cx, double cy, int ramp,
+            int extraRows = 0);
 
 // The drawn pixels of a canvas of w x h at (0, 0) as one frame, undrawn
 // pixels transparent.

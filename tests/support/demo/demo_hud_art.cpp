@@ -26,6 +26,12 @@ constexpr int kColumnX = 809;
 
 // The caption plates' lettering height in art pixels.
 constexpr int kCaptionSize = 11;
+// The captions' strokes across are two rows high, not one: the client
+// stretches the frame's 768 rows onto 720 and, at the nearest quality, drops
+// every sixteenth row, never two side by side. The row is grown on top,
+// which also lifts the capitals (set low in the font's line box) towards
+// the middle of their plates.
+constexpr int kCaptionExtraRows = 1;
 
 // The map name plate: the name is drawn at canvas (440, 2, 188 x 17), art
 // x 340..485 and y 2..20; the plate holds it with room to spare.
@@ -107,16 +113,12 @@ void chatBar(PixelCanvas& c) {
 
 // --- the right column (art x 809..1023) -----------------------------------
 
-// Captions to the left of the gauge troughs, one plate each.
-struct Caption {
-  const char* text;
-  int x0, y0, x1, y1;
-};
-
-void caption(PixelCanvas& c, Lettering& letters, const Caption& cap) {
+// A caption on its plate (see kHudCaptions).
+void caption(PixelCanvas& c, Lettering& letters, const HudCaption& cap) {
   c.fillRect(cap.x0, cap.y0, cap.x1, cap.y1, kOutline);
   c.fillRect(cap.x0 + 1, cap.y0 + 1, cap.x1 - 1, cap.y1 - 1, kCaption);
-  letter(c, letters, cap.text, kCaptionSize, (cap.x0 + cap.x1) / 2.0, (cap.y0 + cap.y1) / 2.0, kCaption);
+  letter(c, letters, cap.text, kCaptionSize, (cap.x0 + cap.x1) / 2.0, (cap.y0 + cap.y1) / 2.0, kCaption,
+         kCaptionExtraRows);
 }
 
 void rightColumn(PixelCanvas& c, Lettering& letters) {
@@ -159,17 +161,11 @@ void rightColumn(PixelCanvas& c, Lettering& letters) {
   // Gauges (art rows 659, 678, 716; 16 high), the gold (697) and the
   // coordinates (736, 15 high): captions at the left, dark troughs where the
   // gauges grow leftwards from art x 1007 and the numbers end at art 1000.
-  const Caption captions[] = {{"VITA", 814, 658, 876, 676},
-                              {"MANA", 814, 677, 876, 695},
-                              {"GOLD", 814, 696, 876, 714},
-                              {"EXP", 814, 715, 876, 733}};
-  for (const Caption& cap : captions) {
-    caption(c, letters, cap);
-    recess(c, 878, cap.y0, 1010, cap.y1);
-  }
-  caption(c, letters, {"X", 883, 735, 897, 752});
+  for (const HudCaption& cap : kHudCaptions) caption(c, letters, cap);
+  // The troughs: beside the four captions of the gauges and the gold, then
+  // beside X and beside Y.
+  for (int i = 0; i < 4; ++i) recess(c, 878, kHudCaptions[i].y0, 1010, kHudCaptions[i].y1);
   recess(c, 897, 735, 944, 752);
-  caption(c, letters, {"Y", 945, 735, 957, 752});
   recess(c, 957, 735, 1010, 752);
   for (const int y : {761}) {
     stud(c, 818, y, 2);

@@ -17,6 +17,7 @@
 // and the chat bar's strip pictures "assets/textures/bar_*.png".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -28,6 +29,22 @@ namespace tavrin::test::demo {
 
 // The archive's file name in the data folder.
 inline constexpr const char* kHudArtArchive = "bint0.dat";
+
+// A caption of the HUD frame's right column: `text` lettered in the middle
+// of its plate, art [x0, x1) x [y0, y1) of "frame.epf", the plate's
+// one-pixel outline included.
+struct HudCaption {
+  const char* text;
+  int x0, y0, x1, y1;
+};
+// The captions of the vita and mana gauges, the gold, the experience gauge
+// and the two coordinates.
+inline constexpr std::array<HudCaption, 6> kHudCaptions{{{"VITA", 814, 658, 876, 676},
+                                                        {"MANA", 814, 677, 876, 695},
+                                                        {"GOLD", 814, 696, 876, 714},
+                                                        {"EXP", 814, 715, 876, 733},
+                                                        {"X", 883, 735, 897, 752},
+                                                        {"Y", 945, 735, 957, 752}}};
 
 // The sprites and palettes of the HUD (see above).
 std::vector<DatFileEntry> demoHudArtEntries();
