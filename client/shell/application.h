@@ -498,6 +498,7 @@ class Application {
   void updateNotices();
   void updateThrowPrompt();
   void updateLinkDialog();
+  void resetLinkDialog();  // session reset: closed, the link forgotten
 
   // --- local player movement, walking and path finding
   // (shell/application_movement.cpp, world/application_walk*.cpp,
@@ -949,10 +950,12 @@ class Application {
   void clearUserLookRects();
   void takeOtherProfile();  // the update step: a new profile opens the other player's look
   void openRanking();
+  void resetRankingWindow();  // session reset: closed, a page it waited for no longer awaited
   void renderRanking();
   bool handleRankingMouse(const SDL_Event& event);
   bool handleRankingKey(const SDL_Event& event);
   void openUserList();
+  void resetUserListWindow();  // session reset: closed, its columns of the session's list forgotten
   void renderUserList();
   bool handleUserListMouse(const SDL_Event& event);
   bool handleUserListKey(const SDL_Event& event);  // Ctrl+W, and the open window's keys
@@ -983,6 +986,7 @@ class Application {
   bool handleBoardKey(const SDL_Event& event);
   bool handleBoardMouse(const SDL_Event& event);
   void openMail();
+  void resetBoardWindows();  // session reset: the boards and the mailbox closed and emptied
   void renderMail();
   bool handleMailMouse(const SDL_Event& event);
   bool takeBoardWindowText(const std::string& text);  // both composers; false when neither takes it

@@ -13,10 +13,7 @@
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
 #include "client/shell/timed_requests_state.h"
-#include "client/windows/board_windows.h"
 #include "client/windows/confirmations.h"
-#include "client/windows/link_dialog.h"
-#include "client/windows/status_windows.h"
 #include "client/world/cutscene_player.h"
 #include "client/world/map_cache_file.h"
 #include "client/world/map_data_state.h"
@@ -91,11 +88,10 @@ void Application::resetSession() {
   // The windows that show what the server sent on the player's asking
   // (boards, mailbox, ranking, user list) and the link dialog close with
   // what they held: the next session's server has sent none of it.
-  emptyBoardsWindow(*boards);
-  emptyMailWindow(*mail);
-  emptyRankingWindow(*rankingWindow);
-  emptyUserListWindow(*userListWindow);
-  emptyLinkDialog(*linkDialog);
+  resetBoardWindows();
+  resetRankingWindow();
+  resetUserListWindow();
+  resetLinkDialog();
   // The timer plate and a cutscene stop with the session that started
   // them; the next session's requests start them again.
   hud->timerMode = 0;

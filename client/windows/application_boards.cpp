@@ -432,6 +432,12 @@ void drawBoardActionButton(Application& app, const ButtonArt& art, const SDL_Rec
   if (!enabled) app.renderer->fillRect(rect.x, rect.y, rect.w, rect.h, rgba(0, 0, 0, 110));
 }
 
+// The game session that filled them ended: both close with what it sent.
+void Application::resetBoardWindows() {
+  emptyBoardsWindow(*boards);
+  emptyMailWindow(*mail);
+}
+
 void Application::openBoards() {
   if (!session) return;
   mail->open = false;

@@ -48,6 +48,16 @@ void closeRanking(Application& app) {
 
 }  // namespace
 
+// The game session that filled the window ended: it closes, and a page it
+// was still waiting for is no longer awaited. The rows are the session's
+// record, which the next entry empties.
+void Application::resetRankingWindow() {
+  RankingWindowState& w = *rankingWindow;
+  w.open = false;
+  w.placement.dragging = false;
+  w.loading = false;
+}
+
 void Application::openRanking() {
   if (!session || !session->connected) return;
   RankingWindowState& w = *rankingWindow;

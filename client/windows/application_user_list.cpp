@@ -84,6 +84,20 @@ void pressUserListButton(Application& app, int button) {
   }
 }
 
+// The game session that filled the window ended: it closes and forgets its
+// columns (indexes into that session's list); the tab and the sort stay, as
+// between two openings.
+void Application::resetUserListWindow() {
+  UserListWindowState& w = *userListWindow;
+  w.open = false;
+  w.placement.dragging = false;
+  w.thumbColumn = -1;
+  w.loading = false;
+  for (std::vector<int>& column : w.columns) column.clear();
+  w.builtForTab = -1;
+  w.scroll.fill(0);
+}
+
 void Application::openUserList() {
   if (!session) return;
   UserListWindowState& w = *userListWindow;

@@ -22,12 +22,6 @@ struct LinkDialogState {
   SDL_Rect closeRect{0, 0, 0, 0};
 };
 
-// The game session that sent the link ended: the dialog closes and forgets
-// the link. Its counter copy goes back to 0, where the next map entry starts
-// the session's link counter, so the first link of the next session opens
-// the dialog even when it arrives during the entry.
-void emptyLinkDialog(LinkDialogState& d);
-
 // 1..2048 bytes, none a space, a control byte or DEL, an "http://" or
 // "https://" prefix (any case) with something after it.
 bool isOpenableUrl(const std::string& url);

@@ -6,22 +6,6 @@
 
 namespace tavrin::core {
 
-void emptyRankingWindow(RankingWindowState& w) {
-  w.open = false;
-  w.placement.dragging = false;
-  w.loading = false;
-}
-
-void emptyUserListWindow(UserListWindowState& w) {
-  w.open = false;
-  w.placement.dragging = false;
-  w.thumbColumn = -1;
-  w.loading = false;
-  for (std::vector<int>& column : w.columns) column.clear();
-  w.builtForTab = -1;
-  w.scroll.fill(0);
-}
-
 std::string formatRankingDate(int date, int time) {
   char text[64];
   std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", date / 100 % 100, date % 100,

@@ -40,11 +40,6 @@ struct RankingWindowState {
   int rowHeight = 0;
 };
 
-// The game session that filled the window ended: it closes, and a page it
-// was still waiting for is no longer awaited. The rows are the session's
-// record, which the next entry empties.
-void emptyRankingWindow(RankingWindowState& w);
-
 // "MM/DD/YYYY hh:mm:ss" of a yyyymmdd date and an hhmmss time.
 std::string formatRankingDate(int date, int time);
 // Row height and the rows that fit the list for a line height.
@@ -95,11 +90,6 @@ struct UserListWindowState {
   int rowHeight = kUserListRowHeight;
   int visibleRows = kUserListVisibleRows;
 };
-
-// The game session that filled the window ended: it closes and forgets its
-// columns (indexes into that session's list); the tab and the sort stay, as
-// between two openings.
-void emptyUserListWindow(UserListWindowState& w);
 
 // Name order of the sorted list: bytes compared after lower-casing, a
 // prefix first; names equal but for case in plain byte order.

@@ -36,6 +36,7 @@
 #include "client/world/cutscene_player.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
+#include "tests/support/client/loopback_client.h"
 #include "tests/support/demo/demo_status_art.h"
 #include "tests/support/eventually.h"
 #include "tests/support/legacy/dat_writer.h"
@@ -44,7 +45,6 @@
 #include "tests/support/testserver/board_frames.h"
 #include "tests/support/testserver/dialog_frames.h"
 #include "tests/support/testserver/inventory_frames.h"
-#include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/map_server.h"
 #include "tests/support/testserver/spell_answers.h"
 #include "tests/support/testserver/status_page_frames.h"
@@ -60,12 +60,8 @@ namespace fs = std::filesystem;
 class Relogin : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::writeMinimalTileData(dir.path());
-    test::LoginServerScript script;
-    script.acceptAnyLogin = true;
-    script.handoffPort = map.port();
-    login = std::make_unique<test::LoginServer>(script, keys);
-    test::writeClientSettings(dir.path(), "127.0.0.1", login->port(), keys.publicKey);
+    servers.serve(test::MapServerScript{});
+    map = servers.map.get();
   }
 
   std::unique_ptr<Application> start() {
@@ -85,11 +81,9 @@ class Relogin : public ::testing::Test {
     ASSERT_EQ(app.screenState, kScreenInGame) << app.loginScreens->loginFormMessage << app.networkStatusText;
   }
 
-  test::TempDir dir;
-  test::ScopedChdir cd{dir.path()};
-  test::TestKeyPair keys = test::TestKeyPair::generate();
-  test::MapServer map{test::MapServerScript{}, keys};
-  std::unique_ptr<test::LoginServer> login;
+  test::LoopbackClient servers;
+  const test::TempDir& dir = servers.dir;
+  test::MapServer* map = nullptr;
 };
 
 // A player holds an item or a spell of the list pressed and dragged when
@@ -151,8 +145,8 @@ TEST_F(StaleDragAfterReconnect, AReleaseInTheNextGameDropsAndSwapsNothing) {
     ASSERT_TRUE(app->inventoryTab->pressedItemSlot != 0 || app->spellsTab->pressedSpellSlot != 0);
 
     // The connection drops under the held button; the game frames find it.
-    map.dropClient();
-    ASSERT_TRUE(map.waitForDisconnect());
+    map->dropClient();
+    ASSERT_TRUE(map->waitForDisconnect());
     ASSERT_TRUE(test::eventually([&] {
       app->update(1.0 / 60.0);
       return app->screenState == kScreenLogin;
@@ -170,10 +164,10 @@ TEST_F(StaleDragAfterReconnect, AReleaseInTheNextGameDropsAndSwapsNothing) {
     app->handleEvent(test::mouseUpEvent(d.release.x, d.release.y));
     ASSERT_TRUE(app->session->sendChat("still here", false));
     ++markers;
-    ASSERT_TRUE(map.waitForRequests(0x0E, static_cast<std::size_t>(markers)));
-    EXPECT_TRUE(map.requestsWith(d.forbiddenOpcode).empty());
-    map.dropClient();
-    ASSERT_TRUE(map.waitForDisconnect());
+    ASSERT_TRUE(map->waitForRequests(0x0E, static_cast<std::size_t>(markers)));
+    EXPECT_TRUE(map->requestsWith(d.forbiddenOpcode).empty());
+    map->dropClient();
+    ASSERT_TRUE(map->waitForDisconnect());
   }
 }
 
@@ -208,8 +202,8 @@ class NextLogin : public Relogin {
     return {
         {"the connection lost",
          [this](Application& app) {
-           map.dropClient();
-           ASSERT_TRUE(map.waitForDisconnect());
+           map->dropClient();
+           ASSERT_TRUE(map->waitForDisconnect());
            ASSERT_TRUE(test::eventually([&] {
              app.update(1.0 / 60.0);
              return app.screenState == kScreenLogin;
@@ -218,7 +212,7 @@ class NextLogin : public Relogin {
         {"logged out",
          [this](Application& app) {
            app.returnToLogin();
-           ASSERT_TRUE(map.waitForDisconnect());
+           ASSERT_TRUE(map->waitForDisconnect());
          }},
     };
   }
@@ -230,7 +224,7 @@ TEST_F(NextLogin, SeesNothingOfTheGameThatEnded) {
   notice[0] = 8;  // the notice type
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.what);
-    map.updateScript([](test::MapServerScript& s) {
+    map->updateScript([](test::MapServerScript& s) {
       s.extraEntryFrames = bagFrames({test::heldItem(1, "herb", 1, 3), test::heldItem(2, "apple", 2, 5)});
     });
     std::unique_ptr<Application> app = start();
@@ -244,14 +238,14 @@ TEST_F(NextLogin, SeesNothingOfTheGameThatEnded) {
     ASSERT_TRUE(app->itemInfo->shown);
 
     // The server's last lines, then the end.
-    ASSERT_TRUE(map.send(test::kSystemLineOpcode, notice));
-    ASSERT_TRUE(map.send(test::kSystemLineOpcode, test::systemLineBody("Last orders at the inn.")));
+    ASSERT_TRUE(map->send(test::kSystemLineOpcode, notice));
+    ASSERT_TRUE(map->send(test::kSystemLineOpcode, test::systemLineBody("Last orders at the inn.")));
     ending.end(*app);
     if (HasFatalFailure()) return;
     ASSERT_EQ(app->screenState, kScreenLogin);
 
     // Another account, with another bag.
-    map.updateScript([](test::MapServerScript& s) {
+    map->updateScript([](test::MapServerScript& s) {
       s.extraEntryFrames =
           bagFrames({test::heldItem(1, "sword", 1, 1), test::heldItem(2, "shield", 2, 1), test::heldItem(3, "rope", 3, 2)});
     });
@@ -267,14 +261,14 @@ TEST_F(NextLogin, SeesNothingOfTheGameThatEnded) {
     for (const char* text : {"sword", "shield", "rope"}) EXPECT_FALSE(messageLogHas(*app, text)) << text;
 
     // The new bag's own changes are told, one line each.
-    ASSERT_TRUE(map.send(test::kInventorySlotOpcode, test::inventorySlotBody(test::heldItem(3, "rope", 3, 4))));
+    ASSERT_TRUE(map->send(test::kInventorySlotOpcode, test::inventorySlotBody(test::heldItem(3, "rope", 3, 4))));
     ASSERT_TRUE(test::eventually([&] {
       app->update(1.0 / 60.0);
       return messageLogHas(*app, "rope (4)");
     }));
     EXPECT_FALSE(messageLogHas(*app, "sword"));
     app->returnToLogin();
-    ASSERT_TRUE(map.waitForDisconnect());
+    ASSERT_TRUE(map->waitForDisconnect());
   }
 }
 
@@ -296,7 +290,7 @@ class WindowsOfTheNextLogin : public NextLogin {
   static bool until(Application& app, const std::function<bool()>& done) {
     return test::runGameFramesUntil(app, done);
   }
-  void send(std::uint8_t opcode, const net::Bytes& body) { ASSERT_TRUE(map.send(opcode, body)); }
+  void send(std::uint8_t opcode, const net::Bytes& body) { ASSERT_TRUE(map->send(opcode, body)); }
 
   std::vector<WindowLeftover> rows();
 };
@@ -587,7 +581,7 @@ TEST_F(WindowsOfTheNextLogin, ShowNothingTheLastServerSentAndStillOpenOnTheNewOn
       if (HasFatalFailure()) return;
 
       // Another account, a few frames into its game.
-      map.updateScript([&](test::MapServerScript& s) { s.extraEntryFrames = row.entryFrames; });
+      map->updateScript([&](test::MapServerScript& s) { s.extraEntryFrames = row.entryFrames; });
       app->loginScreens->loginId = ++login % 2 == 1 ? "Other" : "Tester";
       logIn(*app);
       if (HasFatalFailure()) return;
@@ -597,7 +591,7 @@ TEST_F(WindowsOfTheNextLogin, ShowNothingTheLastServerSentAndStillOpenOnTheNewOn
       if (HasFatalFailure()) return;
     }
     app->returnToLogin();
-    ASSERT_TRUE(map.waitForDisconnect());
+    ASSERT_TRUE(map->waitForDisconnect());
   }
 }
 
