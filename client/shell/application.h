@@ -927,7 +927,7 @@ class Application {
   // windows/application_shop.cpp, windows/application_paper_popup.cpp) --------
   void updateNpcWindows();  // opens the dialog and the merchant window on new records
   void updatePaperPopup();  // opens the paper on a new record
-  void resetNpcWindows();   // session reset: closed, counter copies taken
+  void resetNpcWindows();   // session reset: closed
   void renderNpcDialog();
   void renderShop();
   void renderPaperPopup();
@@ -992,7 +992,7 @@ class Application {
   bool takeBoardWindowText(const std::string& text);  // both composers; false when neither takes it
   // --- exchange and item creation windows (client/windows/application_exchange*.cpp, application_creation*.cpp) ---
   void updateExchangeWindow();  // opens and closes it on new exchange records
-  void resetTradeWindows();     // session reset: closed, counter copy taken
+  void resetTradeWindows();     // session reset: closed
   void renderExchange();
   void renderCreation();
   bool handleExchangeKey(const SDL_Event& event);

@@ -1,6 +1,7 @@
 // Back to "no game in progress": what belongs to one game session goes,
 // what outlives sessions (window, renderer, caches, settings, fonts, the
-// remembered NPC positions) stays.
+// message log, the remembered NPC positions, the darkness of the last map
+// and the ID in the login form) stays.
 #include "client/actors/actors_state.h"
 #include "client/audio/music_player.h"
 #include "client/hud/chat_state.h"
@@ -12,12 +13,16 @@
 #include "client/hud/user_look.h"
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/shell/timed_requests_state.h"
 #include "client/windows/confirmations.h"
+#include "client/world/camera.h"
 #include "client/world/cutscene_player.h"
 #include "client/world/map_cache_file.h"
 #include "client/world/map_data_state.h"
 #include "client/world/map_scene_state.h"
+#include "client/world/movement_state.h"
+#include "client/world/world_effects_state.h"
 #include "client/world/world_map.h"
 
 namespace tavrin::core {
@@ -75,13 +80,10 @@ void Application::resetSession() {
   throwConfirm->slot = 0;
   throwConfirm->yesRect = SDL_Rect{0, 0, 0, 0};
   throwConfirm->noRect = SDL_Rect{0, 0, 0, 0};
-  if (session) throwConfirm->seenCounter = session->throwPromptCounter;
 
-  // World map; a record received before the reset does not open it.
+  // World map.
   closeWorldMap();
-  if (session) worldMap->seenCounter = session->worldMapCounter;
-  // The NPC dialog, the merchant window and the paper popup close; records
-  // received before the reset do not open them.
+  // The NPC dialog, the merchant window and the paper popup close.
   resetNpcWindows();
   // The exchange and item creation windows close the same way.
   resetTradeWindows();
@@ -103,7 +105,26 @@ void Application::resetSession() {
   leaveOtherLook(*userLook);
   forgetLegendLines(*userLook);
   userLook->otherDescScroll = 0;
-  if (session) userLook->otherProfileSeen = session->otherProfileCounter;
+
+  // What the update step and the HUD made of the session's records, and
+  // what of it was still under way: the server's text lines, a screen
+  // shake, a lock on walking, the own action pose (with the wait before
+  // the next attack and the attack awaiting its echo), the effects and the
+  // white flash.
+  hud->noticeLines.clear();
+  hud->noticeLinesWidth = 0;
+  if (camera) camera->stopShake();
+  movement->freezeUntilTicks = 0;
+  movement->attackAction = 0;
+  movement->attackElapsed = 0.0;
+  movement->attackDuration = 0.0;
+  movement->attackCooldown = 0.0;
+  movement->lastSentAction = 0;
+  worldEffects->effectInstances.clear();
+  worldEffects->screenFlash = 0.0;
+  // Every copy of a session counter (session_counter_copies.cpp): records
+  // received before the reset open, play or lock nothing afterwards.
+  resetCounterCopies(*this);
 
   mapData->currentMapId = -1;
   // The confirmed tile and its counter copy, the planned path and the

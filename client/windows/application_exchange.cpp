@@ -206,7 +206,6 @@ void Application::resetTradeWindows() {
   closeEntries(w);
   w.goldText.clear();
   w.countText.clear();
-  if (session) w.seenCounter = session->exchangeCounter;
   clearCreation(trade->creation);
 }
 

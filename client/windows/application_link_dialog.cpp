@@ -43,13 +43,13 @@ bool isOpenableUrl(const std::string& url) {
 }
 
 // The game session that sent the link ended: the dialog closes and forgets
-// the link. Its counter copy goes back to 0, where the next map entry starts
-// the session's link counter, so the first link of the next session opens
-// the dialog even when it arrives during the entry.
+// the link. (Its counter copy goes back to 0 with the session reset's
+// counter copies, where the next map entry starts the session's link
+// counter, so the first link of the next session opens the dialog even when
+// it arrives during the entry.)
 void Application::resetLinkDialog() {
   LinkDialogState& d = *linkDialog;
   d.open = false;
-  d.seenCounter = 0;
   d.url.clear();
   d.urlValid = false;
   d.openFailed = false;

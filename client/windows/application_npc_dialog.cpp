@@ -113,11 +113,6 @@ void Application::resetNpcWindows() {
   resetNpcDialog(*npcDialog);
   clearPaper(*paperPopup);
   resetShop(*shop);
-  if (session) {
-    npcDialog->seenCounter = session->dialogCounter;
-    paperPopup->seenCounter = session->paperCounter;
-    shop->seenCounter = session->menuCounter;
-  }
 }
 
 void Application::renderNpcDialog() {

@@ -87,6 +87,12 @@ void Camera::updateShake(double dt) {
       std::lround(std::sin(twoPi * elapsed * kShakeHzY + kShakePhaseY) * strength));
 }
 
+void Camera::stopShake() {
+  shakeRemaining_ = 0.0;
+  shakeOffsetX_ = 0;
+  shakeOffsetY_ = 0;
+}
+
 int Camera::shakeMarginTiles(int tileSize) const {
   if (shakeRemaining_ <= 0.0 || tileSize <= 0) return 0;
   const int amplitude = static_cast<int>(std::ceil(shakeAmplitude_));

@@ -26,6 +26,8 @@ class Camera {
   void startShake(double amplitude, double duration);
   // Advances the shake by dt seconds and recomputes the offsets.
   void updateShake(double dt);
+  // Ends a running shake at once: no offset, no margin.
+  void stopShake();
   // How many extra cells to draw on every side while shaking, so that no
   // gap shows at the view's edges: ceil(ceil(amplitude) / tileSize), or 0
   // when no shake runs or tileSize is not positive.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,15 +26,25 @@
 #include "client/hud/spells_tab_state.h"
 #include "client/hud/user_look.h"
 #include "client/net/game_session.h"
+#include "client/render/renderer.h"
 #include "client/shell/application.h"
 #include "client/shell/item_metadata_state.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/windows/board_windows.h"
+#include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
 #include "client/windows/link_dialog.h"
 #include "client/windows/notice_box.h"
+#include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
 #include "client/windows/status_windows.h"
 #include "client/windows/trade_windows.h"
+#include "client/world/camera.h"
 #include "client/world/cutscene_player.h"
+#include "client/world/movement_state.h"
+#include "client/world/world_effects_state.h"
+#include "client/world/world_map.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/client_install.h"
 #include "tests/support/client/loopback_client.h"
@@ -538,6 +549,21 @@ std::vector<WindowLeftover> WindowsOfTheNextLogin::rows() {
          EXPECT_LE(app.userLook->legendLines.size(), 3u * kLegendMaxLinesPerEntry);
          EXPECT_EQ(app.userLook->legendTrackRect.w, 0);
        }},
+      // The HUD's lines of the server's text are drawn anew when the text's
+      // counter moves; the next entry starts that counter again, so the
+      // new server's first text comes under the number of the old one's.
+      {"HUD server text",
+       {{test::kServerTextOpcode, test::serverTextBody("New")}},
+       [this](Application& app) {
+         send(test::kServerTextOpcode, test::serverTextBody("Old one\nOld two\nOld three"));
+         ASSERT_TRUE(until(app, [&] { return app.hud->noticeLines.size() == 3; }));
+       },
+       [](const Application& app) { EXPECT_EQ(app.session->serverText, "New"); },
+       [](Application& app) {
+         app.renderer->clear();
+         app.renderGame();
+         EXPECT_EQ(app.hud->noticeLines.size(), 1u);
+       }},
       // The HUD shows the status page's title and tag as they stand.
       {"status page",
        {},
@@ -590,6 +616,229 @@ TEST_F(WindowsOfTheNextLogin, ShowNothingTheLastServerSentAndStillOpenOnTheNewOn
       row.refill(*app);
       if (HasFatalFailure()) return;
     }
+    app->returnToLogin();
+    ASSERT_TRUE(map->waitForDisconnect());
+  }
+}
+
+
+// A frame that moves each counter the client follows, by the counter's
+// name: every counter of session_counter_copies.h has one, so a counter
+// added there is played through the test below.
+std::map<std::string, std::pair<std::uint8_t, net::Bytes>> framesMovingEachCounter(std::uint32_t ownId) {
+  net::Bytes ownAction;
+  net::appendU32(ownAction, ownId);
+  ownAction.insert(ownAction.end(), {1, 0, 30});  // an attack
+  net::DialogPrompt dialog;
+  dialog.kind = 1;
+  dialog.dialogId = 11;
+  dialog.text = "Old words";
+  net::DialogMenu goods;
+  goods.kind = 2;
+  goods.menuId = 12;
+  goods.text = "Old wares";
+  goods.entries.resize(1);
+  goods.entries[0].name = "Sword";
+  goods.entries[0].value = 40;
+  net::PaperText paper;
+  paper.mode = 1;
+  paper.columns = 20;
+  paper.rows = 5;
+  paper.text = "Old paper";
+  net::WorldMapInfo world;
+  world.name = "north";
+  world.destinations = {net::WorldMapDestination{10, 10, "Old Town", 7, 5, 5}};
+  net::UserProfile profile;
+  profile.name = "Brann";
+  profile.entityId = 601;
+  net::StatusPage page;
+  page.line3 = "Knight of Old";
+  page.legend = {net::LegendEntry{0, 1, "Slew the old wolf"}};
+  net::UserList users;
+  users.total = 1;
+  users.users = {net::UserEntry{1, 0, 1, 0, false, 0, "Brann"}};
+  net::RankingList ranking;
+  ranking.categories.resize(1);
+  ranking.categories[0].name = "Old season";
+  ranking.total = 1;
+  ranking.rows = {net::RankingRow{1, 900, "Brann"}};
+  test::SceneArea scene;
+  scene.sceneId = 1;
+  scene.size = 50;
+  return {
+      {"positionCounter", {0x04, test::positionBody(21, 15)}},
+      {"mapChangeCounter", {0x15, test::mapInfoBody(7, 60, 40, "Tavrin Meadow", 0)}},
+      {"ownActionCounter", {0x1A, ownAction}},
+      {"movementLockCounter", {0x51, {0}}},
+      {"shakeCounter", {0x8B, {9, 0x0B, 0xB8}}},  // 9 pixels, 3 s
+      {"cutsceneCounter", {0x8C, test::cutsceneBody(scene)}},
+      {"metadataListCounter", {0x6F, test::metadataListBody({{"old-items", 0x1234}})}},
+      {"serverTextCounter", {test::kServerTextOpcode, test::serverTextBody("Old one\nOld two\nOld three")}},
+      {"timerCounter", {0x67, {2, 0, 0, 0, 90}}},
+      {"otherProfileCounter", {test::kUserProfileOpcode, test::userProfileBody(profile, test::LegendPlacement::Fixed)}},
+      {"throwPromptCounter", {test::kThrowPromptOpcode, test::throwPromptBody(3)}},
+      {"dialogCounter", {0x30, test::dialogBody(dialog, false, false)}},
+      {"menuCounter", {0x2F, test::menuBody(goods, false, false)}},
+      {"paperCounter", {test::kReadOnlyPaperOpcode, test::readOnlyPaperBody(paper)}},
+      {"worldMapCounter", {0x2E, test::worldMapBody(world)}},
+      {"exchangeCounter", {test::kExchangeOpcode, test::exchangeStartBody(601, "Brann", 12)}},
+      {"webLinkCounter", {0x66, test::webLinkBody(1, "https://old.example/notes")}},
+      {"boardListCounter", {0x31, test::boardListBody(net::BoardList{{net::BoardEntry{1, "Village news"}}})}},
+      {"postListCounter",
+       {0x31, test::postListBody(net::PostList{0, "", true, true, {net::PostEntry{false, 7, "Brann", 5, 3, "Old debts"}}}, 2)}},
+      {"postCounter", {0x31, test::postBody(net::Post{7, false, "Brann", 5, 3, "Old debts", "Pay up."}, 3)}},
+      {"postResultCounter", {0x31, test::postResultBody(net::PostResult{false, true, "Posted."})}},
+      {"userListCounter", {0x36, test::userListBody(users)}},
+      {"rankingCounter", {0x7D, test::rankingBody(ranking)}},
+      {"statusPageCounter", {test::kStatusPageOpcode, test::statusPageBody(page)}},
+  };
+}
+
+// What a player sees and meets in the first frames of a game: open
+// windows, the HUD's server text, the timer plate and a cutscene, a shake,
+// a lock on walking, the own action pose, effects, and the item data the
+// client asks the server for.
+std::map<std::string, std::string> whatThePlayerMeets(const Application& app, const test::MapServer& server) {
+  std::map<std::string, std::string> seen;
+  const auto put = [&](const char* what, auto value) { seen[what] = std::to_string(value); };
+  put("throw confirmation", app.throwConfirm->open);
+  put("NPC dialog", app.npcDialog->open);
+  put("merchant window", app.shop->open);
+  put("paper popup", app.paperPopup->open);
+  put("world map", app.worldMap->open);
+  put("exchange", app.trade->exchange.open);
+  put("link dialog", app.linkDialog->open);
+  put("boards", app.boards->open);
+  put("mailbox", app.mail->open);
+  put("user list", app.userListWindow->open);
+  put("ranking", app.rankingWindow->open);
+  put("other player's look", app.userLook->lookingAtOtherUser);
+  put("notice box", app.confirmations->noticeBoxOpen);
+  put("notices waiting", app.confirmations->noticeQueue.size());
+  put("cutscene", app.cutscenePlayer->playing);
+  put("timer plate", app.hud->timerMode);
+  put("HUD server text lines", app.hud->noticeLines.size());
+  put("screen shake", app.camera->shakeRemaining() > 0.0);
+  put("walking locked", app.movement->freezeUntilTicks != 0 || app.session->movementLocked);
+  put("own action pose", app.movement->attackAction);
+  put("effects", app.worldEffects->effectInstances.size());
+  put("white flash", app.worldEffects->screenFlash > 0.0);
+  std::size_t blobRequests = 0;
+  for (const test::MapRequest& r : server.requestsWith(0x7B)) blobRequests += !r.body().empty() && r.body()[0] == 0;
+  put("item data asked for", blobRequests);
+  return seen;
+}
+
+// A game whose server sent a frame for every counter the client follows
+// ends (the player logs out, the connection is lost right after those
+// frames, or an entry fails after the server sent them), and the player
+// logs in to a server that sends nothing more than its entry: the game
+// looks and acts as it does at a first login to that server.
+TEST_F(NextLogin, AfterAnySessionIsAFirstLoginToAQuietServer) {
+  const std::vector<std::uint8_t> still = test::solidPng(64, 16, 255, 0, 0);
+  fs::create_directories(dir.path() / "assets" / "cutscenes" / "1");
+  test::writeFileBytes(dir.path() / "assets" / "cutscenes" / "1" / "0.png", std::string(still.begin(), still.end()));
+  const test::MapServerScript quiet;
+  const auto moving = framesMovingEachCounter(quiet.playerId);
+  std::vector<std::string> counters(kCountersKeyingForgottenCaches.begin(), kCountersKeyingForgottenCaches.end());
+  for (const CounterCopy& c : sessionCounterCopies()) counters.emplace_back(c.counter);
+  for (const std::string& counter : counters) ASSERT_EQ(moving.count(counter), 1u) << "no frame moves " << counter;
+
+  // The movement lock runs on a clock of the test's, which stands still.
+  const auto startApp = [this] {
+    std::unique_ptr<Application> app = start();
+    app->movement->movementTicks = [] { return std::uint32_t{5000}; };
+    return app;
+  };
+  const auto firstFrames = [](Application& app) {
+    for (int i = 0; i < 4; ++i) {
+      app.update(1.0 / 60.0);
+      app.renderer->clear();
+      app.renderGame();
+    }
+  };
+  std::map<std::string, std::string> firstLogin;
+  {
+    std::unique_ptr<Application> app = startApp();
+    logIn(*app);
+    if (HasFatalFailure()) return;
+    firstFrames(*app);
+    firstLogin = whatThePlayerMeets(*app, *map);
+    app->returnToLogin();
+    ASSERT_TRUE(map->waitForDisconnect());
+  }
+
+  enum class Ending { LoggedOut, ConnectionLost, EntryFailed };
+  struct Way {
+    const char* what;
+    Ending ending;
+  };
+  const Way ways[] = {{"logged out", Ending::LoggedOut},
+                      {"the connection lost", Ending::ConnectionLost},
+                      {"an entry the server closed after its first frames", Ending::EntryFailed}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    const Ending ending = way.ending;
+    std::unique_ptr<Application> app = startApp();
+    std::map<std::string, int> before;
+    const auto counterNamed = [&](const std::string& name) -> int {
+      for (const CounterCopy& c : sessionCounterCopies()) {
+        if (name == c.counter) return (*app->session).*c.value;
+      }
+      return app->session->statusPageCounter;
+    };
+    const auto allMoved = [&] {
+      for (const std::string& counter : counters) {
+        // Without its own id the failed entry's server cannot name an
+        // action the player's own.
+        if (ending == Ending::EntryFailed && counter == "ownActionCounter") continue;
+        if (counterNamed(counter) == before[counter]) return false;
+      }
+      return true;
+    };
+    if (ending == Ending::EntryFailed) {
+      for (const std::string& counter : counters) before[counter] = counterNamed(counter);
+      map->updateScript([&](test::MapServerScript& s) {
+        s.sendOwnId = false;
+        s.sendReady = false;
+        s.closeAfterEntryFrames = true;
+        for (const auto& [name, frame] : moving) s.extraEntryFrames.push_back(frame);
+      });
+      app->loginScreens->loginPassword = "secret";
+      app->submitLogin();
+      ASSERT_EQ(app->screenState, kScreenLogin);
+      ASSERT_TRUE(map->waitForDisconnect());
+      map->updateScript([&](test::MapServerScript& s) { s = quiet; });
+    } else {
+      logIn(*app);
+      if (HasFatalFailure()) return;
+      for (const std::string& counter : counters) before[counter] = counterNamed(counter);
+      for (const auto& [name, frame] : moving) ASSERT_TRUE(map->send(frame.first, frame.second)) << name;
+      if (ending == Ending::LoggedOut) {
+        // The game takes them in: windows open, the shake and the lock
+        // are under way.
+        ASSERT_TRUE(test::runGameFramesUntil(*app, allMoved));
+        ASSERT_TRUE(app->camera->shakeRemaining() > 0.0);
+        ASSERT_NE(app->movement->freezeUntilTicks, 0u);
+        app->returnToLogin();
+        ASSERT_TRUE(map->waitForDisconnect());
+      } else {
+        // The server hangs up right after them: the pump decodes them as
+        // it finds the connection gone.
+        map->dropClient();
+        ASSERT_TRUE(map->waitForDisconnect());
+        ASSERT_TRUE(test::eventually([&] {
+          app->update(1.0 / 60.0);
+          return app->screenState == kScreenLogin;
+        }));
+      }
+    }
+    EXPECT_TRUE(allMoved()) << "the frames moved every counter";
+
+    logIn(*app);
+    if (HasFatalFailure()) return;
+    firstFrames(*app);
+    EXPECT_EQ(whatThePlayerMeets(*app, *map), firstLogin);
     app->returnToLogin();
     ASSERT_TRUE(map->waitForDisconnect());
   }

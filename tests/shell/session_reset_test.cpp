@@ -7,7 +7,11 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +31,7 @@
 #include "client/hud/user_look.h"
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/shell/timed_requests_state.h"
 #include "client/windows/board_windows.h"
 #include "client/windows/confirmations.h"
@@ -44,6 +49,8 @@
 #include "client/world/map_scene_state.h"
 #include "client/world/minimap_state.h"
 #include "client/world/movement_state.h"
+#include "client/world/camera.h"
+#include "client/world/world_effects_state.h"
 #include "client/world/world_map.h"
 #include "tests/support/client/in_game_app.h"
 
@@ -457,6 +464,36 @@ std::vector<ResetRow> resetRows() {
          EXPECT_FALSE(a.cutscenePlayer->playing);
          EXPECT_EQ(a.cutscenePlayer->time, 0.0);
        }},
+      // What the session's records set going and the HUD drew from them.
+      {"server text lines, shake, movement lock, own action, effects",
+       [](Application& a) {
+         a.hud->noticeLines.resize(3);
+         a.hud->noticeLinesWidth = 120;
+         a.camera->startShake(9.0, 3.0);
+         a.camera->updateShake(0.02);
+         a.movement->freezeUntilTicks = 900;
+         a.movement->attackAction = 1;
+         a.movement->attackDuration = 0.4;
+         a.movement->attackElapsed = 0.1;
+         a.movement->attackCooldown = 0.3;
+         a.movement->lastSentAction = 1;
+         a.worldEffects->effectInstances.resize(2);
+         a.worldEffects->screenFlash = 0.1;
+       },
+       [](const Application& a, bool, const net::GameSession&) {
+         EXPECT_TRUE(a.hud->noticeLines.empty());
+         EXPECT_EQ(a.hud->noticeLinesWidth, 0);
+         EXPECT_EQ(a.camera->shakeRemaining(), 0.0);
+         EXPECT_EQ(a.camera->shakeOffsetX(), 0);
+         EXPECT_EQ(a.camera->shakeOffsetY(), 0);
+         EXPECT_EQ(a.camera->shakeMarginTiles(48), 0);
+         EXPECT_EQ(a.movement->freezeUntilTicks, 0u);
+         EXPECT_EQ(a.movement->attackAction, 0);
+         EXPECT_EQ(a.movement->attackCooldown, 0.0);
+         EXPECT_EQ(a.movement->lastSentAction, 0);
+         EXPECT_TRUE(a.worldEffects->effectInstances.empty());
+         EXPECT_LE(a.worldEffects->screenFlash, 0.0);
+       }},
       // What outlives a session, and the notice box, which the lost
       // connection and the logout close themselves.
       {"remembered NPCs", [](Application& a) { a.minimap->knownNpcs[5][502] = KnownNpc{18, 13, "Old Merchant"}; },
@@ -476,12 +513,12 @@ TEST_F(SessionReset, EverythingOfTheSessionGoesAndTheCounterCopiesMoveOnlyWithAS
   for (const bool withSession : {true, false}) {
     SCOPED_TRACE(withSession ? "with a session" : "without a session");
     net::GameSession& s = session();
-    s.throwPromptCounter = kCounter;
-    s.dialogCounter = kCounter;
-    s.menuCounter = kCounter;
-    s.worldMapCounter = kCounter;
-    s.paperCounter = kCounter;
-    s.otherProfileCounter = kCounter;
+    // Every copy of a session counter the client keeps, from the list the
+    // reset goes through.
+    for (const CounterCopy& c : sessionCounterCopies()) {
+      s.*c.value = kCounter;
+      c.copy(app()) = kCopy;
+    }
     for (const ResetRow& row : rows) {
       SCOPED_TRACE(row.what);
       row.set(app());
@@ -493,6 +530,53 @@ TEST_F(SessionReset, EverythingOfTheSessionGoesAndTheCounterCopiesMoveOnlyWithAS
     for (const ResetRow& row : rows) {
       SCOPED_TRACE(row.what);
       row.check(app(), withSession, session());
+    }
+    for (const CounterCopy& c : sessionCounterCopies()) {
+      const int expected = c.atReset == CopyAtReset::Zero ? 0 : expectedCopy(withSession);
+      EXPECT_EQ(c.copy(app()), expected) << c.counter << " as " << c.follower << " keeps it";
+    }
+  }
+}
+
+// The list of counter copies accounts for every change counter of the
+// session: a counter added to the session is either given its copy there
+// (and so taken over by the reset), or named as one that keys a cache the
+// reset forgets, or as one nothing outside the session follows, which
+// stays true only while no file outside the session's own mentions it.
+TEST(SessionCounterCopies, AccountForEveryCounterOfTheSession) {
+  const fs::path source = TAVRIN_SOURCE_DIR;
+  std::ifstream header(source / "client" / "net" / "game_session.h");
+  ASSERT_TRUE(header.good());
+  std::stringstream text;
+  text << header.rdbuf();
+  const std::string declarations = text.str();
+  std::set<std::string> inSession;
+  const std::regex member(R"(\bint\s+(\w+Counter)\s*=)");
+  for (auto it = std::sregex_iterator(declarations.begin(), declarations.end(), member); it != std::sregex_iterator();
+       ++it) {
+    inSession.insert((*it)[1].str());
+  }
+  ASSERT_GE(inSession.size(), 20u);
+
+  std::set<std::string> listed;
+  for (const CounterCopy& c : sessionCounterCopies()) listed.insert(c.counter);
+  listed.insert(kCountersKeyingForgottenCaches.begin(), kCountersKeyingForgottenCaches.end());
+  for (const char* name : kUnfollowedCounters) {
+    EXPECT_TRUE(listed.insert(name).second) << name << " is listed as followed too";
+  }
+  for (const std::string& name : inSession) EXPECT_EQ(listed.count(name), 1u) << name << " has no copy in the list";
+  for (const std::string& name : listed) EXPECT_EQ(inSession.count(name), 1u) << name << " is no counter of the session";
+
+  for (const auto& entry : fs::recursive_directory_iterator(source / "client")) {
+    const std::string file = entry.path().filename().string();
+    if (!entry.is_regular_file() || file.rfind("game_session", 0) == 0 || file.rfind("session_counter_copies", 0) == 0) {
+      continue;
+    }
+    std::ifstream in(entry.path());
+    std::stringstream body;
+    body << in.rdbuf();
+    for (const char* name : kUnfollowedCounters) {
+      EXPECT_EQ(body.str().find(name), std::string::npos) << entry.path() << " follows " << name;
     }
   }
 }
