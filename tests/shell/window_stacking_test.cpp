@@ -1,8 +1,9 @@
 // Windows and popups that overlap, read back from the canvas of whole game
 // frames: the window drawn on top at a point is the one a click there
 // reaches, the item information popup lies under the game windows and the
-// channel list but over the message pane, and a grabbed slider or
-// scrollbar of the options page follows the pointer over every window.
+// channel list but over the message pane, and a window dragged by its
+// title, a grabbed thumb, the world map's picture or a slider or scrollbar
+// of the options page follows the pointer over every window above it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -372,7 +373,8 @@ TEST_F(WindowStacking, ADraggedWindowFollowsThePointerOverTheWindowsAboveIt) {
       {"the NPC dialog", [](Application& a) { openNpcDialog(a, kDialogSay); },
        [](const Application& a) -> WindowPlacement& { return a.npcDialog->placement; },
        [](const Application& a) { return a.npcDialog->placement.rect; }},
-      {"the merchant", [](Application& a) { openShopWithGoods(a, 1); }, [](const Application& a) -> WindowPlacement& { return a.shop->placement; },
+      {"the merchant", [](Application& a) { openShopWithGoods(a, 1); },
+       [](const Application& a) -> WindowPlacement& { return a.shop->placement; },
        [](const Application& a) { return a.shop->windowRect; }},
       {"the paper popup", [](Application& a) { openPaperToRead(a, "Notice"); },
        [](const Application& a) -> WindowPlacement& { return a.paperPopup->placement; },
@@ -394,8 +396,9 @@ TEST_F(WindowStacking, ADraggedWindowFollowsThePointerOverTheWindowsAboveIt) {
       if (dragged.boardsOrMail && over.boardsOrMail) continue;
       SCOPED_TRACE(std::string(dragged.what) + " dragged over " + over.what);
       closeWindows();
-      // The dragged window in the canvas's top-left corner, left of the
-      // game view, the other one in the middle of the canvas.
+      // The dragged window in the canvas's top-left corner, grabbed left of
+      // the game view (which the world map covers), the other one in the
+      // middle of the canvas.
       over.open(app());
       if (over.placement) placeAt(over.placement(app()), 480, 240);
       dragged.open(app());
