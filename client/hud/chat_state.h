@@ -99,4 +99,11 @@ struct ChatState {
   int messageDragStartScroll = 0;
 };
 
+// A grip, a divider or a thumb of the chat log or the message pane is being
+// dragged.
+inline bool dragUnderWay(const ChatState& c) {
+  return c.chatLogResizing || c.chatLogThumbDragging || c.splitHandleDragging || c.effectsDividerDragging ||
+         c.messageThumbDragging;
+}
+
 }  // namespace tavrin::core

@@ -24,4 +24,7 @@ struct EffectsListState {
   EffectsListDrag effectsListDrag;
 };
 
+// The list's knob is being dragged.
+inline bool dragUnderWay(const EffectsListState& e) { return e.effectsListDrag.dragging; }
+
 }  // namespace tavrin::core

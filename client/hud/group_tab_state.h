@@ -28,4 +28,7 @@ struct GroupTabState {
   int groupDragStartScroll = 0;
 };
 
+// The page's thumb is being dragged.
+inline bool dragUnderWay(const GroupTabState& t) { return t.groupThumbDragging; }
+
 }  // namespace tavrin::core

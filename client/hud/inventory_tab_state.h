@@ -29,4 +29,7 @@ struct InventoryTabState {
   Texture* inventoryGridArt = nullptr;  // "iteminv_grid"
 };
 
+// The page's thumb is being dragged, or a pressed item is carried.
+inline bool dragUnderWay(const InventoryTabState& t) { return t.inventoryThumbDragging || t.pressedItemSlot != 0; }
+
 }  // namespace tavrin::core

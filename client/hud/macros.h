@@ -81,6 +81,9 @@ struct MacroWindowState {
   std::array<SDL_Rect, 3> buttonRects{};
 };
 
+// The open window is being dragged by its title.
+inline bool dragUnderWay(const MacroWindowState& w) { return w.open && w.placement.dragging; }
+
 struct MacroState {
   MacroTable table;
   bool loaded = false;       // a macro file path has been loaded

@@ -30,4 +30,9 @@ struct OptionsTabState {
   Texture* optionsThumbOffArt = nullptr;
 };
 
+// A volume slider or the page's scrollbar thumb is being dragged.
+inline bool dragUnderWay(const OptionsTabState& o) {
+  return o.volumeDrag == 0 || o.volumeDrag == 1 || o.optionsThumbDragging;
+}
+
 }  // namespace tavrin::core

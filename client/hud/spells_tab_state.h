@@ -29,4 +29,7 @@ struct SpellsTabState {
   Texture* spellsArt = nullptr;  // "spellinv", owned by the texture cache
 };
 
+// The page's thumb is being dragged, or a pressed spell is carried.
+inline bool dragUnderWay(const SpellsTabState& t) { return t.spellsThumbDragging || t.pressedSpellSlot != 0; }
+
 }  // namespace tavrin::core

@@ -163,6 +163,9 @@ struct UserLookState {
   int otherDescDragStartScroll = 0;
 };
 
+// The legend's or another player's description's thumb is being dragged.
+inline bool dragUnderWay(const UserLookState& look) { return look.legendThumbDragging || look.otherDescDragging; }
+
 // An art rectangle of the panel on the canvas, rounding halves away from
 // zero; width and height at least 1.
 SDL_Rect userLookArtRect(int x, int y, int w, int h);

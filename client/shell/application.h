@@ -150,9 +150,9 @@ struct StartupHooks {
 class Application {
  public:
   // --- start-up, main loop, events, update, frame, shutdown
-  // (shell/application.cpp, application_events.cpp, application_update.cpp,
-  // application_render.cpp, application_shutdown.cpp, application_text.cpp,
-  // application_options.cpp) --------------------------------------------------
+  // (shell/application.cpp, application_events.cpp, application_drag_motion.cpp,
+  // application_update.cpp, application_render.cpp, application_shutdown.cpp,
+  // application_text.cpp, application_options.cpp) ----------------------------
   // Runs the whole start-up or throws std::runtime_error; on failure the
   // shutdown routine has already undone what was started.
   explicit Application(StartupHooks hooks = {});
@@ -168,6 +168,9 @@ class Application {
   void handleLoginScreenEvent(const SDL_Event& event);
   bool handleGameKey(const SDL_Event& event);
   bool handleGameMouse(const SDL_Event& event);
+  // A motion given first to whatever holds a drag under way; true when it
+  // took it.
+  bool handleDragMotion(const SDL_Event& event);
   void insertChatText(const std::string& text);
   void playUiSound(int slot);
   // A key or button press once no modal notice took it.
@@ -832,8 +835,12 @@ class Application {
   void loadFullMapArt();
   // Left presses on the panel's toggle icon and buttons; true when used.
   bool handleMinimapMouse(const SDL_Event& event);
-  // The full map's part of a mouse press, then the panel's; true when used.
+  // The full map's part of a mouse press, then the open panel's; true when
+  // used. Both lie over the HUD's windows.
   bool handleFullMapAndMinimapMouse(const SDL_Event& event);
+  // A press on the closed panel's toggle, which the frame picture draws
+  // under the HUD's windows; true when used.
+  bool handleClosedMinimapMouse(const SDL_Event& event);
   // Key commands: M flips the full map, Esc closes it; both click (408).
   void toggleFullMap();
   void closeFullMap();

@@ -126,10 +126,9 @@ void Application::handleEvent(const SDL_Event& event) {
       mouseX = event.motion.x;
       mouseY = event.motion.y;
       if (screenState != kScreenInGame) return;
-      // A volume slider or the options page's scrollbar, once grabbed,
-      // follows the pointer wherever it goes, over a window or the world
-      // map too.
-      if (handleOptionsTabMouse(event)) return;
+      // A drag, once begun, follows the pointer wherever it goes, over a
+      // window or the world map too, until the release.
+      if (handleDragMotion(event)) return;
       if (!handleModalWindowMouse(event)) handleGameMouse(event);
       return;
 
@@ -191,8 +190,9 @@ bool Application::handleGameMouse(const SDL_Event& event) {
   }
   // Top first: the exchange window, the paper popup, the merchant, the NPC
   // dialog and the item creation window (drawn in the reverse order) lie
-  // over the world map, the full map and the minimap, which lie over the
-  // HUD's windows (the macro window drawn last of them).
+  // over the world map, the full map and the open minimap, which lie over
+  // the HUD's windows (the macro window drawn last of them), which lie over
+  // the frame and the closed minimap's toggle in it.
   if (handleExchangeMouse(event) || handlePaperMouse(event) || handleShopMouse(event) ||
       handleNpcDialogMouse(event) || handleCreationMouse(event) || handleWorldMapMouse(event)) {
     return true;
@@ -202,6 +202,7 @@ bool Application::handleGameMouse(const SDL_Event& event) {
       handleBoardMouse(event) || handleMailMouse(event)) {
     return true;
   }
+  if (handleClosedMinimapMouse(event)) return true;
   if (handleHudMenuMouse(event) || handleHudStripMouse(event)) return true;
   // While targeting, a press in the game view picks what is drawn there,
   // also under the chat log, the channel list or the panel's tab strip.

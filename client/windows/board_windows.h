@@ -79,6 +79,12 @@ struct BoardsWindowState {
   int readWrappedFor = 0;
 };
 
+// The open window, its thumb or a selection of the post's text is being
+// dragged.
+inline bool dragUnderWay(const BoardsWindowState& w) {
+  return w.open && (w.placement.dragging || w.thumbDragging || w.bodyText.dragging);
+}
+
 struct MailWindowState {
   bool open = false;
   int page = 0;  // 0 letter list, 1 reading, 2 writing
@@ -137,6 +143,12 @@ struct MailWindowState {
   SDL_Rect yesRect{0, 0, 0, 0};
   SDL_Rect noRect{0, 0, 0, 0};
 };
+
+// The open window, a thumb or a selection of the letter's text is being
+// dragged.
+inline bool dragUnderWay(const MailWindowState& m) {
+  return m.open && (m.placement.dragging || m.thumbDragKind != 0 || m.bodyText.dragging);
+}
 
 // --- Rules without a renderer ---------------------------------------------------
 

@@ -26,4 +26,7 @@ struct NoticeBoxState {
   SDL_Rect okRect{0, 0, 0, 0};
 };
 
+// The box or its scrollbar thumb is being dragged.
+inline bool dragUnderWay(const NoticeBoxState& box) { return box.placement.dragging || box.thumbDragging; }
+
 }  // namespace tavrin::core

@@ -71,6 +71,9 @@ struct NpcDialogState {
   FocusRing focus;
 };
 
+// The open dialog is being dragged.
+inline bool dragUnderWay(const NpcDialogState& d) { return d.open && d.placement.dragging; }
+
 // Layout of one dialog kind, in art pixels relative to the window.
 struct NpcDialogLayout {
   const char* sprite;

@@ -46,6 +46,11 @@ struct PaperPopupState {
   WrappedText wrapped;
 };
 
+// The open sheet, its thumb or a selection of its text is being dragged.
+inline bool dragUnderWay(const PaperPopupState& p) {
+  return p.open && (p.placement.dragging || p.thumbDragging || p.wrapped.dragging);
+}
+
 // Sheet size in pixels for a paper of `columns` x `rows` characters.
 SDL_Point paperSheetSize(int columns, int rows);
 // The text area inside a sheet.

@@ -74,6 +74,9 @@ struct ShopState {
   bool artFailed = false;
 };
 
+// The open window or its list's thumb is being dragged.
+inline bool dragUnderWay(const ShopState& s) { return s.open && (s.placement.dragging || s.thumbDragging); }
+
 // Opens the window on a received menu record.
 void openShop(ShopState& s, const net::DialogMenu& record);
 // Back to closed, for a session reset.

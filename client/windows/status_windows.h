@@ -40,6 +40,9 @@ struct RankingWindowState {
   int rowHeight = 0;
 };
 
+// The open window is being dragged by its title.
+inline bool dragUnderWay(const RankingWindowState& w) { return w.open && w.placement.dragging; }
+
 // "MM/DD/YYYY hh:mm:ss" of a yyyymmdd date and an hhmmss time.
 std::string formatRankingDate(int date, int time);
 // Row height and the rows that fit the list for a line height.
@@ -90,6 +93,11 @@ struct UserListWindowState {
   int rowHeight = kUserListRowHeight;
   int visibleRows = kUserListVisibleRows;
 };
+
+// The open window or a column's thumb is being dragged.
+inline bool dragUnderWay(const UserListWindowState& w) {
+  return w.open && (w.placement.dragging || w.thumbColumn >= 0);
+}
 
 // Name order of the sorted list: bytes compared after lower-casing, a
 // prefix first; names equal but for case in plain byte order.

@@ -67,6 +67,11 @@ struct ExchangeWindowState {
   bool artFailed = false;
 };
 
+// The open window or its picker's thumb is being dragged.
+inline bool dragUnderWay(const ExchangeWindowState& w) {
+  return w.open && (w.placement.dragging || w.pickerThumbDragging);
+}
+
 // One entry of the creation offer.
 struct OfferEntry {
   std::uint32_t slot = 0;
@@ -121,6 +126,11 @@ struct CreationWindowState {
   ButtonArt deleteButtonArt;
   bool artFailed = false;
 };
+
+// The open window or one of its lists' thumbs is being dragged.
+inline bool dragUnderWay(const CreationWindowState& c) {
+  return c.open && (c.placement.dragging || c.pickerThumbDragging || c.offerThumbDragging);
+}
 
 // Both windows: the one record the application holds for them.
 struct TradeWindowsState {

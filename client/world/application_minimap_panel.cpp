@@ -212,7 +212,14 @@ bool Application::handleFullMapAndMinimapMouse(const SDL_Event& event) {
     }
     if (rectHit(minimap->fullMapPlateRect, event.button.x, event.button.y)) return true;
   }
-  return handleMinimapMouse(event);
+  // The open panel, with its toggle drawn over it, lies over the HUD's
+  // windows; the closed panel's toggle is part of the frame picture, under
+  // them, and is asked after them (handleClosedMinimapMouse).
+  return minimap->minimapOpen && handleMinimapMouse(event);
+}
+
+bool Application::handleClosedMinimapMouse(const SDL_Event& event) {
+  return !minimap->minimapOpen && handleMinimapMouse(event);
 }
 
 void Application::toggleFullMap() {

@@ -52,6 +52,10 @@ struct WorldMapState {
   double markerY = 0.0;
 };
 
+// A press on the open picture, which becomes a drag once the pointer moves
+// far enough, is held.
+inline bool dragUnderWay(const WorldMapState& map) { return map.open && map.pressed; }
+
 // A point of the reading order: a position and the index it stands for.
 struct ReadingPoint {
   int x = 0;

@@ -1,14 +1,16 @@
 // Windows and popups that overlap, read back from the canvas of whole game
 // frames: the window drawn on top at a point is the one a click there
 // reaches, the item information popup lies under the game windows and the
-// channel list but over the message pane, and a grabbed slider or
-// scrollbar of the options page follows the pointer over every window.
+// channel list but over the message pane, and a window dragged by its
+// title, a grabbed thumb, the world map's picture or a slider or scrollbar
+// of the options page follows the pointer over every window above it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,12 @@
 #include "client/windows/confirmations_state.h"
 #include "client/windows/link_dialog.h"
 #include "client/windows/npc_dialog.h"
+#include "client/windows/paper_popup.h"
+#include "client/windows/shop_window.h"
 #include "client/windows/status_windows.h"
 #include "client/windows/trade_windows.h"
 #include "client/windows/window_kit.h"
+#include "client/world/minimap_panel.h"
 #include "client/world/minimap_state.h"
 #include "client/world/world_map.h"
 #include "tests/support/client/app_harness.h"
@@ -59,6 +64,7 @@ class WindowStacking : public test::InGameApp {
     return {p[0], p[1], p[2]};
   }
   void closeWindows() {
+    app().minimap->minimapOpen = false;
     app().minimap->fullMapOpen = false;
     app().macros->window.open = false;
     app().rankingWindow->open = false;
@@ -69,6 +75,10 @@ class WindowStacking : public test::InGameApp {
     app().trade->creation.open = false;
     app().confirmations->logoutConfirmOpen = false;
     app().linkDialog->open = false;
+    app().worldMap->open = false;
+    app().shop->open = false;
+    app().paperPopup->open = false;
+    app().trade->exchange.open = false;
   }
 };
 
@@ -114,6 +124,29 @@ void openCreation(Application& a) {
   a.trade->creation = CreationWindowState{};
   a.trade->creation.open = true;
 }
+// A merchant with `count` things to sell; a paper to read.
+void openShopWithGoods(Application& a, int count) {
+  net::DialogMenu m;
+  m.kind = kShopBuy;
+  m.menuId = 90;
+  m.text = "Wares:";
+  for (int i = 0; i < count; ++i) {
+    net::MenuEntry goods;
+    goods.name = "Herb " + std::to_string(i + 1);
+    goods.value = 5;
+    m.entries.push_back(goods);
+  }
+  openShop(*a.shop, m);
+}
+void openPaperToRead(Application& a, const std::string& text) {
+  net::PaperText p;
+  p.mode = kPaperReadOnly;
+  p.slot = 3;
+  p.columns = 20;
+  p.rows = 10;
+  p.text = text;
+  openPaper(*a.paperPopup, p);
+}
 // A press the NPC dialog took: a button answered it, a row was picked, or
 // a drag of the window began.
 bool npcDialogTookAPress(const Application& a) {
@@ -130,8 +163,28 @@ TEST_F(WindowStacking, TheWindowDrawnOnTopTakesTheClick) {
     std::function<WindowPlacement&(Application&)> lowerPlacement;
     std::function<void(Application&)> openUpper;
     std::function<SDL_Rect(const Application&)> upperTarget;  // where the upper window is clicked
-    std::function<bool(const Application&)> upperReacted;
+    std::function<bool(const Application&)> upperReacted;     // after the press or after the release
     std::function<bool(const Application&)> lowerReacted;
+  };
+  // A HUD window moved to the canvas's top-left corner, over the closed
+  // minimap's toggle, which the frame picture draws under the window: the
+  // press there is the window's title's.
+  const auto overTheToggle = [](const char* what, std::function<void(Application&)> open,
+                                std::function<WindowPlacement&(const Application&)> placement) {
+    return Case{what, [](Application&) {}, nullptr,
+                [open, placement](Application& a) {
+                  open(a);
+                  WindowPlacement& p = placement(a);
+                  p.x = p.y = 0;
+                  p.positioned = true;
+                },
+                // The middle of the toggle, in the window's title band.
+                [](const Application&) {
+                  const SDL_Rect& t = kMinimapToggleRect;
+                  return SDL_Rect{t.x + t.w / 2 - 4, t.y + t.h / 2 - 4, 8, 8};
+                },
+                [placement](const Application& a) { return placement(a).dragging; },
+                [](const Application& a) { return a.minimap->minimapOpen; }};
   };
   const Case cases[] = {
       {"the macro window over the mailbox", openMailWithLetters,
@@ -194,6 +247,16 @@ TEST_F(WindowStacking, TheWindowDrawnOnTopTakesTheClick) {
          const CreationWindowState& c = a.trade->creation;
          return !c.open || c.placement.dragging || c.pickerOpen;
        }},
+      overTheToggle("the macro window over the minimap toggle", [](Application& a) { a.openMacroWindow(); },
+                    [](const Application& a) -> WindowPlacement& { return a.macros->window.placement; }),
+      overTheToggle("the ranking over the minimap toggle", openRanking,
+                    [](const Application& a) -> WindowPlacement& { return a.rankingWindow->placement; }),
+      overTheToggle("the user list over the minimap toggle", [](Application& a) { a.openUserList(); },
+                    [](const Application& a) -> WindowPlacement& { return a.userListWindow->placement; }),
+      overTheToggle("the boards over the minimap toggle", [](Application& a) { a.openBoards(); },
+                    [](const Application& a) -> WindowPlacement& { return a.boards->placement; }),
+      overTheToggle("the mailbox over the minimap toggle", openMailWithLetters,
+                    [](const Application& a) -> WindowPlacement& { return a.mail->placement; }),
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,10 +291,12 @@ TEST_F(WindowStacking, TheWindowDrawnOnTopTakesTheClick) {
     ASSERT_EQ(centre(c.upperTarget(app())).x, spot.x);
     EXPECT_EQ(pixel(spot), upperAlone);
     send(test::mouseDownEvent(spot.x, spot.y));
+    bool upperReacted = c.upperReacted(app());
     bool lowerReacted = c.lowerReacted(app());
     send(test::mouseUpEvent(spot.x, spot.y));
+    upperReacted = upperReacted || c.upperReacted(app());
     lowerReacted = lowerReacted || c.lowerReacted(app());
-    EXPECT_TRUE(c.upperReacted(app()));
+    EXPECT_TRUE(upperReacted);
     EXPECT_FALSE(lowerReacted);
   }
 }
@@ -268,6 +333,187 @@ TEST_F(WindowStacking, TheItemPopupLiesUnderTheWindowsAndTheChannelListButOverTh
     frame();
     EXPECT_EQ(pixel(spot), c.popupSeen ? popupAlone : without);
     c.hide(app());
+  }
+}
+
+// A window dragged by its title follows the pointer while it passes over
+// every window that can lie over it, each of which would otherwise take the
+// motion for its own hover.
+TEST_F(WindowStacking, ADraggedWindowFollowsThePointerOverTheWindowsAboveIt) {
+  using Placement = std::function<WindowPlacement&(const Application&)>;
+  struct Window {
+    const char* what;
+    std::function<void(Application&)> open;
+    Placement placement;  // null for one that stays in its place
+    std::function<SDL_Rect(const Application&)> rect;  // as the last frame drew it
+    bool boardsOrMail = false;  // the boards and the mailbox are never open together
+  };
+  // Bottom first, in the order they are drawn.
+  const Window stack[] = {
+      {"the mailbox", openMailWithLetters, [](const Application& a) -> WindowPlacement& { return a.mail->placement; },
+       [](const Application& a) { return a.mail->windowRect; }, true},
+      {"the boards", [](Application& a) { a.openBoards(); },
+       [](const Application& a) -> WindowPlacement& { return a.boards->placement; },
+       [](const Application& a) { return a.boards->windowRect; }, true},
+      {"the user list", [](Application& a) { a.openUserList(); },
+       [](const Application& a) -> WindowPlacement& { return a.userListWindow->placement; },
+       [](const Application& a) { return a.userListWindow->placement.rect; }},
+      {"the ranking", openRanking, [](const Application& a) -> WindowPlacement& { return a.rankingWindow->placement; },
+       [](const Application& a) { return a.rankingWindow->placement.rect; }},
+      {"the macro window", [](Application& a) { a.openMacroWindow(); },
+       [](const Application& a) -> WindowPlacement& { return a.macros->window.placement; },
+       [](const Application& a) { return a.macros->window.placement.rect; }},
+      {"the full map", [](Application& a) { a.minimap->fullMapOpen = true; }, nullptr,
+       [](const Application& a) { return a.minimap->fullMapPlateRect; }},
+      {"the world map", [](Application& a) { a.worldMap->open = true; }, nullptr,
+       [](const Application&) { return kWorldMapView; }},
+      {"item creation", openCreation,
+       [](const Application& a) -> WindowPlacement& { return a.trade->creation.placement; },
+       [](const Application& a) { return a.trade->creation.windowRect; }},
+      {"the NPC dialog", [](Application& a) { openNpcDialog(a, kDialogSay); },
+       [](const Application& a) -> WindowPlacement& { return a.npcDialog->placement; },
+       [](const Application& a) { return a.npcDialog->placement.rect; }},
+      {"the merchant", [](Application& a) { openShopWithGoods(a, 1); },
+       [](const Application& a) -> WindowPlacement& { return a.shop->placement; },
+       [](const Application& a) { return a.shop->windowRect; }},
+      {"the paper popup", [](Application& a) { openPaperToRead(a, "Notice"); },
+       [](const Application& a) -> WindowPlacement& { return a.paperPopup->placement; },
+       [](const Application& a) { return a.paperPopup->sheetRect; }},
+      {"the exchange", [](Application& a) { a.trade->exchange.open = true; },
+       [](const Application& a) -> WindowPlacement& { return a.trade->exchange.placement; },
+       [](const Application& a) { return a.trade->exchange.windowRect; }},
+  };
+  const auto placeAt = [](WindowPlacement& p, int x, int y) {
+    p.x = x;
+    p.y = y;
+    p.positioned = true;
+  };
+  for (std::size_t lower = 0; lower < std::size(stack); ++lower) {
+    const Window& dragged = stack[lower];
+    if (!dragged.placement) continue;
+    for (std::size_t upper = lower + 1; upper < std::size(stack); ++upper) {
+      const Window& over = stack[upper];
+      if (dragged.boardsOrMail && over.boardsOrMail) continue;
+      SCOPED_TRACE(std::string(dragged.what) + " dragged over " + over.what);
+      closeWindows();
+      // The dragged window in the canvas's top-left corner, grabbed left of
+      // the game view (which the world map covers), the other one in the
+      // middle of the canvas.
+      over.open(app());
+      if (over.placement) placeAt(over.placement(app()), 480, 240);
+      dragged.open(app());
+      placeAt(dragged.placement(app()), 0, 0);
+      frame();
+      const SDL_Rect from = dragged.rect(app());
+      const SDL_Rect onto = over.rect(app());
+      ASSERT_GT(from.w, 0);
+      ASSERT_GT(onto.w, 0);
+      const SDL_Point grab{from.x + 6, from.y + 6};
+      ASSERT_FALSE(pointInRect(onto, grab.x, grab.y));
+      const SDL_Point to = centre(onto);
+
+      // Grabbed by its title, then over the other window.
+      WindowPlacement& moved = dragged.placement(app());
+      send(test::mouseMotionEvent(grab.x, grab.y));
+      send(test::mouseDownEvent(grab.x, grab.y));
+      ASSERT_TRUE(moved.dragging);
+      const SDL_Point start{moved.x, moved.y};
+      send(test::mouseMotionEvent(to.x, to.y));
+      EXPECT_EQ(moved.x, start.x + to.x - grab.x);
+      EXPECT_EQ(moved.y, start.y + to.y - grab.y);
+      send(test::mouseUpEvent(to.x, to.y));
+      EXPECT_FALSE(moved.dragging);
+    }
+  }
+}
+
+// A list's or a text's thumb, or the world map's picture, once grabbed,
+// follows the pointer while it passes over a window that lies over it.
+TEST_F(WindowStacking, AGrabbedThumbOrPictureFollowsThePointerOverTheWindowsAboveIt) {
+  struct Case {
+    const char* what;
+    std::function<void(Application&)> openUnder;  // what is grabbed, in the canvas's top-left corner
+    std::function<void(Application&)> openOver;   // the window the pointer passes over, in the middle
+    std::function<SDL_Point(const Application&)> grab;
+    std::function<SDL_Rect(const Application&)> over;
+    std::function<int(const Application&)> followed;  // grows as the drag follows the pointer down
+  };
+  const auto topLeft = [](WindowPlacement& p) {
+    p.x = p.y = 0;
+    p.positioned = true;
+  };
+  const auto middle = [](WindowPlacement& p) {
+    p.x = 560;
+    p.y = 300;
+    p.positioned = true;
+  };
+  const Case cases[] = {
+      {"the mailbox's list thumb under the macro window",
+       [topLeft](Application& a) {
+         openMailWithLetters(a);
+         topLeft(a.mail->placement);
+       },
+       [middle](Application& a) {
+         a.openMacroWindow();
+         middle(a.macros->window.placement);
+       },
+       [](const Application& a) { return centre(a.mail->listThumb); },
+       [](const Application& a) { return a.macros->window.placement.rect; },
+       [](const Application& a) { return a.mail->firstRow; }},
+      {"the merchant's list thumb under the exchange",
+       [topLeft](Application& a) {
+         openShopWithGoods(a, 30);
+         topLeft(a.shop->placement);
+       },
+       [middle](Application& a) {
+         a.trade->exchange.open = true;
+         middle(a.trade->exchange.placement);
+       },
+       [](const Application& a) { return centre(a.shop->thumbRect); },
+       [](const Application& a) { return a.trade->exchange.windowRect; },
+       [](const Application& a) { return a.shop->firstRow; }},
+      {"the paper's text thumb under the exchange",
+       [topLeft](Application& a) {
+         std::string text;
+         for (int i = 0; i < 60; ++i) text += "Line " + std::to_string(i) + "\n";
+         openPaperToRead(a, text);
+         topLeft(a.paperPopup->placement);
+       },
+       [middle](Application& a) {
+         a.trade->exchange.open = true;
+         middle(a.trade->exchange.placement);
+       },
+       [](const Application& a) { return centre(a.paperPopup->thumbRect); },
+       [](const Application& a) { return a.trade->exchange.windowRect; },
+       [](const Application& a) { return a.paperPopup->firstLine; }},
+      {"the world map's picture under the NPC dialog", [](Application& a) { a.worldMap->open = true; },
+       [middle](Application& a) {
+         openNpcDialog(a, kDialogSay);
+         middle(a.npcDialog->placement);
+       },
+       [](const Application&) { return SDL_Point{100, 100}; },
+       [](const Application& a) { return a.npcDialog->placement.rect; },
+       [](const Application& a) { return a.worldMap->dragging ? 1 : 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    closeWindows();
+    c.openUnder(app());
+    c.openOver(app());
+    frame();
+    const SDL_Point grab = c.grab(app());
+    const SDL_Rect onto = c.over(app());
+    ASSERT_GT(onto.w, 0);
+    ASSERT_FALSE(pointInRect(onto, grab.x, grab.y));
+    const SDL_Point to = centre(onto);
+    ASSERT_GT(to.y, grab.y);
+
+    send(test::mouseMotionEvent(grab.x, grab.y));
+    send(test::mouseDownEvent(grab.x, grab.y));
+    const int grabbed = c.followed(app());
+    send(test::mouseMotionEvent(to.x, to.y));
+    EXPECT_GT(c.followed(app()), grabbed);
+    send(test::mouseUpEvent(to.x, to.y));
   }
 }
 

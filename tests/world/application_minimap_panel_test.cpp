@@ -214,13 +214,20 @@ TEST_F(MinimapPanelTest, PanelButtonsChangeTheirSettings) {
 
 TEST_F(MinimapPanelTest, ClosedPanelOnlyAnswersItsToggle) {
   app->renderMinimap();  // button rectangles from an open render
-  EXPECT_TRUE(click(app->minimap->minimapToggleRect));
+  const SDL_Rect toggle = app->minimap->minimapToggleRect;
+  EXPECT_FALSE(app->handleClosedMinimapMouse(press(centreX(toggle), centreY(toggle))));
+  EXPECT_TRUE(click(toggle));
   EXPECT_FALSE(app->minimap->minimapOpen);
   app->renderMinimap();
-  EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(60, 30)));  // the full button's place
+  for (const SDL_Point at : {SDL_Point{60, 30} /* the full button's place */, SDL_Point{100, 120}}) {
+    EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(at.x, at.y)));
+    EXPECT_FALSE(app->handleClosedMinimapMouse(press(at.x, at.y)));
+  }
   EXPECT_FALSE(app->minimap->fullMapOpen);
-  EXPECT_FALSE(app->handleFullMapAndMinimapMouse(press(100, 120)));
-  EXPECT_TRUE(click(app->minimap->minimapToggleRect));
+  // The closed panel's toggle is the frame's, asked after the HUD's windows.
+  EXPECT_FALSE(click(toggle));
+  EXPECT_FALSE(app->minimap->minimapOpen);
+  EXPECT_TRUE(app->handleClosedMinimapMouse(press(centreX(toggle), centreY(toggle))));
   EXPECT_TRUE(app->minimap->minimapOpen);
 }
 
