@@ -1,8 +1,8 @@
 """A tour of the demo world's windows for the smoke test: from the game view
 it opens the inventory, an NPC's dialog, the herbalist's merchant window, the
-bulletin boards, the mailbox and the world map one after the other, waits
-for each to be drawn, keeps a screenshot of the whole canvas of each and
-closes it again.
+bulletin boards, the mailbox, the full map and the world map one after the
+other, waits for each to be drawn, keeps a screenshot of the whole canvas of
+each and closes it again.
 
 Every wait polls the screen: a window counts as shown once most of a probe
 rectangle inside it (away from whatever stood there before) differs from the
@@ -136,6 +136,10 @@ BOARD_RECT = (420, 156, 440, 407)
 SHOP_RECT = (286, 121, 476, 427)
 VIEW_RECT = (10, 7, 1048, 669)
 DIALOG_RECT = (300, 200, 440, 260)
+# The full map dims the whole canvas around its plate: the message pane's
+# parchment in the right column darkens.
+FULL_MAP_PROBE = (1075, 390, 180, 170)
+FULL_MAP_RECT = (235, 8, 809, 704)      # its plate
 
 
 def run(tour):
@@ -180,6 +184,11 @@ def run(tour):
     ok = shown is not None and tour.close_window("the boards", shown, BOARD_PROBE, escape) and ok
     shown = tour.open_window("demo-mailbox.png", lambda: tour.key("shift+m"), BOARD_PROBE, BOARD_RECT)
     ok = shown is not None and tour.close_window("the mailbox", shown, BOARD_PROBE, escape) and ok
+
+    # The full map of the village (M), closed again by M.
+    full_map = lambda: tour.key("m")  # noqa: E731
+    shown = tour.open_window("demo-full-map.png", full_map, FULL_MAP_PROBE, FULL_MAP_RECT)
+    ok = shown is not None and tour.close_window("the full map", shown, FULL_MAP_PROBE, full_map) and ok
 
     # The signpost east of the square opens the world map.
     post = cell(26, 14, lift=20)

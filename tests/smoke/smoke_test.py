@@ -5,8 +5,8 @@ Generates the demo data, starts the local test server with the demo world,
 runs the client under Xvfb, drives it with synthetic key presses from the
 splash through the login form into the world, checks from a screenshot that
 the world is drawn, tours the game's windows (the inventory, an NPC dialog,
-the merchant, the boards, the mailbox and the world map; see demo_tour.py),
-asks the client to quit and checks its exit code.
+the merchant, the boards, the mailbox, the full map and the world map; see
+demo_tour.py), asks the client to quit and checks its exit code.
 Prints the time from process start to the first presented frame and the
 client's peak resident memory, and writes them to figures.txt in the output
 folder as well (ctest shows a passing test's output only when asked; the test

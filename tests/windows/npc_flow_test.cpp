@@ -1,9 +1,9 @@
 // The NPC windows in the demo world: the client, logged in with the demo
 // installation to the test servers running tools/demo/world.txt, talks to
 // the Village Guard through his greeting, menu, question and amount, buys
-// potions from and sells loot to the herbalist, reads the notice paper and
-// writes on the blank one, while the map server answers as a scripted
-// server would.
+// potions from and sells loot to the herbalist, reads (and scrolls) the
+// notice paper and writes on the blank one, while the map server answers as
+// a scripted server would.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -144,9 +144,28 @@ TEST_F(NpcFlow, BuyingPotionsAndSellingLootChangeTheInventoryAndGold) {
 
 TEST_F(NpcFlow, TheNoticeIsReadAndTheBlankPaperKeepsWhatIsWritten) {
   click("Town Crier");
-  ASSERT_TRUE(until([&] { return app->paperPopup->open; }));
-  EXPECT_EQ(app->paperPopup->mode, kPaperReadOnly);
-  EXPECT_NE(app->paperPopup->text.find("NOTICE"), std::string::npos);
+  ASSERT_TRUE(until([&] { return app->paperPopup->open && app->paperPopup->totalLines > 0; }));
+  PaperPopupState& notice = *app->paperPopup;
+  EXPECT_EQ(notice.mode, kPaperReadOnly);
+  EXPECT_NE(notice.text.find("NOTICE"), std::string::npos);
+  // The notice is longer than its sheet: the arrows, the page keys and the
+  // wheel over it move it.
+  ASSERT_GE(notice.totalLines, notice.visibleLines + 3) << "the notice fits its sheet";
+  const int range = notice.totalLines - notice.visibleLines;
+  press(SDL_SCANCODE_DOWN);
+  EXPECT_EQ(notice.firstLine, 1);
+  press(SDL_SCANCODE_PAGEDOWN);
+  EXPECT_EQ(notice.firstLine, std::min(1 + notice.visibleLines, range));
+  press(SDL_SCANCODE_PAGEUP);
+  EXPECT_EQ(notice.firstLine, 0);
+  app->handleEvent(test::mouseMotionEvent(notice.sheetRect.x + notice.sheetRect.w / 2,
+                                          notice.sheetRect.y + notice.sheetRect.h / 2));
+  app->handleEvent(test::mouseWheelEvent(-2));
+  EXPECT_EQ(notice.firstLine, 2);
+  app->handleEvent(test::mouseWheelEvent(1));
+  EXPECT_EQ(notice.firstLine, 1);
+  press(SDL_SCANCODE_UP);
+  EXPECT_EQ(notice.firstLine, 0);
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_FALSE(app->paperPopup->open);
 

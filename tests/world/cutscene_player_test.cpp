@@ -5,15 +5,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "client/assets/asset_pack.h"
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/render/texture_cache.h"
 #include "client/windows/notice_box.h"
+#include "client/world/cutscene.h"
 #include "client/world/cutscene_player.h"
 #include "client/world/movement_state.h"
 #include "tests/support/client/log_capture.h"
@@ -367,18 +370,56 @@ TEST_F(CutsceneDrawing, TheDemoCutsceneShowsItsThreeStillsInTurn) {
   ASSERT_EQ(c.shots.size(), 3u);
   EXPECT_DOUBLE_EQ(c.skipAfter, 1.5);
   EXPECT_EQ(player().widths, (std::vector<int>{640, 640, 640}));
-  // A 16:9 still fills the full-size box. Mid-shot, away from cut flashes,
-  // each shot shows its own picture.
+  // Mid-shot, away from cut flashes, each shot shows its own picture.
   std::vector<std::uint32_t> seen;
   for (const CutsceneSpan& span : c.shotTimeline()) {
     drawAt((span.start + span.end) / 2);
-    EXPECT_EQ(player().fittedHeights.back(), 720);
-    seen.push_back(canvasRgb(640, 100));
+    seen.push_back(canvasRgb(640, 360));
     EXPECT_NE(seen.back(), 0x646464u);
     EXPECT_NE(seen.back(), 0x000000u);
   }
   EXPECT_NE(seen[0], seen[1]);
   EXPECT_NE(seen[1], seen[2]);
+}
+
+// From the first still's fade-in to the end of the last shot: letterbox
+// bars above and below the picture in every shot, and the picture reaching
+// both sides of the screen and both bars (no black strip beside it while it
+// drifts). The dim is opaque black, so a part of the box the picture leaves
+// uncovered reads 0x000000. The rows next to the bars are left a few pixels
+// of room for the jolt at each cut.
+TEST_F(CutsceneDrawing, TheDemoCutsceneHasBarsAndNoUncoveredEdge) {
+  for (const auto& [path, bytes] : test::demo::demoCutsceneFiles()) writeFile(path, bytes);
+  request(1);
+  ASSERT_TRUE(player().playing);
+  const Cutscene& c = player().cutscene;
+  const std::vector<CutsceneSpan> spans = c.shotTimeline();
+  ASSERT_EQ(spans.size(), 3u);
+  std::vector<int> leastBar(spans.size(), 720);
+  std::string uncovered;  // the first moment and place the dim shows through
+  std::string barless;    // the first moment a bar shows the picture
+  const double from = spans.front().start + 0.25;  // the picture is faint before this
+  for (double t = from; t < spans.back().end && uncovered.empty() && barless.empty(); t += 0.05) {
+    drawAt(t);
+    const CutsceneFrame f = evaluateCutscene(c, player().fittedHeights, 720, t);
+    leastBar[static_cast<std::size_t>(f.shot)] = std::min(leastBar[static_cast<std::size_t>(f.shot)], f.bar);
+    const std::string at = "t=" + std::to_string(t) + " at ";
+    const int top = f.bar + 4;
+    const int bottom = 715 - f.bar;
+    for (const auto& [x, y] : {std::pair{0, top}, std::pair{0, 360}, std::pair{0, bottom}, std::pair{640, top},
+                               std::pair{640, bottom}, std::pair{1279, top}, std::pair{1279, 360},
+                               std::pair{1279, bottom}}) {
+      if (uncovered.empty() && canvasRgb(x, y) == 0x000000u) {
+        uncovered = at + std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+    if (f.bar > 0 && (canvasRgb(640, f.bar - 1) != 0x000000u || canvasRgb(640, 720 - f.bar) != 0x000000u)) {
+      barless = at + "bar " + std::to_string(f.bar);
+    }
+  }
+  EXPECT_EQ(uncovered, "");
+  EXPECT_EQ(barless, "");
+  for (std::size_t i = 0; i < leastBar.size(); ++i) EXPECT_GE(leastBar[i], 16) << "shot " << i;
 }
 
 }  // namespace

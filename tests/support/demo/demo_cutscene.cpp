@@ -22,11 +22,17 @@ Rgb mix(Rgb a, Rgb b, double t) {
           static_cast<int>(a.b + (b.b - a.b) * t)};
 }
 
+// A still, drawn in scene rows: row `top` of the scene is the still's first
+// row, and the still keeps H rows from there.
 class Still {
  public:
-  Still() : rgba_(static_cast<std::size_t>(W) * H * 4, 255) {}
+  explicit Still(int top = 0) : top_(top), rgba_(static_cast<std::size_t>(W) * H * 4, 255) {}
+
+  // The scene row below the still's last one.
+  int bottom() const { return top_ + H; }
 
   void set(int x, int y, Rgb c) {
+    y -= top_;
     if (x < 0 || y < 0 || x >= W || y >= H) return;
     const std::size_t at = (static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4;
     rgba_[at] = static_cast<std::uint8_t>(std::clamp(c.r, 0, 255));
@@ -63,19 +69,20 @@ class Still {
   std::vector<std::uint8_t> pixels() const { return rgba_; }
 
  private:
+  int top_;
   std::vector<std::uint8_t> rgba_;
 };
 
 // The village at dawn: an orange sky over green hills, the sun rising
 // behind them and four houses with lit windows.
 Still dawn() {
-  Still s;
+  Still s(60);
   s.sky(250, {40, 60, 130}, {250, 170, 90});
   s.disc(455, 238, 42, {255, 220, 120});
   s.disc(455, 238, 30, {255, 245, 190});
   for (int x = 0; x < W; ++x) {
     const int ridge = 235 + static_cast<int>(18.0 * std::sin(x / 70.0) + 8.0 * std::sin(x / 23.0 + 1.0));
-    for (int y = ridge; y < H; ++y) {
+    for (int y = ridge; y < s.bottom(); ++y) {
       const double shade = (y - ridge) / 140.0 + unit(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 31) * 0.08;
       s.set(x, y, mix({70, 130, 60}, {30, 70, 35}, shade));
     }
@@ -91,24 +98,24 @@ Still dawn() {
 // cobbles.
 Still square() {
   Still s;
-  s.sky(200, {110, 170, 230}, {200, 225, 245});
-  for (int y = 200; y < H; ++y)
+  s.sky(150, {110, 170, 230}, {200, 225, 245});
+  for (int y = 150; y < s.bottom(); ++y)
     for (int x = 0; x < W; ++x) {
-      const int row = (y - 200) / 12;
-      const bool joint = (y - 200) % 12 == 0 || (x + (row % 2) * 14) % 28 == 0;
+      const int row = (y - 150) / 12;
+      const bool joint = (y - 150) % 12 == 0 || (x + (row % 2) * 14) % 28 == 0;
       const int grain = static_cast<int>(unit(static_cast<std::uint32_t>(x / 4), static_cast<std::uint32_t>(y / 4), 37) * 24);
       s.set(x, y, joint ? Rgb{95, 95, 100} : Rgb{140 + grain, 138 + grain, 135 + grain});
     }
-  s.rect(150, 110, 490, 320, {225, 205, 165});
-  for (int x : {150, 260, 380, 484}) s.rect(x, 110, x + 6, 320, {100, 65, 40});
-  s.rect(150, 205, 490, 211, {100, 65, 40});
-  s.peak(320, 20, 112, 200, {150, 55, 40});
-  s.rect(290, 230, 350, 320, {110, 70, 40});
-  s.disc(340, 278, 3, {220, 190, 80});
+  s.rect(150, 70, 490, 250, {225, 205, 165});
+  for (int x : {150, 260, 380, 484}) s.rect(x, 70, x + 6, 250, {100, 65, 40});
+  s.rect(150, 152, 490, 158, {100, 65, 40});
+  s.peak(320, 6, 72, 200, {150, 55, 40});
+  s.rect(290, 172, 350, 250, {110, 70, 40});
+  s.disc(340, 214, 3, {220, 190, 80});
   for (int x : {185, 410}) {
-    s.rect(x, 140, x + 50, 190, {120, 170, 210});
-    s.rect(x + 23, 140, x + 27, 190, {100, 65, 40});
-    s.rect(x, 163, x + 50, 167, {100, 65, 40});
+    s.rect(x, 92, x + 50, 140, {120, 170, 210});
+    s.rect(x + 23, 92, x + 27, 140, {100, 65, 40});
+    s.rect(x, 114, x + 50, 118, {100, 65, 40});
   }
   return s;
 }
@@ -116,11 +123,11 @@ Still square() {
 // The lake at dusk: a violet sky, the moon and its light on the water
 // between dark firs.
 Still lake() {
-  Still s;
+  Still s(40);
   s.sky(190, {60, 40, 100}, {230, 130, 140});
   s.disc(470, 80, 26, {245, 240, 215});
-  for (int y = 190; y < H; ++y) {
-    const Rgb water = mix({70, 70, 130}, {20, 30, 70}, (y - 190) / 170.0);
+  for (int y = 190; y < s.bottom(); ++y) {
+    const Rgb water = mix({70, 70, 130}, {20, 30, 70}, (y - 190) / static_cast<double>(s.bottom() - 190));
     for (int x = 0; x < W; ++x) {
       const double glint = std::sin(x * 0.21 + y * 1.7) + std::sin(y * 0.9);
       const bool moonPath = std::abs(x - 470) < 12 + (y - 190) / 3 && glint > 0.6;
@@ -152,6 +159,11 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> demoCutsceneFiles
   for (int n = 0; n < 3; ++n) {
     files.emplace_back(folder + "0" + std::to_string(n + 1) + ".png", encodePng(W, H, demoCutsceneStill(n)));
   }
+  // The stills are wider than the screen (640 x 272 fits the full-size box
+  // at 1280 x 544), so each shot shows letterbox bars. Each scale leaves
+  // the picture wider than the box by more than its drift (and the jolt at
+  // a cut), so no edge is ever uncovered, and each shot starts at least as
+  // tall as the last one ended, so the bars only ever open to the picture.
   const std::string script =
       "# Morning in the village: three stills, each with a slow push-in.\n"
       "leadIn 0.4\n"
@@ -159,9 +171,9 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> demoCutsceneFiles
       "skipAfter 1.5\n"
       "flashColor 255 230 180\n"
       "# shot duration zoom scale pan flash shake\n"
-      "shot 3.0 0.10 1.0 60 0 0\n"
-      "shot 2.8 0.06 1.1 -40 0.8 1.5\n"
-      "shot 3.2 0.12 1.0 0 1 0\n";
+      "shot 3.0 0.05 1.06 60 0 0\n"
+      "shot 2.8 0.04 1.12 -40 0.8 0\n"
+      "shot 3.2 0.06 1.17 0 1 0\n";
   files.emplace_back(folder + "scene.txt", std::vector<std::uint8_t>(script.begin(), script.end()));
   return files;
 }

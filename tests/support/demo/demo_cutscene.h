@@ -11,7 +11,7 @@
 namespace tavrin::test::demo {
 
 inline constexpr int kCutsceneStillWidth = 640;
-inline constexpr int kCutsceneStillHeight = 360;
+inline constexpr int kCutsceneStillHeight = 272;
 
 // (relative path, bytes) of every file of the cutscene, in writing order:
 // 01.png, 02.png, 03.png, scene.txt. Deterministic.

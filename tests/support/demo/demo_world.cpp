@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 namespace tavrin::test::demo {
 
@@ -27,9 +28,7 @@ class Builder {
   }
 
   void build(TileBank& ground, ObjectBank& objects) {
-    // Ground tile 0 is plain grass: a cell the server leaves at 0 still
-    // shows something sensible.
-    groundTile(ground, Ground::Grass, 0);
+    unsetGroundTile(ground);
     lay();
     place();
     finish(ground, objects);
@@ -38,7 +37,7 @@ class Builder {
   // The harbour: a strip of meadow and a forest edge above a sandy shore,
   // a road down to a pier, one house and a signpost by the road.
   void buildHarbour(TileBank& ground, ObjectBank& objects) {
-    groundTile(ground, Ground::Grass, 0);
+    unsetGroundTile(ground);
     for (int y = 0; y < H; ++y) {
       for (int x = 0; x < W; ++x) {
         const int shore = 12 + static_cast<int>(hash32(x, 3, 2101) % 2);
@@ -260,6 +259,16 @@ class Builder {
   }
 
   static Ground groundBelow(Ground g) { return g == Ground::Water ? Ground::Sand : Ground::Grass; }
+
+  // Ground tile 0 is plain grass, so a cell the server leaves at 0 still
+  // shows something sensible in the view. The maps never lay it: a cell of
+  // ground 0 with no object is one the server never filled, and the minimap
+  // and the full map leave it out. Plain grass has a number of its own.
+  static void unsetGroundTile(TileBank& bank) {
+    if (bank.tile("unset", [] { return plainGround(Ground::Grass, 0); }) != 0) {
+      throw std::runtime_error("demo data: the unset ground must be tile 0");
+    }
+  }
 
   int groundTile(TileBank& bank, Ground g, int variant) {
     return bank.tile("plain/" + std::to_string(static_cast<int>(g)) + "/" + std::to_string(variant),
