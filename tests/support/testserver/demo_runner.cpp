@@ -30,9 +30,9 @@ Bytes sayBody(std::uint32_t speaker, const std::string& text) {
 
 // Properties for the demo's items by icon, under the name the item popup
 // looks them up by (the item's text): durability (2), armour (3), damage
-// (5), healing (16), small and large damage (18, 19), might (0), class
-// (13) and level (15) required. An item of another icon asks for level 1
-// of any class.
+// (5), mana (7), healing (16), small and large damage (18, 19), might (0),
+// class (13) and level (15) required. An item of another icon asks for
+// level 1 of any class.
 std::vector<std::string> demoItemProperties(int icon) {
   std::vector<std::string> v(21);
   switch (icon) {
@@ -42,8 +42,11 @@ std::vector<std::string> demoItemProperties(int icon) {
     case 36: case 37: case 60: case 61: case 62:  // shields, robe, armour
       v[2] = "80", v[3] = "2", v[13] = "0", v[15] = "1";
       break;
-    case 5: case 6: case 7: case 12: case 45:  // potions, apple, herb, tonic
+    case 5: case 7: case 12: case 45:  // red and green potions, apple, herb, tonic
       v[16] = "20";
+      break;
+    case 6:  // blue potion
+      v[7] = "20";
       break;
     default:
       v[13] = "0", v[15] = "1";
