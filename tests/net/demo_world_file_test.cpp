@@ -3,12 +3,14 @@
 // demo world of tools/run-client itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "client/net/item_metadata.h"
 #include "tests/support/testserver/demo_runner.h"
 #include "tests/support/testserver/demo_world_file.h"
 #include "tests/support/testserver/demo_world_windows.h"
@@ -30,7 +32,7 @@ TEST(DemoWorldFile, ReadsEveryWindowStatementIntoTheWindowWorld) {
       "npc id=9 x=2 y=3 name=Clerk talk=hello   # the click opens 'hello'\n"
       "status level=7 vita=10 maxVita=20 mana=3 maxMana=4 exp=500 expPercent=9 gold=77 nation=2 totem=1 "
       "might=5 will=6 grace=8 ac=-12 inventory=30\n"
-      "item slot=4 icon=16383 colour=3 name=\"Red Apple\" text=\"A crisp apple.\" count=6 durability=4294967295\n"
+      "item slot=4 icon=16383 colour=3 name=\"Red Apple\" text=Apple count=6 durability=4294967295\n"
       "item slot=52 icon=0 name=Pebble\n"
       "equip code=23 icon=8 name=Ring\n"
       "spell slot=3 cast=5 name=Spark text=\"A small bolt\\nof light\"\n"
@@ -86,7 +88,8 @@ TEST(DemoWorldFile, ReadsEveryWindowStatementIntoTheWindowWorld) {
   EXPECT_EQ(w.inventory[0].icon, 16383);
   EXPECT_EQ(w.inventory[0].colour, 3);
   EXPECT_EQ(w.inventory[0].name, "Red Apple");
-  EXPECT_EQ(w.inventory[0].text, "A crisp apple.");
+  EXPECT_EQ(w.inventory[0].text, "Apple");
+  EXPECT_EQ(w.inventory[1].text, "Pebble") << "an item's kind is its name unless given";
   EXPECT_EQ(w.inventory[0].count, 6u);
   EXPECT_EQ(w.inventory[1].count, 1u) << "a count left out is one";
   EXPECT_EQ(w.inventory[0].extraB, 4294967295u) << "the current durability";
@@ -94,6 +97,7 @@ TEST(DemoWorldFile, ReadsEveryWindowStatementIntoTheWindowWorld) {
   EXPECT_EQ(w.inventory[1].extraB, 0u);
   ASSERT_EQ(w.equipment.size(), 1u);
   EXPECT_EQ(w.equipment[0].code, 23);
+  EXPECT_EQ(w.equipment[0].text, "Ring");
   ASSERT_EQ(w.spells.size(), 1u);
   EXPECT_EQ(w.spells[0].castKind, 5);
   EXPECT_EQ(w.spells[0].text, "A small bolt\\nof light") << "only long texts take line breaks";
@@ -190,8 +194,21 @@ TEST(DemoWorldFile, PapersAndTradingStatements) {
                            "step name=poor kind=say text=z\n"
                            "step name=done kind=say text=z\n"
                            "step name=loot kind=sell text=w\n"
-                           "goods step=loot name=Bone price=3\n");
+                           "goods step=loot name=Bone price=3\n"
+                           "trader id=601\n"
+                           "ware trader=601 name=\"Leather Armour\" icon=61\n"
+                           "ware trader=601 name=\"Scroll (x2)\" text=Scroll count=2\n"
+                           "workbench id=31 first=A second=B make=Tonic icon=7\n");
   ASSERT_TRUE(world);
+  // A ware's and a made item's kind is its name unless given.
+  ASSERT_EQ(world->trade.traders.size(), 1u);
+  const auto& wares = world->trade.traders[0].wares;
+  ASSERT_EQ(wares.size(), 2u);
+  EXPECT_EQ(wares[0].text, "Leather Armour");
+  EXPECT_EQ(wares[1].name, "Scroll (x2)");
+  EXPECT_EQ(wares[1].text, "Scroll");
+  ASSERT_EQ(world->trade.workbenches.size(), 1u);
+  EXPECT_EQ(world->trade.workbenches[0].make.text, "Tonic");
   const WindowWorld& w = world->windows;
   ASSERT_EQ(w.papers.size(), 2u);
   EXPECT_EQ(w.papers[0].paper.mode, 1);
@@ -640,6 +657,15 @@ TEST(DemoWorldFile, TheDemoWorldOfTheClientReadsWithATalkThroughEveryKindOfWindo
   EXPECT_TRUE(w.status);
   EXPECT_FALSE(w.inventory.empty());
   EXPECT_FALSE(w.equipment.empty());
+  // Every window names an item by its name or its text (the item creation
+  // window, the inventory's lines in the message pane): the demo's items
+  // are their own kinds, with no description in the text.
+  for (const net::InventoryItem& i : w.inventory) EXPECT_EQ(i.text, i.name);
+  for (const net::EquipmentItem& e : w.equipment) EXPECT_EQ(e.text, e.name);
+  for (const DemoTrader& t : world->trade.traders) {
+    for (const net::InventoryItem& i : t.wares) EXPECT_EQ(i.text, i.name);
+  }
+  for (const DemoWorkbench& b : world->trade.workbenches) EXPECT_EQ(b.make.text, b.make.name);
   EXPECT_FALSE(w.spells.empty());
   EXPECT_FALSE(w.effects.empty());
   EXPECT_FALSE(w.boards.empty());
@@ -688,6 +714,43 @@ TEST(DemoWorldFile, TheDemoWorldOfTheClientReadsWithATalkThroughEveryKindOfWindo
   const int light = world->light.value_or(0);
   EXPECT_EQ(lightAt(world->darkAreas, light, 10, 35), 8);
   EXPECT_EQ(lightAt(world->darkAreas, light, 16, 35), light);
+}
+
+// The item data the demo server sends lists every item the player can come
+// to hold, under the text the item popup looks it up by: what the player
+// carries and wears, what lies on the ground, the goods bought, the wares
+// traded for and what the workbench makes.
+TEST(DemoWorldFile, TheDemoWorldsItemDataHasEveryItemThePlayerCanHold) {
+  const DemoWorldFile world = readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
+  const MapServerScript script = demoWorldScript(world);
+  net::ItemMetadata metadata;
+  for (const MetadataBlobFixture& blob : script.metadata) {
+    ASSERT_TRUE(net::parseMetadataBlob(metadata, blob.inflated)) << blob.name;
+  }
+  std::vector<std::string> kinds;
+  for (const net::InventoryItem& i : world.windows.inventory) kinds.push_back(i.text);
+  for (const net::EquipmentItem& e : world.windows.equipment) kinds.push_back(e.text);
+  for (const DemoActor& a : world.actors) {
+    if (a.kind == DemoActor::Kind::Ground) kinds.push_back(a.entity.name);
+  }
+  for (const TalkStep& step : world.windows.steps) {
+    if (step.kind != TalkStep::Kind::Goods) continue;
+    for (const net::MenuEntry& goods : step.goods) kinds.push_back(goods.name);
+  }
+  for (const DemoTrader& t : world.trade.traders) {
+    for (const net::InventoryItem& ware : t.wares) kinds.push_back(ware.text);
+  }
+  for (const DemoWorkbench& b : world.trade.workbenches) kinds.push_back(b.make.text);
+  for (const std::string& want : {"Blue Potion", "Scroll of Light", "Herb Tonic", "Iron Shield", "Old Map"}) {
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), want), kinds.end()) << want;
+  }
+  for (const std::string& kind : kinds) {
+    const net::ItemMetadataEntry* entry = metadata.find(kind);
+    ASSERT_NE(entry, nullptr) << kind;
+    EXPECT_NE(std::count_if(entry->values.begin(), entry->values.end(), [](const std::string& v) { return !v.empty(); }),
+              0)
+        << kind;
+  }
 }
 
 }  // namespace

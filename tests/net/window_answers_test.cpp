@@ -280,6 +280,7 @@ TEST_F(WindowAnswersTest, AmountsThatGoldDoesNotCoverOrThatAreNoNumberBuyNothing
   }
   ASSERT_NE(holding(answers, "Green Potion"), nullptr);
   EXPECT_EQ(holding(answers, "Green Potion")->count, 3u);
+  EXPECT_EQ(holding(answers, "Green Potion")->text, "Green Potion") << "its kind, not the goods' description";
   EXPECT_EQ(answers.status()->gold, gold - 135);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "client/hud/chat_state.h"
 #include "client/net/game_session.h"
 #include "client/shell/application.h"
 #include "client/windows/npc_dialog.h"
@@ -108,7 +109,9 @@ TEST_F(NpcFlow, TheGuardsMenuQuestionAndAmount) {
 }
 
 TEST_F(NpcFlow, BuyingPotionsAndSellingLootChangeTheInventoryAndGold) {
-  ASSERT_TRUE(until([&] { return app->session->statusValid && carried("Rusty Sword") != nullptr; }));
+  ASSERT_TRUE(until([&] {
+    return app->session->statusValid && carried("Rusty Sword") != nullptr && app->chat->inventoryNoticesArmed;
+  }));
   const std::uint32_t gold = app->session->statusValues.gold;
   click("Herbalist Wren");
   ASSERT_TRUE(dialogSays("Potions brewed"));
@@ -125,6 +128,11 @@ TEST_F(NpcFlow, BuyingPotionsAndSellingLootChangeTheInventoryAndGold) {
   ASSERT_TRUE(dialogSays("Here you are"));
   ASSERT_TRUE(until([&] { return carried("Blue Potion") != nullptr; }));
   EXPECT_EQ(carried("Blue Potion")->count, 2u);
+  // The message pane names the new stack by its kind, the potion's name.
+  EXPECT_TRUE(until([&] {
+    const auto& log = app->chat->messageLog;
+    return std::find(log.begin(), log.end(), "(d): Blue Potion (2)") != log.end();
+  }));
   ASSERT_TRUE(until([&] { return app->session->statusValues.gold == gold - 60; }));
 
   // Back to the greeting, then the loot the herbalist buys.

@@ -30,32 +30,57 @@ Bytes sayBody(std::uint32_t speaker, const std::string& text) {
 
 // Properties for the demo's items by icon, under the name the item popup
 // looks them up by (the item's text): durability (2), armour (3), damage
-// (5), healing (16), small and large damage (18, 19), might (0), class
-// (13) and level (15) required.
-std::vector<std::pair<std::string, std::vector<std::string>>> demoItemMetadata(const WindowWorld& windows) {
+// (5), mana (7), healing (16), small and large damage (18, 19), might (0),
+// class (13) and level (15) required. An item of another icon asks for
+// level 1 of any class.
+std::vector<std::string> demoItemProperties(int icon) {
+  std::vector<std::string> v(21);
+  switch (icon) {
+    case 30: case 31:  // swords
+      v[2] = "100", v[5] = "3", v[18] = "2-5", v[19] = "3-7", v[0] = "5", v[13] = "1", v[15] = "3";
+      break;
+    case 36: case 37: case 60: case 61: case 62:  // shields, robe, armour
+      v[2] = "80", v[3] = "2", v[13] = "0", v[15] = "1";
+      break;
+    case 5: case 7: case 12: case 45:  // red and green potions, apple, herb, tonic
+      v[16] = "20";
+      break;
+    case 6:  // blue potion
+      v[7] = "20";
+      break;
+    default:
+      v[13] = "0", v[15] = "1";
+      break;
+  }
+  return v;
+}
+
+// The item data of a demo world: every item the player holds, wears, can
+// pick up, buy, trade for or make.
+std::vector<std::pair<std::string, std::vector<std::string>>> demoItemMetadata(const DemoWorldFile& world) {
   std::vector<std::pair<std::string, std::vector<std::string>>> items;
   const auto add = [&items](const std::string& key, int icon) {
     if (key.empty()) return;
     for (const auto& item : items) {
       if (item.first == key) return;
     }
-    std::vector<std::string> v(21);
-    switch (icon) {
-      case 30: case 31:  // swords
-        v[2] = "100", v[5] = "3", v[18] = "2-5", v[19] = "3-7", v[0] = "5", v[13] = "1", v[15] = "3";
-        break;
-      case 36: case 37: case 60: case 61: case 62:  // shields, robe, armour
-        v[2] = "80", v[3] = "2", v[13] = "0", v[15] = "1";
-        break;
-      case 5: case 6: case 7: case 12: case 45:  // potions, apple, herb
-        v[16] = "20";
-        break;
-      default: break;
-    }
-    items.emplace_back(key, std::move(v));
+    items.emplace_back(key, demoItemProperties(icon));
   };
+  const WindowWorld& windows = world.windows;
   for (const net::InventoryItem& i : windows.inventory) add(i.text, i.icon);
   for (const net::EquipmentItem& e : windows.equipment) add(e.text, e.icon);
+  // Picked up, bought, traded for and made items are known by their names.
+  for (const DemoActor& actor : world.actors) {
+    if (actor.kind == DemoActor::Kind::Ground) add(actor.entity.name, actor.entity.sprite);
+  }
+  for (const TalkStep& step : windows.steps) {
+    if (step.kind != TalkStep::Kind::Goods) continue;
+    for (const net::MenuEntry& goods : step.goods) add(goods.name, goods.icon);
+  }
+  for (const DemoTrader& trader : world.trade.traders) {
+    for (const net::InventoryItem& ware : trader.wares) add(ware.text, ware.icon);
+  }
+  for (const DemoWorkbench& bench : world.trade.workbenches) add(bench.make.text, bench.make.icon);
   return items;
 }
 
@@ -111,22 +136,13 @@ MapServerScript demoWorldScript(const DemoWorldFile& world) {
       script.entities.push_back(actor.entity);
     }
   }
-  // The items on the ground have properties too, under their names.
-  WindowWorld withGround = world.windows;
-  for (const DemoActor& actor : world.actors) {
-    if (actor.kind != DemoActor::Kind::Ground) continue;
-    net::InventoryItem item;
-    item.icon = actor.entity.sprite;
-    item.text = actor.entity.name;
-    withGround.inventory.push_back(item);
-  }
   // Signposts of the own map stand among its characters; all offer the
   // world map.
   for (const DemoSignpost& sign : world.travel.signposts) {
     if (sign.map.empty()) script.entities.push_back(sign.entity);
     script.worldMapSigns.push_back(sign.entity.id);
   }
-  script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(withGround))};
+  script.metadata = {makeMetadataBlob("demo_items", demoItemMetadata(world))};
   script.sceneAreas = world.scenes;
   if (world.music) script.extraEntryFrames.emplace_back(0x19, musicBody(*world.music));
   if (world.diagnostics) {

@@ -71,6 +71,11 @@
 //            popup shows it beside the maximum)
 //   equip   code=N icon=N name="..." [colour=N] [text="..."] [count=N]
 //            (code: one of the 14 equipment slot codes)
+// An item's name is what the windows show it as; its text names its kind:
+// the name its properties are listed under (the item popup looks them up
+// by it), which the item creation window and the inventory's lines in the
+// message pane show. It is the name unless given, and no description: the
+// goods that sell an item carry that.
 //   spell   slot=N cast=N name="..." [text="..."]
 //   effect  name="..." | spell=N  seconds=N     (a timed effect by name, or
 //            by the number of a spell slot)
@@ -91,7 +96,8 @@
 //            before, taking their price from the gold and putting them in
 //            the inventory; poor follows when the gold is short)
 //   goods   step=STEP name="..." price=N [icon=N] [colour=N] [text="..."]
-//            (an entry of a goods step; in a sell step what the character
+//            (an entry of a goods step, text its description; bought, it
+//            is an item of that name; in a sell step what the character
 //            buys: the inventory items of those names, one at a time, for
 //            the price; a sell step without goods offers every item for 1)
 //   paper   name=NAME slot=N columns=N rows=N [write=1] [text="..."]
@@ -140,6 +146,7 @@
 //            [text="..."] [say="..."]   (an item creation offer of exactly
 //            the two kinds, by name, is taken one pair per made item; the
 //            character N says `say`, where {item} names what was made)
+// A ware's and a made item's text is its kind, as an item's above.
 #pragma once
 
 #include <cstdint>

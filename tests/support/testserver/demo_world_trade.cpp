@@ -8,14 +8,15 @@ namespace tavrin::test {
 namespace {
 
 // An item key of a ware or a workbench's product; false for another key
-// or a bad value.
+// or a bad value. The text names the item's kind (see readItem of the
+// window statements): the item's name unless given.
 bool itemKey(const std::string& key, const std::string& value, net::InventoryItem& item) {
   long long n = 0;
   if (key == "icon" && demoNumber(value, 0, 0x3FFE, n)) {
     item.icon = static_cast<int>(n);
   } else if (key == "colour" && demoNumber(value, 0, 255, n)) {
     item.colour = static_cast<int>(n);
-  } else if (key == "text" && value.size() <= 255) {
+  } else if (key == "text" && !value.empty() && value.size() <= 255) {
     item.text = value;
   } else if (key == "count" && demoNumber(value, 1, 0xFFFFFFFFLL, n)) {
     item.count = static_cast<std::uint32_t>(n);
@@ -79,6 +80,7 @@ TradeStatement readTradeStatement(const std::vector<std::string>& words, DemoTra
       error = "ware needs a name and a trader given before it";
       return TradeStatement::Failed;
     }
+    if (item.text.empty()) item.text = item.name;
     owner->wares.push_back(item);
     return TradeStatement::Read;
   }
@@ -105,6 +107,7 @@ TradeStatement readTradeStatement(const std::vector<std::string>& words, DemoTra
     error = "workbench needs an id, two different kinds and what it makes";
     return TradeStatement::Failed;
   }
+  if (bench.make.text.empty()) bench.make.text = bench.make.name;
   trade.workbenches.push_back(bench);
   return TradeStatement::Read;
 }

@@ -136,13 +136,15 @@ bool stepKind(const std::string& name, TalkStep::Kind& kind) {
   return false;
 }
 
-// The fields an inventory and an equipment entry share.
+// The fields an inventory and an equipment entry share. The name is what
+// the windows show; the text names the item's kind, the name its properties
+// are listed under and the server's lines use, and is the name unless given.
 template <typename Item>
 void readItem(Fields& f, Item& item) {
   item.icon = f.integer("icon", 0, kIconMax, 0, true);
   item.colour = f.integer("colour", 0, 255);
   item.name = f.text("name", kByteCounted, true);
-  item.text = f.text("text", kByteCounted);
+  item.text = f.has("text") ? f.text("text", kByteCounted, false, false, 1) : item.name;
   item.count = f.u32("count", 1);
 }
 

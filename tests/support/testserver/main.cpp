@@ -47,11 +47,14 @@ int main(int argc, char** argv) {
       for (const auto& [name, password] : demoWorld->accounts) script.accounts[name] = password;
       if (!demoWorld->accounts.empty()) script.acceptAnyLogin = false;
     }
-    world.metadata = {
-        makeMetadataBlob("weapons", {{"Wooden Sword", {"1", "12", "3", "Warrior"}},
-                                     {"Iron Axe", {"1", "30", "7", "Warrior"}}}),
-        makeMetadataBlob("armour", {{"Cloth Robe", {"2", "40", "0", "Any"}}}),
-    };
+    // A demo world serves its own item data; without one, a small sample.
+    if (!demoWorld) {
+      world.metadata = {
+          makeMetadataBlob("weapons", {{"Wooden Sword", {"1", "12", "3", "Warrior"}},
+                                       {"Iron Axe", {"1", "30", "7", "Warrior"}}}),
+          makeMetadataBlob("armour", {{"Cloth Robe", {"2", "40", "0", "Any"}}}),
+      };
+    }
     // The client of a player reports no frames to the server.
     world.metadataPace = MapServerScript::MetadataPace::WallClock;
     MapServer mapServer(world, keys, options->mapPort);

@@ -345,7 +345,7 @@ bool WindowAnswers::buyChosenGoods(int count, const Send& send) {
     item.icon = goods.icon;
     item.colour = goods.colour;
     item.name = goods.name;
-    item.text = goods.text;
+    item.text = goods.name;  // its kind; the goods' text describes it
     item.count = 0;
     world_.inventory.push_back(item);
     stack = world_.inventory.end() - 1;
