@@ -45,8 +45,9 @@ TEST(TestServerProcessTest, ClientLogsInToTheServerProgram) {
   EXPECT_EQ(session.probeServerIdentity(test::kLocalHost, process.port(), config::kClientVersion), 0);
 }
 
-// What the README run does: a character made on the running server logs in,
-// and so does a changed password, while an account's name cannot be taken.
+// What the README run does: a character made on the running server logs in
+// and enters the game in the look it was made with, and so does a changed
+// password, while an account's name cannot be taken.
 TEST(TestServerProcessTest, TheServerProgramKeepsNewCharactersAndChangedPasswords) {
   test::TestServerProcess process({"--account", "Tester:secret1"});
   ASSERT_NE(process.port(), 0);
@@ -72,6 +73,29 @@ TEST(TestServerProcessTest, TheServerProgramKeepsNewCharactersAndChangedPassword
                       options);
   ASSERT_EQ(made.code, 0) << made.message;
   EXPECT_EQ(login("Mira", "mira42"), 0);
+  // Into the game: Mira in her face 13 dyed 29 and the female hair part 16
+  // dyed 1, on her own bare figure; the account enters as the server dresses
+  // everyone else.
+  const auto enter = [&](const std::string& name, const std::string& password) {
+    GameSession player;
+    player.setTiming(test::fastTiming());
+    player.setServerKey(serverKeyFromSetting(process.serverKeyHex()));
+    EXPECT_EQ(player.login(test::kLocalHost, process.port(), config::kClientVersion, name, password).code, 0);
+    EXPECT_EQ(player.enterMapServer(name).code, 0);
+    EXPECT_TRUE(test::pumpUntil(player, [&] { return player.ownAppearance.face >= 0; }));
+    return player.ownAppearance;
+  };
+  const OwnAppearance mira = enter("Mira", "mira42");
+  EXPECT_EQ(mira.gender, 1);
+  EXPECT_EQ(mira.face, 213);
+  EXPECT_EQ(mira.faceDye, 29);
+  EXPECT_EQ(mira.hair, 16);
+  EXPECT_EQ(mira.hairDye, 1);
+  EXPECT_EQ(mira.skinTone, 0);
+  EXPECT_EQ(mira.bodyCode, 0xFFFF);
+  EXPECT_EQ(mira.weapon, -1);
+  EXPECT_EQ(mira.shoes, -1);
+  EXPECT_NE(enter("Tester", "secret1").face, 213);
   EXPECT_EQ(createCharacter(test::kLocalHost, process.port(), config::kClientVersion, "Mira", "again1", 200, 0, 0, 0,
                             0, 0, options)
                 .code,

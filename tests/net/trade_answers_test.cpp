@@ -65,7 +65,7 @@ class TradeAnswersTest : public ::testing::Test {
         },
         sender());
   }
-  void ask(std::uint8_t opcode, const net::Bytes& body) { answers.answer(opcode, body, inventory, status, sender()); }
+  void ask(std::uint8_t opcode, const net::Bytes& body) { answers.answer(opcode, body, inventory, status, 0, sender()); }
   int startsSent() const {
     int n = 0;
     for (const auto& [op, body] : sent) n += op == kExchangeOpcode && !body.empty() && body[0] == 0;

@@ -14,7 +14,9 @@
 #include "tests/support/testserver/board_frames.h"
 #include "tests/support/testserver/demo_runner.h"
 #include "tests/support/testserver/demo_world_file.h"
+#include "tests/support/testserver/inventory_answers.h"
 #include "tests/support/testserver/inventory_frames.h"
+#include "tests/support/testserver/own_page_answers.h"
 #include "tests/support/testserver/window_answers.h"
 
 namespace tavrin::test {
@@ -326,6 +328,55 @@ TEST_F(WindowAnswersTest, PapersAreShownAndOnlyTheEditableOneKeepsWhatIsWritten)
   // Kept across the next login.
   answers.begin(script.windows, 4242, "Hero", script.players);
   EXPECT_EQ(answers.papers()[1].paper.text, "Written.");
+}
+
+// Every status frame carries the option switches as they stand: the
+// switch's own answer, and the gold of a purchase after it.
+TEST_F(WindowAnswersTest, EveryStatusFrameCarriesTheSwitchesAsTheyStand) {
+  ASSERT_TRUE(answers.status());
+  const Frames switched = ask({{kServerOptionOpcode, {0, kHelmetOption}}});
+  ASSERT_EQ(switched.size(), 1u);
+  EXPECT_EQ(switched[0], (Frame{kStatusOpcode, statusBody(kStatusHasBlocks, *answers.status(),
+                                                          flagsTail(kHelmetShownFlag))}));
+  const Frames bought = ask({clickOn(kHerbalist), herbs(2, 2, 1), goods("Green Potion"), prompt("Amount:", "1")});
+  const auto gold = std::find_if(bought.begin(), bought.end(), [](const Frame& f) { return f.opcode == kStatusOpcode; });
+  ASSERT_NE(gold, bought.end());
+  EXPECT_EQ(gold->body, statusBody(kStatusHasBlocks | kStatusWealthBlock, *answers.status(),
+                                   flagsTail(kHelmetShownFlag)));
+}
+
+TEST_F(WindowAnswersTest, OwnPageRequestsThatNameNothingChangeNothing) {
+  const auto wornBefore = answers.equipment().size();
+  const auto carriedBefore = answers.inventory().size();
+  struct Case {
+    const char* what;
+    Frame request;
+  };
+  const Case cases[] = {
+      {"nothing worn at that code", {kTakeOffOpcode, {3}}},
+      {"a take-off that is too long", {kTakeOffOpcode, {2, 0}}},
+      {"a switch the server does not keep", {kServerOptionOpcode, {0, 9}}},
+      {"a switch whose first byte is not 0", {kServerOptionOpcode, {1, kHelmetOption}}},
+      {"two empty spell rows", {kSwapItemsOpcode, {1, 9, 10}}},
+      {"a spell row beyond 52", {kSwapItemsOpcode, {1, 1, 53}}},
+      {"a spell onto its own row", {kSwapItemsOpcode, {1, 2, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(ask({c.request}).empty());
+  }
+  EXPECT_EQ(answers.equipment().size(), wornBefore);
+  EXPECT_EQ(answers.spells().size(), 3u);
+  // With every slot taken, a worn item stays on.
+  for (int s = 1; s <= answers.status()->inventorySize; ++s) {
+    if (std::none_of(answers.inventory().begin(), answers.inventory().end(),
+                     [s](const net::InventoryItem& i) { return i.slot == s; })) {
+      answers.inventory().push_back(heldItem(s, "Pebble", 1));
+    }
+  }
+  EXPECT_TRUE(ask({{kTakeOffOpcode, {2}}}).empty());
+  EXPECT_EQ(answers.equipment().size(), wornBefore);
+  EXPECT_GT(answers.inventory().size(), carriedBefore);
 }
 
 }  // namespace

@@ -411,6 +411,75 @@ TEST_F(WindowFlow, TheStatusPageUsersOnlineAndRankingPagesAnswerTheirRequests) {
   EXPECT_EQ(session.ranking.rows[0].name, "Tavi");
 }
 
+// What the player does on the own pages, answered as the pages show it: a
+// worn item clicked comes off into the first free slot and goes back on
+// when used; the option switches turn in the status frame's flags and the
+// status page; a spell dragged onto another row trades places with it, or
+// moves onto an empty one.
+TEST_F(WindowFlow, TheOwnPagesShowWhatThePlayerTakesOffSwitchesAndSwaps) {
+  enter();
+  ASSERT_TRUE(test::pumpUntil(session, [&] {
+    return session.statusValid && session.equipment.size() == 2 && session.spells.size() == 3 &&
+           session.inventory.size() == demoWorld().windows.inventory.size();
+  }));
+  int pages = 0;
+  ASSERT_TRUE(session.requestStatusPage());
+  ASSERT_TRUE(arrives(session.statusPageCounter, pages));
+  const auto worn = [&](int code) {
+    for (const EquipmentItem& e : session.equipment) {
+      if (e.code == code) return e.name;
+    }
+    return std::string();
+  };
+  const auto carried = [&](int slot) {
+    for (const InventoryItem& i : session.inventory) {
+      if (i.slot == slot) return i.name + " x" + std::to_string(i.count);
+    }
+    return std::string();
+  };
+  const auto spell = [&](int slot) {
+    for (const SpellSlot& s : session.spells) {
+      if (s.slot == slot) return s.name;
+    }
+    return std::string();
+  };
+  const auto flag = [&](std::uint32_t bit) { return (session.playerFlags & bit) != 0; };
+  struct Case {
+    const char* what;
+    std::function<bool()> act;
+    std::function<bool()> shows;  // false before the act
+  };
+  const Case cases[] = {
+      {"the robe comes off into the first free slot", [&] { return session.takeOff(2); },
+       [&] { return worn(2).empty() && carried(4) == "Cloth Robe x1"; }},
+      {"the sword into the next one", [&] { return session.takeOff(1); },
+       [&] { return worn(1).empty() && carried(8) == "Wooden Sword x1"; }},
+      {"the robe used goes back on", [&] { return session.useItem(4); },
+       [&] { return worn(2) == "Cloth Robe" && carried(4).empty(); }},
+      {"a sword like the one worn before is put on", [&] { return session.useItem(2); },
+       [&] { return worn(1) == "Wooden Sword" && carried(2).empty(); }},
+      {"an apple is still eaten", [&] { return session.useItem(1); }, [&] { return carried(1) == "Red Apple x4"; }},
+      {"the helmet square", [&] { return session.toggleServerOption(14); }, [&] { return flag(0x2000); }},
+      {"the second round button", [&] { return session.toggleServerOption(2); },
+       [&] { return flag(0x2) && flag(0x2000); }},
+      {"the helmet square again", [&] { return session.toggleServerOption(14); },
+       [&] { return flag(0x2) && !flag(0x2000); }},
+      {"the first round button", [&] { return session.toggleServerOption(8) && session.requestStatusPage(); },
+       [&] { return session.statusPage.flag2; }},
+      {"Shift+G", [&] { return session.setServerOption(2, 1); }, [&] { return !flag(0x2); }},
+      {"two spells trade rows", [&] { return session.swapSpells(1, 3); },
+       [&] { return spell(1) == "Wind Word" && spell(3) == "Mend"; }},
+      {"a spell onto an empty row", [&] { return session.swapSpells(2, 7); },
+       [&] { return spell(7) == "Spark" && spell(2).empty() && session.spells.size() == 3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.shows());
+    ASSERT_TRUE(c.act());
+    ASSERT_TRUE(test::pumpUntil(session, c.shows));
+  }
+}
+
 TEST_F(WindowFlow, AServerWithoutAWindowWorldSendsAndAnswersNothingOfIt) {
   enter([](test::MapServerScript& script) { script.windows = {}; });
   ASSERT_TRUE(session.requestStatusPage());

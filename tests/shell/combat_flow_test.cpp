@@ -2,9 +2,10 @@
 // installation to the test servers running tools/demo/world.txt, holds the
 // attack key beside the demo slime; the map server answers every swing with
 // a hit and the hit spark, a critical hit every third swing, and the
-// slime's death and respawn once its health runs out. The client shows the
-// numbers, the bursts, the falling health bar, the spark's effect and the
-// slime's death animation.
+// slime's death once its health runs out. The client shows the numbers, the
+// bursts, the falling health bar, the spark's effect and the slime's death
+// animation; the slime stands up again where it fell only once it has lain
+// dead a while on the server's clock.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -103,8 +104,8 @@ TEST_F(CombatFlow, AttackingTheSlimeShowsHitsItsHealthFallingAndItsDeath) {
   EXPECT_TRUE(criticalBurst);
   EXPECT_GE(servers.map->requestsWith(test::kAttackOpcode).size(), 3u);
 
-  // It died (the client removed it and played its death animation where it
-  // fell) and stood up again there.
+  // It died: the client removed it and plays its death animation where it
+  // fell, through its frames to the end, while the slime stays down.
   int deathFrames = 0;
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
     for (const MobEffect& e : app->actors->mobEffects) {
@@ -112,17 +113,27 @@ TEST_F(CombatFlow, AttackingTheSlimeShowsHitsItsHealthFallingAndItsDeath) {
         deathFrames = std::max(deathFrames, e.frame + 1);
       }
     }
-    const bool removed = std::any_of(app->session->removedEntities.begin(), app->session->removedEntities.end(),
-                                     [&](const auto& r) { return r.id == slime.id; });
-    return removed && app->session->entities.count(slime.id) == 1 && deathFrames > 0;
+    return std::any_of(app->session->removedEntities.begin(), app->session->removedEntities.end(),
+                       [&](const auto& r) { return r.id == slime.id; }) &&
+           deathFrames > 0;
   }));
-  EXPECT_EQ(app->session->entities.at(slime.id).tileY, at.y + 1);
-  // The animation runs through its frames and ends.
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
+    EXPECT_EQ(app->session->entities.count(slime.id), 0u) << "the slime stood up while it sank";
     for (const MobEffect& e : app->actors->mobEffects) deathFrames = std::max(deathFrames, e.frame + 1);
     return app->actors->mobEffects.empty();
   }));
   EXPECT_EQ(deathFrames, test::demo::kDeathFrames);
+  EXPECT_FALSE(servers.map->entity(slime.id));
+
+  // It lies dead a while on the server's clock (the demo runner's ticks),
+  // then stands up again where it fell.
+  servers.runner->tick(test::kMonsterLiesDeadSeconds / 2);
+  EXPECT_FALSE(servers.map->entity(slime.id));
+  servers.runner->tick(test::kMonsterLiesDeadSeconds / 2);
+  ASSERT_TRUE(servers.map->entity(slime.id));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return app->session->entities.count(slime.id) == 1; }));
+  EXPECT_EQ(app->session->entities.at(slime.id).tileX, at.x);
+  EXPECT_EQ(app->session->entities.at(slime.id).tileY, at.y + 1);
 }
 
 }  // namespace

@@ -12,9 +12,13 @@ namespace tavrin::test {
 DemoWorldServers::DemoWorldServers(DemoWorldFile demoWorld) : world(std::move(demoWorld)) {
   demo::installDemoData(dir.path());
   MapServerScript script = demoWorldScript(world, (dir.path() / "demo/world/map.txt").string());
+  // As the server program: a character made here enters in its own look.
+  const auto created = std::make_shared<CreatedCharacters>();
+  script.createdCharacters = created;
   map = std::make_unique<MapServer>(script, keys);
   runner = std::make_unique<DemoRunner>(*map, world, script.world, false);
   LoginServerScript loginScript;
+  loginScript.createdCharacters = created;
   for (const auto& [name, password] : world.accounts) loginScript.accounts[name] = password;
   loginScript.handoffPort = map->port();
   login = std::make_unique<LoginServer>(loginScript, keys);

@@ -46,10 +46,25 @@ std::vector<ServerFrame> answerAttack(const std::vector<WorldEntity>& world, Com
     Bytes death;
     net::appendU32(death, monster->id);
     frames.push_back({kDeathOpcode, death});
-    frames.push_back({0x07, entityListBody({*monster})});
+    state.fallen.push_back({*monster, kMonsterLiesDeadSeconds});
     state.health.erase(found);
   }
   return frames;
+}
+
+std::vector<WorldEntity> monstersStandingUp(CombatState& state, double seconds,
+                                            const std::function<bool(int x, int y)>& cellFree) {
+  std::vector<WorldEntity> up;
+  for (auto it = state.fallen.begin(); it != state.fallen.end();) {
+    it->secondsLeft -= seconds;
+    if (it->secondsLeft <= 0.0 && cellFree(it->monster.x, it->monster.y)) {
+      up.push_back(it->monster);
+      it = state.fallen.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return up;
 }
 
 }  // namespace tavrin::test

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "client/net/packet_frame.h"
@@ -199,6 +200,8 @@ bool DemoRunner::open(int x, int y, size_t self) const {
   if (!map_ || x < 0 || y < 0 || x >= map_->width || y >= map_->height) return false;
   const MapCell& cell = map_->at(x, y);
   if (cell.passability != 0) return false;
+  const MapServer::Cell player = server_.playerCell();
+  if (player.x == x && player.y == y) return false;
   for (size_t i = 0; i < live_.size(); ++i) {
     if (world_.actors[i].kind == DemoActor::Kind::Ground) continue;  // walked over
     if (i != self && live_[i].x == x && live_[i].y == y) return false;
@@ -220,6 +223,14 @@ void DemoRunner::tick(double dt) {
     const int homeX = actor.kind == DemoActor::Kind::Player ? actor.player.x : actor.entity.x;
     const int homeY = actor.kind == DemoActor::Kind::Player ? actor.player.y : actor.entity.y;
     const std::uint32_t id = actor.kind == DemoActor::Kind::Player ? actor.player.id : actor.entity.id;
+    // A monster, NPC or item stands where the server has it; one the server
+    // no longer lists (a monster lying dead) does not walk.
+    if (actor.kind != DemoActor::Kind::Player) {
+      const std::optional<WorldEntity> listed = server_.entity(id);
+      if (!listed) continue;
+      live.x = listed->x;
+      live.y = listed->y;
+    }
 
     if (actor.walkEvery > 0.0 && (live.walkTimer += dt) >= actor.walkEvery) {
       live.walkTimer = 0.0;
@@ -231,8 +242,8 @@ void DemoRunner::tick(double dt) {
         if (std::abs(nx - homeX) > actor.radius || std::abs(ny - homeY) > actor.radius || !open(nx, ny, i)) continue;
         if (actor.kind == DemoActor::Kind::Player) {
           server_.send(0x0C, entityStepBody(id, live.x, live.y, d));
-        } else {
-          server_.walkEntity(id, d);
+        } else if (!server_.walkEntity(id, d)) {
+          continue;
         }
         live.x = nx;
         live.y = ny;
@@ -245,6 +256,8 @@ void DemoRunner::tick(double dt) {
       live.nextSay = (live.nextSay + 1) % actor.says.size();
     }
   }
+  // The fallen stand up after the others moved: not in the tick they rise.
+  server_.passTime(dt);
 }
 
 }  // namespace tavrin::test

@@ -1,6 +1,8 @@
 // Brings a demo world to life on a map server: its monsters and players
-// take random steps on open cells near where they started, and its players
-// talk now and then.
+// take random steps on open cells near where they started (never onto the
+// player's cell or another character's), its players talk now and then, and
+// its ticks are the map server's clock (MapServer::passTime), which brings
+// killed monsters back.
 #pragma once
 
 #include <atomic>

@@ -253,6 +253,13 @@ bool LoginServer::answer(ServerConnection& connection, LoginServerScript& script
           script_.takenNames.insert(pending.name);
         }
       }
+      // The look it was made with: face, hair, their dyes and the gender.
+      const std::size_t declared = frame.size() >= 3 ? ((std::size_t{frame[1]} << 8) | frame[2]) : 0;
+      if (!pending.name.empty() && script.createdCharacters && declared == 5 + 8 && frame.size() >= 5 + 8) {
+        if (const auto look = createdLook(Bytes(frame.begin() + 5, frame.begin() + 5 + 8))) {
+          script.createdCharacters->add(pending.name, *look);
+        }
+      }
       connection.send(messageReplyFrame(0, script.createdText));
       return true;
     }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "config/build_settings.h"
+#include "tests/support/testserver/created_characters.h"
 #include "tests/support/testserver/server_frames.h"
 #include "tests/support/testserver/server_keys.h"
 #include "tests/support/testserver/silence_clock.h"
@@ -52,6 +54,9 @@ struct LoginServerScript {
   std::uint16_t handoffPort = 2001;
 
   std::set<std::string> takenNames;
+  // Where a character made here is kept with its look, for the map server
+  // (whose script holds the same) to dress it in; none: the look is not kept.
+  std::shared_ptr<CreatedCharacters> createdCharacters;
   std::string nameTakenText = "That name is already taken.";
   std::string createdText = "Character created.";
   std::string passwordChangedText = "Password changed.";

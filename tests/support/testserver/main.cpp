@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
     }
     // The client of a player reports no frames to the server.
     world.metadataPace = MapServerScript::MetadataPace::WallClock;
+    // A character made on the login server enters the map in its own look.
+    const auto created = std::make_shared<CreatedCharacters>();
+    script.createdCharacters = created;
+    world.createdCharacters = created;
     MapServer mapServer(world, keys, options->mapPort);
     std::unique_ptr<DemoRunner> runner;
     if (demoWorld) runner = std::make_unique<DemoRunner>(mapServer, *demoWorld, world.world);

@@ -166,12 +166,31 @@ bool MapServer::walkEntity(std::uint32_t id, int direction) {
     if (e.id != id) continue;
     const int fromX = e.x;
     const int fromY = e.y;
+    const int toX = fromX + ((direction & 3) == 1 ? 1 : (direction & 3) == 3 ? -1 : 0);
+    const int toY = fromY + ((direction & 3) == 2 ? 1 : (direction & 3) == 0 ? -1 : 0);
+    if (client_ != nullptr && toX == player_.x && toY == player_.y) return false;
     e.direction = direction & 3;
-    e.x += e.direction == 1 ? 1 : e.direction == 3 ? -1 : 0;
-    e.y += e.direction == 2 ? 1 : e.direction == 0 ? -1 : 0;
+    e.x = toX;
+    e.y = toY;
     return sendLocked(0x0C, entityStepBody(id, fromX, fromY, direction));
   }
   return false;
+}
+
+void MapServer::passTime(double seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // The fallen lie on the own map; away from it their time stands still.
+  if (client_ == nullptr || mapId_ != active_.mapId) return;
+  const auto free = [this](int x, int y) {
+    if (player_.x == x && player_.y == y) return false;
+    return std::none_of(world_.begin(), world_.end(),
+                        [&](const WorldEntity& e) { return e.kind != 3 && e.x == x && e.y == y; });
+  };
+  for (const WorldEntity& monster : monstersStandingUp(combat_, seconds, free)) {
+    world_.push_back(monster);
+    sendLocked(0x07, entityListBody({monster}));
+  }
+  changed_.notify_all();
 }
 
 bool MapServer::removeEntity(std::uint32_t id) {
@@ -319,11 +338,20 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       stepPlayer(body, script);
       return;
     }
-    case kAttackOpcode:
+    case kAttackOpcode: {
+      const std::size_t fallenBefore = combat_.fallen.size();
       for (const ServerFrame& f : answerAttack(world_, combat_, player_.x, player_.y, playerFacing_)) {
         sendLocked(f.opcode, f.body);
       }
+      // A monster that fell lies out of the world until it stands again.
+      for (std::size_t i = fallenBefore; i < combat_.fallen.size(); ++i) {
+        const std::uint32_t id = combat_.fallen[i].monster.id;
+        world_.erase(std::remove_if(world_.begin(), world_.end(), [id](const WorldEntity& e) { return e.id == id; }),
+                     world_.end());
+      }
+      changed_.notify_all();
       return;
+    }
     case 0x11: {
       if (body.empty()) return;
       playerFacing_ = body[0] & 3;
@@ -366,7 +394,7 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
       return;
     case kExchangeRequestOpcode:
     case kItemCreationOpcode:
-      trade_.answer(request.opcode, body, windows_.inventory(), windows_.status(),
+      trade_.answer(request.opcode, body, windows_.inventory(), windows_.status(), windows_.playerFlags(),
                     [this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); });
       return;
     case 0x8A: {
@@ -458,6 +486,9 @@ void MapServer::serve(ServerConnection& connection) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     active_ = script_;
+    if (script.createdCharacters) {
+      if (const auto look = script.createdCharacters->look(name)) script.ownLook = *look;
+    }
     characterName_ = name;
     keyTable_ = net::buildKeyTable(name);
     client_ = &connection;
@@ -480,6 +511,7 @@ void MapServer::serve(ServerConnection& connection) {
     mapId_ = script.mapId;
     homeMap_ = map_;
     stepsAccepted_ = stepsRefused_ = 0;
+    combat_ = CombatState{};
     windows_.begin(script.windows, script.playerId, name, script.players, script.ownLook);
     std::vector<std::pair<std::uint32_t, std::string>> names;
     for (const WorldEntity& e : script.entities) names.emplace_back(e.id, e.name);

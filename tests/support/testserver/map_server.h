@@ -24,6 +24,7 @@
 
 #include "client/assets/map_file.h"
 #include "tests/support/testserver/combat_answers.h"
+#include "tests/support/testserver/created_characters.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/spell_answers.h"
 #include "tests/support/testserver/trade_answers.h"
@@ -67,8 +68,10 @@ struct MapServerScript {
   };
   std::vector<WorldPlayer> players = {{601, 24, 16, 3, 0, 0, 0, 80, 1, 3, 4, 2, 0xFFFF, 1, "Wanderer"}};
   // The own player's look in its appear packet at entry; its id, cell and
-  // name are the entry's own.
+  // name are the entry's own. A character made on the login server that
+  // shares `createdCharacters` enters in the look it was made with.
   WorldPlayer ownLook;
+  std::shared_ptr<const CreatedCharacters> createdCharacters;
 
   // Which entry frames go out.
   bool sendOwnId = true;
@@ -184,8 +187,14 @@ class MapServer {
   std::vector<DemoTrader> traders() const;
 
   // The world: a step of a listed entity from its current tile (0x0C), its
-  // removal (0x0E), a new entity (0x07).
+  // removal (0x0E), a new entity (0x07). No entity steps onto the cell the
+  // connected player stands on: that step is refused (false, nothing sent).
   bool walkEntity(std::uint32_t id, int direction);
+  // The server's clock moves on by `seconds` while the player is on the own
+  // map: a killed monster whose time to lie dead is up stands again where
+  // it fell (0x07), once nobody stands there. The demo runner's ticks drive
+  // it; a test drives it itself.
+  void passTime(double seconds);
   bool removeEntity(std::uint32_t id);
   bool addEntity(const WorldEntity& entity);
   std::optional<WorldEntity> entity(std::uint32_t id) const;

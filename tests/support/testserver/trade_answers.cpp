@@ -5,6 +5,7 @@
 
 #include "tests/support/testserver/inventory_answers.h"
 #include "tests/support/testserver/inventory_frames.h"
+#include "tests/support/testserver/own_page_answers.h"
 #include "tests/support/testserver/request_readers.h"
 #include "tests/support/testserver/server_frames.h"
 
@@ -42,8 +43,8 @@ void takeFrom(std::vector<net::InventoryItem>& inventory, int slot, std::uint32_
   send(kInventorySlotOpcode, inventorySlotBody(*item));
 }
 
-void sendGold(const std::optional<net::StatusValues>& status, const TradeAnswers::Send& send) {
-  if (status) send(kStatusOpcode, statusBody(kStatusHasBlocks | kStatusWealthBlock, *status));
+void sendGold(const std::optional<net::StatusValues>& status, std::uint32_t playerFlags, const TradeAnswers::Send& send) {
+  if (status) send(kStatusOpcode, statusBody(kStatusHasBlocks | kStatusWealthBlock, *status, flagsTail(playerFlags)));
 }
 
 void say(std::uint32_t id, const std::string& name, const std::string& text, const TradeAnswers::Send& send) {
@@ -108,7 +109,8 @@ void TradeAnswers::start(std::size_t trader, const Send& send) {
 bool TradeAnswers::fair() const { return !own_.empty() || ownGold_ >= trade_.traders[trader_].wants; }
 
 bool TradeAnswers::answer(std::uint8_t opcode, const net::Bytes& body, std::vector<net::InventoryItem>& inventory,
-                          std::optional<net::StatusValues>& status, const Send& send) {
+                          std::optional<net::StatusValues>& status, std::uint32_t playerFlags, const Send& send) {
+  playerFlags_ = playerFlags;
   if (opcode == kExchangeRequestOpcode) {
     answerExchange(body, inventory, status, send);
     return true;
@@ -233,7 +235,7 @@ void TradeAnswers::complete(std::vector<net::InventoryItem>& inventory, std::opt
   const std::uint64_t kept = status->gold - std::min(ownGold_, status->gold);
   status->gold = static_cast<std::uint32_t>(std::min<std::uint64_t>(kept + traderGold, 0xFFFFFFFFu));
   trader.gold = ownGold_;
-  sendGold(status, send);
+  sendGold(status, playerFlags_, send);
   send(kExchangeOpcode, exchangeConfirmBody(0, "The exchange with " + nameOf(trader.id) + " is complete."));
   own_.clear();
   ownGold_ = 0;

@@ -36,9 +36,9 @@ class TradeAnswers {
   void playerAt(int x, int y, const CellOf& cellOf, const Send& send);
   // Answers an exchange request or an item creation offer; false for any
   // other opcode. A body that does not read as the client sends it changes
-  // nothing.
+  // nothing. The gold goes out in status frames that carry `playerFlags`.
   bool answer(std::uint8_t opcode, const net::Bytes& body, std::vector<net::InventoryItem>& inventory,
-              std::optional<net::StatusValues>& status, const Send& send);
+              std::optional<net::StatusValues>& status, std::uint32_t playerFlags, const Send& send);
 
   bool exchangeOpen() const { return active_; }
   // The traders as they stand now (their stock changes with each exchange).
@@ -68,6 +68,7 @@ class TradeAnswers {
   std::vector<Offered> own_;
   std::uint32_t ownGold_ = 0;
   bool traderOk_ = false;
+  std::uint32_t playerFlags_ = 0;  // of the request being answered
 };
 
 }  // namespace tavrin::test

@@ -10,6 +10,7 @@
 #include "tests/support/testserver/dialog_frames.h"
 #include "tests/support/testserver/inventory_answers.h"
 #include "tests/support/testserver/inventory_frames.h"
+#include "tests/support/testserver/own_page_answers.h"
 #include "tests/support/testserver/status_page_frames.h"
 
 namespace tavrin::test {
@@ -85,6 +86,8 @@ void WindowAnswers::begin(const WindowWorld& world, std::uint32_t playerId, cons
   name_ = name;
   players_ = players;
   ownLook_ = ownLook;
+  wornAt_.clear();
+  for (const net::EquipmentItem& e : world.equipment) wornAt_[e.name] = e.code;
   if (!kept_) {
     kept_ = true;
     boards_ = world.boards;
@@ -101,7 +104,7 @@ void WindowAnswers::begin(const WindowWorld& world, std::uint32_t playerId, cons
 void WindowAnswers::sendEntry(const Send& send) const {
   if (world_.status) {
     send(kStatusOpcode, statusBody(kStatusHasBlocks | kStatusStatsBlock | kStatusGaugesBlock | kStatusWealthBlock,
-                                   *world_.status));
+                                   *world_.status, flagsTail(world_.playerFlags)));
   }
   for (const net::InventoryItem& item : world_.inventory) {
     // The durability fields go out only for an item that has them.
@@ -189,7 +192,9 @@ bool WindowAnswers::answer(std::uint8_t opcode, const Bytes& body, const Send& s
       if (body[0] == 1 && !world_.group.empty()) send(kGroupOpcode, groupListBody(groupMembers()));
       return true;
     default:
-      // Items used, dropped or swapped change the inventory held here.
+      // What the player does on the own pages, and items used, dropped or
+      // swapped, change the world held here.
+      if (answerOwnPageRequest(opcode, body, world_, wornAt_, send)) return true;
       return answerInventoryRequest(opcode, body, world_.inventory, send);
   }
 }
@@ -380,7 +385,9 @@ void WindowAnswers::sellOne(const TalkStep& step, int slot, const Send& send) {
 }
 
 void WindowAnswers::sendGold(const Send& send) const {
-  if (world_.status) send(kStatusOpcode, statusBody(kStatusHasBlocks | kStatusWealthBlock, *world_.status));
+  if (world_.status) {
+    send(kStatusOpcode, statusBody(kStatusHasBlocks | kStatusWealthBlock, *world_.status, flagsTail(world_.playerFlags)));
+  }
 }
 
 void WindowAnswers::answerBoard(const BoardRequest& r, const Send& send) {

@@ -2,8 +2,10 @@
 // frames that follow entry (status, inventory, equipment, spells, timed
 // effects, group), a character's talk step by step as the player answers,
 // boards and the mailbox (kept while the server runs: posts written and
-// letters sent stay, deleted ones go), the users online, ranking pages and
-// the own status page. The map server calls it under its lock.
+// letters sent stay, deleted ones go), the users online, ranking pages, the
+// own status page and what the player does on the own pages (items taken
+// off and worn, option switches, spells swapped: own_page_answers.h). The
+// map server calls it under its lock.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +79,9 @@ class WindowAnswers {
   const std::vector<DemoPaper>& papers() const { return papers_; }
   const std::vector<net::InventoryItem>& inventory() const { return world_.inventory; }
   const std::optional<net::StatusValues>& status() const { return world_.status; }
+  // The player's flags, which every status frame carries.
+  std::uint32_t playerFlags() const { return world_.playerFlags; }
+  const std::vector<net::EquipmentItem>& equipment() const { return world_.equipment; }
   // The same for the exchange and the workbench to change.
   std::vector<net::InventoryItem>& inventory() { return world_.inventory; }
   std::optional<net::StatusValues>& status() { return world_.status; }
@@ -112,6 +117,9 @@ class WindowAnswers {
   std::string name_;
   std::vector<WorldPlayer> players_;
   WorldPlayer ownLook_;
+  // What the player can put on again, by item name: the equipment code it
+  // was worn at.
+  std::map<std::string, int> wornAt_;
   bool kept_ = false;
   std::vector<DemoBoard> boards_;
   std::vector<BoardPost> mail_;

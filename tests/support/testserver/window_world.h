@@ -96,6 +96,9 @@ struct UserSeat {
 
 struct WindowWorld {
   std::optional<net::StatusValues> status;
+  // The player's flags in the status frame's tail: the option switches
+  // (own_page_answers.h).
+  std::uint32_t playerFlags = 0;
   std::vector<net::InventoryItem> inventory;
   std::vector<net::EquipmentItem> equipment;
   std::vector<net::SpellSlot> spells;
