@@ -249,53 +249,82 @@ TEST(DemoCharacterColours, DyesAndSkinTonesHaveColoursToChange) {
     }
     return false;
   };
-  // Parts that can be dyed show their own colour ramp; parts that take the
-  // skin tone show skin.
+  // Parts that can be dyed show their own colour ramp (the hair and the
+  // faces the ramp of the new character screen's colours); parts that take
+  // the skin tone show skin.
+  constexpr int kOwn = 48;
+  constexpr int kNone = -1;
   struct Case {
     const char* kind;
     int part;
-    bool dyed;
+    int dyedRamp;
     bool skin;
   };
   const Case cases[] = {
-      {"Body", parts::kMaleBody, false, true},     {"Body", parts::kFemaleBody, false, true},
-      {"Coat", parts::kTunic, true, false},        {"Coat", parts::kRobe, true, true},
-      {"Coat", parts::kArmour, true, false},       {"Hair", parts::kShortHair, true, false},
-      {"Hair", parts::kLongHair, true, false},     {"Hair", parts::kSpikyHair, true, false},
-      {"Hair", parts::kPonytail, true, false},     {"Helmet", parts::kFeatheredCap, true, false},
-      {"Shoes", parts::kDyedShoes, true, false},   {"Shield", parts::kRoundShield, true, false},
-      {"Sword", parts::kSword, true, false},
+      {"Body", parts::kMaleBody, kNone, true},          {"Body", parts::kFemaleBody, kNone, true},
+      {"Coat", parts::kTunic, kOwn, false},             {"Coat", parts::kRobe, kOwn, true},
+      {"Coat", parts::kArmour, kOwn, false},            {"Hair", parts::kShortHair, test::demo::kHairRamp, false},
+      {"Hair", parts::kLongHair, test::demo::kHairRamp, false},
+      {"Hair", parts::kSpikyHair, test::demo::kHairRamp, false},
+      {"Hair", parts::kPonytail, test::demo::kHairRamp, false},
+      {"Face", parts::kRoundEyes, test::demo::kFaceRamp, false},
+      {"Face", parts::kBrowedFace, test::demo::kFaceRamp, false},
+      {"Face", parts::kBeardedFace, test::demo::kFaceRamp, false},
+      {"Helmet", parts::kFeatheredCap, kOwn, false},    {"Shoes", parts::kDyedShoes, kOwn, false},
+      {"Shield", parts::kRoundShield, kOwn, false},     {"Sword", parts::kSword, kOwn, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " part " << c.part);
     const std::set<int> used = indicesOf(kindSpec(c.kind), static_cast<std::size_t>(c.part));
     ASSERT_FALSE(used.empty());
-    EXPECT_EQ(uses(used, 48), c.dyed);
+    for (int ramp : {kOwn, test::demo::kHairRamp, test::demo::kFaceRamp}) {
+      EXPECT_EQ(uses(used, ramp), ramp == c.dyedRamp) << "ramp " << ramp;
+    }
     EXPECT_EQ(uses(used, 32), c.skin);
   }
   // No picture draws with the unused entry 0 or with the entries a dye
-  // rotates into view (56 and up), which would change colour under a dye.
+  // rotates into view, which would change colour under a dye: the hair and
+  // the faces use the fixed colours 1..7 besides their ramps, the other
+  // kinds nothing past their own ramp.
   for (const auto& k : data.kinds) {
+    const int ramp = k.kind == "Hair" ? test::demo::kHairRamp : k.kind == "Face" ? test::demo::kFaceRamp : kOwn;
+    const int lastFixed = ramp == kOwn ? kOwn - 1 : 7;
     for (std::size_t part = 0; part < k.parts.size(); ++part) {
       for (int index : indicesOf(k, part)) {
-        EXPECT_TRUE(index >= 1 && index <= 55) << k.kind << " part " << part << " index " << index;
+        EXPECT_TRUE((index >= 1 && index <= lastFixed) || (index >= ramp && index < ramp + 8))
+            << k.kind << " part " << part << " index " << index;
       }
     }
   }
 }
 
 TEST_F(DemoCharactersTest, DyesGiveTheDyeRowsAndSkinTonesTheFacePaletteRamps) {
-  for (const char* name : {"Coat", "Hair", "Helmet", "Shoes", "Shield", "Sword"}) {
-    PartKind& k = kind(name);
-    for (int palette = 0; palette < static_cast<int>(k.palette->count()); ++palette) {
-      for (int dye = 1; dye <= 25; ++dye) {
-        const std::vector<Rgb>* colours = library->partPalette(k, palette, dye, 0, 0);
-        ASSERT_NE(colours, nullptr);
-        const auto& row = dyeRow(dye);
-        for (int i = 0; i < 8; ++i) {
-          ASSERT_EQ((*colours)[static_cast<std::size_t>(48 + i)], row[static_cast<std::size_t>(i)])
-              << name << " palette " << palette << " dye " << dye << " colour " << i;
-        }
+  // Kind, palette, the ramp its parts are dyed in and the dyes that turn it
+  // into the dye table's rows: the hair and the faces every dye but the one
+  // that rotates the fixed colours 1..7 in.
+  struct Case {
+    const char* kind;
+    int palette;
+    int ramp;
+    int lastDye;
+    int skippedDye;
+  };
+  const Case cases[] = {
+      {"Coat", 0, 48, 25, 0},   {"Coat", 1, 48, 25, 0},   {"Coat", 2, 48, 25, 0},
+      {"Helmet", 0, 48, 25, 0}, {"Shoes", 0, 48, 25, 0},  {"Shield", 0, 48, 25, 0},
+      {"Sword", 0, 48, 25, 0},  {"Hair", 0, test::demo::kHairRamp, 31, 16},
+      {"Face", test::demo::kFacePartPalette, test::demo::kFaceRamp, 31, 15},
+  };
+  for (const Case& c : cases) {
+    PartKind& k = kind(c.kind);
+    for (int dye = 1; dye <= c.lastDye; ++dye) {
+      if (dye == c.skippedDye) continue;
+      const std::vector<Rgb>* colours = library->partPalette(k, c.palette, dye, 0, 0);
+      ASSERT_NE(colours, nullptr);
+      const auto& row = dyeRow(dye);
+      for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ((*colours)[static_cast<std::size_t>(c.ramp + i)], row[static_cast<std::size_t>(i)])
+            << c.kind << " palette " << c.palette << " dye " << dye << " colour " << i;
       }
     }
   }

@@ -18,7 +18,6 @@ namespace ink {
 constexpr int kOutline = 1;
 constexpr int kEyeWhite = 2;
 constexpr int kPupil = 3;
-constexpr int kIris = 4;
 constexpr int kMouth = 5;
 constexpr int kCheek = 6;
 constexpr int kGold = 7;
@@ -441,7 +440,7 @@ void drawHair(PixelCanvas& c, const Skeleton& s, int style) {
   const auto strand = [&](int x, int y) {
     const double light = lightOf(x + 0.5 - h.cx, y + 0.5 - (h.cy - 2), h.ry + 2);
     const double streak = ((x * 3 + y) % 5 == 0) ? -0.9 : 0.0;
-    return shadeOf(ink::kOwn, 4.2 + 2.0 * light + streak, x, y);
+    return shadeOf(kHairRamp, 4.2 + 2.0 * light + streak, x, y);
   };
   c.paint(static_cast<int>(h.cx - h.rx - 4), static_cast<int>(h.cy - h.ry - 3), static_cast<int>(h.cx + h.rx + 4),
           static_cast<int>(h.cy + h.ry + 1), [&](int x, int y) {
@@ -478,29 +477,47 @@ void drawHair(PixelCanvas& c, const Skeleton& s, int style) {
     for (int k = -2; k <= 2; ++k) {
       const Pt base{h.cx + k * 2.6 - (side ? 1.5 : 0.0), h.cy - h.ry + 1.5 + std::abs(k) * 0.6};
       const Pt tip = base + (side ? Pt{-3.5 - std::abs(k), -5.5 + k * 0.8} : Pt{k * 1.8, -7.0 + std::abs(k) * 1.2});
-      spike(c, base, tip, 2.2, ink::kOwn, 4.8);
+      spike(c, base, tip, 2.2, kHairRamp, 4.8);
     }
   } else if (style == parts::kPonytail && !(s.view == View::Front)) {
     const Pt root = side ? Pt{h.cx - h.rx, h.cy - 2} : Pt{h.cx, h.cy - 1};
     const Pt end = side ? Pt{h.cx - h.rx - 4, h.cy + 9} : Pt{h.cx, h.cy + 11};
-    limb(c, root, end, 2.2, ink::kOwn, 4.0);
+    limb(c, root, end, 2.2, kHairRamp, 4.0);
     solid(c, root, root, 1.4, ink::kGold);  // the tie
   }
   c.outline(ink::kOutline);
 }
 
-void drawFace(PixelCanvas& c, const Skeleton& s, int style) {
+// The three faces: round eyes, heavy brows, and heavy brows with a beard.
+// Eyes, brows and beards are drawn in the face's colour ramp, the fifth
+// shade of which is the colour of the face colour swatch a dye comes from.
+enum class FaceStyle { RoundEyes, Browed, Bearded };
+
+FaceStyle faceStyle(int part) {
+  if (part >= parts::kBeardedFace) return FaceStyle::Bearded;
+  return part % 2 == 0 ? FaceStyle::RoundEyes : FaceStyle::Browed;
+}
+
+constexpr int kFaceColour = kFaceRamp + 4;
+
+void drawFace(PixelCanvas& c, const Skeleton& s, FaceStyle style) {
   const int hx = static_cast<int>(std::floor(s.head.x));
   const int hy = static_cast<int>(std::floor(s.head.y));
   if (s.view == View::Side) {
     const int ex = static_cast<int>(std::floor(s.head.x + s.headRx - 2.5));
-    c.set(ex, hy, ink::kPupil);
-    c.set(ex, hy - 1, style == parts::kRoundEyes ? ink::kEyeWhite : ink::kPupil);
+    if (style == FaceStyle::RoundEyes) {
+      c.set(ex, hy - 1, ink::kEyeWhite);
+      c.set(ex, hy, kFaceColour);
+      c.set(ex, hy - 2, kFaceColour);  // brow
+    } else {
+      c.set(ex, hy, ink::kPupil);
+      c.set(ex, hy - 1, ink::kPupil);
+      c.line(ex - 1, hy - 3, ex + 1, hy - 3, kFaceColour);  // brow
+    }
     c.set(ex + 1, hy + 4, ink::kMouth);
-    if (style == parts::kBrowedFace) c.line(ex - 1, hy - 3, ex + 1, hy - 3, ink::kOutline);
-    if (style == parts::kBeardedFace) {
-      blob(c, {s.head.x + s.headRx - 2.5, s.head.y + 5}, 3.2, 2.6, ink::kLeather, 3.0);
-      c.set(ex + 1, hy + 3, ink::kLeather + 2);
+    if (style == FaceStyle::Bearded) {
+      blob(c, {s.head.x + s.headRx - 2.5, s.head.y + 5}, 3.2, 2.6, kFaceRamp, 4.0);
+      c.set(ex + 1, hy + 3, kFaceRamp + 2);
     } else {
       c.set(ex - 1, hy + 2, ink::kCheek);
     }
@@ -508,21 +525,22 @@ void drawFace(PixelCanvas& c, const Skeleton& s, int style) {
   }
   for (int side : {-1, 1}) {
     const int ex = hx + side * 2 + (side < 0 ? 0 : 1);
-    if (style == parts::kRoundEyes) {
+    if (style == FaceStyle::RoundEyes) {
       c.set(ex, hy - 1, ink::kEyeWhite);
-      c.set(ex, hy, ink::kIris);
+      c.set(ex, hy, kFaceColour);  // iris
       c.set(ex - side, hy, ink::kPupil);
       c.set(ex - side, hy - 1, ink::kEyeWhite);
+      c.line(ex - side, hy - 2, ex, hy - 2, kFaceColour);  // brow
       c.set(ex + side * 1, hy + 2, ink::kCheek);
     } else {
       c.set(ex, hy, ink::kPupil);
       c.set(ex - side, hy, ink::kPupil);
-      c.line(ex - side, hy - 2, ex + side, hy - 3, ink::kOutline);  // brow
+      c.line(ex - side, hy - 2, ex + side, hy - 3, kFaceColour);  // brow
     }
   }
-  if (style == parts::kBeardedFace) {
-    c.fillEllipse(s.head.x, s.head.y + 5, 4.8, 3.0, [&](int x, int y) { return shadeOf(ink::kLeather, 3.4, x, y); });
-    c.line(hx - 2, hy + 2, hx + 3, hy + 2, ink::kLeather + 1);  // moustache
+  if (style == FaceStyle::Bearded) {
+    c.fillEllipse(s.head.x, s.head.y + 5, 4.8, 3.0, [&](int x, int y) { return shadeOf(kFaceRamp, 4.0, x, y); });
+    c.line(hx - 2, hy + 2, hx + 3, hy + 2, kFaceRamp + 2);  // moustache
     c.line(hx, hy + 4, hx + 1, hy + 4, ink::kMouth);
   } else {
     c.line(hx - 1, hy + 4, hx + 2, hy + 4, ink::kMouth);
@@ -695,10 +713,10 @@ void drawPart(PixelCanvas& c, CharacterKind kind, int part, const Skeleton& s, P
       if (part == parts::kArmour) drawArmour(c, s);
       break;
     case CharacterKind::Hair:
-      drawHair(c, s, part);
+      drawHair(c, s, characterPartPicture(kind, part));
       break;
     case CharacterKind::Face:
-      drawFace(c, s, part);
+      drawFace(c, s, faceStyle(part));
       break;
     case CharacterKind::Helmet:
       drawHelmet(c, s, part);
@@ -722,6 +740,12 @@ void drawPart(PixelCanvas& c, CharacterKind kind, int part, const Skeleton& s, P
 }
 
 }  // namespace
+
+int characterPartPicture(CharacterKind kind, int part) {
+  if (kind == CharacterKind::Hair) return part % 4;
+  if (kind == CharacterKind::Face) return static_cast<int>(faceStyle(part));
+  return part;
+}
 
 int characterPictureAnimation(CharacterKind kind, int animation) {
   if (isWeapon(kind)) return animation;

@@ -22,8 +22,8 @@ struct KindRow {
 constexpr std::array<KindRow, 10> kKinds = {{
     {CharacterKind::Body, "Body", 2, 24},
     {CharacterKind::Coat, "Coat", 3, 24},
-    {CharacterKind::Hair, "Hair", 4, 24},
-    {CharacterKind::Face, "Face", 3, 24},
+    {CharacterKind::Hair, "Hair", kOfferedHairParts, 24},
+    {CharacterKind::Face, "Face", kOfferedFaceParts, 24},
     {CharacterKind::Helmet, "Helmet", 2, 24},
     {CharacterKind::Shoes, "Shoes", 4, 24},
     {CharacterKind::Sword, "Sword", 1, 8},
@@ -34,10 +34,8 @@ constexpr std::array<KindRow, 10> kKinds = {{
 
 const KindRow& rowOf(CharacterKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 
-// The layout every part palette shares (see the header), with the part's own
-// colour ramp at 48..55.
-PaletteSpec partPalette(PaletteColor ownDark, PaletteColor ownLight) {
-  std::vector<PaletteColor> c(256);
+// Entries 1..7: the outline, the eyes, the mouth and cheeks, and gold.
+void fixedColours(std::vector<PaletteColor>& c) {
   c[1] = {34, 24, 20};     // outline
   c[2] = {240, 236, 228};  // eye white
   c[3] = {24, 20, 28};     // pupil
@@ -45,6 +43,13 @@ PaletteSpec partPalette(PaletteColor ownDark, PaletteColor ownLight) {
   c[5] = {150, 70, 60};    // mouth
   c[6] = {222, 150, 128};  // cheek
   c[7] = {232, 190, 72};   // gold
+}
+
+// The layout the palettes of the clothes, the bodies and the gear share
+// (see the header), with the part's own colour ramp at 48..55.
+PaletteSpec partPalette(PaletteColor ownDark, PaletteColor ownLight) {
+  std::vector<PaletteColor> c(256);
+  fixedColours(c);
   figureRamp(c, 8, {46, 52, 64}, {236, 240, 246});    // steel
   figureRamp(c, 16, {48, 30, 18}, {196, 146, 94});    // leather
   figureRamp(c, 24, {70, 44, 20}, {222, 178, 112});   // wood
@@ -72,9 +77,9 @@ std::vector<PaletteSpec> palettesOf(CharacterKind kind) {
               partPalette({30, 34, 84}, {146, 164, 236}),    // the robe's blue
               partPalette({76, 22, 22}, {236, 124, 100})};   // the tabard's red
     case CharacterKind::Hair:
-      return {partPalette({40, 24, 14}, {196, 142, 86})};
+      return {demoSwatchRampPalette(kHairRamp)};
     case CharacterKind::Face:
-      return {demoFacePalette()};
+      return {demoFacePalette(), demoSwatchRampPalette(kFaceRamp)};
     case CharacterKind::Helmet:
       return {partPalette({84, 24, 30}, {236, 120, 110})};
     case CharacterKind::Shoes:
@@ -116,6 +121,23 @@ PaletteSpec demoFacePalette() {
   return p;
 }
 
+PaletteSpec demoSwatchRampPalette(int first) {
+  std::vector<PaletteColor> c(256);
+  for (int dye = 0; dye < 32; ++dye) {
+    const int row = first + 8 * dye;
+    if (dye == 0) {
+      figureRamp(c, first, {40, 24, 14}, {196, 142, 86});  // the natural brown
+      continue;
+    }
+    for (int i = 0; i < 8; ++i) {
+      const Rgb& rgb = dyeRow(dye)[static_cast<std::size_t>(i)];
+      c[static_cast<std::size_t>((row + i) % 256)] = {rgb.r, rgb.g, rgb.b};
+    }
+  }
+  fixedColours(c);
+  return PaletteSpec{std::move(c), {}};
+}
+
 CharacterDataSpec demoCharacterData() {
   CharacterDataSpec data;
   for (const KindRow& row : kKinds) {
@@ -123,10 +145,22 @@ CharacterDataSpec demoCharacterData() {
     k.kind = row.name;
     k.palettes = palettesOf(row.kind);
     std::vector<EpfFrameSpec> frames;
+    // The first part that wore each drawing: later ones share its frames.
+    std::map<int, std::size_t> firstWearer;
     for (int part = 0; part < row.partCount; ++part) {
+      const int drawing = characterPartPicture(row.kind, part);
+      if (const auto known = firstWearer.find(drawing); known != firstWearer.end()) {
+        PartSpec alias = k.parts[known->second];
+        alias.id = static_cast<std::uint32_t>(part);
+        k.parts.push_back(std::move(alias));
+        continue;
+      }
+      firstWearer.emplace(drawing, k.parts.size());
       PartSpec p;
       p.id = static_cast<std::uint32_t>(part);
-      p.paletteIndex = row.kind == CharacterKind::Coat ? static_cast<std::uint32_t>(part) : 0;
+      p.paletteIndex = row.kind == CharacterKind::Coat   ? static_cast<std::uint32_t>(part)
+                       : row.kind == CharacterKind::Face ? static_cast<std::uint32_t>(kFacePartPalette)
+                                                         : 0;
       p.baseFrame = static_cast<std::uint32_t>(frames.size());
       // The references of every picture animation drawn so far, and the
       // pictures stored for this part by their bytes.
@@ -148,16 +182,6 @@ CharacterDataSpec demoCharacterData() {
         p.animations.push_back(known->second);
       }
       k.parts.push_back(std::move(p));
-    }
-    // The new character screen offers hair and face parts beyond the drawn
-    // styles: each wears the frames of a drawn one, in turn.
-    const int offered = row.kind == CharacterKind::Hair   ? kOfferedHairParts
-                        : row.kind == CharacterKind::Face ? kOfferedFaceParts
-                                                          : row.partCount;
-    for (int part = row.partCount; part < offered; ++part) {
-      PartSpec alias = k.parts[static_cast<std::size_t>(part % row.partCount)];
-      alias.id = static_cast<std::uint32_t>(part);
-      k.parts.push_back(std::move(alias));
     }
     k.sheets.push_back(PartSheetSpec{std::move(frames), {}, {}});
     data.kinds.push_back(std::move(k));
