@@ -61,8 +61,7 @@ void Application::loadGroupTabArt() {
 
 void Application::drawGroupGauge(const std::array<Texture*, 37>& frames, int percent, int artX, const SDL_Rect& row) {
   const int frame = groupGaugeFrame(percent);
-  const int x = panelArtWidth(artX);
-  const SDL_Rect place{row.x + x, row.y + 22, std::max(6, panelArtWidth(artX + 44) - x), 12};
+  const SDL_Rect place = groupGaugeRect(row, artX);
   if (Texture* art = frames[static_cast<std::size_t>(frame)]) {
     const SDL_Rect src{0, 0, 43, 11};
     renderer->copy(*art, &src, &place);
@@ -141,19 +140,20 @@ void Application::renderGroupTab() {
   const std::vector<std::size_t> order = groupRowOrder(session->groupMembers);
   const int listEnd = panelArtY(a - 12);
   for (int r = 0; r < groupTab->groupVisibleRows && r + groupTab->groupScroll < members; ++r) {
-    const int top = panelArtY(42 * r + 10);
-    const SDL_Rect row{1077, top, 167, std::max(1, panelArtY(42 * r + 50) - top)};
+    const SDL_Rect row = groupRowRect(r);
     if (row.y + row.h > listEnd) break;
     const net::GroupMember& member = session->groupMembers[order[static_cast<std::size_t>(r + groupTab->groupScroll)]];
     if (groupTab->groupRowArt) {
-      const SDL_Rect src{0, 0, 155, 40};
+      const SDL_Rect src{0, 0, kGroupRowArtW, kGroupRowArtH};
       renderer->copy(*groupTab->groupRowArt, &src, &row);
     }
-    drawGroupPortrait(member, SDL_Rect{row.x + 5, row.y + 2, 45, std::max(4, row.h - 4)});
+    drawGroupPortrait(member, groupPortraitBox(row));
     drawTextInRect(member.name, SDL_Rect{row.x + 63, row.y + 2, 100, 15},
                    groupNameColour(member, session->ownEntityId), 0, true, true);
-    drawGroupGauge(groupTab->groupVitaGauge, groupGaugePercent(member.vita, member.maxVita), 61, row);
-    drawGroupGauge(groupTab->groupManaGauge, groupGaugePercent(member.mana, member.maxMana), 108, row);
+    drawGroupGauge(groupTab->groupVitaGauge, groupGaugePercent(member.vita, member.maxVita), kGroupVitaGaugeArtX,
+                   row);
+    drawGroupGauge(groupTab->groupManaGauge, groupGaugePercent(member.mana, member.maxMana), kGroupManaGaugeArtX,
+                   row);
   }
 
   // The scrollbar.

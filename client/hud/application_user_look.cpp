@@ -219,10 +219,14 @@ void Application::renderUserLook() {
       if (e - 2 * m > 0) renderer->fillRect(toggle.x + m, toggle.y + m, e - 2 * m, e - 2 * m, kHelmetDot);
     }
   }
-  look.tabRects[0] = userLookArtRect(126, 228, 26, 26);
+  const auto optionButtonRect = [](int i) {
+    const SDL_Rect& art = kUserLookOptionButtons[i];
+    return userLookArtRect(art.x, art.y, art.w, art.h);
+  };
+  look.tabRects[0] = optionButtonRect(0);
   const bool firstOn = session && session->statusPage.flag2;
   drawStretched(*this, firstOn && look.art.statbuts7 ? look.art.statbuts7 : look.art.statbuts2, look.tabRects[0]);
-  look.tabRects[1] = userLookArtRect(154, 228, 26, 26);
+  look.tabRects[1] = optionButtonRect(1);
   const bool secondOn = session && (session->playerFlags & kSecondOptionFlag) != 0;
   drawStretched(*this, secondOn && look.art.statbuts8 ? look.art.statbuts8 : look.art.statbuts3, look.tabRects[1]);
   look.nextRect = userLookArtRect(169, 266, 18, 18);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "client/hud/inventory_tab.h"
+
 namespace tavrin {
 namespace {
 
@@ -63,6 +65,18 @@ SDL_Rect groupPortraitCrop(int w, int h, int ax, int ay) {
   const int left = std::clamp(cx - 15, 0, w - 1);
   const int right = std::max(left + 1, std::min(cx + 15, w));
   return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+SDL_Rect groupRowRect(int r) {
+  const int top = panelArtY(42 * r + 10);
+  return SDL_Rect{kGroupRowX, top, kGroupRowW, std::max(1, panelArtY(42 * r + 50) - top)};
+}
+
+SDL_Rect groupPortraitBox(const SDL_Rect& row) { return SDL_Rect{row.x + 5, row.y + 2, 45, std::max(4, row.h - 4)}; }
+
+SDL_Rect groupGaugeRect(const SDL_Rect& row, int artX) {
+  const int x = panelArtWidth(artX);
+  return SDL_Rect{row.x + x, row.y + 22, std::max(6, panelArtWidth(artX + 44) - x), 12};
 }
 
 }  // namespace tavrin

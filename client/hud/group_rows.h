@@ -27,4 +27,22 @@ void recolourGaugeRed(std::vector<std::uint8_t>& rgba);
 // The head of a paperdoll image w x h anchored at (ax, ay).
 SDL_Rect groupPortraitCrop(int w, int h, int ax, int ay);
 
+// Member row `r` of the page (from the top of the page, scroll not counted):
+// the row art, kGroupRowArtW x kGroupRowArtH, stretched to kGroupRowW
+// canvas pixels at x kGroupRowX and to the canvas rows of art rows
+// 42r + 10 .. 42r + 50 of the page.
+inline constexpr int kGroupRowX = 1077;
+inline constexpr int kGroupRowW = 167;
+inline constexpr int kGroupRowArtW = 155;
+inline constexpr int kGroupRowArtH = 40;
+SDL_Rect groupRowRect(int r);
+// The portrait's box in a member row.
+SDL_Rect groupPortraitBox(const SDL_Rect& row);
+// The vita and mana gauges of a row stand at these art x of the page: each
+// gauge frame stretched to the width of 44 art pixels (at least 6 canvas
+// pixels) and 12 canvas pixels high, 22 below the row's top.
+inline constexpr int kGroupVitaGaugeArtX = 61;
+inline constexpr int kGroupManaGaugeArtX = 108;
+SDL_Rect groupGaugeRect(const SDL_Rect& row, int artX);
+
 }  // namespace tavrin

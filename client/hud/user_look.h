@@ -55,6 +55,8 @@ inline constexpr EquipSlot kEquipSlots[kEquipSlotCount] = {
 };
 // The art rectangle (x, y, 52, 51) of slot `index` (0..13).
 SDL_Rect equipSlotArtRect(int index);
+// The equipment page's two option buttons, in art pixels.
+inline constexpr SDL_Rect kUserLookOptionButtons[2] = {{126, 228, 26, 26}, {154, 228, 26, 26}};
 
 // Texture pointers owned by the texture cache; null when the frame is missing.
 struct UserLookArt {

@@ -298,16 +298,16 @@ void drawButtons(Application& app) {
   };
   if (w.mode == 0) {
     drawn[0] = drawn[4] = true;
-    offsets[0] = 151;
-    offsets[4] = 225;
+    offsets[0] = kBoardListButtonX[0];
+    offsets[4] = kBoardListButtonX[1];
     enabled[0] = w.selectedRow >= 0;
     enabled[4] = true;
     entry(0, 0, enabled[0]);
     entry(0, 4, true);
   } else if (w.mode == 3) {
     drawn[5] = drawn[6] = true;
-    offsets[5] = 146;
-    offsets[6] = 231;
+    offsets[5] = kBoardWriteButtonX[0];
+    offsets[6] = kBoardWriteButtonX[1];
     enabled[5] = !w.subject.empty() && !w.body.empty();
     enabled[6] = true;
     entry(1, 0, true);
@@ -315,10 +315,9 @@ void drawButtons(Application& app) {
     entry(0, 5, enabled[5]);
     entry(0, 6, true);
   } else {
-    const int xs[5] = {35, 108, 182, 255, 329};
     for (int a = 0; a < 5; ++a) {
       drawn[static_cast<std::size_t>(a)] = true;
-      offsets[static_cast<std::size_t>(a)] = xs[a];
+      offsets[static_cast<std::size_t>(a)] = kBoardPostButtonX[a];
     }
     enabled[0] = postSelected(w) && w.mode == 1;
     enabled[1] = canWrite;
@@ -331,7 +330,7 @@ void drawButtons(Application& app) {
   for (int a = 0; a < kBoardActions; ++a) {
     const std::size_t i = static_cast<std::size_t>(a);
     if (!drawn[i]) continue;
-    const SDL_Rect r{x + offsets[i], y + 373, 61, 23};
+    const SDL_Rect r{x + offsets[i], y + kBoardButtonY, kBoardButtonW, kBoardButtonH};
     w.buttonRects[i] = r;
     const bool focused = focusOnButton(ring) && ring.currentId == a;
     drawBoardActionButton(app, w.buttonArt[i], r, kActionLabels[a], enabled[i], focused);
@@ -548,7 +547,8 @@ void Application::renderBoards() {
   if (session && w.mode == 2) drawReadingPage(*this);
   if (w.mode == 3) drawWritingPage(*this);
   if (!w.status.empty()) {
-    drawBoardTextLine(*this, fitBoardText(*this, w.status, 381), x + 22, y + 354, kBoardHighlight);
+    drawBoardTextLine(*this, fitBoardText(*this, w.status, kBoardStatusWidth), x + kBoardStatusX, y + kBoardStatusY,
+                      kBoardHighlight);
   }
   drawButtons(*this);
   SDL_SetRenderDrawBlendMode(renderer->get(), previous);

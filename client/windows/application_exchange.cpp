@@ -287,12 +287,13 @@ void Application::renderExchange() {
   const ButtonArt* arts[3] = {&windowArt->npcButtonArt[0], &w.addButtonArt, &windowArt->npcButtonArt[1]};
   for (int j = 0; j < 3; ++j) {
     SDL_Rect& r = w.buttonRects[static_cast<std::size_t>(j)];
-    r = SDL_Rect{x + 206 + 85 * j, y + 415, 63, 24};
+    r = SDL_Rect{x + kExchangeButtonX + kExchangeButtonStep * j, y + kExchangeButtonY, kExchangeButtonW,
+                 kExchangeButtonH};
     const bool focused = focusOnButton(w.focus) && w.focus.currentId == j;
     drawWindowButton(*this, *arts[j], r, enabled[j], w.hoveredButton == j || focused, labels[j], 8);
   }
   const std::string status = exchangeStatusLine(e);
-  if (!status.empty()) drawText(status, x + 33, y + 413 - lineHeight, kWindowText);
+  if (!status.empty()) drawText(status, x + kExchangeStatusX, y + kExchangeStatusBottom - lineHeight, kWindowText);
 
   // The picker over the player's inventory.
   const std::vector<net::InventoryItem>& inventory = session->inventory;

@@ -33,8 +33,6 @@ constexpr const char* kPlateKeys[3] = {"mail_list", "mail_read", "mail_write"};
 constexpr const char* kActionNames[kMailActions] = {"view", "write", "reply", "delete", "up", "close", "send", "cancel"};
 constexpr const char* kActionLabels[kMailActions] = {"View", "Write", "Reply", "Delete", "Up", "Close", "Send", "Cancel"};
 constexpr int kActionFrames[kMailActions] = {68, 128, 132, 84, 124, 120, 92, 88};
-constexpr SDL_Point kActionOffsets[kMailActions] = {{44, 350},  {116, 350}, {189, 350}, {261, 350},
-                                                    {334, 350}, {189, 380}, {146, 369}, {231, 369}};
 
 const std::vector<net::PostEntry>& letters(const Application& app) {
   static const std::vector<net::PostEntry> kNone;
@@ -272,7 +270,8 @@ void drawMailButtons(Application& app) {
   for (int a = 0; a < kMailActions; ++a) {
     const std::size_t i = static_cast<std::size_t>(a);
     if (!drawn[i]) continue;
-    const SDL_Rect r{m.windowRect.x + kActionOffsets[a].x, m.windowRect.y + kActionOffsets[a].y, 61, 23};
+    const SDL_Rect r{m.windowRect.x + kMailActionOffsets[a].x, m.windowRect.y + kMailActionOffsets[a].y, kBoardButtonW,
+                     kBoardButtonH};
     m.buttonRects[i] = r;
     const bool focused = focusOnButton(ring) && ring.currentId == a;
     drawBoardActionButton(app, m.buttonArt[i], r, kActionLabels[a], enabled[i], focused);
@@ -426,7 +425,7 @@ void Application::renderMail() {
   if (session && m.page == 0) drawLetterList(*this);
   if (session && m.page == 1) drawLetter(*this);
   if (m.page == 2) drawComposer(*this, plate == nullptr);
-  if (!m.status.empty()) drawBoardTextLine(*this, m.status, x + 23, y + 337, kMailStatus);
+  if (!m.status.empty()) drawBoardTextLine(*this, m.status, x + kMailStatusX, y + kMailStatusY, kMailStatus);
   if (m.confirmOpen) {
     drawConfirmation(*this);
   } else {

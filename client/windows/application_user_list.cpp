@@ -205,17 +205,20 @@ void Application::renderUserList() {
                     {SDL_Rect{x + 5, y + 384, 63, 24}, SDL_Rect{x + 268, y + 384, 63, 24},
                      SDL_Rect{x + 606, y + 410, 63, 24}},
                     w.tab > 0, w.tab < 2, {"<", ">", "Close"});
-  w.sortOffBox = SDL_Rect{x + 377, y + 387, 11, 11};
-  w.sortOnBox = SDL_Rect{x + 377, y + 415, 11, 11};
+  const auto placed = [x, y](const SDL_Rect& r) { return SDL_Rect{x + r.x, y + r.y, r.w, r.h}; };
+  w.sortOffBox = placed(kUserListSortOffBox);
+  w.sortOnBox = placed(kUserListSortOnBox);
   drawUserListCheckBox(*this, w.sortOffBox.x, w.sortOffBox.y, !w.sortByName);
   drawUserListCheckBox(*this, w.sortOnBox.x, w.sortOnBox.y, w.sortByName);
-  w.markedBox = SDL_Rect{x + 516, y + 15, 15, 15};
-  renderer->fillRect(x + 516, y + 15, 15, 15, kBoxOuter);
-  renderer->fillRect(x + 517, y + 16, 13, 13, kMarkedInner);
-  if (w.markedOnly) renderer->fillRect(x + 519, y + 18, 9, 9, kBoxMark);
-  w.spareBox = SDL_Rect{x + 532, y + 387, 15, 15};
-  renderer->fillRect(x + 532, y + 387, 15, 15, kSpareOuter);
-  renderer->fillRect(x + 533, y + 388, 13, 13, kSpareInner);
+  w.markedBox = placed(kUserListMarkedBox);
+  const SDL_Rect& marked = w.markedBox;
+  renderer->fillRect(marked.x, marked.y, marked.w, marked.h, kBoxOuter);
+  renderer->fillRect(marked.x + 1, marked.y + 1, marked.w - 2, marked.h - 2, kMarkedInner);
+  if (w.markedOnly) renderer->fillRect(marked.x + 3, marked.y + 3, marked.w - 6, marked.h - 6, kBoxMark);
+  w.spareBox = placed(kUserListSpareBox);
+  const SDL_Rect& spare = w.spareBox;
+  renderer->fillRect(spare.x, spare.y, spare.w, spare.h, kSpareOuter);
+  renderer->fillRect(spare.x + 1, spare.y + 1, spare.w - 2, spare.h - 2, kSpareInner);
 }
 
 bool Application::handleUserListMouse(const SDL_Event& event) {

@@ -32,6 +32,27 @@ inline constexpr std::size_t kMailRecipientLimit = 16;
 inline constexpr int kBoardActions = 7;  // view, write, up, delete, close, send, cancel
 inline constexpr int kMailActions = 8;   // view, write, reply, delete, up, close, send, cancel
 
+// The buttons of both windows are kBoardButtonW x kBoardButtonH. The boards
+// window's stand at y + kBoardButtonY, at these x offsets by page, and its
+// status line at (x + kBoardStatusX, y + kBoardStatusY), fitted to
+// kBoardStatusWidth.
+inline constexpr int kBoardButtonW = 61;
+inline constexpr int kBoardButtonH = 23;
+inline constexpr int kBoardButtonY = 373;
+inline constexpr int kBoardListButtonX[2] = {151, 225};              // view, close
+inline constexpr int kBoardPostButtonX[5] = {35, 108, 182, 255, 329};  // view, write, up, delete, close
+inline constexpr int kBoardWriteButtonX[2] = {146, 231};             // send, cancel
+inline constexpr int kBoardStatusX = 22;
+inline constexpr int kBoardStatusY = 354;
+inline constexpr int kBoardStatusWidth = 381;
+// The mailbox's buttons by action (VIEW .. UP in a row, CLOSE under UP's
+// neighbour, SEND and CANCEL on the writing page) and its status line, which
+// is not shortened.
+inline constexpr SDL_Point kMailActionOffsets[kMailActions] = {{44, 350},  {116, 350}, {189, 350}, {261, 350},
+                                                               {334, 350}, {189, 380}, {146, 369}, {231, 369}};
+inline constexpr int kMailStatusX = 23;
+inline constexpr int kMailStatusY = 337;
+
 struct BoardsWindowState {
   bool open = false;
   int mode = 0;  // 0 board list, 1 post list, 2 reading, 3 writing

@@ -56,6 +56,13 @@ inline constexpr int kUserListColumns = 5;
 inline constexpr int kUserListRowHeight = 12;
 inline constexpr int kUserListVisibleRows = 19;
 inline constexpr int kUserListColumnOffsets[kUserListColumns] = {17, 152, 287, 423, 558};
+// From the window's top-left: the two order check boxes (unsorted above,
+// sorted by name below), the marked-only box and the inert box beside the
+// order boxes.
+inline constexpr SDL_Rect kUserListSortOffBox{377, 387, 11, 11};
+inline constexpr SDL_Rect kUserListSortOnBox{377, 415, 11, 11};
+inline constexpr SDL_Rect kUserListMarkedBox{516, 15, 15, 15};
+inline constexpr SDL_Rect kUserListSpareBox{532, 387, 15, 15};
 
 struct UserListTab {
   const char* label;

@@ -23,6 +23,17 @@ inline constexpr int kExchangeWidth = 645;
 inline constexpr int kExchangeHeight = 461;
 inline constexpr int kExchangeDefaultX = 201;
 inline constexpr int kExchangeDefaultY = 104;
+// The status line starts at x + kExchangeStatusX and ends at
+// y + kExchangeStatusBottom, just above the buttons OK, ADD and CANCEL
+// (kExchangeButtonW x kExchangeButtonH, the first at x + kExchangeButtonX,
+// each next kExchangeButtonStep further right, all at y + kExchangeButtonY).
+inline constexpr int kExchangeStatusX = 33;
+inline constexpr int kExchangeStatusBottom = 413;
+inline constexpr int kExchangeButtonX = 206;
+inline constexpr int kExchangeButtonStep = 85;
+inline constexpr int kExchangeButtonY = 415;
+inline constexpr int kExchangeButtonW = 63;
+inline constexpr int kExchangeButtonH = 24;
 inline constexpr int kCreationWidth = 418;
 inline constexpr int kCreationHeight = 385;
 inline constexpr int kCreationDefaultX = 315;

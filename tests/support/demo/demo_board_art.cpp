@@ -1,9 +1,12 @@
 // The boards' and the mailbox's pages (declared in demo_window_art.h): a
 // notice board of dark wood, its panels dark so that the windows' white
 // and gold text reads on them.
+#include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "client/windows/board_windows.h"
 #include "tests/support/demo/demo_pixel_font.h"
 #include "tests/support/demo/demo_window_art.h"
 #include "tests/support/demo/demo_window_kit.h"
@@ -41,6 +44,22 @@ PixelCanvas boardBase(const std::string& title, int seed) {
   return c;
 }
 
+// A ledge of wood under buttons whose left edges are `xs`, from `lip` rows
+// above the first row's top (`top`; negative: below it) down past the
+// buttons of the last row (`bottom`). The status line over the buttons
+// stays on the dark panel.
+void buttonLedge(PixelCanvas& c, std::span<const int> xs, int top, int bottom, int lip, int seed) {
+  const auto [first, last] = std::minmax_element(xs.begin(), xs.end());
+  const int left = *first - 10;
+  const int right = *last + core::kBoardButtonW + 10;
+  ledge(c, left, top - lip, right - left, bottom + core::kBoardButtonH + 2 - (top - lip), seed);
+}
+
+// The boards' buttons: one row, well under the status line's lettering.
+void boardLedge(PixelCanvas& c, std::span<const int> xs, int seed) {
+  buttonLedge(c, xs, core::kBoardButtonY, core::kBoardButtonY, 2, seed);
+}
+
 // A row of captions and dark wells: the board's title line.
 void titleLine(PixelCanvas& c) {
   caption(c, "BOARD", 22, 59, true);
@@ -54,9 +73,9 @@ void listWell(PixelCanvas& c, int y, int h, int grooveX) {
 }
 
 PixelCanvas boardList() {
-  PixelCanvas c = boardBase("", 21);  // the window letters its own title here
+  PixelCanvas c = boardBase("BULLETIN BOARDS", 21);
   listWell(c, 48, 305, 411);
-  ledge(c, 141, 366, 157, 36, 21);  // view and close at y 373
+  boardLedge(c, core::kBoardListButtonX, 21);
   return c;
 }
 
@@ -64,7 +83,7 @@ PixelCanvas postList() {
   PixelCanvas c = boardBase("BULLETIN BOARD", 22);
   titleLine(c);
   listWell(c, 75, 279, 411);
-  ledge(c, 26, 366, 388, 36, 22);  // view, write, up, delete, close
+  boardLedge(c, core::kBoardPostButtonX, 22);
   return c;
 }
 
@@ -79,7 +98,7 @@ PixelCanvas readingPage() {
   well(c, 94, 105, 302, 21, true, 74);
   well(c, 16, 132, 392, 204, true, 75);
   groove(c, 411, 132, 17, 204);
-  ledge(c, 26, 366, 388, 36, 23);
+  boardLedge(c, core::kBoardPostButtonX, 23);
   return c;
 }
 
@@ -89,7 +108,7 @@ PixelCanvas writingPage() {
   caption(c, "SUBJECT", 22, 87, true);
   well(c, 94, 79, 302, 22, true, 76);
   well(c, 18, 105, 381, 248, true, 77);
-  ledge(c, 136, 366, 167, 36, 24);  // send and cancel at y 373
+  boardLedge(c, core::kBoardWriteButtonX, 24);
   return c;
 }
 
@@ -105,6 +124,15 @@ void envelope(PixelCanvas& c, int x, int y) {
   c.fillEllipse(x + 13.5, y + 9.5, 2.5, 2.5, [](int, int) { return kWax; });
 }
 
+// The mailbox's VIEW .. UP row stands right under the status line, whose
+// lettering reaches the row's top: the ledge begins a row below it there.
+// CLOSE waits under them.
+void mailLedge(PixelCanvas& c, int seed) {
+  const SDL_Point* buttons = core::kMailActionOffsets;
+  const int xs[6] = {buttons[0].x, buttons[1].x, buttons[2].x, buttons[3].x, buttons[4].x, buttons[5].x};
+  buttonLedge(c, xs, buttons[0].y, buttons[5].y, -1, seed);
+}
+
 PixelCanvas mailBase(int seed) {
   PixelCanvas c(kW, kH);
   woodFrame(c, 8, true, seed);
@@ -118,7 +146,7 @@ PixelCanvas letterList() {
   PixelCanvas c = mailBase(31);
   well(c, 16, 48, 385, 288, true, 80);  // the letters (18, 50, 381, 284)
   groove(c, 401, 48, 17, 288);          // the scrollbar at x 403
-  ledge(c, 34, 344, 372, 59, 31);       // view .. up at y 350, close at y 380
+  mailLedge(c, 31);
   return c;
 }
 
@@ -132,7 +160,7 @@ PixelCanvas letterPage() {
   well(c, 88, 78, 310, 21, true, 83);
   well(c, 18, 103, 381, 231, true, 84);
   groove(c, 401, 103, 17, 231);
-  ledge(c, 34, 344, 372, 59, 32);
+  mailLedge(c, 32);
   return c;
 }
 
@@ -143,7 +171,9 @@ PixelCanvas writingLetter() {
   caption(c, "SUBJECT", 22, 85, true);
   well(c, 86, 77, 312, 23, true, 86);
   well(c, 18, 103, 381, 231, true, 87);
-  ledge(c, 136, 362, 167, 37, 33);  // send and cancel at y 369
+  const int send = core::kMailActionOffsets[6].y;  // SEND and CANCEL
+  const int xs[2] = {core::kMailActionOffsets[6].x, core::kMailActionOffsets[7].x};
+  buttonLedge(c, xs, send, send, 2, 33);
   return c;
 }
 

@@ -1,9 +1,11 @@
 #include "tests/support/demo/demo_panel_art.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "client/hud/group_rows.h"
 #include "tests/support/legacy/palette_writer.h"
 #include "tests/support/legacy/sprite_writer.h"
 
@@ -202,14 +204,46 @@ EpfFrameSpec groupPage() {
   return a.epf();
 }
 
-// A member row, 155 x 40: a portrait box, a name line and two gauge wells.
+// Where a rectangle the page draws in every member row falls on the row's
+// art: the art rows and columns that any of the rows of a page stretches
+// onto it.
+struct ArtBox {
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+};
+template <typename Place>
+ArtBox rowArtBox(Place place) {
+  ArtBox box;
+  for (int r = 0; r < 12; ++r) {
+    const SDL_Rect row = groupRowRect(r);
+    const SDL_Rect in = place(row);
+    const auto artX = [&row](int x) { return static_cast<double>(x - row.x) * kGroupRowArtW / row.w; };
+    const auto artY = [&row](int y) { return static_cast<double>(y - row.y) * kGroupRowArtH / row.h; };
+    box.x0 = std::min(box.x0, static_cast<int>(std::floor(artX(in.x))));
+    box.x1 = std::max(box.x1, static_cast<int>(std::ceil(artX(in.x + in.w))));
+    box.y0 = std::min(box.y0, static_cast<int>(std::floor(artY(in.y))));
+    box.y1 = std::max(box.y1, static_cast<int>(std::ceil(artY(in.y + in.h))));
+  }
+  return box;
+}
+
+// A member row, 155 x 40: a portrait niche, a name line and two gauge
+// wells, each lying round the place the page draws the portrait and the
+// gauges, a rim of one pixel outside it.
 EpfFrameSpec groupRow() {
-  Art a(155, 40, kParchment + 2);
-  a.frame(0, 0, 155, 40, kWood + 4);
-  a.bevel(4, 2, 43, 36, kWood + 6, kWood + 7, kWood + 3);
+  Art a(kGroupRowArtW, kGroupRowArtH, kParchment + 2);
+  a.frame(0, 0, kGroupRowArtW, kGroupRowArtH, kWood + 4);
+  const ArtBox portrait = rowArtBox([](const SDL_Rect& row) { return groupPortraitBox(row); });
+  a.bevel(portrait.x0 - 1, portrait.y0 - 1, portrait.x1 - portrait.x0 + 2, portrait.y1 - portrait.y0 + 2, kWood + 6,
+          kWood + 7, kWood + 3);
   a.fill(58, 17, 92, 1, kParchment + 5);
-  a.bevel(56, 20, 45, 14, kGaugeEmpty, kOutline, kParchment + 4);
-  a.bevel(102, 20, 46, 14, kGaugeEmpty, kOutline, kParchment + 4);
+  for (const int artX : {kGroupVitaGaugeArtX, kGroupManaGaugeArtX}) {
+    const ArtBox g = rowArtBox([artX](const SDL_Rect& row) { return groupGaugeRect(row, artX); });
+    // A dark rim, lit below and to the right on the row.
+    a.fill(g.x0, g.y1 + 1, g.x1 - g.x0 + 2, 1, kParchment);
+    a.fill(g.x1 + 1, g.y0, 1, g.y1 - g.y0 + 2, kParchment);
+    a.fill(g.x0 - 1, g.y0 - 1, g.x1 - g.x0 + 2, g.y1 - g.y0 + 2, kOutline);
+    a.fill(g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0, kGaugeEmpty);
+  }
   return a.epf();
 }
 

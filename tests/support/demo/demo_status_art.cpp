@@ -4,8 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "client/windows/status_windows.h"
 #include "tests/support/demo/demo_button_art.h"
 #include "tests/support/demo/demo_page_buttons.h"
+#include "tests/support/demo/demo_pixel_font.h"
 #include "tests/support/demo/pixel_canvas.h"
 #include "tests/support/legacy/palette_writer.h"
 #include "tests/support/legacy/sprite_writer.h"
@@ -19,6 +21,18 @@ EpfFrameSpec toFrame(const PixelCanvas& c) {
     for (int x = 0; x < c.width(); ++x) indices[static_cast<std::size_t>(y * c.width() + x)] = c.at(x, y);
   }
   return epfFrame(0, 0, c.width(), c.height(), std::move(indices));
+}
+
+// The same with only the drawn pixels kept: the rest is clear, so what lies
+// under the picture shows round its edge.
+EpfFrameSpec toCutFrame(const PixelCanvas& c) {
+  EpfFrameSpec frame = toFrame(c);
+  std::vector<bool> drawn(static_cast<std::size_t>(c.width() * c.height()));
+  for (int y = 0; y < c.height(); ++y) {
+    for (int x = 0; x < c.width(); ++x) drawn[static_cast<std::size_t>(y * c.width() + x)] = c.drawn(x, y);
+  }
+  frame.stencil = encodeStencil(c.width(), c.height(), drawn);
+  return frame;
 }
 
 PaletteSpec palette(const std::vector<PaletteColor>& colours) {
@@ -125,7 +139,15 @@ PixelCanvas statButton(int glyph, bool lit) {
   return c;
 }
 
-enum List { kListEdge = 1, kListBody, kListWell, kListBand, kListLight };
+enum List { kListEdge = 1, kListBody, kListWell, kListBand, kListLight, kListInk };
+
+// A caption beside a check box of the layout, centred on the box's rows:
+// to its right, or ending left of it.
+void boxCaption(PixelCanvas& c, const SDL_Rect& box, const std::string& text, bool right) {
+  const int gap = 5;
+  const int x = right ? box.x + box.w + gap : box.x - gap - pixelTextWidth(text);
+  pixelText(c, text, x, box.y + (box.h - kPixelTextHeight) / 2, 1, kListInk, kListEdge);
+}
 
 PixelCanvas userListFrame() {
   PixelCanvas c(707, 450);
@@ -146,6 +168,9 @@ PixelCanvas userListFrame() {
   box(c, 168, 384, 98, 22, kListEdge, kListWell);   // users listed
   box(c, 168, 412, 98, 25, kListEdge, kListWell);   // users online
   box(c, 372, 382, 150, 48, kListEdge, kListBand);  // the order boxes
+  boxCaption(c, core::kUserListSortOffBox, "UNSORTED", true);
+  boxCaption(c, core::kUserListSortOnBox, "BY NAME", true);
+  boxCaption(c, core::kUserListMarkedBox, "MARKED ONLY", false);
   return c;
 }
 
@@ -165,16 +190,17 @@ std::vector<DatFileEntry> demoStatusArtEntries() {
   const PaletteSpec buttonPalette =
       palette({{60, 36, 14}, {170, 140, 96}, {236, 196, 104}, {50, 30, 10}, {200, 170, 120}});
   const PaletteSpec listPalette =
-      palette({{10, 30, 56}, {46, 84, 124}, {20, 48, 80}, {70, 116, 160}, {120, 170, 210}});
+      palette({{10, 30, 56}, {46, 84, 124}, {20, 48, 80}, {70, 116, 160}, {120, 170, 210}, {236, 244, 250}});
 
   std::vector<EpfFrameSpec> look = {toFrame(profilePage()), toFrame(equipmentPage()), toFrame(statsPage()),
                                     toFrame(legendPage())};
   std::vector<EpfFrameSpec> stat(9);
-  stat[2] = toFrame(statButton(0, false));
-  stat[7] = toFrame(statButton(0, true));
-  stat[3] = toFrame(statButton(1, false));
-  stat[8] = toFrame(statButton(1, true));
-  stat[4] = toFrame(statButton(2, false));
+  // Round buttons: the corners of their squares are clear.
+  stat[2] = toCutFrame(statButton(0, false));
+  stat[7] = toCutFrame(statButton(0, true));
+  stat[3] = toCutFrame(statButton(1, false));
+  stat[8] = toCutFrame(statButton(1, true));
+  stat[4] = toCutFrame(statButton(2, false));
   std::vector<DatFileEntry> entries = {
       {"userlook.epf", makeEpfSprite(look)},
       {"userlook.pal", makePaletteFile(lookPalette)},

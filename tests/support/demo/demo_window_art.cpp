@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "client/windows/trade_windows.h"
 #include "tests/support/demo/demo_brush.h"
 #include "tests/support/demo/demo_picture.h"
 #include "tests/support/demo/demo_ui_art.h"
@@ -110,7 +111,14 @@ PixelCanvas exchangePlate() {
     field(c, x + 61, 359, 198, 34);                       // the gold (192 x 30 at y 361)
   }
   tradeArrows(c, 311, 236);
-  ledge(c, 196, 408, 253, 38, 16);  // OK, ADD and cancel (206, 291, 376 at y 415)
+  // OK, ADD and CANCEL stand right under the status line, whose lettering
+  // reaches down to their top: their ledge begins a row below that, so the
+  // line stands on the parchment.
+  const int ledgeLeft = core::kExchangeButtonX - 10;
+  const int ledgeRight = core::kExchangeButtonX + 2 * core::kExchangeButtonStep + core::kExchangeButtonW + 10;
+  const int ledgeTop = core::kExchangeButtonY + 1;
+  ledge(c, ledgeLeft, ledgeTop, ledgeRight - ledgeLeft, core::kExchangeButtonY + core::kExchangeButtonH + 4 - ledgeTop,
+        16);
   return c;
 }
 
