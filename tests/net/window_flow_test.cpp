@@ -437,6 +437,18 @@ TEST_F(WindowFlow, TheOwnPagesShowWhatThePlayerTakesOffSwitchesAndSwaps) {
     }
     return std::string();
   };
+  const auto durability = [&](int slot) {
+    for (const InventoryItem& i : session.inventory) {
+      if (i.slot == slot && i.extraA == 0) return i.extraB;
+    }
+    return std::uint32_t{0};
+  };
+  const auto wornCount = [&](int code) {
+    for (const EquipmentItem& e : session.equipment) {
+      if (e.code == code) return e.count;
+    }
+    return std::uint32_t{0};
+  };
   const auto spell = [&](int slot) {
     for (const SpellSlot& s : session.spells) {
       if (s.slot == slot) return s.name;
@@ -452,10 +464,10 @@ TEST_F(WindowFlow, TheOwnPagesShowWhatThePlayerTakesOffSwitchesAndSwaps) {
   const Case cases[] = {
       {"the robe comes off into the first free slot", [&] { return session.takeOff(2); },
        [&] { return worn(2).empty() && carried(4) == "Cloth Robe x1"; }},
-      {"the sword into the next one", [&] { return session.takeOff(1); },
-       [&] { return worn(1).empty() && carried(8) == "Wooden Sword x1"; }},
-      {"the robe used goes back on", [&] { return session.useItem(4); },
-       [&] { return worn(2) == "Cloth Robe" && carried(4).empty(); }},
+      {"the sword into the next one, keeping its durability", [&] { return session.takeOff(1); },
+       [&] { return worn(1).empty() && carried(8) == "Wooden Sword x1" && durability(8) == 88u; }},
+      {"the robe used goes back on as worn as it came off", [&] { return session.useItem(4); },
+       [&] { return worn(2) == "Cloth Robe" && carried(4).empty() && wornCount(2) == 64u; }},
       {"a sword like the one worn before is put on", [&] { return session.useItem(2); },
        [&] { return worn(1) == "Wooden Sword" && carried(2).empty(); }},
       {"an apple is still eaten", [&] { return session.useItem(1); }, [&] { return carried(1) == "Red Apple x4"; }},

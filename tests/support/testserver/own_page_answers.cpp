@@ -34,7 +34,8 @@ int firstFreeSlot(WindowWorld& world) {
 
 void sendInventorySlot(WindowWorld& world, int slot, const Send& send) {
   if (const net::InventoryItem* item = inventoryAt(world, slot)) {
-    send(kInventorySlotOpcode, inventorySlotBody(*item, false));
+    const bool extras = item->extraA != 0 || item->extraB != 0 || item->extraC != 0;
+    send(kInventorySlotOpcode, inventorySlotBody(*item, extras));
   } else {
     send(kInventoryClearOpcode, inventoryClearBody(static_cast<std::uint8_t>(slot)));
   }
@@ -48,6 +49,10 @@ net::InventoryItem carried(const net::EquipmentItem& worn, int slot) {
   item.name = worn.name;
   item.text = worn.text;
   item.count = 1;
+  // A worn item's count is its durability; carried, the durability rides in
+  // the item's durability field, shown beside it.
+  item.extraA = 0;
+  item.extraB = worn.count;
   return item;
 }
 
@@ -82,7 +87,7 @@ void wear(int slot, int code, WindowWorld& world, const Send& send) {
   put.colour = item->colour;
   put.name = item->name;
   put.text = item->text;
-  put.count = 1;
+  put.count = item->extraA == 0 && item->extraB != 0 ? item->extraB : 1;
   if (slotEmptied) {
     world.inventory.erase(world.inventory.begin() + (item - world.inventory.data()));
   } else {
