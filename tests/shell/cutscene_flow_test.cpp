@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
@@ -56,15 +57,25 @@ TEST_F(CutsceneFlow, EnteringTheVillagePlaysItsCutscene) {
   // Escape once skipping is allowed: the clock jumps to the out flash and
   // the cutscene ends within its flash and fade.
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return player.time >= player.cutscene.skipAfter; }));
-  // The game frame shows the first still over everything: the top of its
-  // dawn sky, dark blue going orange, at the top of the canvas.
+  // The game frame shows the first still over everything between black
+  // letterbox bars: down the middle column, black rows, then the top of
+  // its dawn sky, dark blue going orange.
   app->renderGame();
-  SDL_Rect at{640, 20, 1, 1};
-  std::uint8_t px[4] = {};
-  ASSERT_EQ(SDL_RenderReadPixels(app->renderer->get(), &at, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
-  EXPECT_NEAR(px[0], 53, 12);
-  EXPECT_NEAR(px[1], 67, 12);
-  EXPECT_NEAR(px[2], 127, 12);
+  SDL_Rect column{640, 0, 1, 360};
+  std::vector<std::uint8_t> px(4 * 360);
+  ASSERT_EQ(SDL_RenderReadPixels(app->renderer->get(), &column, SDL_PIXELFORMAT_RGBA32, px.data(), 4), 0)
+      << SDL_GetError();
+  int top = 0;
+  while (top < 360 && px[4 * top] + px[4 * top + 1] + px[4 * top + 2] == 0) ++top;
+  EXPECT_GE(top, 16) << "a letterbox bar above the still";
+  ASSERT_LT(top + 8, 360) << "no still in the upper half";
+  ASSERT_LT(top + 150, 360);
+  const std::uint8_t* high = &px[4 * (top + 8)];
+  const std::uint8_t* low = &px[4 * (top + 150)];
+  EXPECT_GT(high[2], high[0]) << "blue at the top of the sky";
+  EXPECT_GT(high[2], high[1]);
+  EXPECT_GT(low[0], low[2]) << "orange lower down";
+  EXPECT_GT(low[0], high[0] + 40);
   SDL_Event escape{};
   escape.type = SDL_KEYDOWN;
   escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
