@@ -171,11 +171,12 @@ TEST_F(DemoCharactersTest, PicturesStandOnTheFeet) {
         const int frame = d.globalFrame(facing, 0);
         const int left = sprite->frameLeft(frame);
         const int top = sprite->frameTop(frame);
-        // Everything of a standing figure lies within a tile's width of the
-        // feet and above them; the bodies and shoes reach down to them.
-        EXPECT_GE(left, -24);
-        EXPECT_LE(left + sprite->frameWidth(frame), 24);
-        EXPECT_GE(top, -80);
+        // Everything of a standing figure lies within two thirds of a tile
+        // (48 pixels) to either side of the feet, at most two tiles above
+        // them and not below them; the bodies and shoes reach down to them.
+        EXPECT_GE(left, -32);
+        EXPECT_LE(left + sprite->frameWidth(frame), 32);
+        EXPECT_GE(top, -96);
         const int bottom = top + sprite->frameHeight(frame);
         EXPECT_LE(bottom, 2);
         const std::string name = c.name;

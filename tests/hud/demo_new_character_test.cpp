@@ -24,9 +24,9 @@ namespace {
 struct Area {
   int left, top, right, bottom;  // relative to the feet, right and bottom exclusive
 };
-constexpr Area kCrown{-8, -55, 9, -49};
-constexpr Area kEyes{-4, -47, 5, -42};
-constexpr Area kChin{-6, -41, 7, -34};
+constexpr Area kCrown{-11, -77, 13, -68};
+constexpr Area kEyes{-6, -67, 7, -61};
+constexpr Area kChin{-8, -60, 9, -50};
 
 class DemoNewCharacterFigure : public ::testing::Test {
  protected:

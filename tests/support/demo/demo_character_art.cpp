@@ -35,11 +35,20 @@ Pt unitVector(double x, double y) {
   return {x / n, y / n};
 }
 
+// The figures are drawn from a skeleton of unit lengths scaled by kScale:
+// a standing figure's head is centred about 63 pixels above the feet, so the
+// head and the shoulders fill the rows a portrait takes from 47 to 76 pixels
+// above them.
+constexpr double kScale = 1.4;
+constexpr double u(double v) { return v * kScale; }
+Pt u(Pt p) { return p * kScale; }
+
 enum class View { Back, Side, Front };
 enum class Pose { Walk, Armed, Attack, Ride };
 
 // How far a rider sits above the ground, and how far apart the feet hang
-// astride the demo pony (its saddle lies about 29 pixels up).
+// astride the demo pony (its saddle lies about 29 units, 41 pixels, up), in
+// units of the skeleton.
 constexpr double kSaddleLift = 11;
 constexpr double kSaddleHalfWidth = 8.5;
 
@@ -63,13 +72,13 @@ struct Skeleton {
   Pt weaponDir;  // from the weapon hand toward the weapon's tip
 };
 
-Skeleton skeleton(int facing, Pose pose, int frame, bool female);
+Skeleton unitSkeleton(int facing, Pose pose, int frame, bool female);
 
 // Seated in the pony's saddle: the standing figure lifted to the saddle's
 // height, its legs astride the pony's back (seen from the front or back) or
 // hanging down its flank (seen from the side).
 Skeleton ridingSkeleton(int facing, bool female) {
-  Skeleton s = skeleton(facing, Pose::Walk, 0, female);
+  Skeleton s = unitSkeleton(facing, Pose::Walk, 0, female);
   if (s.view != View::Side) {
     const double w = s.weaponFoot.x < 0 ? -1.0 : 1.0;
     s.weaponFoot = {w * kSaddleHalfWidth, s.weaponFoot.y};
@@ -89,7 +98,7 @@ Skeleton ridingSkeleton(int facing, bool female) {
   return s;
 }
 
-Skeleton skeleton(int facing, Pose pose, int frame, bool female) {
+Skeleton unitSkeleton(int facing, Pose pose, int frame, bool female) {
   if (pose == Pose::Ride) return ridingSkeleton(facing, female);
   Skeleton s;
   s.view = facing == 0 ? View::Back : facing == 2 ? View::Front : View::Side;
@@ -214,6 +223,20 @@ Skeleton skeleton(int facing, Pose pose, int frame, bool female) {
   return s;
 }
 
+// The skeleton in pixels.
+Skeleton skeleton(int facing, Pose pose, int frame, bool female) {
+  Skeleton s = unitSkeleton(facing, pose, frame, female);
+  for (Pt* p : {&s.head, &s.weaponShoulder, &s.weaponHand, &s.shieldShoulder, &s.shieldHand, &s.weaponHip,
+                &s.weaponFoot, &s.shieldHip, &s.shieldFoot}) {
+    *p = u(*p);
+  }
+  for (double* v : {&s.headRx, &s.headRy, &s.shoulderY, &s.waistY, &s.hipY, &s.shoulderHalf, &s.waistHalf,
+                    &s.hipHalf}) {
+    *v = u(*v);
+  }
+  return s;
+}
+
 // --- drawing primitives ------------------------------------------------------
 
 
@@ -269,7 +292,7 @@ void trapezoid(PixelCanvas& c, double cx, double y0, double y1, double halfTop, 
           });
 }
 
-double torsoCentre(const Skeleton& s) { return s.view == View::Side ? 0.5 : 0.0; }
+double torsoCentre(const Skeleton& s) { return s.view == View::Side ? u(0.5) : 0.0; }
 
 // --- the figure: body, arms, legs, head ----------------------------------------
 
@@ -277,11 +300,11 @@ double torsoCentre(const Skeleton& s) { return s.view == View::Side ? 0.5 : 0.0;
 bool weaponBehind(const Skeleton& s) { return s.view == View::Side && !s.weaponNear; }
 bool shieldBehind(const Skeleton& s) { return s.view == View::Side && s.weaponNear; }
 
-Pt ankle(Pt foot) { return foot + Pt{0, -1.5}; }
+Pt ankle(Pt foot) { return foot + u(Pt{0, -1.5}); }
 
 void foot(PixelCanvas& c, const Skeleton& s, Pt f, int ramp, double bright, double grow = 0) {
   const double forward = s.view == View::Side ? 1.0 : 0.0;
-  blob(c, f + Pt{forward, 0.5}, 2.4 + forward + grow, 1.5 + grow * 0.5, ramp, bright);
+  blob(c, f + u(Pt{forward, 0.5}), u(2.4 + forward + grow), u(1.5 + grow * 0.5), ramp, bright);
 }
 
 void leg(PixelCanvas& c, Pt hip, Pt f, double r, int ramp, double bright) { limb(c, hip, ankle(f), r, ramp, bright); }
@@ -290,19 +313,23 @@ void arm(PixelCanvas& c, Pt shoulder, Pt hand, double r, int ramp, double bright
   limb(c, shoulder, hand, r, ramp, bright);
 }
 
-void hand(PixelCanvas& c, Pt h) { blob(c, h, 1.7, 1.7, ink::kSkin, 4.5); }
+void hand(PixelCanvas& c, Pt h) { blob(c, h, u(1.7), u(1.7), ink::kSkin, 4.5); }
 
 void head(PixelCanvas& c, const Skeleton& s) {
-  limb(c, s.head + Pt{0, 5}, s.head + Pt{0, 9}, 2.2, ink::kSkin, 3.2);  // neck
+  limb(c, s.head + u(Pt{0, 5}), s.head + u(Pt{0, 9}), u(2.2), ink::kSkin, 3.2);  // neck
   blob(c, s.head, s.headRx, s.headRy, ink::kSkin, 4.6);
   if (s.view == View::Side) {
-    c.set(static_cast<int>(std::floor(s.head.x + s.headRx)), static_cast<int>(std::floor(s.head.y + 1)),
+    c.set(static_cast<int>(std::floor(s.head.x + s.headRx)), static_cast<int>(std::floor(s.head.y + u(1))),
           ink::kSkin + 4);  // nose
-    c.set(static_cast<int>(std::floor(s.head.x - 1)), static_cast<int>(std::floor(s.head.y)), ink::kSkin + 2);
+    c.set(static_cast<int>(std::floor(s.head.x - u(1))), static_cast<int>(std::floor(s.head.y)), ink::kSkin + 2);
   } else {
     for (double side : {-1.0, 1.0}) {
       c.set(static_cast<int>(std::floor(s.head.x + side * (s.headRx + 0.5))), static_cast<int>(std::floor(s.head.y)),
             ink::kSkin + 3);  // ears
+    }
+    if (s.view == View::Front) {
+      c.set(static_cast<int>(std::floor(s.head.x)), static_cast<int>(std::floor(s.head.y + u(1.5))),
+            ink::kSkin + 2);  // nose
     }
   }
 }
@@ -325,16 +352,16 @@ void drawBody(PixelCanvas& c, const Skeleton& s) {
     const Pt f = weaponSide ? s.weaponFoot : s.shieldFoot;
     const Pt sh = weaponSide ? s.weaponShoulder : s.shieldShoulder;
     const Pt h = weaponSide ? s.weaponHand : s.shieldHand;
-    leg(c, hip, f, 2.2, ink::kSkin, 3.6);
+    leg(c, hip, f, u(2.2), ink::kSkin, 3.6);
     foot(c, s, f, ink::kSkin, 3.4);
-    limb(c, hip, lerp(hip, f, 0.3), 2.6, ink::kLinen, 4.0);  // shorts
-    arm(c, sh, h, 1.8, ink::kSkin, 4.0);
-    limb(c, sh, lerp(sh, h, 0.3), 2.3, ink::kLinen, 4.6);  // sleeve
+    limb(c, hip, lerp(hip, f, 0.3), u(2.6), ink::kLinen, 4.0);  // shorts
+    arm(c, sh, h, u(1.8), ink::kSkin, 4.0);
+    limb(c, sh, lerp(sh, h, 0.3), u(2.3), ink::kLinen, 4.6);  // sleeve
     hand(c, h);
   };
   const auto torso = [&] {
     trapezoid(c, cx, s.shoulderY, s.waistY, s.shoulderHalf, s.waistHalf, ink::kLinen, 4.4);
-    trapezoid(c, cx, s.waistY, s.hipY + 2, s.waistHalf, s.hipHalf, ink::kLinen, 3.8);
+    trapezoid(c, cx, s.waistY, s.hipY + u(2), s.waistHalf, s.hipHalf, ink::kLinen, 3.8);
     head(c, s);
   };
   figure(s, side, torso);
@@ -350,13 +377,14 @@ void drawTunic(PixelCanvas& c, const Skeleton& s) {
     const Pt f = weaponSide ? s.weaponFoot : s.shieldFoot;
     const Pt sh = weaponSide ? s.weaponShoulder : s.shieldShoulder;
     const Pt h = weaponSide ? s.weaponHand : s.shieldHand;
-    leg(c, hip, f + Pt{0, -1}, 2.5, ink::kLeather, 3.8);  // trousers
-    limb(c, sh, lerp(sh, h, 0.55), 2.6, ink::kOwn, 4.2);    // sleeve
+    leg(c, hip, f + u(Pt{0, -1}), u(2.5), ink::kLeather, 3.8);  // trousers
+    limb(c, sh, lerp(sh, h, 0.55), u(2.6), ink::kOwn, 4.2);       // sleeve
   };
   const auto torso = [&] {
-    trapezoid(c, cx, s.shoulderY - 1, s.waistY, s.shoulderHalf + 1, s.waistHalf + 1, ink::kOwn, 4.6);
-    trapezoid(c, cx, s.waistY, s.hipY + 6, s.waistHalf + 1, s.hipHalf + 2, ink::kOwn, 4.0);
-    trapezoid(c, cx, s.waistY, s.waistY + 2, s.waistHalf + 1.2, s.waistHalf + 1.4, ink::kLeather, 2.6);  // belt
+    trapezoid(c, cx, s.shoulderY - u(1), s.waistY, s.shoulderHalf + u(1), s.waistHalf + u(1), ink::kOwn, 4.6);
+    trapezoid(c, cx, s.waistY, s.hipY + u(6), s.waistHalf + u(1), s.hipHalf + u(2), ink::kOwn, 4.0);
+    trapezoid(c, cx, s.waistY, s.waistY + u(2), s.waistHalf + u(1.2), s.waistHalf + u(1.4), ink::kLeather,
+              2.6);  // belt
     c.set(static_cast<int>(std::floor(cx)), static_cast<int>(std::floor(s.waistY)), ink::kGold);
   };
   figure(s, side, torso);
@@ -371,15 +399,16 @@ void drawRobe(PixelCanvas& c, const Skeleton& s) {
     const Pt sh = weaponSide ? s.weaponShoulder : s.shieldShoulder;
     const Pt h = weaponSide ? s.weaponHand : s.shieldHand;
     foot(c, s, f, ink::kLeather, 3.0);
-    limb(c, sh, lerp(sh, h, 0.85), 2.8, ink::kOwn, 4.2);
+    limb(c, sh, lerp(sh, h, 0.85), u(2.8), ink::kOwn, 4.2);
     hand(c, h);
   };
   const auto torso = [&] {
-    const double hem = std::max(s.weaponFoot.y, s.shieldFoot.y) - 1;
-    const double lean = s.view == View::Side ? 0.5 : 0.0;
-    trapezoid(c, cx, s.shoulderY - 1, s.hipY, s.shoulderHalf + 1, s.hipHalf + 1, ink::kOwn, 4.4);
-    trapezoid(c, cx + lean, s.hipY, hem, s.hipHalf + 1, s.hipHalf + 3, ink::kOwn, 3.8);
-    trapezoid(c, cx, s.waistY, s.waistY + 1.5, s.waistHalf + 1.5, s.waistHalf + 1.8, ink::kLeather, 3.0);  // sash
+    const double hem = std::max(s.weaponFoot.y, s.shieldFoot.y) - u(1);
+    const double lean = s.view == View::Side ? u(0.5) : 0.0;
+    trapezoid(c, cx, s.shoulderY - u(1), s.hipY, s.shoulderHalf + u(1), s.hipHalf + u(1), ink::kOwn, 4.4);
+    trapezoid(c, cx + lean, s.hipY, hem, s.hipHalf + u(1), s.hipHalf + u(3), ink::kOwn, 3.8);
+    trapezoid(c, cx, s.waistY, s.waistY + u(1.5), s.waistHalf + u(1.5), s.waistHalf + u(1.8), ink::kLeather,
+              3.0);  // sash
     head(c, s);
   };
   figure(s, side, torso);
@@ -396,25 +425,27 @@ void drawArmour(PixelCanvas& c, const Skeleton& s) {
     const Pt f = weaponSide ? s.weaponFoot : s.shieldFoot;
     const Pt sh = weaponSide ? s.weaponShoulder : s.shieldShoulder;
     const Pt h = weaponSide ? s.weaponHand : s.shieldHand;
-    leg(c, hip, f + Pt{0, -1}, 2.5, ink::kLeather, 3.2);
-    limb(c, sh, lerp(sh, h, 0.6), 2.6, ink::kSteel, 4.4);
-    blob(c, sh, 3.2, 2.4, ink::kSteel, 5.2);  // pauldron
+    leg(c, hip, f + u(Pt{0, -1}), u(2.5), ink::kLeather, 3.2);
+    limb(c, sh, lerp(sh, h, 0.6), u(2.6), ink::kSteel, 4.4);
+    blob(c, sh, u(3.2), u(2.4), ink::kSteel, 5.2);  // pauldron
   };
   const auto torso = [&] {
-    const double top = s.shoulderY - 1;
-    const double bottom = s.hipY + 4;
-    c.paint(static_cast<int>(cx - s.shoulderHalf - 3), static_cast<int>(top), static_cast<int>(cx + s.shoulderHalf + 3),
+    const double top = s.shoulderY - u(1);
+    const double bottom = s.hipY + u(4);
+    c.paint(static_cast<int>(cx - s.shoulderHalf - u(3)), static_cast<int>(top),
+            static_cast<int>(cx + s.shoulderHalf + u(3)),
             static_cast<int>(bottom), [&](int x, int y) {
               const double t = std::clamp((y + 0.5 - top) / (bottom - top), 0.0, 1.0);
-              const double half = s.shoulderHalf + 1 + (s.hipHalf + 1 - s.shoulderHalf - 1) * t;
+              const double half = s.shoulderHalf + u(1) + (s.hipHalf - s.shoulderHalf) * t;
               const double dx = x + 0.5 - cx;
               return std::abs(dx) > half ? -1 : mail(x, y, 4.6 - 1.6 * dx / half);
             });
     // The tabard: a dyeable strip down the middle, or along the chest in profile.
-    const double tabardX = s.view == View::Side ? cx + 2 : cx;
-    const double tabardHalf = s.view == View::Side ? 2 : 3;
-    trapezoid(c, tabardX, s.shoulderY + 1, s.hipY + 7, tabardHalf, tabardHalf + 0.5, ink::kOwn, 4.6);
-    trapezoid(c, cx, s.waistY + 1, s.waistY + 2.5, s.waistHalf + 1.5, s.waistHalf + 1.5, ink::kLeather, 2.5);
+    const double tabardX = s.view == View::Side ? cx + u(2) : cx;
+    const double tabardHalf = s.view == View::Side ? u(2) : u(3);
+    trapezoid(c, tabardX, s.shoulderY + u(1), s.hipY + u(7), tabardHalf, tabardHalf + u(0.5), ink::kOwn, 4.6);
+    trapezoid(c, cx, s.waistY + u(1), s.waistY + u(2.5), s.waistHalf + u(1.5), s.waistHalf + u(1.5), ink::kLeather,
+              2.5);
   };
   figure(s, side, torso);
   c.outline(ink::kOutline);
@@ -438,52 +469,53 @@ void drawHair(PixelCanvas& c, const Skeleton& s, int style) {
   const bool side = s.view == View::Side;
   const bool back = s.view == View::Back;
   const auto strand = [&](int x, int y) {
-    const double light = lightOf(x + 0.5 - h.cx, y + 0.5 - (h.cy - 2), h.ry + 2);
+    const double light = lightOf(x + 0.5 - h.cx, y + 0.5 - (h.cy - u(2)), h.ry + u(2));
     const double streak = ((x * 3 + y) % 5 == 0) ? -0.9 : 0.0;
     return shadeOf(kHairRamp, 4.2 + 2.0 * light + streak, x, y);
   };
-  c.paint(static_cast<int>(h.cx - h.rx - 4), static_cast<int>(h.cy - h.ry - 3), static_cast<int>(h.cx + h.rx + 4),
-          static_cast<int>(h.cy + h.ry + 1), [&](int x, int y) {
+  c.paint(static_cast<int>(h.cx - h.rx - u(4)), static_cast<int>(h.cy - h.ry - u(3)),
+          static_cast<int>(h.cx + h.rx + u(4)), static_cast<int>(h.cy + h.ry + u(1)), [&](int x, int y) {
             const double px = x + 0.5;
             const double py = y + 0.5;
-            if (!h.inside(px, py + 1, 1.4)) return -1;
-            const double fringe = h.cy - 2.5 + ((x & 1) ? 0.8 : 0.0);
+            if (!h.inside(px, py + u(1), u(1.4))) return -1;
+            const double fringe = h.cy - u(2.5) + ((x & 1) ? 0.8 : 0.0);
             bool covered = false;
             if (back) {
               covered = py < h.cy + h.ry * 0.55;
             } else if (side) {
-              covered = (py < fringe && px < h.cx + h.rx - 1.0) || (px < h.cx - 0.5 && py < h.cy + 3);
+              covered = (py < fringe && px < h.cx + h.rx - u(1.0)) || (px < h.cx - u(0.5) && py < h.cy + u(3));
             } else {
-              covered = py < fringe || (std::abs(px - h.cx) > h.rx - 1.3 && py < h.cy + 1.5);
+              covered = py < fringe || (std::abs(px - h.cx) > h.rx - u(1.3) && py < h.cy + u(1.5));
             }
             return covered ? strand(x, y) : -1;
           });
   if (style == parts::kLongHair) {
     // Curtains to the shoulders: at both sides, behind in profile, all over
     // the back.
-    c.paint(static_cast<int>(h.cx - h.rx - 4), static_cast<int>(h.cy - 2), static_cast<int>(h.cx + h.rx + 4),
-            static_cast<int>(h.cy + 13), [&](int x, int y) {
+    c.paint(static_cast<int>(h.cx - h.rx - u(4)), static_cast<int>(h.cy - u(2)), static_cast<int>(h.cx + h.rx + u(4)),
+            static_cast<int>(h.cy + u(13)), [&](int x, int y) {
               const double px = x + 0.5;
               const double py = y + 0.5;
-              const double end = h.cy + 12 - std::abs(px - h.cx) * 0.25;
+              const double end = h.cy + u(12) - std::abs(px - h.cx) * 0.25;
               if (py > end) return -1;
-              if (back) return std::abs(px - h.cx) <= h.rx + 1.5 ? strand(x, y) : -1;
-              if (side) return px >= h.cx - h.rx - 2 && px <= h.cx - 0.5 ? strand(x, y) : -1;
+              if (back) return std::abs(px - h.cx) <= h.rx + u(1.5) ? strand(x, y) : -1;
+              if (side) return px >= h.cx - h.rx - u(2) && px <= h.cx - u(0.5) ? strand(x, y) : -1;
               const double d = std::abs(px - h.cx);
-              return d >= h.rx - 1.3 && d <= h.rx + 2.2 ? strand(x, y) : -1;
+              return d >= h.rx - u(1.3) && d <= h.rx + u(2.2) ? strand(x, y) : -1;
             });
   } else if (style == parts::kSpikyHair) {
     // Tufts fanning out from the crown, swept back in profile.
     for (int k = -2; k <= 2; ++k) {
-      const Pt base{h.cx + k * 2.6 - (side ? 1.5 : 0.0), h.cy - h.ry + 1.5 + std::abs(k) * 0.6};
-      const Pt tip = base + (side ? Pt{-3.5 - std::abs(k), -5.5 + k * 0.8} : Pt{k * 1.8, -7.0 + std::abs(k) * 1.2});
-      spike(c, base, tip, 2.2, kHairRamp, 4.8);
+      const Pt base{h.cx + u(k * 2.6 - (side ? 1.5 : 0.0)), h.cy - h.ry + u(1.5 + std::abs(k) * 0.6)};
+      const Pt tip =
+          base + u(side ? Pt{-3.5 - std::abs(k), -5.5 + k * 0.8} : Pt{k * 1.8, -7.0 + std::abs(k) * 1.2});
+      spike(c, base, tip, u(2.2), kHairRamp, 4.8);
     }
   } else if (style == parts::kPonytail && !(s.view == View::Front)) {
-    const Pt root = side ? Pt{h.cx - h.rx, h.cy - 2} : Pt{h.cx, h.cy - 1};
-    const Pt end = side ? Pt{h.cx - h.rx - 4, h.cy + 9} : Pt{h.cx, h.cy + 11};
-    limb(c, root, end, 2.2, kHairRamp, 4.0);
-    solid(c, root, root, 1.4, ink::kGold);  // the tie
+    const Pt root = side ? Pt{h.cx - h.rx, h.cy - u(2)} : Pt{h.cx, h.cy - u(1)};
+    const Pt end = side ? Pt{h.cx - h.rx - u(4), h.cy + u(9)} : Pt{h.cx, h.cy + u(11)};
+    limb(c, root, end, u(2.2), kHairRamp, 4.0);
+    solid(c, root, root, u(1.4), ink::kGold);  // the tie
   }
   c.outline(ink::kOutline);
 }
@@ -504,46 +536,50 @@ void drawFace(PixelCanvas& c, const Skeleton& s, FaceStyle style) {
   const int hx = static_cast<int>(std::floor(s.head.x));
   const int hy = static_cast<int>(std::floor(s.head.y));
   if (s.view == View::Side) {
-    const int ex = static_cast<int>(std::floor(s.head.x + s.headRx - 2.5));
+    const int ex = static_cast<int>(std::floor(s.head.x + s.headRx - u(2.5)));
     if (style == FaceStyle::RoundEyes) {
       c.set(ex, hy - 1, ink::kEyeWhite);
       c.set(ex, hy, kFaceColour);
-      c.set(ex, hy - 2, kFaceColour);  // brow
+      c.set(ex - 1, hy, ink::kEyeWhite);
+      c.line(ex - 1, hy - 3, ex, hy - 3, kFaceColour);  // brow
     } else {
       c.set(ex, hy, ink::kPupil);
       c.set(ex, hy - 1, ink::kPupil);
       c.line(ex - 1, hy - 3, ex + 1, hy - 3, kFaceColour);  // brow
     }
-    c.set(ex + 1, hy + 4, ink::kMouth);
+    c.line(ex, hy + 5, ex + 1, hy + 5, ink::kMouth);
     if (style == FaceStyle::Bearded) {
-      blob(c, {s.head.x + s.headRx - 2.5, s.head.y + 5}, 3.2, 2.6, kFaceRamp, 4.0);
-      c.set(ex + 1, hy + 3, kFaceRamp + 2);
+      blob(c, {s.head.x + s.headRx - u(2.5), s.head.y + u(5)}, u(3.2), u(2.6), kFaceRamp, 4.0);
+      c.line(ex, hy + 3, ex + 1, hy + 3, kFaceRamp + 2);
     } else {
-      c.set(ex - 1, hy + 2, ink::kCheek);
+      c.set(ex - 2, hy + 3, ink::kCheek);
     }
     return;
   }
   for (int side : {-1, 1}) {
-    const int ex = hx + side * 2 + (side < 0 ? 0 : 1);
+    const int ex = hx + side * 3 + (side < 0 ? 0 : 1);
     if (style == FaceStyle::RoundEyes) {
       c.set(ex, hy - 1, ink::kEyeWhite);
       c.set(ex, hy, kFaceColour);  // iris
       c.set(ex - side, hy, ink::kPupil);
       c.set(ex - side, hy - 1, ink::kEyeWhite);
-      c.line(ex - side, hy - 2, ex, hy - 2, kFaceColour);  // brow
-      c.set(ex + side * 1, hy + 2, ink::kCheek);
+      c.line(ex - side, hy - 3, ex + side, hy - 3, kFaceColour);  // brow
+      c.set(ex + side, hy + 3, ink::kCheek);
     } else {
       c.set(ex, hy, ink::kPupil);
       c.set(ex - side, hy, ink::kPupil);
+      c.set(ex, hy - 1, ink::kPupil);
+      c.set(ex - side, hy - 1, ink::kPupil);
       c.line(ex - side, hy - 2, ex + side, hy - 3, kFaceColour);  // brow
+      c.line(ex - side, hy - 3, ex + side, hy - 4, kFaceColour);
     }
   }
   if (style == FaceStyle::Bearded) {
-    c.fillEllipse(s.head.x, s.head.y + 5, 4.8, 3.0, [&](int x, int y) { return shadeOf(kFaceRamp, 4.0, x, y); });
-    c.line(hx - 2, hy + 2, hx + 3, hy + 2, kFaceRamp + 2);  // moustache
-    c.line(hx, hy + 4, hx + 1, hy + 4, ink::kMouth);
+    c.fillEllipse(s.head.x, s.head.y + u(5), u(4.8), u(3.0), [&](int x, int y) { return shadeOf(kFaceRamp, 4.0, x, y); });
+    c.line(hx - 3, hy + 3, hx + 4, hy + 3, kFaceRamp + 2);  // moustache
+    c.line(hx, hy + 6, hx + 1, hy + 6, ink::kMouth);
   } else {
-    c.line(hx - 1, hy + 4, hx + 2, hy + 4, ink::kMouth);
+    c.line(hx - 1, hy + 5, hx + 2, hy + 5, ink::kMouth);
   }
 }
 
@@ -551,35 +587,35 @@ void drawHelmet(PixelCanvas& c, const Skeleton& s, int style) {
   const HeadBox h = headBox(s);
   const bool side = s.view == View::Side;
   if (style == parts::kIronHelm) {
-    c.paint(static_cast<int>(h.cx - h.rx - 3), static_cast<int>(h.cy - h.ry - 3), static_cast<int>(h.cx + h.rx + 3),
-            static_cast<int>(h.cy + 5), [&](int x, int y) {
+    c.paint(static_cast<int>(h.cx - h.rx - u(3)), static_cast<int>(h.cy - h.ry - u(3)),
+            static_cast<int>(h.cx + h.rx + u(3)), static_cast<int>(h.cy + u(5)), [&](int x, int y) {
               const double px = x + 0.5;
               const double py = y + 0.5;
-              if (!h.inside(px, py + 0.5, 1.6)) return -1;
-              bool covered = py < h.cy - 1.5;
-              if (s.view == View::Back) covered = py < h.cy + 4;
-              if (side) covered = covered || (px < h.cx - 0.5 && py < h.cy + 4);
-              if (s.view == View::Front) covered = covered || (std::abs(px - h.cx) > h.rx - 1.2 && py < h.cy + 4);
+              if (!h.inside(px, py + u(0.5), u(1.6))) return -1;
+              bool covered = py < h.cy - u(1.5);
+              if (s.view == View::Back) covered = py < h.cy + u(4);
+              if (side) covered = covered || (px < h.cx - u(0.5) && py < h.cy + u(4));
+              if (s.view == View::Front) covered = covered || (std::abs(px - h.cx) > h.rx - u(1.2) && py < h.cy + u(4));
               if (!covered) return -1;
-              const double rim = std::abs(py - (h.cy - 2)) < 0.8 ? 1.2 : 0.0;
-              return shadeOf(ink::kSteel, 4.4 + 2.2 * lightOf(px - h.cx, py - h.cy + 2, h.ry) + rim, x, y);
+              const double rim = std::abs(py - (h.cy - u(2))) < u(0.8) ? 1.2 : 0.0;
+              return shadeOf(ink::kSteel, 4.4 + 2.2 * lightOf(px - h.cx, py - h.cy + u(2), h.ry) + rim, x, y);
             });
-    if (s.view == View::Front) limb(c, {h.cx, h.cy - 2}, {h.cx, h.cy + 1.5}, 0.6, ink::kSteel, 5.5);
-    if (side) limb(c, {h.cx + h.rx - 0.5, h.cy - 2}, {h.cx + h.rx, h.cy + 1.5}, 0.6, ink::kSteel, 5.5);
-    c.set(static_cast<int>(std::floor(h.cx)), static_cast<int>(std::floor(h.cy - h.ry - 1.5)), ink::kGold);
+    if (s.view == View::Front) limb(c, {h.cx, h.cy - u(2)}, {h.cx, h.cy + u(1.5)}, u(0.6), ink::kSteel, 5.5);
+    if (side) limb(c, {h.cx + h.rx - u(0.5), h.cy - u(2)}, {h.cx + h.rx, h.cy + u(1.5)}, u(0.6), ink::kSteel, 5.5);
+    c.set(static_cast<int>(std::floor(h.cx)), static_cast<int>(std::floor(h.cy - h.ry - u(1.5))), ink::kGold);
   } else {
-    c.paint(static_cast<int>(h.cx - h.rx - 3), static_cast<int>(h.cy - h.ry - 3), static_cast<int>(h.cx + h.rx + 3),
-            static_cast<int>(h.cy), [&](int x, int y) {
+    c.paint(static_cast<int>(h.cx - h.rx - u(3)), static_cast<int>(h.cy - h.ry - u(3)),
+            static_cast<int>(h.cx + h.rx + u(3)), static_cast<int>(h.cy), [&](int x, int y) {
               const double px = x + 0.5;
               const double py = y + 0.5;
-              if (!h.inside(px, py + 1, 1.5) || py > h.cy - 2.5) return -1;
-              const double brim = py > h.cy - 4 ? -1.4 : 0.0;
-              return shadeOf(ink::kOwn, 4.4 + 2.0 * lightOf(px - h.cx, py - h.cy + 3, h.ry) + brim, x, y);
+              if (!h.inside(px, py + u(1), u(1.5)) || py > h.cy - u(2.5)) return -1;
+              const double brim = py > h.cy - u(4) ? -1.4 : 0.0;
+              return shadeOf(ink::kOwn, 4.4 + 2.0 * lightOf(px - h.cx, py - h.cy + u(3), h.ry) + brim, x, y);
             });
     // The feather sweeps back over the crown.
     const double back = side ? -1.0 : 1.0;
-    const Pt root{h.cx + back * (h.rx - 1), h.cy - h.ry + 1};
-    limb(c, root, root + Pt{back * 5, -7}, 1.2, ink::kLinen, 5.0);
+    const Pt root{h.cx + back * (h.rx - u(1)), h.cy - h.ry + u(1)};
+    limb(c, root, root + u(Pt{back * 5, -7}), u(1.2), ink::kLinen, 5.0);
     c.set(static_cast<int>(std::floor(root.x)), static_cast<int>(std::floor(root.y)), ink::kGold);
   }
   c.outline(ink::kOutline);
@@ -591,7 +627,7 @@ void drawShoes(PixelCanvas& c, const Skeleton& s, int style) {
   const int ramp = style == parts::kBoots ? ink::kLeather : ink::kOwn;
   const auto side = [&](bool weaponSide) {
     const Pt f = weaponSide ? s.weaponFoot : s.shieldFoot;
-    if (style == parts::kBoots) limb(c, ankle(f) + Pt{0, -3}, ankle(f), 2.5, ramp, 3.6);
+    if (style == parts::kBoots) limb(c, ankle(f) + u(Pt{0, -3}), ankle(f), u(2.5), ramp, 3.6);
     foot(c, s, f, ramp, 3.8, 0.4);
   };
   figure(s, side, [] {});
@@ -604,21 +640,21 @@ void drawSword(PixelCanvas& c, const Skeleton& s) {
   const Pt h = s.weaponHand;
   const Pt d = s.weaponDir;
   const Pt across{-d.y, d.x};
-  limb(c, h + d * 3.0, h + d * 21.0, 1.1, ink::kSteel, 5.0);
-  limb(c, h + d * 20.0, h + d * 22.5, 0.6, ink::kSteel, 6.0);
-  solid(c, h + d * 2.5 - across * 3.2, h + d * 2.5 + across * 3.2, 0.8, ink::kGold);  // cross-guard
-  limb(c, h - d * 1.5, h + d * 1.5, 1.0, ink::kOwn, 3.5);  // grip wrap
-  blob(c, h - d * 2.5, 1.2, 1.2, ink::kSteel, 6.0);         // pommel
+  limb(c, h + d * u(3.0), h + d * u(21.0), u(1.1), ink::kSteel, 5.0);
+  limb(c, h + d * u(20.0), h + d * u(22.5), u(0.6), ink::kSteel, 6.0);
+  solid(c, h + d * u(2.5) - across * u(3.2), h + d * u(2.5) + across * u(3.2), u(0.8), ink::kGold);  // cross-guard
+  limb(c, h - d * u(1.5), h + d * u(1.5), u(1.0), ink::kOwn, 3.5);  // grip wrap
+  blob(c, h - d * u(2.5), u(1.2), u(1.2), ink::kSteel, 6.0);         // pommel
   c.outline(ink::kOutline);
 }
 
 void drawSpear(PixelCanvas& c, const Skeleton& s) {
   const Pt h = s.weaponHand;
   const Pt d = s.weaponDir;
-  limb(c, h - d * 12.0, h + d * 24.0, 0.8, ink::kWood, 4.4);
-  limb(c, h + d * 24.0, h + d * 27.0, 1.9, ink::kSteel, 5.0);
-  limb(c, h + d * 27.0, h + d * 31.0, 1.0, ink::kSteel, 5.6);
-  limb(c, h + d * 22.5, h + d * 23.5, 1.4, ink::kOwn, 4.0);  // binding
+  limb(c, h - d * u(12.0), h + d * u(24.0), u(0.8), ink::kWood, 4.4);
+  limb(c, h + d * u(24.0), h + d * u(27.0), u(1.9), ink::kSteel, 5.0);
+  limb(c, h + d * u(27.0), h + d * u(31.0), u(1.0), ink::kSteel, 5.6);
+  limb(c, h + d * u(22.5), h + d * u(23.5), u(1.4), ink::kOwn, 4.0);  // binding
   c.outline(ink::kOutline);
 }
 
@@ -628,28 +664,28 @@ void drawBow(PixelCanvas& c, const Skeleton& s, bool drawn) {
   // looks (toward the viewer's side of the weapon arm seen from the front).
   const Pt aim = s.view == View::Side ? Pt{1, 0} : Pt{h.x < 0 ? -1.0 : 1.0, 0};
   const Pt up{0, -1};
-  Pt previous = h + up * 11.0 + aim * 0.5;
+  Pt previous = h + up * u(11.0) + aim * u(0.5);
   for (int k = -10; k <= 10; ++k) {
     const double t = k / 10.0;
-    const Pt p = h + up * (11.0 * t) + aim * (4.0 * (1 - t * t));
-    limb(c, previous, p, 0.9, ink::kWood, 4.6);
+    const Pt p = h + up * u(11.0 * t) + aim * u(4.0 * (1 - t * t));
+    limb(c, previous, p, u(0.9), ink::kWood, 4.6);
     previous = p;
   }
-  const Pt top = h + up * 11.0;
-  const Pt bottom = h - up * 11.0;
-  const Pt nock = drawn ? h - aim * 4.0 : h + aim * 0.2;
+  const Pt top = h + up * u(11.0);
+  const Pt bottom = h - up * u(11.0);
+  const Pt nock = drawn ? h - aim * u(4.0) : h + aim * u(0.2);
   c.line(static_cast<int>(std::floor(top.x)), static_cast<int>(std::floor(top.y)),
          static_cast<int>(std::floor(nock.x)), static_cast<int>(std::floor(nock.y)), ink::kLinen + 6);
   c.line(static_cast<int>(std::floor(nock.x)), static_cast<int>(std::floor(nock.y)),
          static_cast<int>(std::floor(bottom.x)), static_cast<int>(std::floor(bottom.y)), ink::kLinen + 6);
-  blob(c, h + aim * 3.5, 1.2, 1.6, ink::kOwn, 4.0);  // grip
+  blob(c, h + aim * u(3.5), u(1.2), u(1.6), ink::kOwn, 4.0);  // grip
   c.outline(ink::kOutline);
 }
 
 void drawShield(PixelCanvas& c, const Skeleton& s) {
-  const Pt centre = s.shieldHand + Pt{s.view == View::Side ? 1.0 : 0.0, -3};
-  const double rx = s.view == View::Side ? 2.6 : 6.5;
-  const double ry = 7.5;
+  const Pt centre = s.shieldHand + u(Pt{s.view == View::Side ? 1.0 : 0.0, -3});
+  const double rx = u(s.view == View::Side ? 2.6 : 6.5);
+  const double ry = u(7.5);
   c.fillEllipse(centre.x, centre.y, rx, ry, [&](int x, int y) {
     const double dx = (x + 0.5 - centre.x) / rx;
     const double dy = (y + 0.5 - centre.y) / ry;
@@ -670,8 +706,8 @@ void drawShield(PixelCanvas& c, const Skeleton& s) {
 
 // --- frames ---------------------------------------------------------------------
 
-// Local coordinates of a picture: x in [-44, 44), y in [-92, 8).
-PixelCanvas characterCanvas() { return PixelCanvas(88, 100, 44, 92); }
+// Local coordinates of a picture: x in [-64, 64), y in [-128, 16).
+PixelCanvas characterCanvas() { return PixelCanvas(128, 144, 64, 128); }
 
 PixelCanvas mirrored(const PixelCanvas& c) { return mirroredInto(c, characterCanvas()); }
 
