@@ -253,6 +253,8 @@ bool Application::handleInventoryMouse(const SDL_Event& event) {
     if (!session) return true;
     const int x = event.button.x;
     const int y = event.button.y;
+    // Let go of over a window lying over the view or the page: nothing.
+    if (windowDrawnAt(x, y)) return true;
     if (const SlotHitRect* cell = slotHitAt(inventoryTab->inventorySlotRects, x, y)) {
       if (cell->slot != from) session->swapItems(from, cell->slot);
     } else if (pointInRect(kGameViewArea, x, y)) {

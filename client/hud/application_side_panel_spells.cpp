@@ -177,6 +177,8 @@ bool Application::handleSpellsTabMouse(const SDL_Event& event) {
       spellsTab->castFlashAge = 0.0;
       return true;
     }
+    // Let go of over a window lying over the page: nothing.
+    if (windowDrawnAt(event.button.x, event.button.y)) return true;
     if (const SlotHitRect* hit = slotHitAt(spellsTab->spellSlotRects, event.button.x, event.button.y); hit && hit->slot != from) {
       session->swapSpells(from, hit->slot);
     }

@@ -151,8 +151,8 @@ class Application {
  public:
   // --- start-up, main loop, events, update, frame, shutdown
   // (shell/application.cpp, application_events.cpp, application_drag_motion.cpp,
-  // application_update.cpp, application_render.cpp, application_shutdown.cpp,
-  // application_text.cpp, application_options.cpp) ----------------------------
+  // application_window_hits.cpp, application_update.cpp, application_render.cpp,
+  // application_shutdown.cpp, application_text.cpp, application_options.cpp) --
   // Runs the whole start-up or throws std::runtime_error; on failure the
   // shutdown routine has already undone what was started.
   explicit Application(StartupHooks hooks = {});
@@ -171,6 +171,9 @@ class Application {
   // A motion given first to whatever holds a drag under way; true when it
   // took it.
   bool handleDragMotion(const SDL_Event& event);
+  // True when a window, box or map drawn over the game view or the panel
+  // lies at canvas point (x, y) in the last frame (application_window_hits.cpp).
+  bool windowDrawnAt(int x, int y) const;
   void insertChatText(const std::string& text);
   void playUiSound(int slot);
   // A key or button press once no modal notice took it.

@@ -36,11 +36,20 @@
 #include "client/world/world_map.h"
 #include "tests/support/client/app_harness.h"
 #include "tests/support/client/in_game_app.h"
+#include "tests/support/client/window_openers.h"
 #include "tests/support/demo/demo_kit_art.h"
 #include "tests/support/legacy/dat_writer.h"
 
 namespace tavrin::core {
 namespace {
+
+using test::openCreation;
+using test::openLink;
+using test::openMailWithLetters;
+using test::openNpcDialog;
+using test::openPaperToRead;
+using test::openRanking;
+using test::openShopWithGoods;
 
 struct Rgb {
   int r, g, b;
@@ -82,71 +91,6 @@ class WindowStacking : public test::InGameApp {
   }
 };
 
-// The window lists as their handlers stand: a mailbox with letters enough to
-// fill its list, a ranking and a user list in their default places.
-void openMailWithLetters(Application& a) {
-  a.openMail();
-  a.mail->waiting = false;
-  a.mail->letters.posts.clear();
-  for (int i = 0; i < 40; ++i) {
-    net::PostEntry letter;
-    letter.postId = 100 + i;
-    letter.author = "Wanderer";
-    letter.subject = "Letter " + std::to_string(i);
-    a.mail->letters.posts.push_back(letter);
-  }
-}
-void openRanking(Application& a) {
-  a.rankingWindow->open = true;
-  a.rankingWindow->placement.positioned = false;
-}
-// A character's say dialog with its three buttons, or a menu long enough to
-// fill its list.
-void openNpcDialog(Application& a, std::uint8_t kind) {
-  NpcDialogState& d = *a.npcDialog;
-  d = NpcDialogState{};
-  d.open = true;
-  d.kind = kind;
-  d.dialogId = 7;
-  d.text = "Welcome to the lake, traveller.";
-  if (kind == kDialogMenu) {
-    for (int i = 0; i < 12; ++i) d.options.push_back("Option " + std::to_string(i + 1));
-  }
-}
-void openLink(Application& a) {
-  LinkDialogState& d = *a.linkDialog;
-  d = LinkDialogState{};
-  d.open = true;
-  d.url = "https://example.org/notes";
-  d.urlValid = true;
-}
-void openCreation(Application& a) {
-  a.trade->creation = CreationWindowState{};
-  a.trade->creation.open = true;
-}
-// A merchant with `count` things to sell; a paper to read.
-void openShopWithGoods(Application& a, int count) {
-  net::DialogMenu m;
-  m.kind = kShopBuy;
-  m.menuId = 90;
-  m.text = "Wares:";
-  for (int i = 0; i < count; ++i) {
-    net::MenuEntry goods;
-    goods.name = "Herb " + std::to_string(i + 1);
-    goods.value = 5;
-    m.entries.push_back(goods);
-  }
-  openShop(*a.shop, m);
-}
-void openPaperToRead(Application& a, const std::string& text) {
-  net::PaperText p;
-  p.mode = kPaperReadOnly;
-  p.slot = 3;
-  p.columns = 20;
-  p.rows = 10;
-  p.text = text;
-  openPaper(*a.paperPopup, p);
-}
 // A press the NPC dialog took: a button answered it, a row was picked, or
 // a drag of the window began.
 bool npcDialogTookAPress(const Application& a) {
