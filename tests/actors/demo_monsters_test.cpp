@@ -102,6 +102,38 @@ TEST_F(DemoMonstersTest, EveryLookStandsWalksAndAttacksInTheFourFacings) {
   EXPECT_EQ(mobs->animationCount(42), 0);
 }
 
+bool humanShaped(MonsterLook look) {
+  return look == MonsterLook::Skeleton || look == MonsterLook::Merchant || look == MonsterLook::Guard;
+}
+
+TEST_F(DemoMonstersTest, TheFiguresStandAsTallAsTheCharactersAndAreNotCut) {
+  for (MonsterLook look : test::demo::monsterLooks()) {
+    SCOPED_TRACE(traceOf(look));
+    const int m = test::demo::monsterNumber(look);
+    for (const PoseRow& row : kPoses) {
+      for (int facing = 0; facing < 4; ++facing) {
+        for (int frame = 0; frame < row.frames; ++frame) {
+          SCOPED_TRACE(testing::Message() << "animation " << row.base + facing << " frame " << frame);
+          const SpriteFrame f = mobs->renderFrame(m, row.base + facing, frame, 0);
+          ASSERT_TRUE(f.valid);
+          // Drawn pixels stop short of the drawing area's edges (64 pixels
+          // to either side of the feet, 128 above them): nothing is cut off.
+          EXPECT_LT(f.left, 63);
+          EXPECT_LT(f.width - f.left, 63);
+          EXPECT_LT(f.top, 127);
+          // A human-shaped figure stands as tall as the demo's characters,
+          // whose heads are centred about 63 pixels above the feet: its head
+          // and hat reach some 70 pixels up, within two tiles.
+          if (humanShaped(look) && row.pose == MonsterPose::Stand) {
+            EXPECT_GE(f.top, 68);
+            EXPECT_LE(f.top, 96);
+          }
+        }
+      }
+    }
+  }
+}
+
 // Opaque pixels of a frame.
 std::size_t inkOf(const SpriteFrame& f) {
   std::size_t n = 0;
