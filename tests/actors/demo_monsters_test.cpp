@@ -128,6 +128,13 @@ TEST_F(DemoMonstersTest, TheFiguresStandAsTallAsTheCharactersAndAreNotCut) {
             EXPECT_GE(f.top, 68);
             EXPECT_LE(f.top, 96);
           }
+          // The standing front picture is an NPC dialog's portrait: it fits
+          // the smallest portrait box (55 x 94 picture pixels) whole, so the
+          // box's centre crop keeps the head.
+          if (row.pose == MonsterPose::Stand && facing == 2 && frame == 0) {
+            EXPECT_LE(f.width, 55);
+            EXPECT_LE(f.height, 94);
+          }
         }
       }
     }
