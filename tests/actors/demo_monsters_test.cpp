@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,6 +139,20 @@ TEST_F(DemoMonstersTest, TheFiguresStandAsTallAsTheCharactersAndAreNotCut) {
           }
         }
       }
+    }
+  }
+}
+
+TEST(DemoMonsterArt, TheMerchantAndTheGuardShowTheirEyesFromTheFrontAndTheSide) {
+  // The eyes' ink (palette entry 3): two pixels tall, both eyes from the
+  // front and one in a profile, none hidden under a hat or helmet.
+  for (MonsterLook look : {MonsterLook::Merchant, MonsterLook::Guard}) {
+    SCOPED_TRACE(traceOf(look));
+    for (const auto& [facing, eyePixels] : {std::pair{2, 4}, std::pair{1, 2}}) {
+      const auto picture = test::demo::monsterPicture(look, MonsterPose::Stand, facing, 0);
+      ASSERT_TRUE(picture.has_value());
+      const auto n = std::count(picture->indices.begin(), picture->indices.end(), std::uint8_t{3});
+      EXPECT_GE(n, eyePixels) << "facing " << facing;
     }
   }
 }

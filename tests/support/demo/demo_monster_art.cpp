@@ -326,12 +326,17 @@ void figure(const Rig& r, Side&& side, Torso&& torso) {
   }
 }
 
+// Eyes two pixels tall, to be seen on a head of the figures' size.
 void face(PixelCanvas& c, const Rig& r, int eyeInk) {
+  const auto eye = [&](Pt at) {
+    dot(c, at, eyeInk);
+    dot(c, at + Pt{0, 1}, eyeInk);
+  };
   if (r.view == View::Front) {
-    dot(c, r.head + u(-2.5, 0), eyeInk);
-    dot(c, r.head + u(2, 0), eyeInk);
+    eye(r.head + u(-2.5, 0));
+    eye(r.head + u(2, 0));
   } else if (r.view == View::Side) {
-    dot(c, r.head + u(3, 0), eyeInk);
+    eye(r.head + u(3, 0));
   }
 }
 
@@ -437,7 +442,7 @@ void drawGuard(PixelCanvas& c, const Rig& r, MonsterPose pose) {
     limb(c, r.head + u(0, 5), r.head + u(0, 8), u(2.0), ink::kSkin, 3.2);
     blob(c, r.head, u(5.5), u(6.0), ink::kSkin, 4.6);
     face(c, r, ink::kPupil);
-    blob(c, r.head + u(0, -2.5), u(6.2), u(4.5), ink::kSteel, 5.0);  // helmet
+    blob(c, r.head + u(0, -3.6), u(6.2), u(3.4), ink::kSteel, 5.0);  // helmet, its rim above the eyes
     if (r.view != View::Back) {
       const double noseX = r.view == View::Side ? 4.0 : 0.0;
       limb(c, r.head + u(noseX, -2), r.head + u(noseX, 2), u(0.7), ink::kSteel, 5.5);
