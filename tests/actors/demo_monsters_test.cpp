@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +102,59 @@ TEST_F(DemoMonstersTest, EveryLookStandsWalksAndAttacksInTheFourFacings) {
   // The numbers between the looks are empty records.
   for (int m : {0, 1, 13, 39}) EXPECT_EQ(mobs->animationCount(m), 0) << m;
   EXPECT_EQ(mobs->animationCount(42), 0);
+}
+
+bool humanShaped(MonsterLook look) {
+  return look == MonsterLook::Skeleton || look == MonsterLook::Merchant || look == MonsterLook::Guard;
+}
+
+TEST_F(DemoMonstersTest, TheFiguresStandAsTallAsTheCharactersAndAreNotCut) {
+  for (MonsterLook look : test::demo::monsterLooks()) {
+    SCOPED_TRACE(traceOf(look));
+    const int m = test::demo::monsterNumber(look);
+    for (const PoseRow& row : kPoses) {
+      for (int facing = 0; facing < 4; ++facing) {
+        for (int frame = 0; frame < row.frames; ++frame) {
+          SCOPED_TRACE(testing::Message() << "animation " << row.base + facing << " frame " << frame);
+          const SpriteFrame f = mobs->renderFrame(m, row.base + facing, frame, 0);
+          ASSERT_TRUE(f.valid);
+          // Drawn pixels stop short of the drawing area's edges (64 pixels
+          // to either side of the feet, 128 above them): nothing is cut off.
+          EXPECT_LT(f.left, 63);
+          EXPECT_LT(f.width - f.left, 63);
+          EXPECT_LT(f.top, 127);
+          // A human-shaped figure stands as tall as the demo's characters,
+          // whose heads are centred about 63 pixels above the feet: its head
+          // and hat reach some 70 pixels up, within two tiles.
+          if (humanShaped(look) && row.pose == MonsterPose::Stand) {
+            EXPECT_GE(f.top, 68);
+            EXPECT_LE(f.top, 96);
+          }
+          // The standing front picture is an NPC dialog's portrait: it fits
+          // the smallest portrait box (55 x 94 picture pixels) whole, so the
+          // box's centre crop keeps the head.
+          if (row.pose == MonsterPose::Stand && facing == 2 && frame == 0) {
+            EXPECT_LE(f.width, 55);
+            EXPECT_LE(f.height, 94);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(DemoMonsterArt, TheMerchantAndTheGuardShowTheirEyesFromTheFrontAndTheSide) {
+  // The eyes' ink (palette entry 3): two pixels tall, both eyes from the
+  // front and one in a profile, none hidden under a hat or helmet.
+  for (MonsterLook look : {MonsterLook::Merchant, MonsterLook::Guard}) {
+    SCOPED_TRACE(traceOf(look));
+    for (const auto& [facing, eyePixels] : {std::pair{2, 4}, std::pair{1, 2}}) {
+      const auto picture = test::demo::monsterPicture(look, MonsterPose::Stand, facing, 0);
+      ASSERT_TRUE(picture.has_value());
+      const auto n = std::count(picture->indices.begin(), picture->indices.end(), std::uint8_t{3});
+      EXPECT_GE(n, eyePixels) << "facing " << facing;
+    }
+  }
 }
 
 // Opaque pixels of a frame.

@@ -4,12 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "client/hud/inventory_tab.h"
+#include "client/hud/group_rows.h"
 #include "client/hud/side_panel_state.h"
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
@@ -75,9 +76,7 @@ TEST(DemoGroupPortrait, EachMemberPortraitShowsAFace) {
 
   for (int r = 0; r < static_cast<int>(std::size(looks)); ++r) {
     SCOPED_TRACE(testing::Message() << "row " << r);
-    const int top = panelArtY(42 * r + 10);
-    const SDL_Rect row{1077, top, 167, std::max(1, panelArtY(42 * r + 50) - top)};
-    const SDL_Rect box{row.x + 5, row.y + 2, 45, std::max(4, row.h - 4)};
+    const SDL_Rect box = groupPortraitBox(groupRowRect(r));
     std::vector<Uint32> px(static_cast<std::size_t>(box.w * box.h));
     ASSERT_EQ(SDL_RenderReadPixels(app.renderer->get(), &box, SDL_PIXELFORMAT_ARGB8888, px.data(), box.w * 4), 0);
     int skinPixels = 0, eyePixels = 0, eyeTop = box.h, eyeBottom = -1;

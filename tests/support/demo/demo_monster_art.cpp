@@ -79,8 +79,12 @@ void dot(PixelCanvas& c, Pt p, int index) {
   c.set(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), index);
 }
 
-// Local coordinates of a picture: x in [-56, 56), y in [-84, 16).
-PixelCanvas pictureCanvas() { return PixelCanvas(112, 100, 56, 84); }
+// Local coordinates of a picture: x in [-64, 64), y in [-128, 16), room
+// for a figure's raised spear.
+constexpr int kCanvasLeft = -64, kCanvasTop = -128, kCanvasRight = 64, kCanvasBottom = 16;
+PixelCanvas pictureCanvas() {
+  return PixelCanvas(kCanvasRight - kCanvasLeft, kCanvasBottom - kCanvasTop, -kCanvasLeft, -kCanvasTop);
+}
 
 PixelCanvas mirrored(const PixelCanvas& c) { return mirroredInto(c, pictureCanvas()); }
 
@@ -211,6 +215,15 @@ void drawWolf(PixelCanvas& c, View view, MonsterPose pose, int frame) {
 
 // --- the figures: skeleton, merchant, guard --------------------------------------------
 
+// The figures stand as tall as the demo's characters: their joints and
+// shapes below are given in units of a small figure, and drawn kFigureScale
+// times as large (a standing figure's head is centred about 62 pixels above
+// the feet, its hat or helmet reaching some 77 pixels up).
+constexpr double kFigureScale = 1.4;
+constexpr double u(double v) { return v * kFigureScale; }
+Pt u(Pt p) { return p * kFigureScale; }
+Pt u(double x, double y) { return Pt{x, y} * kFigureScale; }
+
 // The joints of a standing figure. "Weapon" names the right arm and leg.
 struct Rig {
   View view = View::Front;
@@ -292,6 +305,11 @@ Rig rig(View view, MonsterPose pose, int frame) {
     r.weaponHand = r.weaponHand + shift;
     r.shieldHand = r.shieldHand + shift;
   }
+  // Every joint to the figures' size; the weapon's direction stays.
+  for (Pt* joint : {&r.head, &r.weaponShoulder, &r.weaponHand, &r.shieldShoulder, &r.shieldHand, &r.weaponHip,
+                    &r.weaponFoot, &r.shieldHip, &r.shieldFoot}) {
+    *joint = u(*joint);
+  }
   return r;
 }
 
@@ -308,19 +326,24 @@ void figure(const Rig& r, Side&& side, Torso&& torso) {
   }
 }
 
+// Eyes two pixels tall, to be seen on a head of the figures' size.
 void face(PixelCanvas& c, const Rig& r, int eyeInk) {
+  const auto eye = [&](Pt at) {
+    dot(c, at, eyeInk);
+    dot(c, at + Pt{0, 1}, eyeInk);
+  };
   if (r.view == View::Front) {
-    dot(c, r.head + Pt{-2.5, 0}, eyeInk);
-    dot(c, r.head + Pt{2, 0}, eyeInk);
+    eye(r.head + u(-2.5, 0));
+    eye(r.head + u(2, 0));
   } else if (r.view == View::Side) {
-    dot(c, r.head + Pt{3, 0}, eyeInk);
+    eye(r.head + u(3, 0));
   }
 }
 
 void sword(PixelCanvas& c, Pt hand, Pt dir) {
-  limb(c, hand - dir * 2.0, hand + dir * 2.0, 0.9, ink::kLeather, 3.0);
-  limb(c, hand + Pt{-dir.y, dir.x} * 3.0, hand - Pt{-dir.y, dir.x} * 3.0, 0.7, ink::kSteel, 3.0);  // guard
-  spike(c, hand + dir * 2.0, hand + dir * 15.0, 1.4, ink::kSteel, 3.4);
+  limb(c, hand - dir * u(2.0), hand + dir * u(2.0), u(0.9), ink::kLeather, 3.0);
+  limb(c, hand + Pt{-dir.y, dir.x} * u(3.0), hand - Pt{-dir.y, dir.x} * u(3.0), u(0.7), ink::kSteel, 3.0);  // guard
+  spike(c, hand + dir * u(2.0), hand + dir * u(15.0), u(1.4), ink::kSteel, 3.4);
 }
 
 void drawSkeleton(PixelCanvas& c, const Rig& r, MonsterPose pose) {
@@ -331,30 +354,30 @@ void drawSkeleton(PixelCanvas& c, const Rig& r, MonsterPose pose) {
     const Pt shoulder = weaponSide ? r.weaponShoulder : r.shieldShoulder;
     const Pt hand = weaponSide ? r.weaponHand : r.shieldHand;
     const double bright = r.view == View::Side && !weaponSide ? 3.0 : 4.6;
-    limb(c, hip, foot + Pt{0, -1}, 1.2, ink::kBone, bright);
-    blob(c, foot + Pt{r.view == View::Side ? 1.0 : 0.0, 0}, 2.0, 1.0, ink::kBone, bright);
-    limb(c, shoulder, hand, 1.1, ink::kBone, bright);
-    blob(c, hand, 1.4, 1.4, ink::kBone, bright + 0.5);
+    limb(c, hip, foot + u(0, -1), u(1.2), ink::kBone, bright);
+    blob(c, foot + u(r.view == View::Side ? 1.0 : 0.0, 0), u(2.0), u(1.0), ink::kBone, bright);
+    limb(c, shoulder, hand, u(1.1), ink::kBone, bright);
+    blob(c, hand, u(1.4), u(1.4), ink::kBone, bright + 0.5);
   };
   figure(r, side, [&] {
-    limb(c, {cx, -21}, {cx, -36}, 1.1, ink::kBone, 4.0);  // spine
+    limb(c, u(cx, -21), u(cx, -36), u(1.1), ink::kBone, 4.0);  // spine
     for (double y : {-34.0, -31.0, -28.0}) {
       const double half = r.view == View::Side ? 3.0 : 5.5 + (y + 34) * 0.1;
-      limb(c, {cx - half, y}, {cx + half, y}, 0.8, ink::kBone, 4.8);
+      limb(c, u(cx - half, y), u(cx + half, y), u(0.8), ink::kBone, 4.8);
     }
-    limb(c, r.weaponShoulder, r.shieldShoulder, 1.0, ink::kBone, 4.4);
-    blob(c, {cx, -21}, 4.0, 2.0, ink::kBone, 4.4);         // pelvis
-    trapezoid(c, cx, -21, -14, 4.5, 5.5, ink::kOwn, 3.6);  // the rag
-    limb(c, r.head + Pt{0, 5}, r.head + Pt{0, 9}, 1.0, ink::kBone, 4.0);
-    blob(c, r.head, 5.5, 6.0, ink::kBone, 4.8);
+    limb(c, r.weaponShoulder, r.shieldShoulder, u(1.0), ink::kBone, 4.4);
+    blob(c, u(cx, -21), u(4.0), u(2.0), ink::kBone, 4.4);                     // pelvis
+    trapezoid(c, u(cx), u(-21), u(-14), u(4.5), u(5.5), ink::kOwn, 3.6);  // the rag
+    limb(c, r.head + u(0, 5), r.head + u(0, 9), u(1.0), ink::kBone, 4.0);
+    blob(c, r.head, u(5.5), u(6.0), ink::kBone, 4.8);
     if (r.view == View::Front) {
-      for (double x : {-2.5, 2.5}) blob(c, r.head + Pt{x, 0}, 1.5, 1.6, ink::kPupil, 0.0);
-      dot(c, r.head + Pt{-2.5, 0}, ink::kGlow);
-      dot(c, r.head + Pt{2.5, 0}, ink::kGlow);
-      limb(c, r.head + Pt{-2, 4}, r.head + Pt{2, 4}, 0.6, ink::kPupil, 0.0);  // teeth line
+      for (double x : {-2.5, 2.5}) blob(c, r.head + u(x, 0), u(1.5), u(1.6), ink::kPupil, 0.0);
+      dot(c, r.head + u(-2.5, 0), ink::kGlow);
+      dot(c, r.head + u(2.5, 0), ink::kGlow);
+      limb(c, r.head + u(-2, 4), r.head + u(2, 4), u(0.6), ink::kPupil, 0.0);  // teeth line
     } else if (r.view == View::Side) {
-      blob(c, r.head + Pt{2.5, 0}, 1.4, 1.6, ink::kPupil, 0.0);
-      dot(c, r.head + Pt{2.5, 0}, ink::kGlow);
+      blob(c, r.head + u(2.5, 0), u(1.4), u(1.6), ink::kPupil, 0.0);
+      dot(c, r.head + u(2.5, 0), ink::kGlow);
     }
   });
   if (pose == MonsterPose::Attack || r.view != View::Back) sword(c, r.weaponHand, r.weaponDir);
@@ -368,32 +391,33 @@ void drawMerchant(PixelCanvas& c, const Rig& r, MonsterPose pose) {
     const Pt shoulder = weaponSide ? r.weaponShoulder : r.shieldShoulder;
     const Pt hand = weaponSide ? r.weaponHand : r.shieldHand;
     const double bright = r.view == View::Side && !weaponSide ? 2.6 : 4.0;
-    limb(c, shoulder, hand, 2.3, ink::kOwn, bright);
-    blob(c, hand, 1.7, 1.7, ink::kSkin, bright + 0.5);
+    limb(c, shoulder, hand, u(2.3), ink::kOwn, bright);
+    blob(c, hand, u(1.7), u(1.7), ink::kSkin, bright + 0.5);
   };
   figure(r, side, [&] {
-    for (const Pt& foot : {r.weaponFoot, r.shieldFoot}) blob(c, foot, 2.6, 1.4, ink::kLeather, 2.5);
-    trapezoid(c, cx, r.weaponShoulder.y - 1, -1.5, 6.0, 9.5, ink::kOwn, 3.8);  // the robe
-    blob(c, {cx + belly, -25}, 7.0, 6.0, ink::kOwn, 4.0);
-    limb(c, {cx - 7 + belly, -25}, {cx + 7 + belly, -25}, 1.2, ink::kLeather, 3.0);  // belt
-    dot(c, {cx + belly + (r.view == View::Back ? 0.0 : 1.0), -25}, ink::kGold);
-    limb(c, r.head + Pt{0, 5}, r.head + Pt{0, 8}, 2.0, ink::kSkin, 3.2);
-    blob(c, r.head, 5.5, 6.0, ink::kSkin, 4.6);
+    for (const Pt& foot : {r.weaponFoot, r.shieldFoot}) blob(c, foot, u(2.6), u(1.4), ink::kLeather, 2.5);
+    trapezoid(c, u(cx), r.weaponShoulder.y - u(1), u(-1.5), u(6.0), u(9.5), ink::kOwn, 3.8);  // the robe
+    blob(c, u(cx + belly, -25), u(7.0), u(6.0), ink::kOwn, 4.0);
+    limb(c, u(cx - 7 + belly, -25), u(cx + 7 + belly, -25), u(1.2), ink::kLeather, 3.0);  // belt
+    dot(c, u(cx + belly + (r.view == View::Back ? 0.0 : 1.0), -25), ink::kGold);
+    limb(c, r.head + u(0, 5), r.head + u(0, 8), u(2.0), ink::kSkin, 3.2);
+    blob(c, r.head, u(5.5), u(6.0), ink::kSkin, 4.6);
     if (r.view != View::Back) {
       // A round beard below the eyes.
-      blob(c, r.head + Pt{r.view == View::Side ? 2.0 : 0.0, 4}, r.view == View::Side ? 3.0 : 4.5, 3.0, ink::kHair, 3.0);
+      blob(c, r.head + u(r.view == View::Side ? 2.0 : 0.0, 4), u(r.view == View::Side ? 3.0 : 4.5), u(3.0), ink::kHair,
+           3.0);
     }
     face(c, r, ink::kPupil);
     // The hat: a brim and a crown.
-    limb(c, r.head + Pt{-8, -4}, r.head + Pt{8, -4}, 1.3, ink::kLeather, 3.4);
-    blob(c, r.head + Pt{0, -7}, 5.0, 3.5, ink::kLeather, 4.0);
-    limb(c, r.head + Pt{-5, -5}, r.head + Pt{5, -5}, 0.7, ink::kOwn, 5.0);  // hat band
+    limb(c, r.head + u(-8, -4), r.head + u(8, -4), u(1.3), ink::kLeather, 3.4);
+    blob(c, r.head + u(0, -7), u(5.0), u(3.5), ink::kLeather, 4.0);
+    limb(c, r.head + u(-5, -5), r.head + u(5, -5), u(0.7), ink::kOwn, 5.0);  // hat band
   });
   if (pose == MonsterPose::Attack) {
     // A swing of the walking stick.
-    limb(c, r.weaponHand - r.weaponDir * 3.0, r.weaponHand + r.weaponDir * 16.0, 0.9, ink::kWood, 4.0);
+    limb(c, r.weaponHand - r.weaponDir * u(3.0), r.weaponHand + r.weaponDir * u(16.0), u(0.9), ink::kWood, 4.0);
   } else if (r.view != View::Back) {
-    limb(c, r.weaponHand + Pt{0, -3}, {r.weaponHand.x + 1, -1}, 0.9, ink::kWood, 4.0);
+    limb(c, r.weaponHand + u(0, -3), {r.weaponHand.x + u(1), u(-1)}, u(0.9), ink::kWood, 4.0);
   }
   c.outline(ink::kOutline);
 }
@@ -406,39 +430,39 @@ void drawGuard(PixelCanvas& c, const Rig& r, MonsterPose pose) {
     const Pt shoulder = weaponSide ? r.weaponShoulder : r.shieldShoulder;
     const Pt hand = weaponSide ? r.weaponHand : r.shieldHand;
     const double bright = r.view == View::Side && !weaponSide ? 2.4 : 3.8;
-    limb(c, hip, foot + Pt{0, -1.5}, 2.2, ink::kLeather, bright);
-    blob(c, foot + Pt{r.view == View::Side ? 1.0 : 0.0, 0}, 2.6, 1.5, ink::kLeather, bright - 1.5);
-    limb(c, shoulder, hand, 2.0, ink::kSteel, bright + 0.5);
-    blob(c, hand, 1.6, 1.6, ink::kSkin, bright + 0.5);
+    limb(c, hip, foot + u(0, -1.5), u(2.2), ink::kLeather, bright);
+    blob(c, foot + u(r.view == View::Side ? 1.0 : 0.0, 0), u(2.6), u(1.5), ink::kLeather, bright - 1.5);
+    limb(c, shoulder, hand, u(2.0), ink::kSteel, bright + 0.5);
+    blob(c, hand, u(1.6), u(1.6), ink::kSkin, bright + 0.5);
   };
   figure(r, side, [&] {
-    trapezoid(c, cx, -37, -17, 7.5, 6.0, ink::kSteel, 4.0);                             // mail
-    trapezoid(c, cx, -35, -13, r.view == View::Side ? 2.5 : 4.5, 5.0, ink::kOwn, 3.6);  // tabard
-    limb(c, {cx - 6.5, -21}, {cx + 6.5, -21}, 1.1, ink::kLeather, 3.0);                 // belt
-    limb(c, r.head + Pt{0, 5}, r.head + Pt{0, 8}, 2.0, ink::kSkin, 3.2);
-    blob(c, r.head, 5.5, 6.0, ink::kSkin, 4.6);
+    trapezoid(c, u(cx), u(-37), u(-17), u(7.5), u(6.0), ink::kSteel, 4.0);                             // mail
+    trapezoid(c, u(cx), u(-35), u(-13), u(r.view == View::Side ? 2.5 : 4.5), u(5.0), ink::kOwn, 3.6);  // tabard
+    limb(c, u(cx - 6.5, -21), u(cx + 6.5, -21), u(1.1), ink::kLeather, 3.0);                           // belt
+    limb(c, r.head + u(0, 5), r.head + u(0, 8), u(2.0), ink::kSkin, 3.2);
+    blob(c, r.head, u(5.5), u(6.0), ink::kSkin, 4.6);
     face(c, r, ink::kPupil);
-    blob(c, r.head + Pt{0, -2.5}, 6.2, 4.5, ink::kSteel, 5.0);  // helmet
-    if (r.view != View::Back)
-      limb(c, r.head + Pt{r.view == View::Side ? 4.0 : 0.0, -2}, r.head + Pt{r.view == View::Side ? 4.0 : 0.0, 2}, 0.7,
-           ink::kSteel, 5.5);
-    dot(c, r.head + Pt{0, -6}, ink::kGold);
+    blob(c, r.head + u(0, -3.6), u(6.2), u(3.4), ink::kSteel, 5.0);  // helmet, its rim above the eyes
+    if (r.view != View::Back) {
+      const double noseX = r.view == View::Side ? 4.0 : 0.0;
+      limb(c, r.head + u(noseX, -2), r.head + u(noseX, 2), u(0.7), ink::kSteel, 5.5);
+    }
+    dot(c, r.head + u(0, -6), ink::kGold);
   });
   // The spear, upright when carried and along the arm's thrust otherwise.
   const Pt dir = pose == MonsterPose::Attack ? r.weaponDir : Pt{0, -1};
-  const Pt butt = r.weaponHand - dir * 10.0;
-  const Pt head = r.weaponHand + dir * 22.0;
-  limb(c, butt, head, 0.8, ink::kWood, 4.2);
-  spike(c, head, head + dir * 6.0, 1.8, ink::kSteel, 4.8);
+  const Pt butt = r.weaponHand - dir * u(10.0);
+  const Pt head = r.weaponHand + dir * u(22.0);
+  limb(c, butt, head, u(0.8), ink::kWood, 4.2);
+  spike(c, head, head + dir * u(6.0), u(1.8), ink::kSteel, 4.8);
   c.outline(ink::kOutline);
 }
 
 // --- the pony ---------------------------------------------------------------------------
 
-// The pony carries the demo's characters, which are drawn 1.4 times the size
-// of the other figures: it is drawn at their size, its saddle about 41
-// pixels up.
-constexpr double kPonyScale = 1.4;
+// The pony carries the demo's characters: it is drawn at their size, as the
+// figures above are, its saddle about 41 pixels up.
+constexpr double kPonyScale = kFigureScale;
 
 void drawPony(PixelCanvas& c, View view, MonsterPose pose, int frame) {
   constexpr double k = kPonyScale;
@@ -542,7 +566,7 @@ std::optional<EpfFrameSpec> deathPicture(MonsterLook look, int frame) {
   const double spread = 1.0 + 0.5 * t;
   const double kept = 1.0 - t;
   PixelCanvas out = pictureCanvas();
-  out.paint(-56, -84, 56, 16, [&](int x, int y) {
+  out.paint(kCanvasLeft, kCanvasTop, kCanvasRight, kCanvasBottom, [&](int x, int y) {
     const int sx = static_cast<int>(std::floor((x + 0.5) / spread));
     const int sy = static_cast<int>(std::floor((y + 0.5) / squash));
     if (!standing.drawn(sx, sy) || dither(kept, x, y) < 1) return -1;
