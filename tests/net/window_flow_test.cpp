@@ -137,6 +137,8 @@ TEST_F(WindowFlow, AfterEntryThePlayersStatusBelongingsEffectsAndGroupArrive) {
   EXPECT_EQ(session.groupMembers[1].vita, 220u);
   EXPECT_EQ(session.groupMembers[1].face, wanderer.face);
   EXPECT_EQ(session.groupMembers[1].hair, wanderer.hair);
+  EXPECT_EQ(session.groupMembers[1].hairDye, wanderer.hairDye) << "the portrait's hair as dyed";
+  EXPECT_EQ(session.groupMembers[0].hairDye, world.ownLook.hairDye);
 }
 
 TEST_F(WindowFlow, TheMerchantsTalkGoesWhereThePlayersAnswersLeadIt) {

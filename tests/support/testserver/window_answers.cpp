@@ -553,6 +553,7 @@ std::vector<net::GroupMember> WindowAnswers::groupMembers() const {
     if (m.name.empty()) m.name = look.name;
     m.face = look.face;
     m.hair = look.hair;
+    m.hairDye = look.hairDye;
     members.push_back(m);
   }
   return members;
