@@ -168,4 +168,8 @@ bool Application::handleChatMouse(const SDL_Event& event) {
   return handleChatLogMouse(event);
 }
 
+bool Application::chatDragUnderWay() const { return screenState == kScreenInGame && dragUnderWay(*chat); }
+
+void Application::endChatDrags() { endDrags(*chat); }
+
 }  // namespace tavrin::core

@@ -169,4 +169,8 @@ bool Application::handleEffectsListMouse(const SDL_Event& event) {
   }
 }
 
+bool Application::effectsListDragUnderWay() const { return screenState == kScreenInGame && dragUnderWay(*effectsList); }
+
+void Application::endEffectsListDrags() { endDrags(*effectsList); }
+
 }  // namespace tavrin::core

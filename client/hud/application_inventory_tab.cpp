@@ -351,4 +351,8 @@ void Application::renderDraggedItem() {
   }
 }
 
+bool Application::inventoryTabDragUnderWay() const { return screenState == kScreenInGame && sidePanel->sidePanelTab == 1 && dragUnderWay(*inventoryTab); }
+
+void Application::endInventoryTabDrags() { endDrags(*inventoryTab); }
+
 }  // namespace tavrin::core

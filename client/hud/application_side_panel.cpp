@@ -71,28 +71,23 @@ void Application::renderSidePanelTabs() {
 
 void Application::renderSidePanel() {
   if (!renderer) return;
+  // A page not shown keeps no rectangles; its drags ended with the event or
+  // update step that left it (Application::endDragsOfClosedOwners).
   if (sidePanel->sidePanelTab != 1) {
     inventoryTab->inventoryViewButtons.fill(SDL_Rect{0, 0, 0, 0});
     inventoryTab->inventoryTrackRect = inventoryTab->inventoryThumbRect = SDL_Rect{0, 0, 0, 0};
-    inventoryTab->inventoryThumbDragging = false;
     inventoryTab->inventorySlotRects.clear();
   }
   if (sidePanel->sidePanelTab != 3) {
     groupTab->groupToggleRect = groupTab->groupTrackRect = groupTab->groupThumbRect = SDL_Rect{0, 0, 0, 0};
-    groupTab->groupThumbDragging = false;
   }
   if (sidePanel->sidePanelTab != 2) {
     spellsTab->spellSlotRects.clear();
     spellsTab->spellsToggleRect = spellsTab->spellsTrackRect = spellsTab->spellsThumbRect = spellsTab->spellSlotArea = SDL_Rect{0, 0, 0, 0};
-    spellsTab->spellsThumbDragging = false;
-    spellsTab->pressedSpellSlot = 0;
-    spellsTab->spellDragMoved = false;
   }
   if (sidePanel->sidePanelTab != 5) {
     optionsTab->optionRowRects.fill(SDL_Rect{0, 0, 0, 0});
     optionsTab->musicSliderRect = optionsTab->soundSliderRect = optionsTab->optionsTrackRect = optionsTab->optionsThumbRect = SDL_Rect{0, 0, 0, 0};
-    optionsTab->optionsThumbDragging = false;
-    optionsTab->volumeDrag = -1;
   }
   if (sidePanel->sidePanelTab != 0) {
     sidePanel->panelPageRect = SDL_Rect{0, 0, 0, 0};

@@ -16,6 +16,7 @@
 #include "client/render/renderer.h"
 #include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/shell/timed_requests_state.h"
 #include "client/windows/text_boxes.h"
 #include "client/windows/window_kit.h"
@@ -319,6 +320,18 @@ void Application::takeOtherProfile() {
   userLook->legendScroll = kLegendScrollToEnd;
   look.legendExpanded = false;
   sidePanel->sidePanelTab = 0;
+}
+
+bool Application::userLookDragUnderWay() const { return screenState == kScreenInGame && sidePanel->sidePanelTab == 0 && dragUnderWay(*userLook); }
+
+void Application::endUserLookDrags() { endDrags(*userLook); }
+
+std::span<const CounterCopy> Application::userLookCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"otherProfileCounter", &net::GameSession::otherProfileCounter, "the other player's look", [](Application& a) -> int& { return a.userLook->otherProfileSeen; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

@@ -105,5 +105,10 @@ inline bool dragUnderWay(const ChatState& c) {
   return c.chatLogResizing || c.chatLogThumbDragging || c.splitHandleDragging || c.effectsDividerDragging ||
          c.messageThumbDragging;
 }
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(ChatState& c) {
+  c.chatLogResizing = c.chatLogThumbDragging = c.splitHandleDragging = false;
+  c.effectsDividerDragging = c.messageThumbDragging = false;
+}
 
 }  // namespace tavrin::core

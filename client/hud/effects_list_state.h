@@ -26,5 +26,9 @@ struct EffectsListState {
 
 // The list's knob is being dragged.
 inline bool dragUnderWay(const EffectsListState& e) { return e.effectsListDrag.dragging; }
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(EffectsListState& e) {
+  e.effectsListDrag.dragging = false;
+}
 
 }  // namespace tavrin::core

@@ -30,5 +30,11 @@ struct GroupTabState {
 
 // The page's thumb is being dragged.
 inline bool dragUnderWay(const GroupTabState& t) { return t.groupThumbDragging; }
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(GroupTabState& t) {
+  t.groupThumbDragging = false;
+  t.groupDragStartY = 0;
+  t.groupDragStartScroll = 0;
+}
 
 }  // namespace tavrin::core

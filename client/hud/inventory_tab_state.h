@@ -31,5 +31,12 @@ struct InventoryTabState {
 
 // The page's thumb is being dragged, or a pressed item is carried.
 inline bool dragUnderWay(const InventoryTabState& t) { return t.inventoryThumbDragging || t.pressedItemSlot != 0; }
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(InventoryTabState& t) {
+  t.inventoryThumbDragging = false;
+  t.pressedItemSlot = 0;
+  t.itemDragMoved = false;
+  t.inventoryEdgeScrollTimer = 0.0;
+}
 
 }  // namespace tavrin::core

@@ -34,5 +34,10 @@ struct OptionsTabState {
 inline bool dragUnderWay(const OptionsTabState& o) {
   return o.volumeDrag == 0 || o.volumeDrag == 1 || o.optionsThumbDragging;
 }
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(OptionsTabState& o) {
+  o.volumeDrag = -1;
+  o.optionsThumbDragging = false;
+}
 
 }  // namespace tavrin::core

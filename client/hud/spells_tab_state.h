@@ -31,5 +31,12 @@ struct SpellsTabState {
 
 // The page's thumb is being dragged, or a pressed spell is carried.
 inline bool dragUnderWay(const SpellsTabState& t) { return t.spellsThumbDragging || t.pressedSpellSlot != 0; }
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(SpellsTabState& t) {
+  t.spellsThumbDragging = false;
+  t.pressedSpellSlot = 0;
+  t.spellDragMoved = false;
+  t.spellEdgeScrollTimer = 0.0;
+}
 
 }  // namespace tavrin::core

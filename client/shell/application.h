@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ namespace tavrin::core {
 struct FrameTimer;
 class SettingsStore;
 struct ConfirmLine;
+struct CounterCopy;
 struct CutscenePlayer;
 struct DrawRecord;
 struct ShopRow;
@@ -171,6 +173,12 @@ class Application {
   // A motion given first to whatever holds a drag under way; true when it
   // took it.
   bool handleDragMotion(const SDL_Event& event);
+  // Every drag ends: a left release anywhere, on any screen, the session
+  // reset, a cutscene that covers the screen.
+  void endAllDrags();
+  // The drags whose owner (a window, a page of the side panel, the game
+  // screen) no longer shows them end; after every event and update step.
+  void endDragsOfClosedOwners();
   // True when a window, box or map drawn over the game view or the panel
   // lies at canvas point (x, y) in the last frame (application_window_hits.cpp).
   bool windowDrawnAt(int x, int y) const;
@@ -330,6 +338,91 @@ class Application {
   std::unique_ptr<BoardsWindowState> boards;  // client/windows/board_windows.h
   std::unique_ptr<MailWindowState> mail;  // client/windows/board_windows.h
   std::unique_ptr<TradeWindowsState> trade;  // client/windows/trade_windows.h
+
+  // --- what each feature answers the shell's tables: the drag table
+  // (shell/application_drag_motion.cpp), the windows drawn at a point
+  // (application_window_hits.cpp) and the session counter copies
+  // (session_counter_copies.cpp). Each is defined in the feature's own file,
+  // so the tables include none of the features' headers. A drag under way is
+  // one its owner still shows; endXDrags ends the feature's drags whether or
+  // not. --------------------------------------------------------------------
+  // hud/application_side_panel_options.cpp, application_inventory_tab.cpp,
+  // application_side_panel_spells.cpp, application_side_panel_group.cpp,
+  // application_effects_list.cpp, application_user_look.cpp,
+  // application_chat_mouse.cpp
+  bool optionsTabDragUnderWay() const;
+  void endOptionsTabDrags();
+  bool inventoryTabDragUnderWay() const;
+  void endInventoryTabDrags();
+  bool spellsTabDragUnderWay() const;
+  void endSpellsTabDrags();
+  bool groupTabDragUnderWay() const;
+  void endGroupTabDrags();
+  bool effectsListDragUnderWay() const;
+  void endEffectsListDrags();
+  bool userLookDragUnderWay() const;
+  void endUserLookDrags();
+  static std::span<const CounterCopy> userLookCounterCopies();
+  bool chatDragUnderWay() const;
+  void endChatDrags();
+  // windows/application_notice_box.cpp, application_confirmations.cpp,
+  // application_link_dialog.cpp
+  bool noticeBoxDragUnderWay() const;
+  void endNoticeBoxDrags();
+  bool noticeBoxDrawnAt(int x, int y) const;
+  bool confirmationsDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> confirmationsCounterCopies();
+  bool linkDialogDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> linkDialogCounterCopies();
+  // windows/application_exchange.cpp, application_creation.cpp
+  bool exchangeDragUnderWay() const;
+  void endExchangeDrags();
+  bool exchangeDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> exchangeCounterCopies();
+  bool creationDragUnderWay() const;
+  void endCreationDrags();
+  bool creationDrawnAt(int x, int y) const;
+  // windows/application_paper_popup.cpp, application_shop.cpp,
+  // application_npc_dialog.cpp
+  bool paperDragUnderWay() const;
+  void endPaperDrags();
+  bool paperDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> paperCounterCopies();
+  bool shopDragUnderWay() const;
+  void endShopDrags();
+  bool shopDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> shopCounterCopies();
+  bool npcDialogDragUnderWay() const;
+  void endNpcDialogDrags();
+  bool npcDialogDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> npcDialogCounterCopies();
+  // world/application_world_map.cpp
+  bool worldMapDragUnderWay() const;
+  void endWorldMapDrags();
+  bool worldMapDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> worldMapCounterCopies();
+  // windows/application_macro_window.cpp, application_ranking.cpp,
+  // application_user_list.cpp
+  bool macroWindowDragUnderWay() const;
+  void endMacroWindowDrags();
+  bool macroWindowDrawnAt(int x, int y) const;
+  bool rankingDragUnderWay() const;
+  void endRankingDrags();
+  bool rankingDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> rankingCounterCopies();
+  bool userListDragUnderWay() const;
+  void endUserListDrags();
+  bool userListDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> userListCounterCopies();
+  // windows/application_boards.cpp, application_mail.cpp
+  bool boardsDragUnderWay() const;
+  void endBoardsDrags();
+  bool boardsDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> boardsCounterCopies();
+  bool mailDragUnderWay() const;
+  void endMailDrags();
+  bool mailDrawnAt(int x, int y) const;
+  static std::span<const CounterCopy> mailCounterCopies();
 
   // --- map-server session upkeep: entry, pump, lost connection, metadata
   // (shell/application_session.cpp) ------------------------------------------
@@ -886,6 +979,10 @@ class Application {
   void updateDustPuffs(double dt);
   // The update step's death events and the ageing of the death animations.
   void takeDeathEvents(double dt);
+  // Damage numbers, hit bursts, dust puffs, the target flash, health bars
+  // and dying monsters all go, and the dust's clock and chance start over
+  // (session reset).
+  void forgetCombatMarks();
   void renderHitBursts();
   void renderDustPuffs();
   void renderTargetFlash();
@@ -1017,6 +1114,9 @@ class Application {
   // Start-up and the update step's parts (shell/application.cpp,
   // application_cursors.cpp, application_shutdown.cpp, application_update.cpp).
   void startUp(const StartupHooks& hooks);
+  // An event to the screen and the handlers that take it (handleEvent then
+  // ends the drags it ended; shell/application_events.cpp).
+  void routeEvent(const SDL_Event& event);
   void openFonts(const std::function<std::string(const std::string&)>& systemFontPath);
   void loadCursors();
   void releaseCursors();

@@ -1,68 +1,62 @@
-// A drag under way holds the pointer: while a window is dragged by its
-// title, a list's or a text's thumb, a text selection, a slider, a grip or
-// the world map's picture is dragged, or an item or a spell is carried from
-// the side panel, every motion goes first to its owner, until the release,
-// wherever the pointer passes; a window drawn over the pointer's place does
-// not take it for its own hover.
-#include "client/hud/chat_state.h"
-#include "client/hud/effects_list_state.h"
-#include "client/hud/group_tab_state.h"
-#include "client/hud/inventory_tab_state.h"
-#include "client/hud/macros.h"
-#include "client/hud/options_tab_state.h"
-#include "client/hud/spells_tab_state.h"
-#include "client/hud/user_look.h"
+// A drag under way holds the pointer: every motion goes first to its owner,
+// until the release, wherever the pointer passes; a window drawn over the
+// pointer's place does not take it for its own hover. A drag ends with the
+// left release, wherever it lands and on any screen, with its owner (a
+// window closed, a page of the side panel left, the game screen left), and
+// with the session reset. The holders answer through functions of their
+// own files, so this table includes none of their headers.
 #include "client/shell/application.h"
-#include "client/windows/board_windows.h"
-#include "client/windows/notice_box.h"
-#include "client/windows/npc_dialog.h"
-#include "client/windows/paper_popup.h"
-#include "client/windows/shop_window.h"
-#include "client/windows/status_windows.h"
-#include "client/windows/trade_windows.h"
-#include "client/world/world_map.h"
+#include "client/shell/drag_holders.h"
 
 namespace tavrin::core {
 namespace {
 
-// Who can hold a drag, with the handler its motion goes to. Every record
-// that keeps a drag answers dragUnderWay beside its declaration.
-struct DragHolder {
-  bool (*holds)(const Application&);
-  bool (Application::*motion)(const SDL_Event&);
-};
+using A = Application;
 
-// In the order the motion asks them when nothing is dragged (only one drag
-// is under way at a time: each begins on a left press and ends with it).
 constexpr DragHolder kDragHolders[] = {
-    {[](const Application& a) { return dragUnderWay(*a.optionsTab); }, &Application::handleOptionsTabMouse},
-    {[](const Application& a) { return dragUnderWay(*a.noticeBox); }, &Application::handleNoticeBoxMouse},
-    {[](const Application& a) { return dragUnderWay(a.trade->exchange); }, &Application::handleExchangeMouse},
-    {[](const Application& a) { return dragUnderWay(*a.paperPopup); }, &Application::handlePaperMouse},
-    {[](const Application& a) { return dragUnderWay(*a.shop); }, &Application::handleShopMouse},
-    {[](const Application& a) { return dragUnderWay(*a.npcDialog); }, &Application::handleNpcDialogMouse},
-    {[](const Application& a) { return dragUnderWay(a.trade->creation); }, &Application::handleCreationMouse},
-    {[](const Application& a) { return dragUnderWay(*a.worldMap); }, &Application::handleWorldMapMouse},
-    {[](const Application& a) { return dragUnderWay(a.macros->window); }, &Application::handleMacroWindowMouse},
-    {[](const Application& a) { return dragUnderWay(*a.rankingWindow); }, &Application::handleRankingMouse},
-    {[](const Application& a) { return dragUnderWay(*a.userListWindow); }, &Application::handleUserListMouse},
-    {[](const Application& a) { return dragUnderWay(*a.boards); }, &Application::handleBoardMouse},
-    {[](const Application& a) { return dragUnderWay(*a.mail); }, &Application::handleMailMouse},
-    {[](const Application& a) {
-       return dragUnderWay(*a.inventoryTab) || dragUnderWay(*a.spellsTab) || dragUnderWay(*a.groupTab) ||
-              dragUnderWay(*a.effectsList) || dragUnderWay(*a.userLook);
-     },
-     &Application::handleSidePanelMouse},
-    {[](const Application& a) { return dragUnderWay(*a.chat); }, &Application::handleChatMouse},
+    {"options page", &A::optionsTabDragUnderWay, &A::handleOptionsTabMouse, &A::endOptionsTabDrags},
+    {"notice box", &A::noticeBoxDragUnderWay, &A::handleNoticeBoxMouse, &A::endNoticeBoxDrags},
+    {"exchange", &A::exchangeDragUnderWay, &A::handleExchangeMouse, &A::endExchangeDrags},
+    {"paper popup", &A::paperDragUnderWay, &A::handlePaperMouse, &A::endPaperDrags},
+    {"merchant", &A::shopDragUnderWay, &A::handleShopMouse, &A::endShopDrags},
+    {"NPC dialog", &A::npcDialogDragUnderWay, &A::handleNpcDialogMouse, &A::endNpcDialogDrags},
+    {"item creation", &A::creationDragUnderWay, &A::handleCreationMouse, &A::endCreationDrags},
+    {"world map", &A::worldMapDragUnderWay, &A::handleWorldMapMouse, &A::endWorldMapDrags},
+    {"macro window", &A::macroWindowDragUnderWay, &A::handleMacroWindowMouse, &A::endMacroWindowDrags},
+    {"ranking", &A::rankingDragUnderWay, &A::handleRankingMouse, &A::endRankingDrags},
+    {"user list", &A::userListDragUnderWay, &A::handleUserListMouse, &A::endUserListDrags},
+    {"boards", &A::boardsDragUnderWay, &A::handleBoardMouse, &A::endBoardsDrags},
+    {"mailbox", &A::mailDragUnderWay, &A::handleMailMouse, &A::endMailDrags},
+    {"items page", &A::inventoryTabDragUnderWay, &A::handleSidePanelMouse, &A::endInventoryTabDrags},
+    {"spells page", &A::spellsTabDragUnderWay, &A::handleSidePanelMouse, &A::endSpellsTabDrags},
+    {"group page", &A::groupTabDragUnderWay, &A::handleSidePanelMouse, &A::endGroupTabDrags},
+    {"effects list", &A::effectsListDragUnderWay, &A::handleSidePanelMouse, &A::endEffectsListDrags},
+    {"user look", &A::userLookDragUnderWay, &A::handleSidePanelMouse, &A::endUserLookDrags},
+    {"chat", &A::chatDragUnderWay, &A::handleChatMouse, &A::endChatDrags},
 };
 
 }  // namespace
 
+std::span<const DragHolder> dragHolders() { return kDragHolders; }
+
 bool Application::handleDragMotion(const SDL_Event& event) {
   for (const DragHolder& holder : kDragHolders) {
-    if (holder.holds(*this) && (this->*holder.motion)(event)) return true;
+    if ((this->*holder.underWay)() && (this->*holder.motion)(event)) return true;
   }
   return false;
+}
+
+void Application::endAllDrags() {
+  for (const DragHolder& holder : kDragHolders) (this->*holder.end)();
+}
+
+void Application::endDragsOfClosedOwners() {
+  // What a holder keeps while it holds no drag under way is left over from
+  // one its owner stopped showing: it would take the motions again when the
+  // owner shows once more.
+  for (const DragHolder& holder : kDragHolders) {
+    if (!(this->*holder.underWay)()) (this->*holder.end)();
+  }
 }
 
 }  // namespace tavrin::core

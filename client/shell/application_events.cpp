@@ -3,13 +3,10 @@
 
 #include "client/audio/sound_effects_state.h"
 #include "client/hud/chat_state.h"
-#include "client/hud/inventory_tab_state.h"
 #include "client/hud/macros.h"
-#include "client/hud/spells_tab_state.h"
 #include "client/shell/application.h"
 #include "client/windows/confirmations_state.h"
 #include "client/world/movement_state.h"
-#include "client/world/world_map.h"
 
 namespace tavrin::core {
 namespace {
@@ -30,22 +27,6 @@ std::uint8_t arrowBit(SDL_Scancode code) {
   }
 }
 
-// A left release that a cutscene holds back still ends every drag, but
-// does nothing else: the drags whose release acts (an item dropped or
-// swapped, a spell cast or swapped, a world map click that travels) are
-// dropped first, then every window, the side panel and the chat area see
-// the release and end their own window, thumb, grip and text drags.
-void endDragsOfHeldBackRelease(Application& app, const SDL_Event& release) {
-  app.inventoryTab->pressedItemSlot = 0;
-  app.inventoryTab->itemDragMoved = false;
-  app.spellsTab->pressedSpellSlot = 0;
-  app.spellsTab->spellDragMoved = false;
-  app.worldMap->pressed = false;
-  app.worldMap->dragging = false;
-  app.handleModalWindowMouse(release);
-  app.handleGameMouse(release);
-}
-
 }  // namespace
 
 void Application::handleEvents() {
@@ -55,11 +36,26 @@ void Application::handleEvents() {
 }
 
 void Application::handleEvent(const SDL_Event& event) {
+  routeEvent(event);
+  // A left release ends every drag, on any screen and over anything: the
+  // handlers above saw it first, so what it drops or swaps is done. Then a
+  // drag whose owner the event closed (a window, a page of the side panel,
+  // the game screen) ends.
+  if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) endAllDrags();
+  endDragsOfClosedOwners();
+}
+
+void Application::routeEvent(const SDL_Event& event) {
   // A playing cutscene sees every event first; it never takes quit or
-  // window events.
+  // window events. A left release it holds back still ends every drag but
+  // acts on nothing: the drags end first (nothing is dropped, swapped, cast
+  // or travelled to), then the windows, the side panel and the chat area
+  // see the release for their buttons.
   if (screenState == kScreenInGame && handleCutsceneEvent(event)) {
     if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
-      endDragsOfHeldBackRelease(*this, event);
+      endAllDrags();
+      handleModalWindowMouse(event);
+      handleGameMouse(event);
     }
     return;
   }

@@ -5,7 +5,6 @@
 #include "client/actors/actors_state.h"
 #include "client/audio/music_player.h"
 #include "client/hud/chat_state.h"
-#include "client/hud/group_tab_state.h"
 #include "client/hud/hud_state.h"
 #include "client/hud/inventory_tab.h"
 #include "client/hud/inventory_tab_state.h"
@@ -23,7 +22,6 @@
 #include "client/world/map_scene_state.h"
 #include "client/world/movement_state.h"
 #include "client/world/world_effects_state.h"
-#include "client/world/world_map.h"
 
 namespace tavrin::core {
 
@@ -50,16 +48,13 @@ void Application::resetSession() {
   actors->speechBubbles.clear();
   resetChatSession();
 
-  // Drags of the items and spells pages end here: a button held across the
-  // reset must not drop or swap anything of the next session when it is let
-  // go. The pending spell goes with targeting below.
-  inventoryTab->pressedItemSlot = 0;
-  inventoryTab->itemDragMoved = false;
-  inventoryTab->inventoryEdgeScrollTimer = 0.0;
+  // Every drag ends here (the drag table: windows, thumbs, sliders, grips,
+  // text selections, carried items and spells): a button held across the
+  // reset moves, drops or swaps nothing of the next session, whether it is
+  // let go of on the login screen or not at all. The pending spell goes
+  // with targeting below.
+  endAllDrags();
   inventoryTab->inventorySlotArea = SDL_Rect{0, 0, 0, 0};
-  spellsTab->pressedSpellSlot = 0;
-  spellsTab->spellDragMoved = false;
-  spellsTab->spellEdgeScrollTimer = 0.0;
   spellsTab->spellSlotArea = SDL_Rect{0, 0, 0, 0};
   spellsTab->castFlashSlot = 0;
   spellsTab->castFlashAge = 0.0;
@@ -67,11 +62,8 @@ void Application::resetSession() {
   // The item popup shows an item of this session's bag or equipment.
   *itemInfo = ItemInfoState{};
 
-  // The group page: its thumb drag ends (expansion and scroll stay, as for
-  // the other pages); it asks for its members at once in the next session.
-  groupTab->groupThumbDragging = false;
-  groupTab->groupDragStartY = 0;
-  groupTab->groupDragStartScroll = 0;
+  // The group page asks for its members at once in the next session
+  // (expansion and scroll stay, as for the other pages).
   timedRequests->groupRefreshTimer = 0.0;
   forgetTargeting();
 
@@ -109,8 +101,8 @@ void Application::resetSession() {
   // What the update step and the HUD made of the session's records, and
   // what of it was still under way: the server's text lines, a screen
   // shake, a lock on walking, the own action pose (with the wait before
-  // the next attack and the attack awaiting its echo), the effects and the
-  // white flash.
+  // the next attack and the attack awaiting its echo), the effects, the
+  // white flash and the combat marks.
   hud->noticeLines.clear();
   hud->noticeLinesWidth = 0;
   if (camera) camera->stopShake();
@@ -122,6 +114,9 @@ void Application::resetSession() {
   movement->lastSentAction = 0;
   worldEffects->effectInstances.clear();
   worldEffects->screenFlash = 0.0;
+  // The combat marks: they age only in game frames, so they would play on
+  // in the next game where the last one left them.
+  forgetCombatMarks();
   // Every copy of a session counter (session_counter_copies.cpp): records
   // received before the reset open, play or lock nothing afterwards.
   resetCounterCopies(*this);

@@ -58,6 +58,8 @@ void Application::update(double dt) {
     return;
   }
   updateInGame(dt);
+  // A window the server closed, or a page the game left, ends its drags.
+  endDragsOfClosedOwners();
 }
 
 // The in-game steps run in a fixed order: later steps see what earlier ones

@@ -15,6 +15,7 @@
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/windows/board_windows.h"
 #include "client/windows/text_boxes.h"
 #include "client/windows/window_kit.h"
@@ -736,6 +737,26 @@ bool Application::takeBoardWindowText(const std::string& text) {
     insertAreaText(m.body, m.bodyText, text, kPostBodyLimit);
   }
   return true;
+}
+
+bool Application::boardsDragUnderWay() const { return dragUnderWay(*boards); }
+
+void Application::endBoardsDrags() { endDrags(*boards); }
+
+bool Application::boardsDrawnAt(int x, int y) const { return boards->open && pointInRect(boards->windowRect, x, y); }
+
+std::span<const CounterCopy> Application::boardsCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"boardListCounter", &net::GameSession::boardListCounter, "the boards window", [](Application& a) -> int& { return a.boards->seenBoardList; },
+       CopyAtReset::TakeOver},
+      {"postListCounter", &net::GameSession::postListCounter, "the boards window", [](Application& a) -> int& { return a.boards->seenPostList; },
+       CopyAtReset::TakeOver},
+      {"postCounter", &net::GameSession::postCounter, "the boards window", [](Application& a) -> int& { return a.boards->seenPost; },
+       CopyAtReset::TakeOver},
+      {"postResultCounter", &net::GameSession::postResultCounter, "the boards window", [](Application& a) -> int& { return a.boards->seenPostResult; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

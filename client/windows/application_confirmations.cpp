@@ -7,8 +7,10 @@
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/windows/confirmations.h"
 #include "client/windows/confirmations_state.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -142,6 +144,16 @@ bool Application::handleModalWindowMouse(const SDL_Event& event) {
   }
   // Motion, wheel and releases: the notice box's drags and scrolling.
   return handleNoticeBoxMouse(event);
+}
+
+bool Application::confirmationsDrawnAt(int x, int y) const { return (throwConfirm->open || confirmations->logoutConfirmOpen) && pointInRect(kConfirmBox, x, y); }
+
+std::span<const CounterCopy> Application::confirmationsCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"throwPromptCounter", &net::GameSession::throwPromptCounter, "the throw confirmation", [](Application& a) -> int& { return a.throwConfirm->seenCounter; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

@@ -573,4 +573,14 @@ bool Application::handleCreationMouse(const SDL_Event& event) {
   }
 }
 
+bool Application::creationDragUnderWay() const { return dragUnderWay(trade->creation); }
+
+void Application::endCreationDrags() { endDrags(trade->creation); }
+
+bool Application::creationDrawnAt(int x, int y) const {
+  const CreationWindowState& c = trade->creation;
+  return c.open && (pointInRect(c.windowRect, x, y) || (c.pickerOpen && pointInRect(c.pickerRect, x, y)) ||
+                    (c.amountOpen && pointInRect(c.amountRect, x, y)));
+}
+
 }  // namespace tavrin::core

@@ -12,6 +12,7 @@
 #include "client/render/renderer.h"
 #include "client/render/text_fitting.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/windows/confirmations_state.h"
 #include "client/windows/npc_window_art.h"
 #include "client/windows/text_boxes.h"
@@ -545,6 +546,24 @@ bool Application::handleExchangeMouse(const SDL_Event& event) {
     default:
       return false;
   }
+}
+
+bool Application::exchangeDragUnderWay() const { return dragUnderWay(trade->exchange); }
+
+void Application::endExchangeDrags() { endDrags(trade->exchange); }
+
+bool Application::exchangeDrawnAt(int x, int y) const {
+  const ExchangeWindowState& w = trade->exchange;
+  return w.open && (pointInRect(w.windowRect, x, y) || (w.pickerOpen && pointInRect(w.pickerRect, x, y)) ||
+                    (w.countEntryOpen && pointInRect(w.countRect, x, y)));
+}
+
+std::span<const CounterCopy> Application::exchangeCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"exchangeCounter", &net::GameSession::exchangeCounter, "the exchange window", [](Application& a) -> int& { return a.trade->exchange.seenCounter; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

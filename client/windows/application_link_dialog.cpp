@@ -8,6 +8,7 @@
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/windows/confirmations_state.h"
 #include "client/windows/link_dialog.h"
 #include "client/windows/window_kit.h"
@@ -139,6 +140,16 @@ bool Application::handleLinkDialogMouse(const SDL_Event& event) {
     return true;
   }
   return pointInRect(d.dialogRect, x, y);
+}
+
+bool Application::linkDialogDrawnAt(int x, int y) const { return linkDialog->open && pointInRect(linkDialog->dialogRect, x, y); }
+
+std::span<const CounterCopy> Application::linkDialogCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"webLinkCounter", &net::GameSession::webLinkCounter, "the link dialog", [](Application& a) -> int& { return a.linkDialog->seenCounter; },
+       CopyAtReset::Zero},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

@@ -14,6 +14,7 @@
 #include "client/net/session_records.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -331,5 +332,11 @@ void Application::renderMacroWindow() {
   }
   SDL_SetRenderDrawBlendMode(renderer->get(), previous);
 }
+
+bool Application::macroWindowDragUnderWay() const { return dragUnderWay(macros->window); }
+
+void Application::endMacroWindowDrags() { endDrags(macros->window); }
+
+bool Application::macroWindowDrawnAt(int x, int y) const { return macros->window.open && pointInRect(macros->window.placement.rect, x, y); }
 
 }  // namespace tavrin::core

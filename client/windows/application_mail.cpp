@@ -13,6 +13,7 @@
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/windows/board_windows.h"
 #include "client/windows/confirmations_state.h"
 #include "client/windows/text_boxes.h"
@@ -623,6 +624,24 @@ bool Application::handleMailMouse(const SDL_Event& event) {
     return true;
   }
   return pointInRect(m.windowRect, px, py);
+}
+
+bool Application::mailDragUnderWay() const { return dragUnderWay(*mail); }
+
+void Application::endMailDrags() { endDrags(*mail); }
+
+bool Application::mailDrawnAt(int x, int y) const { return mail->open && pointInRect(mail->windowRect, x, y); }
+
+std::span<const CounterCopy> Application::mailCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"postListCounter", &net::GameSession::postListCounter, "the mailbox", [](Application& a) -> int& { return a.mail->seenPostList; },
+       CopyAtReset::TakeOver},
+      {"postCounter", &net::GameSession::postCounter, "the mailbox", [](Application& a) -> int& { return a.mail->seenPost; },
+       CopyAtReset::TakeOver},
+      {"postResultCounter", &net::GameSession::postResultCounter, "the mailbox", [](Application& a) -> int& { return a.mail->seenPostResult; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

@@ -9,6 +9,7 @@
 #include "client/shell/application.h"
 #include "client/windows/confirmations_state.h"
 #include "client/windows/notice_box.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -202,5 +203,11 @@ bool Application::handleNoticeBoxMouse(const SDL_Event& event) {
       return false;
   }
 }
+
+bool Application::noticeBoxDragUnderWay() const { return confirmations->noticeBoxOpen && dragUnderWay(*noticeBox); }
+
+void Application::endNoticeBoxDrags() { endDrags(*noticeBox); }
+
+bool Application::noticeBoxDrawnAt(int x, int y) const { return confirmations->noticeBoxOpen && pointInRect(noticeBox->boxRect, x, y); }
 
 }  // namespace tavrin::core

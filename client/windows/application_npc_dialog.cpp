@@ -17,6 +17,7 @@
 #include "client/render/renderer.h"
 #include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/shell/timed_requests_state.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/npc_window_art.h"
@@ -24,6 +25,7 @@
 #include "client/windows/shop_window.h"
 #include "client/windows/text_boxes.h"
 #include "client/windows/window_art_state.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -354,6 +356,20 @@ bool Application::takeNpcWindowText(const std::string& text) {
     return true;
   }
   return false;
+}
+
+bool Application::npcDialogDragUnderWay() const { return dragUnderWay(*npcDialog); }
+
+void Application::endNpcDialogDrags() { endDrags(*npcDialog); }
+
+bool Application::npcDialogDrawnAt(int x, int y) const { return npcDialog->open && pointInRect(npcDialog->placement.rect, x, y); }
+
+std::span<const CounterCopy> Application::npcDialogCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"dialogCounter", &net::GameSession::dialogCounter, "the NPC dialog", [](Application& a) -> int& { return a.npcDialog->seenCounter; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

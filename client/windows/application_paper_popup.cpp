@@ -15,6 +15,7 @@
 #include "client/render/renderer.h"
 #include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/text_boxes.h"
 #include "client/windows/window_kit.h"
@@ -172,6 +173,20 @@ void Application::closePaperPopup() {
   const std::uint8_t id = p.paperId;
   clearPaper(p);
   if (send && session) session->sendPaperText(id, copy);
+}
+
+bool Application::paperDragUnderWay() const { return dragUnderWay(*paperPopup); }
+
+void Application::endPaperDrags() { endDrags(*paperPopup); }
+
+bool Application::paperDrawnAt(int x, int y) const { return paperPopup->open && pointInRect(paperPopup->sheetRect, x, y); }
+
+std::span<const CounterCopy> Application::paperCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"paperCounter", &net::GameSession::paperCounter, "the paper popup", [](Application& a) -> int& { return a.paperPopup->seenCounter; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

@@ -9,7 +9,9 @@
 #include "client/net/game_session.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/windows/status_windows.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -229,6 +231,20 @@ bool Application::handleRankingKey(const SDL_Event& event) {
     case FocusKey::None: return false;
   }
   return false;
+}
+
+bool Application::rankingDragUnderWay() const { return dragUnderWay(*rankingWindow); }
+
+void Application::endRankingDrags() { endDrags(*rankingWindow); }
+
+bool Application::rankingDrawnAt(int x, int y) const { return rankingWindow->open && pointInRect(rankingWindow->placement.rect, x, y); }
+
+std::span<const CounterCopy> Application::rankingCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"rankingCounter", &net::GameSession::rankingCounter, "the ranking", [](Application& a) -> int& { return a.rankingWindow->seenCounter; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

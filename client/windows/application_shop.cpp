@@ -11,6 +11,7 @@
 #include "client/render/item_icons.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/windows/npc_window_art.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/text_boxes.h"
@@ -321,6 +322,20 @@ void Application::answerShop(bool confirm) {
   } else {
     session->selectDialogOption(s.goods[static_cast<std::size_t>(s.selected)].slot);
   }
+}
+
+bool Application::shopDragUnderWay() const { return dragUnderWay(*shop); }
+
+void Application::endShopDrags() { endDrags(*shop); }
+
+bool Application::shopDrawnAt(int x, int y) const { return shop->open && pointInRect(shop->windowRect, x, y); }
+
+std::span<const CounterCopy> Application::shopCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"menuCounter", &net::GameSession::menuCounter, "the merchant window", [](Application& a) -> int& { return a.shop->seenCounter; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

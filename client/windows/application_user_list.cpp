@@ -12,7 +12,9 @@
 #include "client/render/item_icons.h"
 #include "client/render/renderer.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/windows/status_windows.h"
+#include "client/windows/window_kit.h"
 
 namespace tavrin::core {
 namespace {
@@ -321,6 +323,20 @@ bool Application::handleUserListKey(const SDL_Event& event) {
     case FocusKey::None: return false;
   }
   return false;
+}
+
+bool Application::userListDragUnderWay() const { return dragUnderWay(*userListWindow); }
+
+void Application::endUserListDrags() { endDrags(*userListWindow); }
+
+bool Application::userListDrawnAt(int x, int y) const { return userListWindow->open && pointInRect(userListWindow->placement.rect, x, y); }
+
+std::span<const CounterCopy> Application::userListCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"userListCounter", &net::GameSession::userListCounter, "the user list", [](Application& a) -> int& { return a.userListWindow->seenCounter; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

@@ -105,6 +105,10 @@ struct BoardsWindowState {
 inline bool dragUnderWay(const BoardsWindowState& w) {
   return w.open && (w.placement.dragging || w.thumbDragging || w.bodyText.dragging);
 }
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(BoardsWindowState& w) {
+  w.placement.dragging = w.thumbDragging = w.bodyText.dragging = false;
+}
 
 struct MailWindowState {
   bool open = false;
@@ -169,6 +173,11 @@ struct MailWindowState {
 // dragged.
 inline bool dragUnderWay(const MailWindowState& m) {
   return m.open && (m.placement.dragging || m.thumbDragKind != 0 || m.bodyText.dragging);
+}
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(MailWindowState& m) {
+  m.placement.dragging = m.bodyText.dragging = false;
+  m.thumbDragKind = 0;
 }
 
 // --- Rules without a renderer ---------------------------------------------------

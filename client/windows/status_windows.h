@@ -42,6 +42,10 @@ struct RankingWindowState {
 
 // The open window is being dragged by its title.
 inline bool dragUnderWay(const RankingWindowState& w) { return w.open && w.placement.dragging; }
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(RankingWindowState& w) {
+  w.placement.dragging = false;
+}
 
 // "MM/DD/YYYY hh:mm:ss" of a yyyymmdd date and an hhmmss time.
 std::string formatRankingDate(int date, int time);
@@ -104,6 +108,11 @@ struct UserListWindowState {
 // The open window or a column's thumb is being dragged.
 inline bool dragUnderWay(const UserListWindowState& w) {
   return w.open && (w.placement.dragging || w.thumbColumn >= 0);
+}
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(UserListWindowState& w) {
+  w.placement.dragging = false;
+  w.thumbColumn = -1;
 }
 
 // Name order of the sorted list: bytes compared after lower-casing, a

@@ -82,6 +82,10 @@ struct ExchangeWindowState {
 inline bool dragUnderWay(const ExchangeWindowState& w) {
   return w.open && (w.placement.dragging || w.pickerThumbDragging);
 }
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(ExchangeWindowState& w) {
+  w.placement.dragging = w.pickerThumbDragging = false;
+}
 
 // One entry of the creation offer.
 struct OfferEntry {
@@ -141,6 +145,10 @@ struct CreationWindowState {
 // The open window or one of its lists' thumbs is being dragged.
 inline bool dragUnderWay(const CreationWindowState& c) {
   return c.open && (c.placement.dragging || c.pickerThumbDragging || c.offerThumbDragging);
+}
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(CreationWindowState& c) {
+  c.placement.dragging = c.pickerThumbDragging = c.offerThumbDragging = false;
 }
 
 // Both windows: the one record the application holds for them.

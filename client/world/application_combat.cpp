@@ -214,6 +214,20 @@ void Application::takeDeathEvents(double dt) {
   });
 }
 
+void Application::forgetCombatMarks() {
+  CombatFeedbackState& c = *combat;
+  c.floatingTexts.clear();
+  c.hitBursts.clear();
+  c.dustPuffs.clear();
+  c.dustRandom = kDustRandomSeed;
+  c.dustEmitTimer = 0.0;
+  c.dustTick = 0;
+  c.targetFlashId = 0;
+  c.targetFlashTime = 0.0;
+  actors->healthBars.clear();
+  actors->mobEffects.clear();
+}
+
 void Application::renderHitBursts() {
   if (!renderer || !camera) return;
   for (const HitBurst& b : combat->hitBursts) {

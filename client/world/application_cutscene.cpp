@@ -14,8 +14,6 @@
 #include "client/render/renderer.h"
 #include "client/render/texture_cache.h"
 #include "client/shell/application.h"
-#include "client/windows/notice_box.h"
-#include "client/windows/trade_windows.h"
 #include "client/world/cutscene_player.h"
 
 namespace tavrin::core {
@@ -38,12 +36,6 @@ RgbaFrame readStill(const AssetPack& pack, const std::string& name) {
   if (!in) return {};
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return decodeStill(bytes);
-}
-
-void endWindowDrags(Application& app) {
-  app.noticeBox->placement.dragging = false;
-  app.trade->exchange.placement.dragging = false;
-  app.trade->creation.placement.dragging = false;
 }
 
 int alphaOf(double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
@@ -118,7 +110,9 @@ void Application::updateCutscene(double dt) {
       p.skippable = cue.skippable;
       p.opacity = std::clamp(cue.dimPercent, 1, 100);
       p.size = std::clamp(cue.boxPercent, 10, 100);
-      if (cutsceneCoversScreen(p)) endWindowDrags(*this);
+      // A cutscene over the whole screen ends every drag: it holds back
+      // the motions and the release.
+      if (cutsceneCoversScreen(p)) endAllDrags();
     }
   }
   if (!p.playing) return;

@@ -19,6 +19,7 @@
 #include "client/render/renderer.h"
 #include "client/render/texture_cache.h"
 #include "client/shell/application.h"
+#include "client/shell/session_counter_copies.h"
 #include "client/world/world_map.h"
 
 namespace tavrin::core {
@@ -408,6 +409,20 @@ void Application::renderWorldMap() {
   }
   renderer->resetClip();
   drawTextInRect(kHintText, SDL_Rect{18, 670 - lineHeight, 1032, lineHeight}, kHintColour, 0, false, true);
+}
+
+bool Application::worldMapDragUnderWay() const { return dragUnderWay(*worldMap); }
+
+void Application::endWorldMapDrags() { endDrags(*worldMap); }
+
+bool Application::worldMapDrawnAt(int x, int y) const { return worldMap->open && insideWorldMapView(x, y); }
+
+std::span<const CounterCopy> Application::worldMapCounterCopies() {
+  static const CounterCopy kCopies[] = {
+      {"worldMapCounter", &net::GameSession::worldMapCounter, "the world map", [](Application& a) -> int& { return a.worldMap->seenCounter; },
+       CopyAtReset::TakeOver},
+  };
+  return kCopies;
 }
 
 }  // namespace tavrin::core

@@ -55,6 +55,10 @@ struct WorldMapState {
 // A press on the open picture, which becomes a drag once the pointer moves
 // far enough, is held.
 inline bool dragUnderWay(const WorldMapState& map) { return map.open && map.pressed; }
+// Ends them all: at a release, when their owner closes, at the session reset.
+inline void endDrags(WorldMapState& map) {
+  map.pressed = map.dragging = false;
+}
 
 // A point of the reading order: a position and the index it stands for.
 struct ReadingPoint {

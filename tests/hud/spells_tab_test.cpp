@@ -302,7 +302,8 @@ TEST_F(SpellsTabApp, OtherTabClearsTheRowsAndThePress) {
   draw();
   const auto [x, y] = rowCentre(1);
   ASSERT_TRUE(press(x, y));
-  app().sidePanel->sidePanelTab = 3;
+  InGameApp::press(SDL_SCANCODE_F);  // the group page, with the button still held
+  ASSERT_EQ(app().sidePanel->sidePanelTab, 3);
   app().renderSidePanel();
   EXPECT_TRUE(app().spellsTab->spellSlotRects.empty());
   EXPECT_EQ(app().spellsTab->pressedSpellSlot, 0);

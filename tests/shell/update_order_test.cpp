@@ -201,6 +201,7 @@ TEST_F(UpdateOrder, AnItemDragThatEndsLeavesTheNextDragNoCountdown) {
   app->inventoryTab->inventorySlotArea = list;
   app->mouseY = list.y + 2;
   app->sidePanel->inventoryScroll = 5;
+  app->sidePanel->sidePanelTab = 1;  // the items page, which holds the drag
   app->inventoryTab->pressedItemSlot = 2;
   app->inventoryTab->itemDragMoved = true;
   app->update(kFrame);  // into the edge: one row at once, the next in 0.07 s
@@ -209,6 +210,7 @@ TEST_F(UpdateOrder, AnItemDragThatEndsLeavesTheNextDragNoCountdown) {
   app->update(kFrame);
   EXPECT_EQ(app->inventoryTab->inventoryEdgeScrollTimer, 0.0);
   app->inventoryTab->pressedItemSlot = 3;  // the next drag starts at the edge
+  app->inventoryTab->itemDragMoved = true;
   app->update(kFrame);
   EXPECT_EQ(app->sidePanel->inventoryScroll, 3);
 }
