@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/actors/actors_state.h"
 #include "client/hud/chat_state.h"
 #include "client/hud/hud_state.h"
 #include "client/hud/inventory_tab.h"
@@ -41,6 +42,7 @@
 #include "client/windows/status_windows.h"
 #include "client/windows/trade_windows.h"
 #include "client/world/camera.h"
+#include "client/world/combat_feedback_state.h"
 #include "client/world/cutscene_player.h"
 #include "client/world/movement_state.h"
 #include "client/world/world_effects_state.h"
@@ -54,6 +56,7 @@
 #include "tests/support/legacy/effect_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/testserver/board_frames.h"
+#include "tests/support/testserver/combat_answers.h"
 #include "tests/support/testserver/dialog_frames.h"
 #include "tests/support/testserver/inventory_frames.h"
 #include "tests/support/testserver/map_server.h"
@@ -696,8 +699,8 @@ std::map<std::string, std::pair<std::uint8_t, net::Bytes>> framesMovingEachCount
 
 // What a player sees and meets in the first frames of a game: open
 // windows, the HUD's server text, the timer plate and a cutscene, a shake,
-// a lock on walking, the own action pose, effects, and the item data the
-// client asks the server for.
+// a lock on walking, the own action pose, effects, combat marks, and the
+// item data the client asks the server for.
 std::map<std::string, std::string> whatThePlayerMeets(const Application& app, const test::MapServer& server) {
   std::map<std::string, std::string> seen;
   const auto put = [&](const char* what, auto value) { seen[what] = std::to_string(value); };
@@ -723,17 +726,23 @@ std::map<std::string, std::string> whatThePlayerMeets(const Application& app, co
   put("own action pose", app.movement->attackAction);
   put("effects", app.worldEffects->effectInstances.size());
   put("white flash", app.worldEffects->screenFlash > 0.0);
+  put("damage numbers", app.combat->floatingTexts.size());
+  put("hit bursts", app.combat->hitBursts.size());
+  put("dust puffs", app.combat->dustPuffs.size());
+  put("target flash", app.combat->targetFlashId != 0);
+  put("health bars", app.actors->healthBars.size());
   std::size_t blobRequests = 0;
   for (const test::MapRequest& r : server.requestsWith(0x7B)) blobRequests += !r.body().empty() && r.body()[0] == 0;
   put("item data asked for", blobRequests);
   return seen;
 }
 
-// A game whose server sent a frame for every counter the client follows
-// ends (the player logs out, the connection is lost right after those
-// frames, or an entry fails after the server sent them), and the player
-// logs in to a server that sends nothing more than its entry: the game
-// looks and acts as it does at a first login to that server.
+// A game whose server sent a frame for every counter the client follows,
+// with combat marks still showing, ends (the player logs out, the
+// connection is lost right after those frames, or an entry fails after
+// the server sent them), and the player logs in to a server that sends
+// nothing more than its entry: the game looks and acts as it does at a
+// first login to that server.
 TEST_F(NextLogin, AfterAnySessionIsAFirstLoginToAQuietServer) {
   const std::vector<std::uint8_t> still = test::solidPng(64, 16, 255, 0, 0);
   fs::create_directories(dir.path() / "assets" / "cutscenes" / "1");
@@ -812,6 +821,14 @@ TEST_F(NextLogin, AfterAnySessionIsAFirstLoginToAQuietServer) {
     } else {
       logIn(*app);
       if (HasFatalFailure()) return;
+      // The game's combat marks: a hit on the player (its number, burst
+      // and health bar), dust under a mount and a clicked target's flash.
+      ASSERT_TRUE(map->send(test::kHitOpcode, test::hitBody(quiet.playerId, false, 80, 12)));
+      ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
+        return !app->combat->floatingTexts.empty() && !app->combat->hitBursts.empty() && !app->actors->healthBars.empty();
+      }));
+      app->spawnDustPuff(app->movement->playerPixelX, app->movement->playerPixelY, 2, 56);
+      app->combat->targetFlashId = quiet.playerId;
       for (const std::string& counter : counters) before[counter] = counterNamed(counter);
       for (const auto& [name, frame] : moving) ASSERT_TRUE(map->send(frame.first, frame.second)) << name;
       if (ending == Ending::LoggedOut) {
