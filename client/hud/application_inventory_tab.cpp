@@ -351,7 +351,9 @@ void Application::renderDraggedItem() {
   }
 }
 
-bool Application::inventoryTabDragUnderWay() const { return screenState == kScreenInGame && sidePanel->sidePanelTab == 1 && dragUnderWay(*inventoryTab); }
+bool Application::inventoryTabDragUnderWay() const {
+  return screenState == kScreenInGame && sidePanel->sidePanelTab == 1 && dragUnderWay(*inventoryTab);
+}
 
 void Application::endInventoryTabDrags() { endDrags(*inventoryTab); }
 

@@ -83,11 +83,13 @@ void Application::renderSidePanel() {
   }
   if (sidePanel->sidePanelTab != 2) {
     spellsTab->spellSlotRects.clear();
-    spellsTab->spellsToggleRect = spellsTab->spellsTrackRect = spellsTab->spellsThumbRect = spellsTab->spellSlotArea = SDL_Rect{0, 0, 0, 0};
+    spellsTab->spellsToggleRect = spellsTab->spellsTrackRect = spellsTab->spellsThumbRect = spellsTab->spellSlotArea =
+        SDL_Rect{0, 0, 0, 0};
   }
   if (sidePanel->sidePanelTab != 5) {
     optionsTab->optionRowRects.fill(SDL_Rect{0, 0, 0, 0});
-    optionsTab->musicSliderRect = optionsTab->soundSliderRect = optionsTab->optionsTrackRect = optionsTab->optionsThumbRect = SDL_Rect{0, 0, 0, 0};
+    optionsTab->musicSliderRect = optionsTab->soundSliderRect = optionsTab->optionsTrackRect =
+        optionsTab->optionsThumbRect = SDL_Rect{0, 0, 0, 0};
   }
   if (sidePanel->sidePanelTab != 0) {
     sidePanel->panelPageRect = SDL_Rect{0, 0, 0, 0};

@@ -219,7 +219,9 @@ bool Application::handleGroupTabMouse(const SDL_Event& event) {
   return false;
 }
 
-bool Application::groupTabDragUnderWay() const { return screenState == kScreenInGame && sidePanel->sidePanelTab == 3 && dragUnderWay(*groupTab); }
+bool Application::groupTabDragUnderWay() const {
+  return screenState == kScreenInGame && sidePanel->sidePanelTab == 3 && dragUnderWay(*groupTab);
+}
 
 void Application::endGroupTabDrags() { endDrags(*groupTab); }
 

@@ -172,7 +172,9 @@ bool Application::handleOptionsTabMouse(const SDL_Event& event) {
   }
 }
 
-bool Application::optionsTabDragUnderWay() const { return screenState == kScreenInGame && sidePanel->sidePanelTab == 5 && dragUnderWay(*optionsTab); }
+bool Application::optionsTabDragUnderWay() const {
+  return screenState == kScreenInGame && sidePanel->sidePanelTab == 5 && dragUnderWay(*optionsTab);
+}
 
 void Application::endOptionsTabDrags() { endDrags(*optionsTab); }
 

@@ -255,7 +255,9 @@ void Application::renderSpellTooltip() {
   renderer->draw(*text, mouseX + 12, mouseY - th / 2);
 }
 
-bool Application::spellsTabDragUnderWay() const { return screenState == kScreenInGame && sidePanel->sidePanelTab == 2 && dragUnderWay(*spellsTab); }
+bool Application::spellsTabDragUnderWay() const {
+  return screenState == kScreenInGame && sidePanel->sidePanelTab == 2 && dragUnderWay(*spellsTab);
+}
 
 void Application::endSpellsTabDrags() { endDrags(*spellsTab); }
 

@@ -322,14 +322,16 @@ void Application::takeOtherProfile() {
   sidePanel->sidePanelTab = 0;
 }
 
-bool Application::userLookDragUnderWay() const { return screenState == kScreenInGame && sidePanel->sidePanelTab == 0 && dragUnderWay(*userLook); }
+bool Application::userLookDragUnderWay() const {
+  return screenState == kScreenInGame && sidePanel->sidePanelTab == 0 && dragUnderWay(*userLook);
+}
 
 void Application::endUserLookDrags() { endDrags(*userLook); }
 
 std::span<const CounterCopy> Application::userLookCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"otherProfileCounter", &net::GameSession::otherProfileCounter, "the other player's look", [](Application& a) -> int& { return a.userLook->otherProfileSeen; },
-       CopyAtReset::TakeOver},
+      {"otherProfileCounter", &net::GameSession::otherProfileCounter, "the other player's look",
+       [](Application& a) -> int& { return a.userLook->otherProfileSeen; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

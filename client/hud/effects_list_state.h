@@ -27,8 +27,6 @@ struct EffectsListState {
 // The list's knob is being dragged.
 inline bool dragUnderWay(const EffectsListState& e) { return e.effectsListDrag.dragging; }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(EffectsListState& e) {
-  e.effectsListDrag.dragging = false;
-}
+inline void endDrags(EffectsListState& e) { e.effectsListDrag.dragging = false; }
 
 }  // namespace tavrin::core

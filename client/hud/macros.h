@@ -84,9 +84,7 @@ struct MacroWindowState {
 // The open window is being dragged by its title.
 inline bool dragUnderWay(const MacroWindowState& w) { return w.open && w.placement.dragging; }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(MacroWindowState& w) {
-  w.placement.dragging = false;
-}
+inline void endDrags(MacroWindowState& w) { w.placement.dragging = false; }
 
 struct MacroState {
   MacroTable table;

@@ -168,9 +168,7 @@ struct UserLookState {
 // The legend's or another player's description's thumb is being dragged.
 inline bool dragUnderWay(const UserLookState& look) { return look.legendThumbDragging || look.otherDescDragging; }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(UserLookState& look) {
-  look.legendThumbDragging = look.otherDescDragging = false;
-}
+inline void endDrags(UserLookState& look) { look.legendThumbDragging = look.otherDescDragging = false; }
 
 // An art rectangle of the panel on the canvas, rounding halves away from
 // zero; width and height at least 1.

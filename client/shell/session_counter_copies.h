@@ -2,9 +2,11 @@
 // place that turns a counter's change into something shown or done (a
 // window opened, a shake, a lock on walking, lines on the HUD, requests)
 // keeps the last value it acted on. This is the one list of them: the
-// session reset goes through it, so that nothing an ended session received
-// opens, plays or locks anything in the next one, and the tests go through
-// it and check it against the session's counters.
+// world's and the HUD's copies are listed in session_counter_copies.cpp,
+// each window's in the window's own file (Application::xCounterCopies),
+// gathered here. The session reset goes through it, so that nothing an
+// ended session received opens, plays or locks anything in the next one,
+// and the tests go through it and check it against the session's counters.
 #pragma once
 
 #include <array>
@@ -35,7 +37,7 @@ struct CounterCopy {
   CopyAtReset atReset;
 };
 
-// Every copy of a session counter the client keeps.
+// Every copy of a session counter the client keeps (gathered once).
 std::span<const CounterCopy> sessionCounterCopies();
 
 // Counters that key something built from their record, which the session

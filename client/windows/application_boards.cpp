@@ -747,14 +747,14 @@ bool Application::boardsDrawnAt(int x, int y) const { return boards->open && poi
 
 std::span<const CounterCopy> Application::boardsCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"boardListCounter", &net::GameSession::boardListCounter, "the boards window", [](Application& a) -> int& { return a.boards->seenBoardList; },
-       CopyAtReset::TakeOver},
-      {"postListCounter", &net::GameSession::postListCounter, "the boards window", [](Application& a) -> int& { return a.boards->seenPostList; },
-       CopyAtReset::TakeOver},
-      {"postCounter", &net::GameSession::postCounter, "the boards window", [](Application& a) -> int& { return a.boards->seenPost; },
-       CopyAtReset::TakeOver},
-      {"postResultCounter", &net::GameSession::postResultCounter, "the boards window", [](Application& a) -> int& { return a.boards->seenPostResult; },
-       CopyAtReset::TakeOver},
+      {"boardListCounter", &net::GameSession::boardListCounter, "the boards window",
+       [](Application& a) -> int& { return a.boards->seenBoardList; }, CopyAtReset::TakeOver},
+      {"postListCounter", &net::GameSession::postListCounter, "the boards window",
+       [](Application& a) -> int& { return a.boards->seenPostList; }, CopyAtReset::TakeOver},
+      {"postCounter", &net::GameSession::postCounter, "the boards window",
+       [](Application& a) -> int& { return a.boards->seenPost; }, CopyAtReset::TakeOver},
+      {"postResultCounter", &net::GameSession::postResultCounter, "the boards window",
+       [](Application& a) -> int& { return a.boards->seenPostResult; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

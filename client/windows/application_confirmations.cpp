@@ -146,12 +146,14 @@ bool Application::handleModalWindowMouse(const SDL_Event& event) {
   return handleNoticeBoxMouse(event);
 }
 
-bool Application::confirmationsDrawnAt(int x, int y) const { return (throwConfirm->open || confirmations->logoutConfirmOpen) && pointInRect(kConfirmBox, x, y); }
+bool Application::confirmationsDrawnAt(int x, int y) const {
+  return (throwConfirm->open || confirmations->logoutConfirmOpen) && pointInRect(kConfirmBox, x, y);
+}
 
 std::span<const CounterCopy> Application::confirmationsCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"throwPromptCounter", &net::GameSession::throwPromptCounter, "the throw confirmation", [](Application& a) -> int& { return a.throwConfirm->seenCounter; },
-       CopyAtReset::TakeOver},
+      {"throwPromptCounter", &net::GameSession::throwPromptCounter, "the throw confirmation",
+       [](Application& a) -> int& { return a.throwConfirm->seenCounter; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

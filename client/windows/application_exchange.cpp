@@ -560,8 +560,8 @@ bool Application::exchangeDrawnAt(int x, int y) const {
 
 std::span<const CounterCopy> Application::exchangeCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"exchangeCounter", &net::GameSession::exchangeCounter, "the exchange window", [](Application& a) -> int& { return a.trade->exchange.seenCounter; },
-       CopyAtReset::TakeOver},
+      {"exchangeCounter", &net::GameSession::exchangeCounter, "the exchange window",
+       [](Application& a) -> int& { return a.trade->exchange.seenCounter; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

@@ -142,12 +142,14 @@ bool Application::handleLinkDialogMouse(const SDL_Event& event) {
   return pointInRect(d.dialogRect, x, y);
 }
 
-bool Application::linkDialogDrawnAt(int x, int y) const { return linkDialog->open && pointInRect(linkDialog->dialogRect, x, y); }
+bool Application::linkDialogDrawnAt(int x, int y) const {
+  return linkDialog->open && pointInRect(linkDialog->dialogRect, x, y);
+}
 
 std::span<const CounterCopy> Application::linkDialogCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"webLinkCounter", &net::GameSession::webLinkCounter, "the link dialog", [](Application& a) -> int& { return a.linkDialog->seenCounter; },
-       CopyAtReset::Zero},
+      {"webLinkCounter", &net::GameSession::webLinkCounter, "the link dialog",
+       [](Application& a) -> int& { return a.linkDialog->seenCounter; }, CopyAtReset::Zero},
   };
   return kCopies;
 }

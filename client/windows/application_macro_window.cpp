@@ -337,6 +337,8 @@ bool Application::macroWindowDragUnderWay() const { return dragUnderWay(macros->
 
 void Application::endMacroWindowDrags() { endDrags(macros->window); }
 
-bool Application::macroWindowDrawnAt(int x, int y) const { return macros->window.open && pointInRect(macros->window.placement.rect, x, y); }
+bool Application::macroWindowDrawnAt(int x, int y) const {
+  return macros->window.open && pointInRect(macros->window.placement.rect, x, y);
+}
 
 }  // namespace tavrin::core

@@ -634,12 +634,12 @@ bool Application::mailDrawnAt(int x, int y) const { return mail->open && pointIn
 
 std::span<const CounterCopy> Application::mailCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"postListCounter", &net::GameSession::postListCounter, "the mailbox", [](Application& a) -> int& { return a.mail->seenPostList; },
-       CopyAtReset::TakeOver},
-      {"postCounter", &net::GameSession::postCounter, "the mailbox", [](Application& a) -> int& { return a.mail->seenPost; },
-       CopyAtReset::TakeOver},
-      {"postResultCounter", &net::GameSession::postResultCounter, "the mailbox", [](Application& a) -> int& { return a.mail->seenPostResult; },
-       CopyAtReset::TakeOver},
+      {"postListCounter", &net::GameSession::postListCounter, "the mailbox",
+       [](Application& a) -> int& { return a.mail->seenPostList; }, CopyAtReset::TakeOver},
+      {"postCounter", &net::GameSession::postCounter, "the mailbox",
+       [](Application& a) -> int& { return a.mail->seenPost; }, CopyAtReset::TakeOver},
+      {"postResultCounter", &net::GameSession::postResultCounter, "the mailbox",
+       [](Application& a) -> int& { return a.mail->seenPostResult; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

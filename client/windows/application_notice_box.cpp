@@ -208,6 +208,8 @@ bool Application::noticeBoxDragUnderWay() const { return confirmations->noticeBo
 
 void Application::endNoticeBoxDrags() { endDrags(*noticeBox); }
 
-bool Application::noticeBoxDrawnAt(int x, int y) const { return confirmations->noticeBoxOpen && pointInRect(noticeBox->boxRect, x, y); }
+bool Application::noticeBoxDrawnAt(int x, int y) const {
+  return confirmations->noticeBoxOpen && pointInRect(noticeBox->boxRect, x, y);
+}
 
 }  // namespace tavrin::core

@@ -362,12 +362,14 @@ bool Application::npcDialogDragUnderWay() const { return dragUnderWay(*npcDialog
 
 void Application::endNpcDialogDrags() { endDrags(*npcDialog); }
 
-bool Application::npcDialogDrawnAt(int x, int y) const { return npcDialog->open && pointInRect(npcDialog->placement.rect, x, y); }
+bool Application::npcDialogDrawnAt(int x, int y) const {
+  return npcDialog->open && pointInRect(npcDialog->placement.rect, x, y);
+}
 
 std::span<const CounterCopy> Application::npcDialogCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"dialogCounter", &net::GameSession::dialogCounter, "the NPC dialog", [](Application& a) -> int& { return a.npcDialog->seenCounter; },
-       CopyAtReset::TakeOver},
+      {"dialogCounter", &net::GameSession::dialogCounter, "the NPC dialog",
+       [](Application& a) -> int& { return a.npcDialog->seenCounter; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

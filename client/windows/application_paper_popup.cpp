@@ -179,12 +179,14 @@ bool Application::paperDragUnderWay() const { return dragUnderWay(*paperPopup); 
 
 void Application::endPaperDrags() { endDrags(*paperPopup); }
 
-bool Application::paperDrawnAt(int x, int y) const { return paperPopup->open && pointInRect(paperPopup->sheetRect, x, y); }
+bool Application::paperDrawnAt(int x, int y) const {
+  return paperPopup->open && pointInRect(paperPopup->sheetRect, x, y);
+}
 
 std::span<const CounterCopy> Application::paperCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"paperCounter", &net::GameSession::paperCounter, "the paper popup", [](Application& a) -> int& { return a.paperPopup->seenCounter; },
-       CopyAtReset::TakeOver},
+      {"paperCounter", &net::GameSession::paperCounter, "the paper popup",
+       [](Application& a) -> int& { return a.paperPopup->seenCounter; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

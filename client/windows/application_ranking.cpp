@@ -237,12 +237,14 @@ bool Application::rankingDragUnderWay() const { return dragUnderWay(*rankingWind
 
 void Application::endRankingDrags() { endDrags(*rankingWindow); }
 
-bool Application::rankingDrawnAt(int x, int y) const { return rankingWindow->open && pointInRect(rankingWindow->placement.rect, x, y); }
+bool Application::rankingDrawnAt(int x, int y) const {
+  return rankingWindow->open && pointInRect(rankingWindow->placement.rect, x, y);
+}
 
 std::span<const CounterCopy> Application::rankingCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"rankingCounter", &net::GameSession::rankingCounter, "the ranking", [](Application& a) -> int& { return a.rankingWindow->seenCounter; },
-       CopyAtReset::TakeOver},
+      {"rankingCounter", &net::GameSession::rankingCounter, "the ranking",
+       [](Application& a) -> int& { return a.rankingWindow->seenCounter; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

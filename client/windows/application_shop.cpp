@@ -332,8 +332,8 @@ bool Application::shopDrawnAt(int x, int y) const { return shop->open && pointIn
 
 std::span<const CounterCopy> Application::shopCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"menuCounter", &net::GameSession::menuCounter, "the merchant window", [](Application& a) -> int& { return a.shop->seenCounter; },
-       CopyAtReset::TakeOver},
+      {"menuCounter", &net::GameSession::menuCounter, "the merchant window",
+       [](Application& a) -> int& { return a.shop->seenCounter; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

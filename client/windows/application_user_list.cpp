@@ -329,12 +329,14 @@ bool Application::userListDragUnderWay() const { return dragUnderWay(*userListWi
 
 void Application::endUserListDrags() { endDrags(*userListWindow); }
 
-bool Application::userListDrawnAt(int x, int y) const { return userListWindow->open && pointInRect(userListWindow->placement.rect, x, y); }
+bool Application::userListDrawnAt(int x, int y) const {
+  return userListWindow->open && pointInRect(userListWindow->placement.rect, x, y);
+}
 
 std::span<const CounterCopy> Application::userListCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"userListCounter", &net::GameSession::userListCounter, "the user list", [](Application& a) -> int& { return a.userListWindow->seenCounter; },
-       CopyAtReset::TakeOver},
+      {"userListCounter", &net::GameSession::userListCounter, "the user list",
+       [](Application& a) -> int& { return a.userListWindow->seenCounter; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

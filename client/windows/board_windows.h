@@ -47,11 +47,12 @@ inline constexpr int kBoardStatusY = 354;
 inline constexpr int kBoardStatusWidth = 381;
 // The mailbox's buttons by action (VIEW .. UP in a row, CLOSE under UP's
 // neighbour, SEND and CANCEL on the writing page) and its status line, which
-// is not shortened.
+// is not shortened: its lettering, descenders included, keeps three rows of
+// air above the VIEW .. UP row.
 inline constexpr SDL_Point kMailActionOffsets[kMailActions] = {{44, 350},  {116, 350}, {189, 350}, {261, 350},
                                                                {334, 350}, {189, 380}, {146, 369}, {231, 369}};
 inline constexpr int kMailStatusX = 23;
-inline constexpr int kMailStatusY = 337;
+inline constexpr int kMailStatusY = 333;
 
 struct BoardsWindowState {
   bool open = false;
@@ -106,9 +107,7 @@ inline bool dragUnderWay(const BoardsWindowState& w) {
   return w.open && (w.placement.dragging || w.thumbDragging || w.bodyText.dragging);
 }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(BoardsWindowState& w) {
-  w.placement.dragging = w.thumbDragging = w.bodyText.dragging = false;
-}
+inline void endDrags(BoardsWindowState& w) { w.placement.dragging = w.thumbDragging = w.bodyText.dragging = false; }
 
 struct MailWindowState {
   bool open = false;

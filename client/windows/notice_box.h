@@ -29,8 +29,6 @@ struct NoticeBoxState {
 // The box or its scrollbar thumb is being dragged.
 inline bool dragUnderWay(const NoticeBoxState& box) { return box.placement.dragging || box.thumbDragging; }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(NoticeBoxState& box) {
-  box.placement.dragging = box.thumbDragging = false;
-}
+inline void endDrags(NoticeBoxState& box) { box.placement.dragging = box.thumbDragging = false; }
 
 }  // namespace tavrin::core

@@ -74,9 +74,7 @@ struct NpcDialogState {
 // The open dialog is being dragged.
 inline bool dragUnderWay(const NpcDialogState& d) { return d.open && d.placement.dragging; }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(NpcDialogState& d) {
-  d.placement.dragging = false;
-}
+inline void endDrags(NpcDialogState& d) { d.placement.dragging = false; }
 
 // Layout of one dialog kind, in art pixels relative to the window.
 struct NpcDialogLayout {

@@ -51,9 +51,7 @@ inline bool dragUnderWay(const PaperPopupState& p) {
   return p.open && (p.placement.dragging || p.thumbDragging || p.wrapped.dragging);
 }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(PaperPopupState& p) {
-  p.placement.dragging = p.thumbDragging = p.wrapped.dragging = false;
-}
+inline void endDrags(PaperPopupState& p) { p.placement.dragging = p.thumbDragging = p.wrapped.dragging = false; }
 
 // Sheet size in pixels for a paper of `columns` x `rows` characters.
 SDL_Point paperSheetSize(int columns, int rows);

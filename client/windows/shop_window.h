@@ -77,9 +77,7 @@ struct ShopState {
 // The open window or its list's thumb is being dragged.
 inline bool dragUnderWay(const ShopState& s) { return s.open && (s.placement.dragging || s.thumbDragging); }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(ShopState& s) {
-  s.placement.dragging = s.thumbDragging = false;
-}
+inline void endDrags(ShopState& s) { s.placement.dragging = s.thumbDragging = false; }
 
 // Opens the window on a received menu record.
 void openShop(ShopState& s, const net::DialogMenu& record);

@@ -43,9 +43,7 @@ struct RankingWindowState {
 // The open window is being dragged by its title.
 inline bool dragUnderWay(const RankingWindowState& w) { return w.open && w.placement.dragging; }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(RankingWindowState& w) {
-  w.placement.dragging = false;
-}
+inline void endDrags(RankingWindowState& w) { w.placement.dragging = false; }
 
 // "MM/DD/YYYY hh:mm:ss" of a yyyymmdd date and an hhmmss time.
 std::string formatRankingDate(int date, int time);

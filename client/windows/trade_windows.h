@@ -24,11 +24,13 @@ inline constexpr int kExchangeHeight = 461;
 inline constexpr int kExchangeDefaultX = 201;
 inline constexpr int kExchangeDefaultY = 104;
 // The status line starts at x + kExchangeStatusX and ends at
-// y + kExchangeStatusBottom, just above the buttons OK, ADD and CANCEL
+// y + kExchangeStatusBottom, above the buttons OK, ADD and CANCEL
 // (kExchangeButtonW x kExchangeButtonH, the first at x + kExchangeButtonX,
-// each next kExchangeButtonStep further right, all at y + kExchangeButtonY).
+// each next kExchangeButtonStep further right, all at y + kExchangeButtonY):
+// its descenders reach a row below the line, and three rows of air stay
+// between them and the buttons.
 inline constexpr int kExchangeStatusX = 33;
-inline constexpr int kExchangeStatusBottom = 413;
+inline constexpr int kExchangeStatusBottom = 410;
 inline constexpr int kExchangeButtonX = 206;
 inline constexpr int kExchangeButtonStep = 85;
 inline constexpr int kExchangeButtonY = 415;
@@ -83,9 +85,7 @@ inline bool dragUnderWay(const ExchangeWindowState& w) {
   return w.open && (w.placement.dragging || w.pickerThumbDragging);
 }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(ExchangeWindowState& w) {
-  w.placement.dragging = w.pickerThumbDragging = false;
-}
+inline void endDrags(ExchangeWindowState& w) { w.placement.dragging = w.pickerThumbDragging = false; }
 
 // One entry of the creation offer.
 struct OfferEntry {

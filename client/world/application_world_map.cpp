@@ -419,8 +419,8 @@ bool Application::worldMapDrawnAt(int x, int y) const { return worldMap->open &&
 
 std::span<const CounterCopy> Application::worldMapCounterCopies() {
   static const CounterCopy kCopies[] = {
-      {"worldMapCounter", &net::GameSession::worldMapCounter, "the world map", [](Application& a) -> int& { return a.worldMap->seenCounter; },
-       CopyAtReset::TakeOver},
+      {"worldMapCounter", &net::GameSession::worldMapCounter, "the world map",
+       [](Application& a) -> int& { return a.worldMap->seenCounter; }, CopyAtReset::TakeOver},
   };
   return kCopies;
 }

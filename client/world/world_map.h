@@ -56,9 +56,7 @@ struct WorldMapState {
 // far enough, is held.
 inline bool dragUnderWay(const WorldMapState& map) { return map.open && map.pressed; }
 // Ends them all: at a release, when their owner closes, at the session reset.
-inline void endDrags(WorldMapState& map) {
-  map.pressed = map.dragging = false;
-}
+inline void endDrags(WorldMapState& map) { map.pressed = map.dragging = false; }
 
 // A point of the reading order: a position and the index it stands for.
 struct ReadingPoint {

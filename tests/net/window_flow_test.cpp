@@ -370,7 +370,7 @@ TEST_F(WindowFlow, TheStatusPageUsersOnlineAndRankingPagesAnswerTheirRequests) {
   EXPECT_TRUE(page.valid);
   EXPECT_EQ(page.line3, "Wayfarer");
   EXPECT_EQ(page.partnerLine, "Partner: Wanderer");
-  EXPECT_EQ(page.tagText, "Lake Guild");
+  EXPECT_EQ(page.tagText, "Herons");
   EXPECT_EQ(page.number4, 48210u);
   ASSERT_EQ(page.legend.size(), 2u);
   EXPECT_EQ(page.legend[1].text, "Chased a rat out of the village");

@@ -5,9 +5,8 @@
 // a drag is under way, and in the game (its owner shown again, after a new
 // login where the game ended) a motion with no button held moves, scrolls,
 // resizes and sets nothing.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -160,7 +159,8 @@ void fillGroup(Application& a) {
 
 void fillLegend(Application& a) {
   a.session->statusPage.legend.clear();
-  for (int i = 0; i < 30; ++i) a.session->statusPage.legend.push_back(net::LegendEntry{0, 1, "Deed " + std::to_string(i)});
+  for (int i = 0; i < 30; ++i)
+    a.session->statusPage.legend.push_back(net::LegendEntry{0, 1, "Deed " + std::to_string(i)});
   ++a.session->statusPageCounter;
   a.sidePanel->sidePanelTab = 0;
   a.userLook->userLookPage = 2;
@@ -196,9 +196,9 @@ struct Key {
 struct DragCase {
   const char* holder;  // its row of the drag table
   const char* what;
-  std::function<void(Application&)> show;  // the owner shown, with what the drag needs
+  std::function<void(Application&)> show;             // the owner shown, with what the drag needs
   std::function<SDL_Point(const Application&)> grab;  // in the frame drawn
-  SDL_Point pull;  // the pointer's way while the button is held
+  SDL_Point pull;                                     // the pointer's way while the button is held
   // The keys that close the owner while the button is held; none where the
   // game screen is the owner.
   std::vector<Key> closeKeys;
@@ -216,7 +216,8 @@ std::vector<DragCase> dragCases() {
   return {
       // The options page: the music slider held while the connection drops,
       // and the page's thumb.
-      {"options page", "music slider",
+      {"options page",
+       "music slider",
        [](Application& a) {
          a.sidePanel->sidePanelTab = 5;
          a.optionsTab->optionsScroll = 0;
@@ -226,8 +227,11 @@ std::vector<DragCase> dragCases() {
          const SDL_Rect& s = a.optionsTab->musicSliderRect;
          return SDL_Point{s.x + s.w - 1, s.y + s.h / 2};
        },
-       {-90, 0}, {{SDL_SCANCODE_I}}, [](const Application& a) { return std::to_string(a.musicVolume); }},
-      {"options page", "options thumb",
+       {-90, 0},
+       {{SDL_SCANCODE_I}},
+       [](const Application& a) { return std::to_string(a.musicVolume); }},
+      {"options page",
+       "options thumb",
        [](Application& a) {
          a.sidePanel->sidePanelTab = 5;
          a.optionsTab->optionsScroll = 0;
@@ -236,128 +240,222 @@ std::vector<DragCase> dragCases() {
          const SDL_Rect& t = a.optionsTab->optionsTrackRect;
          return SDL_Point{t.x + t.w / 2, t.y};
        },
-       {0, 120}, {{SDL_SCANCODE_S}},
+       {0, 120},
+       {{SDL_SCANCODE_S}},
        [](const Application& a) { return std::to_string(a.optionsTab->optionsScroll); }},
-      {"notice box", "notice box title", showNotice,
-       [](const Application& a) { return SDL_Point{a.noticeBox->boxRect.x + 10, a.noticeBox->boxRect.y + 10}; },
-       {40, 30}, {{SDL_SCANCODE_RETURN}},
+      {"notice box",
+       "notice box title",
+       showNotice,
+       [](const Application& a) {
+         return SDL_Point{a.noticeBox->boxRect.x + 10, a.noticeBox->boxRect.y + 10};
+       },
+       {40, 30},
+       {{SDL_SCANCODE_RETURN}},
        [](const Application& a) { return placeOf(a.noticeBox->placement); }},
-      {"exchange", "exchange title", [](Application& a) { a.trade->exchange.open = true; },
-       title([](const Application& a) { return a.trade->exchange.windowRect; }), {40, 30}, esc,
+      {"exchange",
+       "exchange title",
+       [](Application& a) { a.trade->exchange.open = true; },
+       title([](const Application& a) { return a.trade->exchange.windowRect; }),
+       {40, 30},
+       esc,
        [](const Application& a) { return placeOf(a.trade->exchange.placement); }},
-      {"paper popup", "paper thumb", openPaperWithLines,
-       [](const Application& a) { return centre(a.paperPopup->thumbRect); }, {0, 80}, esc,
+      {"paper popup",
+       "paper thumb",
+       openPaperWithLines,
+       [](const Application& a) { return centre(a.paperPopup->thumbRect); },
+       {0, 80},
+       esc,
        [](const Application& a) { return std::to_string(a.paperPopup->firstLine); }},
-      {"merchant", "merchant list thumb", [](Application& a) { test::openShopWithGoods(a, 30); },
-       [](const Application& a) { return centre(a.shop->thumbRect); }, {0, 80}, esc,
+      {"merchant",
+       "merchant list thumb",
+       [](Application& a) { test::openShopWithGoods(a, 30); },
+       [](const Application& a) { return centre(a.shop->thumbRect); },
+       {0, 80},
+       esc,
        [](const Application& a) { return std::to_string(a.shop->firstRow); }},
-      {"NPC dialog", "NPC dialog title", [](Application& a) { test::openNpcDialog(a, kDialogSay); },
-       title([](const Application& a) { return a.npcDialog->placement.rect; }), {40, 30}, esc,
+      {"NPC dialog",
+       "NPC dialog title",
+       [](Application& a) { test::openNpcDialog(a, kDialogSay); },
+       title([](const Application& a) { return a.npcDialog->placement.rect; }),
+       {40, 30},
+       esc,
        [](const Application& a) { return placeOf(a.npcDialog->placement); }},
-      {"item creation", "item creation title", test::openCreation,
-       title([](const Application& a) { return a.trade->creation.windowRect; }), {40, 30}, esc,
+      {"item creation",
+       "item creation title",
+       test::openCreation,
+       title([](const Application& a) { return a.trade->creation.windowRect; }),
+       {40, 30},
+       esc,
        [](const Application& a) { return placeOf(a.trade->creation.placement); }},
-      {"world map", "world map picture", [](Application& a) { a.worldMap->open = true; },
-       [](const Application&) { return SDL_Point{100, 100}; }, {60, 40}, esc,
+      {"world map",
+       "world map picture",
+       [](Application& a) { a.worldMap->open = true; },
+       [](const Application&) {
+         return SDL_Point{100, 100};
+       },
+       {60, 40},
+       esc,
        [](const Application& a) {
          return pair(a.worldMap->scrollX, a.worldMap->scrollY) + (a.worldMap->dragging ? " dragged" : "");
        }},
-      {"macro window", "macro window title", [](Application& a) { a.openMacroWindow(); },
-       title([](const Application& a) { return a.macros->window.placement.rect; }), {40, 30}, esc,
+      {"macro window",
+       "macro window title",
+       [](Application& a) { a.openMacroWindow(); },
+       title([](const Application& a) { return a.macros->window.placement.rect; }),
+       {40, 30},
+       esc,
        [](const Application& a) { return placeOf(a.macros->window.placement); }},
-      {"ranking", "ranking title", test::openRanking,
+      {"ranking",
+       "ranking title",
+       test::openRanking,
        // The first Esc takes the focus off its button, the second closes it.
-       title([](const Application& a) { return a.rankingWindow->placement.rect; }), {40, 30},
+       title([](const Application& a) { return a.rankingWindow->placement.rect; }),
+       {40, 30},
        {{SDL_SCANCODE_ESCAPE}, {SDL_SCANCODE_ESCAPE}},
        [](const Application& a) { return placeOf(a.rankingWindow->placement); }},
-      {"user list", "user list title", [](Application& a) { a.openUserList(); },
-       title([](const Application& a) { return a.userListWindow->placement.rect; }), {40, 30},
-       {{SDL_SCANCODE_W, KMOD_LCTRL}}, [](const Application& a) { return placeOf(a.userListWindow->placement); }},
-      {"boards", "boards title", [](Application& a) { a.openBoards(); },
-       title([](const Application& a) { return a.boards->windowRect; }), {40, 30}, esc, [](const Application& a) { return placeOf(a.boards->placement); }},
-      {"mailbox", "mailbox list thumb", test::openMailWithLetters,
-       [](const Application& a) { return centre(a.mail->listThumb); }, {0, 80}, esc,
+      {"user list",
+       "user list title",
+       [](Application& a) { a.openUserList(); },
+       title([](const Application& a) { return a.userListWindow->placement.rect; }),
+       {40, 30},
+       {{SDL_SCANCODE_W, KMOD_LCTRL}},
+       [](const Application& a) { return placeOf(a.userListWindow->placement); }},
+      {"boards",
+       "boards title",
+       [](Application& a) { a.openBoards(); },
+       title([](const Application& a) { return a.boards->windowRect; }),
+       {40, 30},
+       esc,
+       [](const Application& a) { return placeOf(a.boards->placement); }},
+      {"mailbox",
+       "mailbox list thumb",
+       test::openMailWithLetters,
+       [](const Application& a) { return centre(a.mail->listThumb); },
+       {0, 80},
+       esc,
        [](const Application& a) { return std::to_string(a.mail->firstRow); }},
       // A selection dragged in a letter's body; Esc leaves the field and B
       // opens the boards, which closes the mailbox.
-      {"mailbox", "letter text selection", openLetterToWrite,
+      {"mailbox",
+       "letter text selection",
+       openLetterToWrite,
        [](const Application& a) {
          const SDL_Rect& t = a.mail->bodyText.textRect;
          return SDL_Point{t.x + 4, t.y + 3};
        },
-       {60, 20}, {{SDL_SCANCODE_ESCAPE}, {SDL_SCANCODE_B}},
+       {60, 20},
+       {{SDL_SCANCODE_ESCAPE}, {SDL_SCANCODE_B}},
        [](const Application& a) {
          return std::to_string(a.mail->bodyText.caret) + "/" + std::to_string(a.mail->bodyText.anchor);
        }},
-      {"items page", "items page thumb", fillBag,
-       [](const Application& a) { return centre(a.inventoryTab->inventoryThumbRect); }, {0, 60},
-       {{SDL_SCANCODE_S}}, [](const Application& a) { return std::to_string(a.sidePanel->inventoryScroll); }},
-      {"items page", "carried item", fillBag,
+      {"items page",
+       "items page thumb",
+       fillBag,
+       [](const Application& a) { return centre(a.inventoryTab->inventoryThumbRect); },
+       {0, 60},
+       {{SDL_SCANCODE_S}},
+       [](const Application& a) { return std::to_string(a.sidePanel->inventoryScroll); }},
+      {"items page",
+       "carried item",
+       fillBag,
        [](const Application& a) {
          const SlotHitRect& r = a.inventoryTab->inventorySlotRects.front();
          return SDL_Point{r.x + r.w / 2, r.y + r.h / 2};
        },
-       {-500, 100}, {{SDL_SCANCODE_S}},
+       {-500, 100},
+       {{SDL_SCANCODE_S}},
        [](const Application& a) {
          return pair(a.inventoryTab->pressedItemSlot, a.inventoryTab->itemDragMoved ? 1 : 0);
        }},
-      {"spells page", "spells page thumb", fillSpells,
-       [](const Application& a) { return centre(a.spellsTab->spellsThumbRect); }, {0, 60},
-       {{SDL_SCANCODE_I}}, [](const Application& a) { return std::to_string(a.sidePanel->spellsScroll); }},
-      {"spells page", "carried spell", fillSpells,
+      {"spells page",
+       "spells page thumb",
+       fillSpells,
+       [](const Application& a) { return centre(a.spellsTab->spellsThumbRect); },
+       {0, 60},
+       {{SDL_SCANCODE_I}},
+       [](const Application& a) { return std::to_string(a.sidePanel->spellsScroll); }},
+      {"spells page",
+       "carried spell",
+       fillSpells,
        [](const Application& a) {
          const SlotHitRect& r = a.spellsTab->spellSlotRects.front();
          return SDL_Point{r.x + r.w / 2, r.y + r.h / 2};
        },
-       {-500, 100}, {{SDL_SCANCODE_I}},
-       [](const Application& a) {
-         return pair(a.spellsTab->pressedSpellSlot, a.spellsTab->spellDragMoved ? 1 : 0);
-       }},
-      {"group page", "group page thumb", fillGroup,
-       [](const Application& a) { return centre(a.groupTab->groupThumbRect); }, {0, 60},
-       {{SDL_SCANCODE_I}}, [](const Application& a) { return std::to_string(a.groupTab->groupScroll); }},
-      {"effects list", "effects list knob", runEffects,
-       [](const Application& a) { return centre(a.effectsList->effectsThumbRect); }, {0, 60}, {},
+       {-500, 100},
+       {{SDL_SCANCODE_I}},
+       [](const Application& a) { return pair(a.spellsTab->pressedSpellSlot, a.spellsTab->spellDragMoved ? 1 : 0); }},
+      {"group page",
+       "group page thumb",
+       fillGroup,
+       [](const Application& a) { return centre(a.groupTab->groupThumbRect); },
+       {0, 60},
+       {{SDL_SCANCODE_I}},
+       [](const Application& a) { return std::to_string(a.groupTab->groupScroll); }},
+      {"effects list",
+       "effects list knob",
+       runEffects,
+       [](const Application& a) { return centre(a.effectsList->effectsThumbRect); },
+       {0, 60},
+       {},
        [](const Application& a) { return std::to_string(a.effectsList->effectsScroll); }},
-      {"user look", "legend thumb", fillLegend,
-       [](const Application& a) { return centre(a.userLook->legendThumbRect); }, {0, 60},
-       {{SDL_SCANCODE_I}}, [](const Application& a) { return std::to_string(a.userLook->legendScroll); }},
+      {"user look",
+       "legend thumb",
+       fillLegend,
+       [](const Application& a) { return centre(a.userLook->legendThumbRect); },
+       {0, 60},
+       {{SDL_SCANCODE_I}},
+       [](const Application& a) { return std::to_string(a.userLook->legendScroll); }},
       // The chat area: the chat log's grip, thumb and split handle, the
       // message pane's divider and thumb.
-      {"chat", "chat log grip",
+      {"chat",
+       "chat log grip",
        [](Application& a) {
          a.chat->chatSplit = 1;
          fillChat(a);
        },
-       [](const Application& a) { return centre(a.chat->chatLogGripRect); }, {0, -120}, {},
+       [](const Application& a) { return centre(a.chat->chatLogGripRect); },
+       {0, -120},
+       {},
        [](const Application& a) { return std::to_string(a.chat->chatLogVisibleLines); }},
-      {"chat", "chat log thumb",
+      {"chat",
+       "chat log thumb",
        [](Application& a) {
          a.chat->chatSplit = 1;
          fillChat(a);
        },
-       [](const Application& a) { return centre(a.chat->chatLogThumbRect); }, {0, -40}, {},
+       [](const Application& a) { return centre(a.chat->chatLogThumbRect); },
+       {0, -40},
+       {},
        [](const Application& a) { return std::to_string(a.chat->chatLogScroll); }},
-      {"chat", "chat log split handle",
+      {"chat",
+       "chat log split handle",
        [](Application& a) {
          a.chat->chatSplit = 1;
          fillChat(a);
        },
-       [](const Application& a) { return centre(a.chat->splitHandleRect); }, {-200, 0}, {},
+       [](const Application& a) { return centre(a.chat->splitHandleRect); },
+       {-200, 0},
+       {},
        [](const Application& a) { return std::to_string(a.chat->chatSplitFraction); }},
-      {"chat", "effects divider",
+      {"chat",
+       "effects divider",
        [](Application& a) {
          a.chat->chatSplit = 0;
          fillChat(a);
        },
-       [](const Application& a) { return centre(a.chat->effectsDividerRect); }, {0, 50}, {},
+       [](const Application& a) { return centre(a.chat->effectsDividerRect); },
+       {0, 50},
+       {},
        [](const Application& a) { return std::to_string(a.chat->effectsPaneFraction); }},
-      {"chat", "message pane thumb",
+      {"chat",
+       "message pane thumb",
        [](Application& a) {
          a.chat->chatSplit = 1;
          fillChat(a);
        },
-       [](const Application& a) { return centre(a.chat->messageThumbRect); }, {0, -60}, {},
+       [](const Application& a) { return centre(a.chat->messageThumbRect); },
+       {0, -60},
+       {},
        [](const Application& a) { return std::to_string(a.chat->messagePaneScroll); }},
   };
 }
@@ -405,9 +503,7 @@ TEST_F(DragEndings, EveryDragEndsWithItsReleaseOrItsOwnerAndLeavesNothingToTheNe
       ASSERT_NE(c.moved(app()), grabbed) << "the drag follows the pointer";
 
       switch (way.ending) {
-        case Ending::ReleasedElsewhere:
-          send(mouseUpEvent(kElsewhere.x, kElsewhere.y));
-          break;
+        case Ending::ReleasedElsewhere: send(mouseUpEvent(kElsewhere.x, kElsewhere.y)); break;
         case Ending::OwnerClosed:
           for (const Key& k : c.closeKeys) press(k.code, k.mod);
           break;

@@ -825,7 +825,8 @@ TEST_F(NextLogin, AfterAnySessionIsAFirstLoginToAQuietServer) {
       // and health bar), dust under a mount and a clicked target's flash.
       ASSERT_TRUE(map->send(test::kHitOpcode, test::hitBody(quiet.playerId, false, 80, 12)));
       ASSERT_TRUE(test::runGameFramesUntil(*app, [&] {
-        return !app->combat->floatingTexts.empty() && !app->combat->hitBursts.empty() && !app->actors->healthBars.empty();
+        return !app->combat->floatingTexts.empty() && !app->combat->hitBursts.empty() &&
+               !app->actors->healthBars.empty();
       }));
       app->spawnDustPuff(app->movement->playerPixelX, app->movement->playerPixelY, 2, 56);
       app->combat->targetFlashId = quiet.playerId;

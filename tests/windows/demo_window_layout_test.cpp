@@ -3,9 +3,10 @@
 // the rectangles the windows draw their lines, buttons and boxes in.
 //   - The status lines of the exchange, the boards and the mailbox stand on
 //     the panel of their plate: no pixel of the button bar (or of any other
-//     piece) lies under their lettering or right round it. The lettering is
-//     found by drawing each line in a started client and comparing the frame
-//     with the same frame without it.
+//     piece) lies under their lettering or right round it, and a few rows
+//     of air stay between the lettering, descenders included, and the
+//     button bar under it. The lettering is found by drawing each line in a
+//     started client and comparing the frame with the same frame without it.
 //   - Every page of the boards and of the mailbox carries a title in its
 //     header band.
 //   - The user list's order and marked-only boxes have lettered labels
@@ -116,6 +117,7 @@ TEST_F(DemoWindowLayout, StatusLinesStandOnThePanelClearOfTheButtonBars) {
     std::function<void(bool)> showStatus;  // with or without the line
     std::function<SDL_Rect()> rect;
     std::function<std::vector<SDL_Rect>()> buttons;  // drawn differently with the line
+    int barTop;  // the top of the button row under the line
   };
   Application& a = app();
   net::PostEntry letter;
@@ -138,7 +140,10 @@ TEST_F(DemoWindowLayout, StatusLinesStandOnThePanelClearOfTheButtonBars) {
        // "The other side pressed OK - press OK to confirm."
        [this](bool on) { session().exchange.confirmFlags[2] = on ? 1 : 0; },
        [&a] { return a.trade->exchange.windowRect; },
-       [&a] { return std::vector<SDL_Rect>(a.trade->exchange.buttonRects.begin(), a.trade->exchange.buttonRects.end()); }},
+       [&a] {
+         return std::vector<SDL_Rect>(a.trade->exchange.buttonRects.begin(), a.trade->exchange.buttonRects.end());
+       },
+       kExchangeButtonY},
       {"boards, post list", "DLGBBS02.epf", "", plate::kBoard,
        [this, &letter] {
          app().openBoards();
@@ -146,7 +151,7 @@ TEST_F(DemoWindowLayout, StatusLinesStandOnThePanelClearOfTheButtonBars) {
          ++session().postListCounter;
        },
        [&a, &text](bool on) { a.boards->status = on ? text : ""; }, [&a] { return a.boards->windowRect; },
-       [] { return std::vector<SDL_Rect>{}; }},
+       [] { return std::vector<SDL_Rect>{}; }, kBoardButtonY},
       {"mailbox, letters", "DLGBBS05.epf", "", plate::kBoard,
        [this, &letter] {
          app().openMail();
@@ -154,14 +159,21 @@ TEST_F(DemoWindowLayout, StatusLinesStandOnThePanelClearOfTheButtonBars) {
          ++session().postListCounter;
        },
        [&a, &text](bool on) { a.mail->status = on ? text : ""; }, [&a] { return a.mail->windowRect; },
-       [] { return std::vector<SDL_Rect>{}; }},
+       [] { return std::vector<SDL_Rect>{}; }, kMailActionOffsets[0].y},
+      {"mailbox, a letter", "DLGBBS06.epf", "", plate::kBoard,
+       [this] {
+         app().openMail();
+         app().mail->page = 1;
+       },
+       [&a, &text](bool on) { a.mail->status = on ? text : ""; }, [&a] { return a.mail->windowRect; },
+       [] { return std::vector<SDL_Rect>{}; }, kMailActionOffsets[0].y},
       {"mailbox, a new letter", "DLGBBS07.epf", "", plate::kBoard,
        [this] {
          app().openMail();
          app().mail->page = 2;
        },
        [&a, &text](bool on) { a.mail->status = on ? text : ""; }, [&a] { return a.mail->windowRect; },
-       [] { return std::vector<SDL_Rect>{}; }},
+       [] { return std::vector<SDL_Rect>{}; }, kMailActionOffsets[6].y},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
@@ -190,6 +202,16 @@ TEST_F(DemoWindowLayout, StatusLinesStandOnThePanelClearOfTheButtonBars) {
       }
     }
     EXPECT_EQ(off, 0) << "status lettering at rows " << ink.y0 << ".." << ink.y1 - 1;
+    // A few rows of air under the lettering, descenders included: down to
+    // the buttons' top and to the first row of art that is not the panel.
+    int bar = c.barTop;
+    for (int y = ink.y1; y < bar; ++y) {
+      for (int x = ink.x0; x < ink.x1 && bar > y; ++x) {
+        if (!inRamp(pixelAt(art, x, y), c.panel)) bar = y;
+      }
+    }
+    EXPECT_GE(bar - ink.y1, 3) << "status lettering at rows " << ink.y0 << ".." << ink.y1 - 1
+                               << ", the bar begins at row " << bar;
     app().closeExchange(false);
     a.boards->open = false;
     a.mail->open = false;

@@ -124,9 +124,9 @@ void envelope(PixelCanvas& c, int x, int y) {
   c.fillEllipse(x + 13.5, y + 9.5, 2.5, 2.5, [](int, int) { return kWax; });
 }
 
-// The mailbox's VIEW .. UP row stands right under the status line, whose
-// lettering reaches the row's top: the ledge begins a row below it there.
-// CLOSE waits under them.
+// The mailbox's VIEW .. UP row stands a few rows under the status line's
+// lettering: the ledge begins a row below the row's top there, so the line
+// keeps its air on the dark panel. CLOSE waits under them.
 void mailLedge(PixelCanvas& c, int seed) {
   const SDL_Point* buttons = core::kMailActionOffsets;
   const int xs[6] = {buttons[0].x, buttons[1].x, buttons[2].x, buttons[3].x, buttons[4].x, buttons[5].x};
@@ -144,8 +144,10 @@ PixelCanvas mailBase(int seed) {
 
 PixelCanvas letterList() {
   PixelCanvas c = mailBase(31);
-  well(c, 16, 48, 385, 288, true, 80);  // the letters (18, 50, 381, 284)
-  groove(c, 401, 48, 17, 288);          // the scrollbar at x 403
+  // The letters (18, 50, 381, 284: 20 rows to y 330), the well ending above
+  // the status line, which stands on the panel.
+  well(c, 16, 48, 385, 285, true, 80);
+  groove(c, 401, 48, 17, 285);  // the scrollbar at x 403
   mailLedge(c, 31);
   return c;
 }
@@ -158,8 +160,8 @@ PixelCanvas letterPage() {
   well(c, 298, 51, 100, 21, true, 82);
   caption(c, "SUBJECT", 22, 86, true);
   well(c, 88, 78, 310, 21, true, 83);
-  well(c, 18, 103, 381, 231, true, 84);
-  groove(c, 401, 103, 17, 231);
+  well(c, 18, 103, 381, 229, true, 84);  // ending above the status line
+  groove(c, 401, 103, 17, 229);
   mailLedge(c, 32);
   return c;
 }

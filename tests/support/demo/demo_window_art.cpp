@@ -111,9 +111,9 @@ PixelCanvas exchangePlate() {
     field(c, x + 61, 359, 198, 34);                       // the gold (192 x 30 at y 361)
   }
   tradeArrows(c, 311, 236);
-  // OK, ADD and CANCEL stand right under the status line, whose lettering
-  // reaches down to their top: their ledge begins a row below that, so the
-  // line stands on the parchment.
+  // OK, ADD and CANCEL stand a few rows under the status line's lettering:
+  // their ledge begins a row below their top, so the line keeps its air on
+  // the parchment.
   const int ledgeLeft = core::kExchangeButtonX - 10;
   const int ledgeRight = core::kExchangeButtonX + 2 * core::kExchangeButtonStep + core::kExchangeButtonW + 10;
   const int ledgeTop = core::kExchangeButtonY + 1;
