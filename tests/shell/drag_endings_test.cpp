@@ -210,6 +210,14 @@ enum class Ending { ReleasedElsewhere, OwnerClosed, LoggedOut, ConnectionLost, R
 
 std::vector<DragCase> dragCases() {
   const std::vector<Key> esc = {{SDL_SCANCODE_ESCAPE}};
+  // The chat log and the message pane full of lines, the running effects
+  // in the chat log's right part (split 1) or over the message pane (0).
+  const auto chatWithSplit = [](int split) {
+    return [split](Application& a) {
+      a.chat->chatSplit = split;
+      fillChat(a);
+    };
+  };
   const auto title = [](std::function<SDL_Rect(const Application&)> rect) {
     return [rect](const Application& a) { return titleOf(rect(a)); };
   };
@@ -409,50 +417,35 @@ std::vector<DragCase> dragCases() {
       // message pane's divider and thumb.
       {"chat",
        "chat log grip",
-       [](Application& a) {
-         a.chat->chatSplit = 1;
-         fillChat(a);
-       },
+       chatWithSplit(1),
        [](const Application& a) { return centre(a.chat->chatLogGripRect); },
        {0, -120},
        {},
        [](const Application& a) { return std::to_string(a.chat->chatLogVisibleLines); }},
       {"chat",
        "chat log thumb",
-       [](Application& a) {
-         a.chat->chatSplit = 1;
-         fillChat(a);
-       },
+       chatWithSplit(1),
        [](const Application& a) { return centre(a.chat->chatLogThumbRect); },
        {0, -40},
        {},
        [](const Application& a) { return std::to_string(a.chat->chatLogScroll); }},
       {"chat",
        "chat log split handle",
-       [](Application& a) {
-         a.chat->chatSplit = 1;
-         fillChat(a);
-       },
+       chatWithSplit(1),
        [](const Application& a) { return centre(a.chat->splitHandleRect); },
        {-200, 0},
        {},
        [](const Application& a) { return std::to_string(a.chat->chatSplitFraction); }},
       {"chat",
        "effects divider",
-       [](Application& a) {
-         a.chat->chatSplit = 0;
-         fillChat(a);
-       },
+       chatWithSplit(0),
        [](const Application& a) { return centre(a.chat->effectsDividerRect); },
        {0, 50},
        {},
        [](const Application& a) { return std::to_string(a.chat->effectsPaneFraction); }},
       {"chat",
        "message pane thumb",
-       [](Application& a) {
-         a.chat->chatSplit = 1;
-         fillChat(a);
-       },
+       chatWithSplit(1),
        [](const Application& a) { return centre(a.chat->messageThumbRect); },
        {0, -60},
        {},
