@@ -110,9 +110,14 @@ void Application::updateCutscene(double dt) {
       p.skippable = cue.skippable;
       p.opacity = std::clamp(cue.dimPercent, 1, 100);
       p.size = std::clamp(cue.boxPercent, 10, 100);
-      // A cutscene over the whole screen ends every drag: it holds back
-      // the motions and the release.
-      if (cutsceneCoversScreen(p)) endAllDrags();
+      // A cutscene over the whole screen ends the drags of the exchange,
+      // item creation and the notice box (the others end with the release
+      // it holds back).
+      if (cutsceneCoversScreen(p)) {
+        endExchangeDrags();
+        endCreationDrags();
+        endNoticeBoxDrags();
+      }
     }
   }
   if (!p.playing) return;
