@@ -283,7 +283,6 @@ void Application::returnToLogin() {
   noticeBox->text.clear();
   confirmations->noticeQueue.clear();
   noticeBox->placement.positioned = false;
-  noticeBox->placement.dragging = false;
   mapData->refreshPending = false;  // no dimmed view waits for the next game
   resetSession();
   if (loginScreens->loginMusic) Mix_PlayMusic(loginScreens->loginMusic, -1);

@@ -40,8 +40,7 @@ std::string fitBoardText(Application& app, const std::string& text, int width) {
 
 void closeBoards(Application& app) {
   app.boards->open = false;
-  app.boards->placement.dragging = false;
-  app.boards->thumbDragging = false;
+  endDrags(*app.boards);
 }
 
 bool postSelected(const BoardsWindowState& w) {

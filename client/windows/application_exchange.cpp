@@ -44,8 +44,7 @@ void closeEntries(ExchangeWindowState& w) {
   w.pickerOpen = false;
   w.countEntryOpen = false;
   w.goldEntryOpen = false;
-  w.pickerThumbDragging = false;
-  w.placement.dragging = false;
+  endDrags(w);
 }
 
 void closeCountEntry(ExchangeWindowState& w, net::GameSession* s) {

@@ -42,7 +42,7 @@ void closeMacroWindow(Application& app) {
   MacroWindowState& w = app.macros->window;
   saveMacros(app);
   w.open = false;
-  w.placement.dragging = false;
+  endDrags(w);
   w.selectedRow = -1;
 }
 
@@ -195,7 +195,7 @@ void Application::openMacroWindow() {
   w.page = 0;
   w.focus.currentId = kNoFocusId;
   w.placement.positioned = false;
-  w.placement.dragging = false;
+  endDrags(w);
 }
 
 bool Application::handleMacroWindowKey(const SDL_Event& event) {

@@ -302,8 +302,7 @@ bool pressMailScrollbar(SDL_Rect track, SDL_Rect thumb, int py, int count, int v
 
 void Application::openMail() {
   boards->open = false;
-  boards->placement.dragging = false;
-  boards->thumbDragging = false;
+  endDrags(*boards);
   MailWindowState& m = *mail;
   // Every opening asks the server afresh: nothing an earlier opening took
   // stays.
@@ -497,7 +496,7 @@ bool handleBoardMailHotkey(Application& app, const SDL_Event& event) {
       app.hud->hudMenuOpen = false;
     } else {
       m.open = false;
-      m.placement.dragging = false;
+      endDrags(m);
     }
     app.playSound(408);
     return true;

@@ -32,9 +32,8 @@ const resource::Font* Application::noticeFont() const {
 
 void Application::showNextNotice() {
   noticeBox->placement.positioned = false;
-  noticeBox->placement.dragging = false;
+  endDrags(*noticeBox);
   noticeBox->firstLine = 0;
-  noticeBox->thumbDragging = false;
   if (!confirmations->noticeQueue.empty()) {
     noticeBox->text = confirmations->noticeQueue.front();
     confirmations->noticeQueue.erase(confirmations->noticeQueue.begin());

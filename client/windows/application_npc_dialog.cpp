@@ -324,7 +324,7 @@ void Application::answerNpcDialog(std::uint8_t code) {
   const int option = d.kind == kDialogMenu ? d.selectedOption + 1 : 0;
   if (code == kDialogButtonNext && d.kind == kDialogMenu && option <= 0) return;
   d.open = false;
-  d.placement.dragging = false;
+  endDrags(d);
   d.hoveredButton = -1;
   playSound(408);
   if (session && d.kind != 0) {

@@ -45,7 +45,7 @@ const net::RankingCategory* eventById(const net::RankingList& list, int id) {
 
 void closeRanking(Application& app) {
   app.rankingWindow->open = false;
-  app.rankingWindow->placement.dragging = false;
+  endDrags(*app.rankingWindow);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ void closeRanking(Application& app) {
 void Application::resetRankingWindow() {
   RankingWindowState& w = *rankingWindow;
   w.open = false;
-  w.placement.dragging = false;
+  endDrags(w);
   w.loading = false;
 }
 
@@ -66,7 +66,7 @@ void Application::openRanking() {
   w.open = true;
   w.focus.currentId = kNoFocusId;
   w.placement.positioned = false;
-  w.placement.dragging = false;
+  endDrags(w);
   w.category = 0;
   w.page = 0;
   w.loading = true;

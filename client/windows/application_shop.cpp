@@ -310,8 +310,7 @@ void Application::answerShop(bool confirm) {
   ShopState& s = *shop;
   if (confirm && !validRow(s, s.selected)) return;
   s.open = false;
-  s.placement.dragging = false;
-  s.thumbDragging = false;
+  endDrags(s);
   s.hoveredButton = -1;
   playSound(408);
   if (!session) return;

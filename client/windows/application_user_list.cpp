@@ -38,8 +38,7 @@ void resetScrolls(UserListWindowState& w) { w.scroll.fill(0); }
 void closeUserList(Application& app) {
   UserListWindowState& w = *app.userListWindow;
   w.open = false;
-  w.placement.dragging = false;
-  w.thumbColumn = -1;
+  endDrags(w);
 }
 
 void drawUserListCheckBox(Application& app, int x, int y, bool checked) {
@@ -92,8 +91,7 @@ void pressUserListButton(Application& app, int button) {
 void Application::resetUserListWindow() {
   UserListWindowState& w = *userListWindow;
   w.open = false;
-  w.placement.dragging = false;
-  w.thumbColumn = -1;
+  endDrags(w);
   w.loading = false;
   for (std::vector<int>& column : w.columns) column.clear();
   w.builtForTab = -1;
@@ -106,8 +104,7 @@ void Application::openUserList() {
   w.open = true;
   w.focus.currentId = kNoFocusId;
   w.placement.positioned = false;
-  w.placement.dragging = false;
-  w.thumbColumn = -1;
+  endDrags(w);
   resetScrolls(w);
   w.loading = true;
   w.seenCounter = session->userListCounter;

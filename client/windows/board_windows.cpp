@@ -26,8 +26,7 @@ void takeBoardPostList(BoardsWindowState& w, const net::PostList& list) {
 
 void emptyBoardsWindow(BoardsWindowState& w) {
   w.open = false;
-  w.placement.dragging = false;
-  w.thumbDragging = false;
+  endDrags(w);
   w.mode = 0;
   w.boardId = -1;
   w.boardTitle.clear();
@@ -44,8 +43,7 @@ void emptyBoardsWindow(BoardsWindowState& w) {
 
 void emptyMailWindow(MailWindowState& m) {
   m.open = false;
-  m.placement.dragging = false;
-  m.thumbDragKind = 0;
+  endDrags(m);
   m.page = 0;
   m.letters = net::PostList{};
   m.selectedRow = -1;

@@ -55,7 +55,7 @@ void openNpcDialog(NpcDialogState& d, const net::DialogPrompt& record) {
   d.focus.currentId = kNoFocusId;
   d.firstOption = 0;
   d.placement.positioned = false;
-  d.placement.dragging = false;
+  endDrags(d);
   d.selectedOption = d.options.empty() ? -1 : 0;
   d.answer = cutToWholeCharacters(d.defaultAnswer, npcAnswerLimit(d.maxAnswerLength));
   d.answerCaret = TextCaret{d.answer.size(), kNoAnchor};
@@ -70,7 +70,7 @@ void resetNpcDialog(NpcDialogState& d) {
   d.answerScrollX = 0;
   d.selectedOption = -1;
   d.firstOption = 0;
-  d.placement.dragging = false;
+  endDrags(d);
   d.hoveredButton = -1;
 }
 

@@ -30,8 +30,7 @@ void openPaper(PaperPopupState& p, const net::PaperText& record) {
   p.text = record.text;
   p.open = true;
   p.placement.positioned = false;
-  p.placement.dragging = false;
-  p.thumbDragging = false;
+  endDrags(p);
   p.edited = false;
   p.firstLine = 0;
   p.editText = cutToWholeCharacters(p.text, kPaperTextLimit);
@@ -41,13 +40,11 @@ void openPaper(PaperPopupState& p, const net::PaperText& record) {
   p.wrapped.wrappedVersion = 0;
   p.wrapped.textVersion += 1;
   p.wrapped.columnValid = false;
-  p.wrapped.dragging = false;
 }
 
 void clearPaper(PaperPopupState& p) {
   p.open = false;
-  p.placement.dragging = false;
-  p.thumbDragging = false;
+  endDrags(p);
   p.edited = false;
   p.editText.clear();
   p.mode = 0;
@@ -55,7 +52,6 @@ void clearPaper(PaperPopupState& p) {
   p.columns = 0;
   p.rows = 0;
   p.text.clear();
-  p.wrapped.dragging = false;
   p.wrapped.textVersion += 1;
 }
 

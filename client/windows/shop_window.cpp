@@ -21,8 +21,7 @@ void openShop(ShopState& s, const net::DialogMenu& record) {
   s.focus.currentId = kNoFocusId;
   s.firstRow = 0;
   s.placement.positioned = false;
-  s.placement.dragging = false;
-  s.thumbDragging = false;
+  endDrags(s);
   s.hoveredButton = -1;
   s.selected = s.goods.empty() ? -1 : 0;
 }
@@ -31,8 +30,7 @@ void resetShop(ShopState& s) {
   s.open = false;
   s.selected = -1;
   s.firstRow = 0;
-  s.placement.dragging = false;
-  s.thumbDragging = false;
+  endDrags(s);
   s.hoveredButton = -1;
 }
 

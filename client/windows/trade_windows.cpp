@@ -199,9 +199,7 @@ void clearCreation(CreationWindowState& c) {
   c.selectedOffer = 0;
   c.offerFirstRow = 0;
   c.offerSelectionSeen = -1;
-  c.placement.dragging = false;
-  c.offerThumbDragging = false;
-  c.pickerThumbDragging = false;
+  endDrags(c);
   c.focus.currentId = kNoFocusId;
 }
 

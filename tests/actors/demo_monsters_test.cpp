@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/actors/appearance.h"

@@ -46,8 +46,6 @@ namespace {
 constexpr std::uint8_t kDropOpcode = 0x08;
 constexpr std::uint8_t kSwapOpcode = 0x30;   // items and spells alike
 constexpr std::uint8_t kFenceOpcode = 0x38;  // the refresh request, sent after a step to wait for
-// The game view, x 10..1057, y 7..675.
-constexpr SDL_Rect kGameView{10, 7, 1048, 669};
 
 SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
@@ -83,28 +81,6 @@ class DragReleaseOverWindows : public ::testing::Test {
   void frame() {
     app->renderer->clear();
     app->renderGame();
-  }
-  void closeWindows() {
-    Application& a = *app;
-    a.confirmations->noticeBoxOpen = false;
-    a.confirmations->noticeQueue.clear();
-    a.throwConfirm->open = false;
-    a.linkDialog->open = false;
-    a.confirmations->logoutConfirmOpen = false;
-    a.trade->exchange.open = false;
-    a.paperPopup->open = false;
-    a.shop->open = false;
-    a.npcDialog->open = false;
-    a.trade->creation.open = false;
-    a.worldMap->open = false;
-    a.minimap->fullMapOpen = false;
-    a.minimap->minimapOpen = false;
-    a.macros->window.open = false;
-    a.rankingWindow->open = false;
-    a.userListWindow->open = false;
-    a.boards->open = false;
-    a.mail->open = false;
-    a.hud->hudMenuOpen = false;
   }
   // The page's cell of `slot` as the last frame drew it.
   SDL_Rect cellOf(const std::vector<SlotHitRect>& cells, int slot) {
@@ -198,7 +174,7 @@ TEST_F(DragReleaseOverWindows, AnItemLetGoOfOverAWindowIsNotDropped) {
   app->sidePanel->sidePanelTab = 1;
   for (const Window& w : windowsOverTheView()) {
     SCOPED_TRACE(w.what);
-    closeWindows();
+    test::closeWindows(*app);
     frame();
     const SDL_Rect from = cellOf(app->inventoryTab->inventorySlotRects, 2);
     ASSERT_GT(from.w, 0);
@@ -226,7 +202,7 @@ TEST_F(DragReleaseOverWindows, AnItemLetGoOfOverAWindowIsNotDropped) {
   }
 
   // The same release over the bare game view drops it.
-  closeWindows();
+  test::closeWindows(*app);
   frame();
   const SDL_Rect from = cellOf(app->inventoryTab->inventorySlotRects, 2);
   app->handleEvent(test::mouseDownEvent(centre(from).x, centre(from).y));
@@ -263,7 +239,7 @@ TEST_F(DragReleaseOverWindows, AnItemOrASpellLetGoOfOverAWindowOnThePageSwapsNot
     for (const Window& w : windowsOverTheView()) {
       if (!w.placement) continue;
       SCOPED_TRACE(std::string(page.what) + ", " + w.what);
-      closeWindows();
+      test::closeWindows(*app);
       frame();
       const SDL_Rect from = cellOf(page.cells(*app), page.from);
       const SDL_Rect onto = cellOf(page.cells(*app), page.onto);
@@ -286,7 +262,7 @@ TEST_F(DragReleaseOverWindows, AnItemOrASpellLetGoOfOverAWindowOnThePageSwapsNot
       EXPECT_EQ(sent(kSwapOpcode), swaps);
     }
     // Without a window there the release swaps.
-    closeWindows();
+    test::closeWindows(*app);
     frame();
     const SDL_Rect from = cellOf(page.cells(*app), page.from);
     const SDL_Rect onto = cellOf(page.cells(*app), page.onto);

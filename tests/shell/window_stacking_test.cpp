@@ -72,23 +72,6 @@ class WindowStacking : public test::InGameApp {
     EXPECT_EQ(SDL_RenderReadPixels(app().renderer->get(), &r, SDL_PIXELFORMAT_RGBA32, p, 4), 0) << SDL_GetError();
     return {p[0], p[1], p[2]};
   }
-  void closeWindows() {
-    app().minimap->minimapOpen = false;
-    app().minimap->fullMapOpen = false;
-    app().macros->window.open = false;
-    app().rankingWindow->open = false;
-    app().userListWindow->open = false;
-    app().boards->open = false;
-    app().mail->open = false;
-    app().npcDialog->open = false;
-    app().trade->creation.open = false;
-    app().confirmations->logoutConfirmOpen = false;
-    app().linkDialog->open = false;
-    app().worldMap->open = false;
-    app().shop->open = false;
-    app().paperPopup->open = false;
-    app().trade->exchange.open = false;
-  }
 };
 
 // A press the NPC dialog took: a button answered it, a row was picked, or
@@ -204,7 +187,7 @@ TEST_F(WindowStacking, TheWindowDrawnOnTopTakesTheClick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    closeWindows();
+    test::closeWindows(app());
     // The upper window alone: its target and what it draws there.
     c.openUpper(app());
     frame();
@@ -215,7 +198,7 @@ TEST_F(WindowStacking, TheWindowDrawnOnTopTakesTheClick) {
 
     // The lower window alone, placed over that spot (a third of its size in
     // from its corner).
-    closeWindows();
+    test::closeWindows(app());
     c.openLower(app());
     frame();
     if (c.lowerPlacement) {
@@ -339,7 +322,7 @@ TEST_F(WindowStacking, ADraggedWindowFollowsThePointerOverTheWindowsAboveIt) {
       const Window& over = stack[upper];
       if (dragged.boardsOrMail && over.boardsOrMail) continue;
       SCOPED_TRACE(std::string(dragged.what) + " dragged over " + over.what);
-      closeWindows();
+      test::closeWindows(app());
       // The dragged window in the canvas's top-left corner, grabbed left of
       // the game view (which the world map covers), the other one in the
       // middle of the canvas.
@@ -441,7 +424,7 @@ TEST_F(WindowStacking, AGrabbedThumbOrPictureFollowsThePointerOverTheWindowsAbov
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    closeWindows();
+    test::closeWindows(app());
     c.openUnder(app());
     c.openOver(app());
     frame();
@@ -494,7 +477,7 @@ TEST_F(OptionsPageOverWindows, AGrabbedSliderOrScrollbarFollowsThePointerOverThe
   app().sidePanel->sidePanelTab = 5;
   for (const Window& w : windows) {
     SCOPED_TRACE(w.what);
-    closeWindows();
+    test::closeWindows(app());
     app().worldMap->open = false;
     app().optionsTab->optionsScroll = 0;
     w.open(app());

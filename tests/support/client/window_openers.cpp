@@ -1,13 +1,19 @@
 #include "tests/support/client/window_openers.h"
 
+#include "client/hud/hud_state.h"
+#include "client/hud/macros.h"
 #include "client/net/game_session.h"
 #include "client/windows/board_windows.h"
+#include "client/windows/confirmations.h"
+#include "client/windows/confirmations_state.h"
 #include "client/windows/link_dialog.h"
 #include "client/windows/npc_dialog.h"
 #include "client/windows/paper_popup.h"
 #include "client/windows/shop_window.h"
 #include "client/windows/status_windows.h"
 #include "client/windows/trade_windows.h"
+#include "client/world/minimap_state.h"
+#include "client/world/world_map.h"
 
 namespace tavrin::test {
 
@@ -76,6 +82,28 @@ void openPaperToRead(core::Application& a, const std::string& text) {
   p.rows = 10;
   p.text = text;
   core::openPaper(*a.paperPopup, p);
+}
+
+void closeWindows(core::Application& a) {
+  a.confirmations->noticeBoxOpen = false;
+  a.confirmations->noticeQueue.clear();
+  a.throwConfirm->open = false;
+  a.linkDialog->open = false;
+  a.confirmations->logoutConfirmOpen = false;
+  a.trade->exchange.open = false;
+  a.paperPopup->open = false;
+  a.shop->open = false;
+  a.npcDialog->open = false;
+  a.trade->creation.open = false;
+  a.worldMap->open = false;
+  a.minimap->fullMapOpen = false;
+  a.minimap->minimapOpen = false;
+  a.macros->window.open = false;
+  a.rankingWindow->open = false;
+  a.userListWindow->open = false;
+  a.boards->open = false;
+  a.mail->open = false;
+  a.hud->hudMenuOpen = false;
 }
 
 }  // namespace tavrin::test

@@ -1,7 +1,8 @@
 // The game windows opened as a player meets them, for the tests that put
 // windows over each other or over the game view: a mailbox with letters
 // enough to fill its list, a ranking in its default place, a character's
-// dialog, a link dialog, item creation, a merchant and a paper to read.
+// dialog, a link dialog, item creation, a merchant and a paper to read; and
+// all of them closed again.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +27,8 @@ void openCreation(core::Application& a);
 void openShopWithGoods(core::Application& a, int count);
 // A read-only paper holding `text`.
 void openPaperToRead(core::Application& a, const std::string& text);
+// Every window, box and map that can lie over the game view closed, the
+// notice queue emptied and the HUD menu shut.
+void closeWindows(core::Application& a);
 
 }  // namespace tavrin::test

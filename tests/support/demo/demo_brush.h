@@ -20,6 +20,15 @@ inline Pt operator+(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
 inline Pt operator-(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
 inline Pt operator*(Pt a, double k) { return {a.x * k, a.y * k}; }
 
+// The figures (the characters, the human-shaped monsters and the pony that
+// carries the characters) are drawn from skeletons given in units of a small
+// figure, kFigureScale pixels each, so they all stand at one size: u() turns
+// units into pixels.
+inline constexpr double kFigureScale = 1.4;
+constexpr double u(double v) { return v * kFigureScale; }
+inline Pt u(Pt p) { return p * kFigureScale; }
+inline Pt u(double x, double y) { return Pt{x, y} * kFigureScale; }
+
 // Entry `ramp` + 0..7 of an eight-colour ramp for brightness `v`, dithered.
 int shadeOf(int ramp, double v, int x, int y);
 

@@ -35,13 +35,10 @@ Pt unitVector(double x, double y) {
   return {x / n, y / n};
 }
 
-// The figures are drawn from a skeleton of unit lengths scaled by kScale:
+// The figures are drawn from a skeleton of unit lengths (u(), kFigureScale):
 // a standing figure's head is centred about 63 pixels above the feet, so the
 // head and the shoulders fill the rows a portrait takes from 47 to 76 pixels
 // above them.
-constexpr double kScale = 1.4;
-constexpr double u(double v) { return v * kScale; }
-Pt u(Pt p) { return p * kScale; }
 
 enum class View { Back, Side, Front };
 enum class Pose { Walk, Armed, Attack, Ride };

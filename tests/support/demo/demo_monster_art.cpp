@@ -216,13 +216,9 @@ void drawWolf(PixelCanvas& c, View view, MonsterPose pose, int frame) {
 // --- the figures: skeleton, merchant, guard --------------------------------------------
 
 // The figures stand as tall as the demo's characters: their joints and
-// shapes below are given in units of a small figure, and drawn kFigureScale
-// times as large (a standing figure's head is centred about 62 pixels above
-// the feet, its hat or helmet reaching some 77 pixels up).
-constexpr double kFigureScale = 1.4;
-constexpr double u(double v) { return v * kFigureScale; }
-Pt u(Pt p) { return p * kFigureScale; }
-Pt u(double x, double y) { return Pt{x, y} * kFigureScale; }
+// shapes below are given in units of a small figure and drawn in pixels by
+// u() (a standing figure's head is centred about 62 pixels above the feet,
+// its hat or helmet reaching some 77 pixels up).
 
 // The joints of a standing figure. "Weapon" names the right arm and leg.
 struct Rig {
@@ -460,59 +456,55 @@ void drawGuard(PixelCanvas& c, const Rig& r, MonsterPose pose) {
 
 // --- the pony ---------------------------------------------------------------------------
 
-// The pony carries the demo's characters: it is drawn at their size, as the
-// figures above are, its saddle about 41 pixels up.
-constexpr double kPonyScale = kFigureScale;
-
+// The pony carries the demo's characters: it is drawn at their size, in
+// units as the figures above are, its saddle about 41 pixels up.
 void drawPony(PixelCanvas& c, View view, MonsterPose pose, int frame) {
-  constexpr double k = kPonyScale;
-  const auto z = [](double x, double y) { return Pt{x * k, y * k}; };
   static constexpr double kSwing[] = {0, 3, 0, -3};
   const double swing = pose == MonsterPose::Walk ? kSwing[frame] : 0.0;
   const double bob = pose == MonsterPose::Walk && (frame == 1 || frame == 3) ? -1.0 : 0.0;
   const auto leg = [&](Pt hip, double footDx, double lifted, double bright) {
-    const Pt hoof = z(hip.x + footDx, -1.5 - lifted);
-    limb(c, z(hip.x, hip.y), hoof, 2.0 * k, ink::kOwn, bright);
-    blob(c, hoof + z(0, 0.5), 2.2 * k, 1.2 * k, ink::kLeather, 1.5);
+    const Pt hoof = u(hip.x + footDx, -1.5 - lifted);
+    limb(c, u(hip.x, hip.y), hoof, u(2.0), ink::kOwn, bright);
+    blob(c, hoof + u(0, 0.5), u(2.2), u(1.2), ink::kLeather, 1.5);
   };
   if (view == View::Side) {
     leg({-10, -18 + bob}, -swing, 0, 2.0);  // far legs
     leg({9, -18 + bob}, swing, 0, 2.0);
-    limb(c, z(-14, -25 + bob), z(-20, -12), 2.2 * k, ink::kMane, 2.5);  // tail
-    blob(c, z(0, -22 + bob), 15.5 * k, 7.0 * k, ink::kOwn, 3.6);
+    limb(c, u(-14, -25 + bob), u(-20, -12), u(2.2), ink::kMane, 2.5);  // tail
+    blob(c, u(0, -22 + bob), u(15.5), u(7.0), ink::kOwn, 3.6);
     leg({-8, -18 + bob}, swing, std::max(swing, 0.0) * 0.5, 3.8);  // near legs
     leg({11, -18 + bob}, -swing, std::max(-swing, 0.0) * 0.5, 3.8);
-    limb(c, z(11, -25 + bob), z(16, -34 + bob), 3.8 * k, ink::kOwn, 3.8);  // neck
-    limb(c, z(9.5, -28 + bob), z(14, -38 + bob), 1.4 * k, ink::kMane, 2.5);
-    const Pt head = z(19, -36 + bob);
-    spike(c, head + z(-2.5, -2), head + z(-3, -8), 1.6 * k, ink::kOwn, 3.0);  // ear
-    blob(c, head, 4.8 * k, 3.6 * k, ink::kOwn, 4.0);
-    limb(c, head + z(1, 0.5), head + z(6, 2.5), 2.3 * k, ink::kOwn, 3.0);  // muzzle
-    dot(c, head + z(0.5, -1), ink::kPupil);
-    blob(c, z(-1, -29 + bob), 6.5 * k, 2.6 * k, ink::kLeather, 3.6);  // saddle
-    limb(c, z(0, -27 + bob), z(0, -19 + bob), 0.6 * k, ink::kLeather, 2.0);
-    dot(c, z(0, -18 + bob), ink::kSteel + 6);  // stirrup
+    limb(c, u(11, -25 + bob), u(16, -34 + bob), u(3.8), ink::kOwn, 3.8);  // neck
+    limb(c, u(9.5, -28 + bob), u(14, -38 + bob), u(1.4), ink::kMane, 2.5);
+    const Pt head = u(19, -36 + bob);
+    spike(c, head + u(-2.5, -2), head + u(-3, -8), u(1.6), ink::kOwn, 3.0);  // ear
+    blob(c, head, u(4.8), u(3.6), ink::kOwn, 4.0);
+    limb(c, head + u(1, 0.5), head + u(6, 2.5), u(2.3), ink::kOwn, 3.0);  // muzzle
+    dot(c, head + u(0.5, -1), ink::kPupil);
+    blob(c, u(-1, -29 + bob), u(6.5), u(2.6), ink::kLeather, 3.6);  // saddle
+    limb(c, u(0, -27 + bob), u(0, -19 + bob), u(0.6), ink::kLeather, 2.0);
+    dot(c, u(0, -18 + bob), ink::kSteel + 6);  // stirrup
   } else if (view == View::Front) {
     for (double s : {-1.0, 1.0}) leg({s * 5.5, -14 + bob}, 0, std::max(-s * swing, 0.0) * 0.4, 2.0);
-    blob(c, z(0, -21 + bob), 8.5 * k, 8.5 * k, ink::kOwn, 3.6);                                         // chest
-    for (double s : {-1.0, 1.0}) blob(c, z(s * 8.5, -24 + bob), 2.0 * k, 3.5 * k, ink::kLeather, 3.0);  // saddle flaps
+    blob(c, u(0, -21 + bob), u(8.5), u(8.5), ink::kOwn, 3.6);                                         // chest
+    for (double s : {-1.0, 1.0}) blob(c, u(s * 8.5, -24 + bob), u(2.0), u(3.5), ink::kLeather, 3.0);  // saddle flaps
     for (double s : {-1.0, 1.0}) leg({s * 4, -14 + bob}, 0, std::max(s * swing, 0.0) * 0.5, 3.8);
-    const Pt head = z(0, -29 + bob);
-    for (double s : {-1.0, 1.0}) spike(c, head + z(s * 2.5, -5), head + z(s * 3.5, -10), 1.6 * k, ink::kOwn, 3.2);
-    blob(c, head, 4.2 * k, 6.5 * k, ink::kOwn, 4.0);
-    limb(c, head + z(0, -7), head + z(0, -3), 1.3 * k, ink::kMane, 2.5);  // forelock
-    blob(c, head + z(0, 5), 3.2 * k, 2.6 * k, ink::kOwn, 2.4);            // muzzle
-    dot(c, head + z(-2.5, -1.5), ink::kPupil);
-    dot(c, head + z(2, -1.5), ink::kPupil);
+    const Pt head = u(0, -29 + bob);
+    for (double s : {-1.0, 1.0}) spike(c, head + u(s * 2.5, -5), head + u(s * 3.5, -10), u(1.6), ink::kOwn, 3.2);
+    blob(c, head, u(4.2), u(6.5), ink::kOwn, 4.0);
+    limb(c, head + u(0, -7), head + u(0, -3), u(1.3), ink::kMane, 2.5);  // forelock
+    blob(c, head + u(0, 5), u(3.2), u(2.6), ink::kOwn, 2.4);            // muzzle
+    dot(c, head + u(-2.5, -1.5), ink::kPupil);
+    dot(c, head + u(2, -1.5), ink::kPupil);
   } else {
-    const Pt head = z(0, -33 + bob);
-    for (double s : {-1.0, 1.0}) spike(c, head + z(s * 2.5, -3), head + z(s * 3.5, -8), 1.6 * k, ink::kOwn, 3.0);
-    blob(c, head, 3.8 * k, 4.5 * k, ink::kOwn, 3.2);
+    const Pt head = u(0, -33 + bob);
+    for (double s : {-1.0, 1.0}) spike(c, head + u(s * 2.5, -3), head + u(s * 3.5, -8), u(1.6), ink::kOwn, 3.0);
+    blob(c, head, u(3.8), u(4.5), ink::kOwn, 3.2);
     for (double s : {-1.0, 1.0}) leg({s * 4, -14 + bob}, 0, std::max(-s * swing, 0.0) * 0.4, 2.0);
-    blob(c, z(0, -21 + bob), 9.5 * k, 8.0 * k, ink::kOwn, 3.6);  // rump
+    blob(c, u(0, -21 + bob), u(9.5), u(8.0), ink::kOwn, 3.6);  // rump
     for (double s : {-1.0, 1.0}) leg({s * 5.5, -15 + bob}, 0, std::max(s * swing, 0.0) * 0.5, 3.6);
-    blob(c, z(0, -29 + bob), 6.5 * k, 2.2 * k, ink::kLeather, 3.6);            // the saddle's back
-    limb(c, z(0, -25 + bob), z(swing * 0.3, -10), 2.3 * k, ink::kMane, 2.8);  // tail
+    blob(c, u(0, -29 + bob), u(6.5), u(2.2), ink::kLeather, 3.6);            // the saddle's back
+    limb(c, u(0, -25 + bob), u(swing * 0.3, -10), u(2.3), ink::kMane, 2.8);  // tail
   }
   c.outline(ink::kOutline);
 }
