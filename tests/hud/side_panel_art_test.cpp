@@ -5,9 +5,11 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "client/assets/ui_archive_set.h"
 #include "client/hud/group_tab_state.h"
 #include "client/hud/inventory_tab_state.h"
 #include "client/hud/side_panel_state.h"
@@ -74,6 +76,55 @@ class SidePanelArtTest : public ::testing::TestWithParam<std::string> {
   }
   bool leftOut(const char* sprite) const { return GetParam() == sprite; }
 
+  // The items page's grid view: every cell is whole, its border included.
+  // Each cell is drawn from the row strip of the art, so every pixel of a
+  // drawn cell (right of its letter) is a colour of the strip's cells and
+  // paper, and the cell's right border is one full column of the strip's
+  // border colour. The button column the page draws over its top right
+  // must leave the cells under it as they are.
+  void expectGridCellsWhole() {
+    app().inventoryTab->inventoryGridView = true;
+    show(1);
+    app().inventoryTab->inventoryGridView = false;
+    const RgbaFrame art = app().uiArchives->decodeFrame("iteminv.epf", 0, "");
+    ASSERT_TRUE(art.valid);
+    const auto artPixel = [&art](int x, int y) {
+      const std::uint8_t* p = &art.pixels[(static_cast<std::size_t>(y) * art.width + x) * 4];
+      return Uint32{p[0]} | Uint32{p[1]} << 8 | Uint32{p[2]} << 16;
+    };
+    // The grid's row strip: art rows 171..221; its cells and paper end
+    // where the scroll column begins (art x 163).
+    constexpr int kStripY = 171;
+    constexpr int kStripH = 51;
+    std::set<Uint32> stripColours;
+    for (int y = kStripY; y < kStripY + kStripH; ++y) {
+      for (int x = 1; x < 163; ++x) stripColours.insert(artPixel(x, y));
+    }
+    const Uint32 border = artPixel(157, kStripY + kStripH / 2);  // the third cell's right edge
+    const std::vector<SlotHitRect> cells = app().inventoryTab->inventorySlotRects;
+    ASSERT_EQ(cells.size(), 15u);
+    for (const SlotHitRect& cell : cells) {
+      SCOPED_TRACE("cell of slot " + std::to_string(cell.slot));
+      std::vector<Uint32> px(static_cast<std::size_t>(cell.w * cell.h));
+      const SDL_Rect r{cell.x, cell.y, cell.w, cell.h};
+      ASSERT_EQ(SDL_RenderReadPixels(app().renderer->get(), &r, SDL_PIXELFORMAT_ABGR8888, px.data(), cell.w * 4), 0);
+      const auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y * cell.w + x)] & 0xFFFFFFu; };
+      for (int y = 0; y < cell.h; ++y) {
+        for (int x = 16; x < cell.w; ++x) {
+          ASSERT_TRUE(stripColours.count(at(x, y))) << "a colour not of the cells at (" << cell.x + x << ", "
+                                                    << cell.y + y << ")";
+        }
+      }
+      bool borderColumn = false;
+      for (int x = 16; x < cell.w && !borderColumn; ++x) {
+        bool full = true;
+        for (int y = 4; y < cell.h - 4 && full; ++y) full = at(x, y) == border;
+        borderColumn = full;
+      }
+      EXPECT_TRUE(borderColumn) << "the cell's right border is not whole";
+    }
+  }
+
   test::AppHarness harness;
 };
 
@@ -93,6 +144,7 @@ TEST_P(SidePanelArtTest, PagesDrawTheirArtAndOnlyAPageWithoutArtShowsItsTextPage
       case 1:
         EXPECT_EQ(app().sidePanel->inventoryArtFailed, !art);
         EXPECT_EQ(app().inventoryTab->inventorySlotRects.empty(), !art);
+        if (art) expectGridCellsWhole();
         break;
       case 2:
         EXPECT_EQ(app().sidePanel->spellsArtFailed, !art);

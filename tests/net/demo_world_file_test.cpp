@@ -680,6 +680,10 @@ TEST(DemoWorldFile, TheDemoWorldOfTheClientReadsWithATalkThroughEveryKindOfWindo
   EXPECT_NE(wanderer.profileText.find('\n'), std::string::npos);
   EXPECT_FALSE(wanderer.equipment.empty());
   EXPECT_GE(wanderer.legend.size(), 12u);
+  // His look and his exchange tell one level.
+  ASSERT_EQ(world->trade.traders.size(), 1u);
+  EXPECT_EQ(world->trade.traders[0].id, 601u);
+  EXPECT_EQ(wanderer.line2, "Level " + std::to_string(world->trade.traders[0].level) + " ranger");
 
   // The group: the player and the Wanderer.
   ASSERT_EQ(w.group.size(), 2u);

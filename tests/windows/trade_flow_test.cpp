@@ -89,7 +89,7 @@ TEST_F(TradeFlow, ApplesForTheWanderersArmourThenGoldForTheApplesBack) {
   startExchange();
   const net::ExchangeState& e = app->session->exchange;
   EXPECT_EQ(e.partnerName, "Wanderer");
-  EXPECT_EQ(e.partnerLevel, 9);
+  EXPECT_EQ(e.partnerLevel, 14);  // the level his look tells
   ASSERT_TRUE(until([&] { return e.partnerItems.size() == 2 && e.partnerGold == 40; }));
   EXPECT_EQ(e.partnerItems[0].name, "Leather Armour");
   EXPECT_GT(app->trade->exchange.windowRect.w, 0);  // drawn on the plain plate

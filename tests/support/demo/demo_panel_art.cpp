@@ -115,13 +115,20 @@ void scrollColumn(Art& a, int y, int h) {
   a.fill(176, y, 2, h, kWood + 7);
 }
 
-// Items page buttons at art x 161..191: list, grid, a blank one, expand.
-void itemButtons(Art& a) {
-  a.ramp(152, 0, 40, 116, kWood + 1, 5);
+// Items page buttons: list, grid, a blank one, expand, on a plate that
+// carries the scroll column's wood up to the top (art x 163..191) and
+// covers the header's right end from x 152. The page draws art x 152..191
+// of the top 116 rows again over its top right, where the third column of
+// cells ends at x 158: below the header the plate leaves x 152..162 to the
+// rows, which are the strip itself, so the copy shows them as they are.
+void itemButtons(Art& a, int header) {
+  a.ramp(163, 0, 29, 116, kWood + 1, 5);
+  a.fill(152, 0, 11, header, kWood + 1);
+  a.fill(163, header, 1, 116 - header, kOutline);
   const int tops[4] = {20, 44, 68, 92};
   for (int i = 0; i < 4; ++i) {
     const int y = tops[i];
-    a.bevel(162, y, 28, 22, kParchment + 2, kParchment, kWood + 4);
+    a.bevel(165, y, 25, 22, kParchment + 2, kParchment, kWood + 4);
     switch (i) {
       case 0:  // list: three lines
         for (int k = 0; k < 3; ++k) a.fill(168, y + 6 + 4 * k, 16, 2, kOutline);
@@ -142,14 +149,17 @@ void itemButtons(Art& a) {
 EpfFrameSpec itemsListPage() {
   Art a(kPageW, kPageH, kParchment + 1);
   pageFrame(a, 13, 275);
-  // The row strip (art y 213..232): an icon cell, the letter and a ruled line.
+  // The row strip (art y 213..232): an icon cell, the letter and a ruled
+  // line. Every row of the art is the strip, and the rule stops short of
+  // the button column (art x 152), so the column's copy over the top rows
+  // shows them as the strip draws them.
   for (int y = 13; y + 20 <= 275; y += 20) {
-    a.fill(1, y, 162, 20, (y / 20) % 2 ? kParchment + 1 : kParchment);
+    a.fill(1, y, 162, 20, kParchment);
     a.bevel(4, y + 1, 21, 18, kParchment + 3, kParchment + 5, kParchment);
-    a.fill(1, y + 19, 162, 1, kParchment + 4);
+    a.fill(1, y + 19, 151, 1, kParchment + 4);
     scrollColumn(a, y, 20);
   }
-  itemButtons(a);
+  itemButtons(a, 13);
   return a.epf();
 }
 
@@ -162,7 +172,7 @@ EpfFrameSpec itemsGridPage() {
     for (const int x : {11, 62, 113}) a.bevel(x, y + 2, 45, 47, kParchment + 3, kParchment + 6, kParchment);
     scrollColumn(a, y, 51);
   }
-  itemButtons(a);
+  itemButtons(a, 18);
   return a.epf();
 }
 

@@ -109,10 +109,12 @@ PixelCanvas legendPage() {
   PixelCanvas c(192, 287);
   panelBase(c);
   box(c, 8, 6, 160, 16, kBorder, kBand);
-  // The middle bands: lined paper, one rule per 12 rows.
-  c.fillRect(4, 38, 188, 266, kDesc);
-  for (int y = 49; y < 266; y += 12) c.fillRect(8, y, 170, y + 1, kRule);
-  c.fillRect(176, 38, 184, 266, kLight);
+  // The writing field: plain paper from under the title band, where the
+  // first row of lettering starts, down through the middle bands. It is not
+  // ruled: the rows step by the font's line height, which no ruling of the
+  // 12-row bands could follow, so a rule would cross the lettering.
+  c.fillRect(4, 24, 188, 266, kDesc);
+  c.fillRect(176, 24, 184, 266, kLight);
   c.fillRect(3, 266, 189, 268, kGold);
   return c;
 }
