@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -451,7 +452,11 @@ TEST_F(InventoryTabTest, ViewButtonsSwitchTheView) {
 class InventoryFlowTest : public InventoryTabTest {
  protected:
   void SetUp() override {
-    serverInventory = {item(1, "Apple"), item(4, "Robe")};
+    net::InventoryItem robe = item(4, "Robe", "A plain linen robe");
+    robe.icon = 1;
+    robe.colour = 2;
+    robe.count = 1;
+    serverInventory = {item(1, "Apple"), robe};
     InventoryTabTest::SetUp();
   }
   bool holds(int slot, const std::string& name) {
@@ -473,12 +478,37 @@ TEST_F(InventoryFlowTest, ADraggedItemMovesWhenTheServerAnswers) {
   ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return holds(3, "Apple") && holds(1, ""); }));
   EXPECT_TRUE(holds(4, "Robe"));
 
-  // Dropped onto the game view: the server takes it away.
+  // Dropped onto the game view: the server takes it out of the bag and
+  // lays it at the player's feet.
+  const net::InventoryItem robe = *findInventoryItem(app->session->inventory, 4);
+  const auto robeOnGround = [&]() -> const net::SessionEntity* {
+    for (const auto& [id, e] : app->session->entities) {
+      if (e.kind == 3 && e.tileX == app->session->playerX && e.tileY == app->session->playerY) return &e;
+    }
+    return nullptr;
+  };
+  ASSERT_EQ(robeOnGround(), nullptr);
   pressSlot(4);
   app->handleEvent(test::mouseMotionEvent(400, 300));
   app->handleEvent(test::mouseUpEvent(400, 300));
-  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return holds(4, ""); }));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return holds(4, "") && robeOnGround() != nullptr; }));
   EXPECT_TRUE(holds(3, "Apple"));
+  const net::SessionEntity ground = *robeOnGround();
+  EXPECT_EQ(ground.sprite, robe.icon);
+  EXPECT_EQ(ground.spriteDye, robe.colour);
+  // The entity list carries no names: the server's record has it.
+  const std::optional<test::WorldEntity> lying = servers.map->entity(ground.id);
+  ASSERT_TRUE(lying.has_value());
+  EXPECT_EQ(lying->name, "Robe");
+
+  // Picked up again, it comes back as it left, into the first free slot.
+  ASSERT_TRUE(app->session->pickUp(0));
+  ASSERT_TRUE(test::runGameFramesUntil(*app, [&] { return robeOnGround() == nullptr && holds(1, "Robe"); }));
+  const net::InventoryItem* back = findInventoryItem(app->session->inventory, 1);
+  EXPECT_EQ(back->count, robe.count);
+  EXPECT_EQ(back->text, robe.text);
+  EXPECT_EQ(back->icon, robe.icon);
+  EXPECT_EQ(back->colour, robe.colour);
 }
 
 // Items lie on the ground around the player (who stands on (20, 15) facing

@@ -46,13 +46,6 @@ bool answerInventoryRequest(std::uint8_t opcode, const net::Bytes& body, std::ve
       sendSlot(inventory, body[0], send);
       return true;
     }
-    case kDropItemOpcode: {
-      if (body.size() != 2 || !validSlot(body[0]) || findSlot(inventory, body[0]) == inventory.end()) return true;
-      const auto it = findSlot(inventory, body[0]);
-      takeFrom(inventory, body[0], body[1] != 0 ? it->count : 1);
-      sendSlot(inventory, body[0], send);
-      return true;
-    }
     case kSwapItemsOpcode: {
       if (body.size() != 3 || body[0] != 0 || !validSlot(body[1]) || !validSlot(body[2]) || body[1] == body[2]) {
         return true;
@@ -70,6 +63,20 @@ bool answerInventoryRequest(std::uint8_t opcode, const net::Bytes& body, std::ve
     default:
       return false;
   }
+}
+
+std::optional<net::InventoryItem> answerDropRequest(const net::Bytes& body, std::vector<net::InventoryItem>& inventory,
+                                                    const std::function<bool(std::uint8_t, const net::Bytes&)>& send) {
+  if (body.size() != 2 || !validSlot(body[0])) return std::nullopt;
+  const int slot = body[0];
+  const auto it = findSlot(inventory, slot);
+  if (it == inventory.end()) return std::nullopt;
+  // A stack that claims no count is still one item.
+  net::InventoryItem dropped = *it;
+  dropped.count = body[1] != 0 ? std::max<std::uint32_t>(1, it->count) : 1;
+  takeFrom(inventory, slot, dropped.count);
+  sendSlot(inventory, slot, send);
+  return dropped;
 }
 
 bool addPickedUpItem(const net::InventoryItem& item, int slotCount, std::vector<net::InventoryItem>& inventory,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "client/net/packet_frame.h"
@@ -18,12 +19,18 @@ inline constexpr std::uint8_t kUseItemOpcode = 0x1C;
 inline constexpr std::uint8_t kSwapItemsOpcode = 0x30;
 inline constexpr std::uint8_t kPickUpOpcode = 0x07;
 
-// Use {slot}: one of the stack is used up. Drop {slot, all}: the whole
-// stack with `all`, else one. Swap {0, a, b}: the two slots trade places.
-// False when the opcode is none of these; a body that does not read as the
-// client sends it, or names a slot outside 1..52, changes nothing.
+// Use {slot}: one of the stack is used up. Swap {0, a, b}: the two slots
+// trade places. False when the opcode is neither; a body that does not read
+// as the client sends it, or names a slot outside 1..52, changes nothing.
 bool answerInventoryRequest(std::uint8_t opcode, const net::Bytes& body, std::vector<net::InventoryItem>& inventory,
                             const std::function<bool(std::uint8_t, const net::Bytes&)>& send);
+
+// Drop {slot, all}: the whole stack with `all`, else one, leaves the slot,
+// and the slot is sent. Returns the item as it left the bag, its count the
+// count dropped. A body that is not two bytes, or a slot outside 1..52 or
+// empty, is refused: nothing is returned, changed or sent.
+std::optional<net::InventoryItem> answerDropRequest(const net::Bytes& body, std::vector<net::InventoryItem>& inventory,
+                                                    const std::function<bool(std::uint8_t, const net::Bytes&)>& send);
 
 // An item picked up from the ground: onto the stack of the same name and
 // icon, else into the first free slot of 1..slotCount (all 52 when

@@ -199,6 +199,7 @@ bool MapServer::removeEntity(std::uint32_t id) {
                                [id](const WorldEntity& e) { return e.id == id; });
   if (it == world_.end()) return false;
   world_.erase(it);
+  ground_.dropped.erase(id);
   return sendLocked(0x0E, entityRemovalBody(id));
 }
 
@@ -373,12 +374,24 @@ void MapServer::answer(const MapRequest& request, MapServerScript& script) {
         });
         if (ground == world_.end()) continue;
         const auto send = [this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); };
-        if (!windows_.takeGroundItem(*ground, send)) return;
+        if (!windows_.takeGroundItem(itemLyingAs(ground_, *ground), send)) return;
         const std::uint32_t id = ground->id;
         world_.erase(ground);
+        ground_.dropped.erase(id);
         sendLocked(0x0E, entityRemovalBody(id));
         return;
       }
+      return;
+    }
+    case kDropItemOpcode: {
+      // What leaves the bag lies on the player's cell.
+      const auto dropped =
+          windows_.dropItem(body, [this](std::uint8_t opcode, const Bytes& b) { return sendLocked(opcode, b); });
+      if (!dropped) return;
+      const WorldEntity lying = layDown(ground_, *dropped, player_.x, player_.y,
+                                        [&](std::uint32_t id) { return idInUseLocked(script, id); });
+      world_.push_back(lying);
+      sendLocked(0x07, entityListBody({lying}));
       return;
     }
     case 0x38: {
@@ -476,6 +489,23 @@ NameOf MapServer::nameOfLocked(const MapServerScript& script) const {
   };
 }
 
+bool MapServer::idInUseLocked(const MapServerScript& script, std::uint32_t id) const {
+  const auto holds = [id](const std::vector<WorldEntity>& entities) {
+    return std::any_of(entities.begin(), entities.end(), [id](const WorldEntity& e) { return e.id == id; });
+  };
+  if (id == script.playerId || holds(world_) || holds(script.entities)) return true;
+  for (const auto& [mapId, entities] : leftMaps_) {
+    if (holds(entities)) return true;
+  }
+  for (const TravelMap& m : script.travelMaps) {
+    if (holds(m.entities)) return true;
+  }
+  for (const FallenMonster& f : combat_.fallen) {
+    if (f.monster.id == id) return true;
+  }
+  return std::any_of(script.players.begin(), script.players.end(), [id](const WorldPlayer& p) { return p.id == id; });
+}
+
 void MapServer::serve(ServerConnection& connection) {
   const Bytes hello = connection.readFrame(30000);
   if (hello.size() < 16 || hello[3] != kHelloOpcode || 16u + hello[15] > hello.size()) return;
@@ -494,6 +524,8 @@ void MapServer::serve(ServerConnection& connection) {
     client_ = &connection;
     sequence_ = 0;
     world_ = script.entities;
+    leftMaps_.clear();
+    ground_ = GroundItems{};
     paging_ = false;
     framesAnswered_ = framesAtLastFrame_ = bytesAtLastFrame_ = 0;
     quietFrames_ = 0;
@@ -670,17 +702,22 @@ void MapServer::travel(const Bytes& body, const MapServerScript& script) {
   if (body.size() < 6) return;
   const int mapId = (body[0] << 8) | body[1];
   const Cell to{(body[2] << 8) | body[3], (body[4] << 8) | body[5]};
-  // The own map's entities keep where they went while the player was away.
-  if (mapId == script.mapId) {
-    map_ = homeMap_;
-    if (mapId_ != script.mapId) world_ = homeEntities_;
-  } else {
-    const auto m = std::find_if(script.travelMaps.begin(), script.travelMaps.end(),
-                                [mapId](const TravelMap& t) { return t.mapId == mapId && t.world; });
-    if (m == script.travelMaps.end()) return;
-    if (mapId_ == script.mapId) homeEntities_ = world_;
-    map_ = m->world;
-    world_ = m->entities;
+  const auto m = std::find_if(script.travelMaps.begin(), script.travelMaps.end(),
+                              [mapId](const TravelMap& t) { return t.mapId == mapId && t.world; });
+  const bool home = mapId == script.mapId;
+  if (!home && m == script.travelMaps.end()) return;
+  map_ = home ? homeMap_ : m->world;
+  // A map's entities stay where they went while the player was away; a map
+  // not seen since the hello starts with the script's.
+  if (mapId != mapId_) {
+    leftMaps_[mapId_] = std::move(world_);
+    const auto left = leftMaps_.find(mapId);
+    if (left != leftMaps_.end()) {
+      world_ = std::move(left->second);
+      leftMaps_.erase(left);
+    } else {
+      world_ = home ? script.entities : m->entities;
+    }
   }
   mapId_ = mapId;
   player_ = to;

@@ -5,7 +5,8 @@
 // serves map blocks, entity names and item metadata, follows the player's
 // steps, echoes its turns, sends its said lines back as its own said lines,
 // answers clicks on characters and spell casts (spell_answers.h) and the
-// window requests from its window world (window_answers.h).
+// window requests from its window world (window_answers.h). An item the
+// player drops lies on the player's cell until picked up (ground_items.h).
 // Tests drive the world further (steps, removals, any frame of their own)
 // through its methods while a client is connected.
 #pragma once
@@ -25,6 +26,7 @@
 #include "client/assets/map_file.h"
 #include "tests/support/testserver/combat_answers.h"
 #include "tests/support/testserver/created_characters.h"
+#include "tests/support/testserver/ground_items.h"
 #include "tests/support/testserver/login_server.h"
 #include "tests/support/testserver/spell_answers.h"
 #include "tests/support/testserver/trade_answers.h"
@@ -94,7 +96,9 @@ struct MapServerScript {
   // (0x3F) to a map of `travelMaps`, or to the server's own map id, puts
   // the player on that map at the requested cell: its map information,
   // position, the own look, its entities (and on the own map the other
-  // players). A request for any other map is ignored.
+  // players). A request for any other map is ignored. Each map keeps its
+  // entities as the player left it (what was dropped there, what was picked
+  // up) until the next hello.
   std::optional<net::WorldMapInfo> worldMap;
   std::vector<std::uint32_t> worldMapSigns;
   std::vector<TravelMap> travelMaps;
@@ -234,6 +238,8 @@ class MapServer {
   // The names of the world's characters by id (entities, then players),
   // read under the lock while an answer is made.
   NameOf nameOfLocked(const MapServerScript& script) const;
+  // An entity, player or fallen monster on any map holds the id.
+  bool idInUseLocked(const MapServerScript& script, std::uint32_t id) const;
   // A region answer (0x06) of the server's map; cells outside it are empty.
   Bytes regionBody(int x, int y, int w, int h) const;
   // The walk request's step from the cell the player leaves.
@@ -261,7 +267,9 @@ class MapServer {
   Cell player_;
   int mapId_ = 0;  // the map the player stands on
   std::shared_ptr<const MapFile> homeMap_;
-  std::vector<WorldEntity> homeEntities_;  // the own map's, while the player is away
+  // The entities of each map the player has left since the hello, by map id.
+  std::map<int, std::vector<WorldEntity>> leftMaps_;
+  GroundItems ground_;
   int playerFacing_ = 2;  // the last turn or step
   CombatState combat_;
   int stepsAccepted_ = 0;

@@ -192,20 +192,18 @@ bool WindowAnswers::answer(std::uint8_t opcode, const Bytes& body, const Send& s
       if (body[0] == 1 && !world_.group.empty()) send(kGroupOpcode, groupListBody(groupMembers()));
       return true;
     default:
-      // What the player does on the own pages, and items used, dropped or
-      // swapped, change the world held here.
+      // What the player does on the own pages, and items used or swapped,
+      // change the world held here.
       if (answerOwnPageRequest(opcode, body, world_, wornAt_, send)) return true;
       return answerInventoryRequest(opcode, body, world_.inventory, send);
   }
 }
 
-bool WindowAnswers::takeGroundItem(const WorldEntity& ground, const Send& send) {
-  net::InventoryItem item;
-  item.icon = ground.sprite;
-  item.colour = ground.dye;
-  item.name = ground.name;
-  item.text = ground.name;
-  item.count = 1;
+std::optional<net::InventoryItem> WindowAnswers::dropItem(const Bytes& body, const Send& send) {
+  return answerDropRequest(body, world_.inventory, send);
+}
+
+bool WindowAnswers::takeGroundItem(const net::InventoryItem& item, const Send& send) {
   const int slots = world_.status ? world_.status->inventorySize : 0;
   return addPickedUpItem(item, slots, world_.inventory, send);
 }

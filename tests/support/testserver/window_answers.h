@@ -60,9 +60,12 @@ class WindowAnswers {
   // them. A request that does not read as the client sends it is dropped.
   bool answer(std::uint8_t opcode, const Bytes& body, const Send& send);
 
-  // The ground item `ground` goes into the player's inventory (its icon is
-  // the entity's sprite, its dye the entity's); false when there is no room.
-  bool takeGroundItem(const WorldEntity& ground, const Send& send);
+  // A drop request {slot, all}: what left the player's inventory, nothing
+  // for a request refused (answerDropRequest).
+  std::optional<net::InventoryItem> dropItem(const Bytes& body, const Send& send);
+  // An item picked up from the ground goes into the player's inventory;
+  // false when there is no room.
+  bool takeGroundItem(const net::InventoryItem& item, const Send& send);
   void setToday(Today today) { today_ = std::move(today); }
   // A click on `id` opens a talk or shows a paper; the player's spells.
   bool hasTalk(std::uint32_t id) const {
