@@ -2,13 +2,16 @@
 // back through the monster and mount renderers: every look with its
 // standing, walking and attack animations in the four facings, pictures
 // standing on the feet with shadows, the left facing mirroring the right,
-// dyes landing on the looks' own colours, and the pony.
+// dyes landing on the looks' own colours, the signpost that only stands,
+// and the pony.
 #include "tests/support/demo/demo_monsters.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,6 +21,8 @@
 #include "client/actors/mob_renderer.h"
 #include "client/actors/ridings_renderer.h"
 #include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_palette.h"
+#include "tests/support/demo/demo_signpost_art.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrin {
@@ -62,8 +67,19 @@ test::TempDir* DemoMonstersTest::dir_ = nullptr;
 
 std::string traceOf(MonsterLook look) { return "monster " + std::to_string(test::demo::monsterNumber(look)); }
 
-TEST_F(DemoMonstersTest, EveryLookStandsWalksAndAttacksInTheFourFacings) {
+// The looks that walk and attack: every one but the signpost.
+std::vector<MonsterLook> movingLooks() {
+  std::vector<MonsterLook> looks;
   for (MonsterLook look : test::demo::monsterLooks()) {
+    if (test::demo::lookFrames(look, MonsterPose::Walk) > 0) looks.push_back(look);
+  }
+  return looks;
+}
+
+TEST_F(DemoMonstersTest, EveryLookStandsWalksAndAttacksInTheFourFacings) {
+  // Only the signpost stands still.
+  ASSERT_EQ(movingLooks().size(), test::demo::monsterLooks().size() - 1);
+  for (MonsterLook look : movingLooks()) {
     SCOPED_TRACE(traceOf(look));
     const int m = test::demo::monsterNumber(look);
     EXPECT_EQ(mobs->animationCount(m), 17);
@@ -99,9 +115,10 @@ TEST_F(DemoMonstersTest, EveryLookStandsWalksAndAttacksInTheFourFacings) {
       EXPECT_EQ(mobs->animationForAction(m, action, 1), expected) << "action " << action;
     }
   }
-  // The numbers between the looks are empty records.
+  // The numbers between the looks are empty records; the table ends with
+  // the last look.
   for (int m : {0, 1, 13, 39}) EXPECT_EQ(mobs->animationCount(m), 0) << m;
-  EXPECT_EQ(mobs->animationCount(42), 0);
+  EXPECT_EQ(mobs->animationCount(test::demo::monsters::kSignpost + 1), 0);
 }
 
 bool humanShaped(MonsterLook look) {
@@ -114,7 +131,7 @@ TEST_F(DemoMonstersTest, TheFiguresStandAsTallAsTheCharactersAndAreNotCut) {
     const int m = test::demo::monsterNumber(look);
     for (const PoseRow& row : kPoses) {
       for (int facing = 0; facing < 4; ++facing) {
-        for (int frame = 0; frame < row.frames; ++frame) {
+        for (int frame = 0; frame < test::demo::lookFrames(look, row.pose); ++frame) {
           SCOPED_TRACE(testing::Message() << "animation " << row.base + facing << " frame " << frame);
           const SpriteFrame f = mobs->renderFrame(m, row.base + facing, frame, 0);
           ASSERT_TRUE(f.valid);
@@ -200,7 +217,7 @@ TEST_F(DemoMonstersTest, TheMonstersSinkToTheGroundAndFadeWhenTheyDie) {
 }
 
 TEST_F(DemoMonstersTest, TheLeftFacingMirrorsTheRightOne) {
-  for (MonsterLook look : test::demo::monsterLooks()) {
+  for (MonsterLook look : movingLooks()) {
     SCOPED_TRACE(traceOf(look));
     const int m = test::demo::monsterNumber(look);
     for (const PoseRow& row : kPoses) {
@@ -236,6 +253,7 @@ TEST_F(DemoMonstersTest, LooksDifferAndADyeRecoloursTheirOwnColours) {
     const int m = test::demo::monsterNumber(look);
     const SpriteFrame plain = mobs->renderFrame(m, 3, 0, 0);
     fronts.insert(plain.pixels);
+    if (look == MonsterLook::Signpost) continue;  // no colour of its own (its test below)
     const SpriteFrame dyed = mobs->renderFrame(m, 3, 0, 7);
     EXPECT_NE(dyed.pixels, plain.pixels);
     EXPECT_EQ(mobs->renderFrame(m, 3, 0, 32).pixels, plain.pixels);
@@ -249,6 +267,82 @@ TEST_F(DemoMonstersTest, LooksDifferAndADyeRecoloursTheirOwnColours) {
     EXPECT_TRUE(found);
   }
   EXPECT_EQ(fronts.size(), test::demo::monsterLooks().size());
+}
+
+// The RGBA of pixel (x, y) of a frame; nothing outside it.
+std::optional<std::array<std::uint8_t, 4>> pixelOf(const SpriteFrame& f, int x, int y) {
+  if (x < 0 || y < 0 || x >= f.width || y >= f.height) return std::nullopt;
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width) + x) * 4;
+  return std::array<std::uint8_t, 4>{f.pixels[i], f.pixels[i + 1], f.pixels[i + 2], f.pixels[i + 3]};
+}
+
+TEST_F(DemoMonstersTest, TheSignpostShowsItsOnePictureWhateverItIsAskedToPlay) {
+  const int m = test::demo::monsters::kSignpost;
+  ASSERT_EQ(mobs->animationCount(m), 17);
+  EXPECT_EQ(mobs->frameCount(m, 0), 0);  // it never falls
+  for (int facing = 0; facing < 4; ++facing) {
+    EXPECT_EQ(mobs->frameCount(m, 1 + facing), 1) << facing;
+    EXPECT_EQ(mobs->frameCount(m, 5 + facing), 0) << facing;
+    EXPECT_EQ(mobs->frameCount(m, 13 + facing), 0) << facing;
+  }
+  const SpriteFrame standing = mobs->renderFrame(m, 3, 0, 0);
+  ASSERT_TRUE(standing.valid);
+  EXPECT_FALSE(standing.shadowPixels.empty());
+  // Whatever the client asks for (standing in any facing, a step of a walk,
+  // the attack an action plays, the one-off), at any frame and under a dye,
+  // the renderer draws that picture: an NPC of this look never moves.
+  const auto same = [&](const SpriteFrame& f) {
+    return f.valid && f.pixels == standing.pixels && f.left == standing.left && f.top == standing.top;
+  };
+  for (int animation = 0; animation < 17; ++animation) {
+    for (int frame : {0, 1, 3}) {
+      EXPECT_TRUE(same(mobs->renderFrame(m, animation, frame, 0))) << "animation " << animation << " frame " << frame;
+    }
+  }
+  for (int action = 1; action <= 8; ++action) {
+    for (int facing = 0; facing < 4; ++facing) {
+      EXPECT_TRUE(same(mobs->renderFrame(m, mobs->animationForAction(m, action, facing), 0, 0)))
+          << "action " << action << " facing " << facing;
+    }
+  }
+  EXPECT_TRUE(same(mobs->renderFrame(m, 3, 0, 7)));  // no colour of its own for a dye to take
+
+  // Placed on its feet, as the client draws an NPC in its cell, the post
+  // stands on the feet and the board lies where kSignpostBoard says, in
+  // the wood of the map objects.
+  const auto cellPixel = [&](int x, int y) {
+    return pixelOf(standing, x - test::demo::kSignpostFeetX + standing.left,
+                   y - test::demo::kSignpostFeetY + standing.top);
+  };
+  const std::vector<test::PaletteColor> mapColours = test::demo::demoColours();
+  std::set<std::array<std::uint8_t, 4>> wood;
+  for (int i = 0; i < 8; ++i) {
+    const test::PaletteColor c = mapColours[static_cast<std::size_t>(test::demo::ink::kWood + i)];
+    wood.insert({c.r, c.g, c.b, 255});
+  }
+  const auto isWood = [&](int x, int y) {
+    const auto p = cellPixel(x, y);
+    return p && wood.contains(*p);
+  };
+  const test::demo::SignpostBoard& board = test::demo::kSignpostBoard;
+  for (int y = board.y1; y < test::demo::kSignpostFeetY; ++y) EXPECT_TRUE(isWood(23, y)) << "post row " << y;
+  int boardPixels = 0;
+  // The board left of the arrow's slanted tip.
+  for (int y = board.y0; y < board.y1; ++y) {
+    for (int x = board.x0; x < board.x1 - (board.y1 - board.y0) / 2; ++x) {
+      EXPECT_TRUE(isWood(x, y)) << "board pixel " << x << "," << y;
+      ++boardPixels;
+    }
+  }
+  EXPECT_GT(boardPixels, 400);
+  // Outlined all round.
+  for (const auto& [x, y] : {std::pair{board.x0 - 1, board.y0 + 4}, std::pair{board.x0 + 4, board.y0 - 1},
+                             std::pair{board.x0 + 4, board.y1}}) {
+    const auto p = cellPixel(x, y);
+    ASSERT_TRUE(p.has_value()) << x << "," << y;
+    EXPECT_EQ((*p)[3], 255) << x << "," << y;
+    EXPECT_FALSE(wood.contains(*p)) << x << "," << y;
+  }
 }
 
 TEST_F(DemoMonstersTest, ThePonyStandsAndWalksInTheFourFacingsAndTakesDyes) {

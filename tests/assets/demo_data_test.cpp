@@ -16,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/assets/dat_archive.h"
@@ -25,8 +26,10 @@
 #include "client/assets/tile_set.h"
 #include "client/assets/tile_tables.h"
 #include "tests/support/demo/demo_fonts.h"
+#include "tests/support/demo/demo_monsters.h"
 #include "tests/support/demo/demo_sounds.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/testserver/demo_world_file.h"
 
 namespace tavrin {
 namespace {
@@ -286,6 +289,39 @@ TEST_F(DemoDataTest, PassabilityFollowsWhatIsOnTheCell) {
     if (objects->flags[j] != 0) {
       EXPECT_EQ(objects->flags[j], 0x01) << "object " << j;
     }
+  }
+}
+
+// The signposts are NPCs of the world file wearing the signpost look, so a
+// click on the board finds them: each map keeps a bare cell, closed to
+// walking as the signpost object closed it, for every signpost line of
+// tools/demo/world.txt on that map and for no other.
+TEST_F(DemoDataTest, EverySignpostIsAnNpcOfTheWorldFileOnABareClosedCell) {
+  const test::DemoWorldFile file = test::readDemoWorldFile(std::string(TAVRIN_SOURCE_DIR) + "/tools/demo/world.txt");
+  struct Place {
+    std::string signMap;  // the signpost lines' map= ("" for the world's own map)
+    const char* grid;
+    const test::demo::DemoWorld& world;
+  };
+  const Place places[] = {{"", "map.bin", summary().world}, {"harbour.txt", "harbour.bin", summary().harbour}};
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.grid);
+    const MapFile cells(fileBytes(root() / "demo" / "world" / place.grid));
+    std::set<std::pair<int, int>> listed;
+    for (const test::DemoSignpost& sign : file.travel.signposts) {
+      if (sign.map != place.signMap) continue;
+      const int x = sign.entity.x;
+      const int y = sign.entity.y;
+      SCOPED_TRACE(testing::Message() << "signpost at " << x << "," << y);
+      listed.emplace(x, y);
+      EXPECT_EQ(sign.entity.sprite, test::demo::monsters::kSignpost);
+      ASSERT_TRUE(x < cells.width && y < cells.height);
+      EXPECT_FALSE(cells.at(x, y).walkable);
+      EXPECT_EQ(cells.at(x, y).object, 0);
+    }
+    const std::set<std::pair<int, int>> kept(place.world.signposts.begin(), place.world.signposts.end());
+    EXPECT_EQ(listed, kept);
+    EXPECT_FALSE(kept.empty());
   }
 }
 

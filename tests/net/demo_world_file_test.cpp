@@ -770,7 +770,7 @@ TEST(DemoWorldFileTravel, ReadsTheWorldMapItsPlacesAndTheSignposts) {
                                "place name=\"Lakeside Village\" x=230 y=270 map=map.txt\n"
                                "place name=Harbour x=0 y=65535 map=harbour.txt\n"
                                "signpost id=4294967295 x=26 y=14\n"
-                               "signpost id=9 x=1 y=2 name=\"Old Sign\" map=harbour.txt\n",
+                               "signpost id=9 x=1 y=2 name=\"Old Sign\" sprite=42 map=harbour.txt\n",
                            &error);
   ASSERT_TRUE(world) << error;
   const DemoTravel& t = world->travel;
@@ -785,8 +785,10 @@ TEST(DemoWorldFileTravel, ReadsTheWorldMapItsPlacesAndTheSignposts) {
   EXPECT_EQ(t.signposts[0].entity.id, 4294967295u);
   EXPECT_EQ(t.signposts[0].entity.kind, 2);
   EXPECT_EQ(t.signposts[0].entity.name, "Signpost");
+  EXPECT_EQ(t.signposts[0].entity.sprite, 65535);  // no look: only its cell answers
   EXPECT_EQ(t.signposts[0].map, "");
   EXPECT_EQ(t.signposts[1].entity.name, "Old Sign");
+  EXPECT_EQ(t.signposts[1].entity.sprite, 42);
   EXPECT_EQ(t.signposts[1].entity.x, 1);
   EXPECT_EQ(t.signposts[1].map, "harbour.txt");
   // The world's signposts are no characters of its own.
@@ -812,6 +814,8 @@ TEST(DemoWorldFileTravel, AMalformedTravelStatementFails) {
       {"signpost id=4294967296 x=1 y=1\n", "line 3: bad value for 'id'"},
       {"signpost id=5 x=1\n", "line 3: signpost needs id, x and y"},
       {"signpost id=5 x=1 y=1 oops\n", "line 3: expected key=value, got 'oops'"},
+      {"signpost id=5 x=1 y=1 sprite=65536\n", "line 3: bad value for 'sprite'"},
+      {"signpost id=5 x=1 y=1 sprite=-1\n", "line 3: bad value for 'sprite'"},
       {place, "places and signposts need a worldmap"},
       {"signpost id=5 x=1 y=1\n", "places and signposts need a worldmap"},
       {"worldmap name=a\n", "the worldmap has no place"},

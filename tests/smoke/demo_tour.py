@@ -190,8 +190,9 @@ def run(tour):
     shown = tour.open_window("demo-full-map.png", full_map, FULL_MAP_PROBE, FULL_MAP_RECT)
     ok = shown is not None and tour.close_window("the full map", shown, FULL_MAP_PROBE, full_map) and ok
 
-    # The signpost east of the square opens the world map.
-    post = cell(26, 14, lift=20)
-    shown = tour.open_window("demo-world-map.png", lambda: tour.click(*post), VIEW_PROBE, VIEW_RECT, tries=3)
+    # The signpost east of the square opens the world map: a click on its
+    # board, which stands over the cell above the signpost's own.
+    board = cell(26, 14)
+    shown = tour.open_window("demo-world-map.png", lambda: tour.click(*board), VIEW_PROBE, VIEW_RECT, tries=3)
     ok = shown is not None and tour.close_window("the world map", shown, VIEW_PROBE, escape) and ok
     return ok

@@ -162,7 +162,8 @@ DemoDataSummary writeDemoData(const std::filesystem::path& root) {
   summary.world = buildDemoWorld(ground, objects);
   const DemoWorld& world = summary.world;
   // The harbour's tiles go into the same banks, after the village's.
-  const DemoWorld harbour = buildHarbourWorld(ground, objects);
+  summary.harbour = buildHarbourWorld(ground, objects);
+  const DemoWorld& harbour = summary.harbour;
 
   Output out(root);
   out.write("assets/data/tile.dat", makeDatArchive({

@@ -104,6 +104,7 @@ DemoWorldInfo readDemoWorldInfo(const std::filesystem::path& path);
 struct DemoDataSummary {
   std::vector<std::string> files;  // relative paths, in the order written
   DemoWorld world;
+  DemoWorld harbour;
   int groundTiles = 0;
   int objectTiles = 0;
   int objects = 0;

@@ -6,6 +6,7 @@
 
 #include "tests/support/demo/demo_brush.h"
 #include "tests/support/demo/demo_monsters.h"
+#include "tests/support/demo/demo_signpost_art.h"
 #include "tests/support/demo/pixel_canvas.h"
 
 namespace tavrin::test::demo {
@@ -512,7 +513,9 @@ void drawPony(PixelCanvas& c, View view, MonsterPose pose, int frame) {
 }  // namespace
 
 std::optional<EpfFrameSpec> monsterPicture(MonsterLook look, MonsterPose pose, int facing, int frame) {
-  if (facing < 0 || facing > 3 || frame < 0 || frame >= poseFrames(pose)) return std::nullopt;
+  if (facing < 0 || facing > 3 || frame < 0 || frame >= lookFrames(look, pose)) return std::nullopt;
+  // The signpost shows the same face whichever way it is said to look.
+  if (look == MonsterLook::Signpost) return signpostPicture();
   const View view = viewOf(facing);
   PixelCanvas c = pictureCanvas();
   switch (look) {
@@ -530,6 +533,8 @@ std::optional<EpfFrameSpec> monsterPicture(MonsterLook look, MonsterPose pose, i
       break;
     case MonsterLook::Guard:
       drawGuard(c, rig(view, pose, frame), pose);
+      break;
+    case MonsterLook::Signpost:  // returned above
       break;
   }
   return trimmedPicture(facing == 3 ? mirrored(c) : c);

@@ -7,6 +7,7 @@
 
 #include "client/actors/appearance.h"
 #include "tests/support/demo/demo_brush.h"
+#include "tests/support/demo/demo_palette.h"
 
 namespace tavrin::test::demo {
 
@@ -53,6 +54,16 @@ PaletteSpec paletteOf(MonsterLook look) {
       return monsterPalette({84, 30, 20}, {236, 146, 92});
     case MonsterLook::Guard:
       return monsterPalette({20, 38, 100}, {126, 172, 244});
+    case MonsterLook::Signpost: {
+      // The colours the signpost had among the map objects.
+      const std::vector<PaletteColor> map = demoColours();
+      const auto mapColour = [&](int entry) { return map[static_cast<std::size_t>(entry)]; };
+      PaletteSpec p = monsterPalette(mapColour(ink::kWood), mapColour(ink::kWood + 7));
+      for (int i = 0; i < 8; ++i) p.colors[static_cast<std::size_t>(24 + i)] = mapColour(ink::kWood + i);
+      p.colors[1] = mapColour(ink::kOutline);
+      p.colors[80] = mapColour(ink::kShadow);
+      return p;
+    }
   }
   return monsterPalette({0, 0, 0}, {255, 255, 255});
 }
@@ -96,8 +107,8 @@ class FrameStore {
 }  // namespace
 
 const std::vector<MonsterLook>& monsterLooks() {
-  static const std::vector<MonsterLook> looks = {MonsterLook::Slime, MonsterLook::Wolf, MonsterLook::Skeleton,
-                                                 MonsterLook::Merchant, MonsterLook::Guard};
+  static const std::vector<MonsterLook> looks = {MonsterLook::Slime,    MonsterLook::Wolf,  MonsterLook::Skeleton,
+                                                 MonsterLook::Merchant, MonsterLook::Guard, MonsterLook::Signpost};
   return looks;
 }
 
@@ -113,6 +124,8 @@ int monsterNumber(MonsterLook look) {
       return monsters::kMerchant;
     case MonsterLook::Guard:
       return monsters::kGuard;
+    case MonsterLook::Signpost:
+      return monsters::kSignpost;
   }
   return -1;
 }
@@ -131,6 +144,11 @@ int poseFrames(MonsterPose pose) {
       return kMonsterAttackFrames;
   }
   return 0;
+}
+
+int lookFrames(MonsterLook look, MonsterPose pose) {
+  if (look == MonsterLook::Signpost) return pose == MonsterPose::Stand ? 1 : 0;
+  return poseFrames(pose);
 }
 
 MonsterDataSpec demoMonsterData() {
@@ -153,7 +171,7 @@ MonsterDataSpec demoMonsterData() {
     for (const auto& [pose, base] : poses) {
       for (int facing = 0; facing < 4; ++facing) {
         auto& animation = m.animations[static_cast<std::size_t>(base + facing)];
-        for (int frame = 0; frame < poseFrames(pose); ++frame) {
+        for (int frame = 0; frame < lookFrames(look, pose); ++frame) {
           const std::optional<EpfFrameSpec> picture = monsterPicture(look, pose, facing, frame);
           if (!picture) continue;
           const std::uint16_t ms = pose == MonsterPose::Stand  ? kStandMs

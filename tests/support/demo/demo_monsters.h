@@ -1,6 +1,7 @@
 // The demo's monster archive, drawn by code: a slime, a wolf, a skeleton and
 // two NPC looks (a merchant and a guard) standing, walking and attacking in
-// the four facings, and one mount (a pony) standing and walking.
+// the four facings, a signpost that only stands, and one mount (a pony)
+// standing and walking.
 //
 // Every picture's left and top are relative to the feet (the anchor).
 // Facings: 0 up (the back is seen), 1 right, 2 down (the front), 3 left
@@ -15,12 +16,20 @@
 // that plays where a monster died: kDeathFrames frames of 90 ms of the front
 // picture sinking to the ground and thinning out. The NPC looks have none;
 // the rest of the animations are empty.
+// The signpost (the look of the signpost NPCs that offer the world map) has
+// only its standing animations, one frame each, the same picture in every
+// facing: the renderer draws a standing picture for an empty walk or attack
+// animation, so it never moves. Its post stands on the feet, in the middle
+// of its cell as every NPC does, and its board lies where the signpost of
+// the map objects had it, over the cell above (demo_signpost_art.h).
 //
 // Monster palettes (monster.pal), palette p for the look of number p in the
 // order below; in every palette: 1 outline, 2..6 eyes, mouth and glow, 7
 // gold, 8..15 steel, 16..23 leather, 24..31 wood, 32..39 skin, 40..47 linen,
 // 48..55 the look's own colour (the ramp a dye replaces), 56..63 bone,
-// 64..71 fur, 72..79 hair.
+// 64..71 fur, 72..79 hair. The signpost is drawn in its wood ramp and
+// outline only, which hold the map objects' wood and outline colours in its
+// palette (so a dye leaves it as it is); its ground shadow is entry 80.
 //
 // Mount table (RIDINGS.DNA): mount kDemoMount; a rider's sprite value is
 // mount x 32 + dye + 1. Its animations 1 + facing (1 frame) and 5 + facing
@@ -38,7 +47,7 @@
 
 namespace tavrin::test::demo {
 
-enum class MonsterLook { Slime, Wolf, Skeleton, Merchant, Guard };
+enum class MonsterLook { Slime, Wolf, Skeleton, Merchant, Guard, Signpost };
 enum class MonsterPose { Stand, Walk, Attack };
 
 // Monster numbers of the looks (the `sprite` of a monster or NPC).
@@ -48,6 +57,7 @@ inline constexpr int kSkeleton = 11;
 inline constexpr int kSlime = 12;
 inline constexpr int kMerchant = 40;
 inline constexpr int kGuard = 41;
+inline constexpr int kSignpost = 42;
 }  // namespace monsters
 
 inline constexpr int kDemoMount = 1;
@@ -62,14 +72,17 @@ inline constexpr int kMonsterAttackFrames = 3;
 inline constexpr int kDeathAnimation = 0;
 inline constexpr int kDeathFrames = 6;
 
-// All five looks, in palette order.
+// All six looks, in palette order.
 const std::vector<MonsterLook>& monsterLooks();
 int monsterNumber(MonsterLook look);
 // Frames of a pose.
 int poseFrames(MonsterPose pose);
+// Frames of a look's pose: poseFrames for the creatures and the NPC
+// figures; the signpost has one standing frame and no walk or attack.
+int lookFrames(MonsterLook look, MonsterPose pose);
 
 // One picture of a look, or of the mount (Stand and Walk only); nothing
-// for a facing outside 0..3 or a frame past the pose's.
+// for a facing outside 0..3 or a frame past the look's pose's.
 std::optional<EpfFrameSpec> monsterPicture(MonsterLook look, MonsterPose pose, int facing, int frame);
 std::optional<EpfFrameSpec> mountPicture(MonsterPose pose, int facing, int frame);
 // Whether the look is a monster that dies on screen (animation 0).

@@ -261,25 +261,6 @@ void drawWell(PixelCanvas& c) {
   groundShadow(c, 26, 45, 20, 3);
 }
 
-void drawSignpost(PixelCanvas& c) {
-  c.fillRect(22, -16, 26, 44, ink::kWood + 3);
-  c.fillRect(25, -16, 26, 44, ink::kWood + 1);
-  c.paint(6, -12, 44, 4, [&](int x, int y) {
-    // An arrow pointing right.
-    const int tip = 44 - std::abs(y + 4);
-    if (x >= tip) return -1;
-    if ((y + 12) % 5 == 4) return ink::kWood + 2;
-    return ink::kWood + 5 + static_cast<int>(hash32(x / 7, (y + 12) / 5, 1700) % 2);
-  });
-  // Marks standing for letters.
-  for (int x = 10; x < 36; x += 3) {
-    if (hash32(x, 1701) % 4) c.set(x, -6, ink::kWood + 0);
-    if (hash32(x, 1702) % 4) c.set(x, -1, ink::kWood + 0);
-  }
-  c.outline(ink::kOutline);
-  groundShadow(c, 26, 45, 10, 3);
-}
-
 void drawFence(PixelCanvas& c) {
   for (int rail : {27, 37}) {
     c.fillRect(0, rail, T, rail + 3, ink::kWood + 4);
@@ -416,8 +397,8 @@ void drawHouse(PixelCanvas& c, int variant) {
 int houseDoorColumn(int variant) { return variant == 0 ? 2 : 1; }
 
 std::string ObjectKey::name() const {
-  static const char* names[] = {"oak",     "pine", "bush", "boulder", "pebble", "flowers", "reeds",
-                                "lilypad", "well", "sign", "fence",   "wall",   "house"};
+  static const char* names[] = {"oak",   "pine",    "bush", "boulder", "pebble", "flowers",
+                                "reeds", "lilypad", "well", "fence",   "wall",   "house"};
   return std::string(names[static_cast<int>(thing)]) + "/" + std::to_string(variant) + "/" + std::to_string(part);
 }
 
@@ -478,9 +459,6 @@ ObjectArt drawObject(const ObjectKey& key) {
       break;
     case Thing::Well:
       drawWell(c);
-      break;
-    case Thing::Signpost:
-      drawSignpost(c);
       break;
     case Thing::Fence:
       drawFence(c);

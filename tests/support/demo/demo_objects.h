@@ -1,9 +1,10 @@
 // Map objects of the demo: trees, bushes, rocks, flowers, reeds, lily pads,
-// a well, a signpost, fences, stone walls and houses. Each is drawn whole
-// into one picture in the local coordinates of the cell it stands on (its
-// base cell, local rows 0..47; rows above are negative), and is then cut
-// into the column of 48-pixel tiles that the object table stacks upward
-// from that cell. A house is four such columns cut from one picture.
+// a well, fences, stone walls and houses (the signposts are NPCs, see
+// demo_signpost_art.h). Each is drawn whole into one picture in the local
+// coordinates of the cell it stands on (its base cell, local rows 0..47;
+// rows above are negative), and is then cut into the column of 48-pixel
+// tiles that the object table stacks upward from that cell. A house is four
+// such columns cut from one picture.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace tavrin::test::demo {
 
-enum class Thing { Oak, Pine, Bush, Boulder, Pebble, Flowers, Reeds, LilyPad, Well, Signpost, Fence, Wall, House };
+enum class Thing { Oak, Pine, Bush, Boulder, Pebble, Flowers, Reeds, LilyPad, Well, Fence, Wall, House };
 
 struct ObjectKey {
   Thing thing = Thing::Oak;

@@ -35,7 +35,7 @@ class Builder {
   }
 
   // The harbour: a strip of meadow and a forest edge above a sandy shore,
-  // a road down to a pier, one house and a signpost by the road.
+  // a road down to a pier, one house and the signpost's cell by the road.
   void buildHarbour(TileBank& ground, ObjectBank& objects) {
     unsetGroundTile(ground);
     for (int y = 0; y < H; ++y) {
@@ -57,7 +57,7 @@ class Builder {
       for (int r = 0; r < kHouseDepth; ++r) blocked_[at(5 + c, 7 - r)] = true;
     }
     reserve(4, 7 - kHouseDepth, 5 + kHouseColumns, 8);
-    put(14, 7, {Thing::Signpost});
+    signpost(14, 7);
     reserve(w_.startX - 2, w_.startY - 2, w_.startX + 2, w_.startY + 2);
     scatter();
     finish(ground, objects);
@@ -86,6 +86,14 @@ class Builder {
     if (!inside(x, y)) return;
     objects_[at(x, y)] = key;
     reserved_[at(x, y)] = true;
+  }
+  // A signpost is an NPC of the world file, drawn by the client as an actor:
+  // the map leaves its cell bare and closed to walking.
+  void signpost(int x, int y) {
+    if (!inside(x, y)) return;
+    blocked_[at(x, y)] = true;
+    reserved_[at(x, y)] = true;
+    w_.signposts.emplace_back(x, y);
   }
 
   // Terrain: forest edge, lake and shore, square, roads.
@@ -145,8 +153,8 @@ class Builder {
       reserve(h.x0 - 1, h.y0 - kHouseDepth, h.x0 + kHouseColumns, h.y0 + 1);
     }
     put(17, 17, {Thing::Well});
-    put(26, 14, {Thing::Signpost});
-    put(22, 19, {Thing::Signpost});
+    signpost(26, 14);
+    signpost(22, 19);
 
     // Flower garden west of the south-west house, fenced along its south side.
     setGround(7, 21, 11, 24, Ground::Dirt);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/demo/demo_ground.h"
@@ -25,6 +26,9 @@ struct DemoWorld {
   std::vector<MapCellSpec> cells;                 // row-major
   std::vector<Ground> terrain;                    // row-major, what each cell is made of
   std::vector<std::optional<ObjectKey>> objects;  // row-major, what stands on it
+  // Cells of the signposts: NPCs of the world file (tools/demo/world.txt)
+  // wearing the signpost look, on bare cells closed to walking.
+  std::vector<std::pair<int, int>> signposts;
 };
 
 // Passability value of a blocked cell.

@@ -128,9 +128,11 @@
 //            picture and the map description it leads to, looked up in
 //            the folder of the world's own map description; the traveller
 //            arrives on that map's start cell)
-//   signpost id=N x=N y=N [name="..."] [map=FILE]   (a click on it sends
-//            the world map; it stands on the world's own map, or on the
-//            map of the place whose map is FILE)
+//   signpost id=N x=N y=N [name="..."] [sprite=N] [map=FILE]   (an NPC
+//            whose click sends the world map; it stands on the world's own
+//            map, or on the map of the place whose map is FILE; its look is
+//            monster N, or none (65535) unless given, when only its cell
+//            answers a click)
 // Cutscenes:
 //   scene   id=N x=N y=N w=N h=N [skippable=0|1] [opacity=N] [size=N]
 //            (the first step into the w x h cells from (x, y) in a server

@@ -60,7 +60,7 @@ TravelStatement readTravelStatement(const std::vector<std::string>& words, DemoT
   }
   DemoSignpost sign;
   sign.entity.kind = 2;
-  sign.entity.sprite = 65535;  // no monster: nothing drawn over the signpost, still clickable
+  sign.entity.sprite = 65535;  // unless given, no monster: drawn as nothing, found only by its cell
   sign.entity.name = "Signpost";
   bool haveId = false;
   bool haveX = false;
@@ -77,6 +77,8 @@ TravelStatement readTravelStatement(const std::vector<std::string>& words, DemoT
       haveY = true;
     } else if (key == "name" && !value.empty()) {
       sign.entity.name = value;
+    } else if (key == "sprite" && demoNumber(value, 0, 65535, n)) {
+      sign.entity.sprite = static_cast<int>(n);
     } else if (key == "map" && !value.empty()) {
       sign.map = value;
     } else {
