@@ -38,11 +38,14 @@ void Application::handleEvents() {
 void Application::handleEvent(const SDL_Event& event) {
   routeEvent(event);
   // A left release ends every drag, on any screen and over anything: the
-  // handlers above saw it first, so what it drops or swaps is done. Then a
-  // drag whose owner the event closed (a window, a page of the side panel,
-  // the game screen) ends.
-  if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) endAllDrags();
-  endDragsOfClosedOwners();
+  // handlers above saw it first, so what it drops or swaps is done. Any
+  // other event ends the drags whose owner it closed (a window, a page of
+  // the side panel, the game screen).
+  if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+    endAllDrags();
+  } else {
+    endDragsOfClosedOwners();
+  }
 }
 
 void Application::routeEvent(const SDL_Event& event) {

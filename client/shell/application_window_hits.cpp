@@ -12,7 +12,6 @@
 namespace tavrin::core {
 
 bool Application::windowDrawnAt(int x, int y) const {
-  const auto at = [x, y](const SDL_Rect& r) { return pointInRect(r, x, y); };
   // Top first, as presses are offered: the modal boxes, the exchange, the
   // paper popup, the merchant, the NPC dialog and item creation, then the
   // world map, the full map and the open minimap, then the HUD's windows
@@ -23,13 +22,16 @@ bool Application::windowDrawnAt(int x, int y) const {
     return true;
   }
   if (worldMapDrawnAt(x, y)) return true;
-  if (minimap->fullMapOpen && at(minimap->fullMapPlateRect)) return true;
-  if (minimap->minimapOpen && (at(minimap->minimapPanelRect) || at(minimap->minimapToggleRect))) return true;
+  if (minimap->fullMapOpen && pointInRect(minimap->fullMapPlateRect, x, y)) return true;
+  if (minimap->minimapOpen &&
+      (pointInRect(minimap->minimapPanelRect, x, y) || pointInRect(minimap->minimapToggleRect, x, y))) {
+    return true;
+  }
   if (macroWindowDrawnAt(x, y) || rankingDrawnAt(x, y) || userListDrawnAt(x, y) || boardsDrawnAt(x, y) ||
       mailDrawnAt(x, y)) {
     return true;
   }
-  return hud->hudMenuOpen && at(hud->hudMenuBox);
+  return hud->hudMenuOpen && pointInRect(hud->hudMenuBox, x, y);
 }
 
 }  // namespace tavrin::core

@@ -53,7 +53,7 @@ TEST_F(SoundEffects, PlaysCachedChunksAndLogsEachMissingNumberOnce) {
   ASSERT_EQ(app().soundEffects->soundCache.count(7), 1u);
   Mix_Chunk* chunk = app().soundEffects->soundCache.at(7);
   ASSERT_NE(chunk, nullptr);
-  EXPECT_GE(Mix_Playing(-1), 1);
+  EXPECT_TRUE(test::mixerChannelGot(chunk));
   app().playSound(7);
   EXPECT_EQ(app().soundEffects->soundCache.at(7), chunk);  // decoded once
 

@@ -42,7 +42,7 @@ TEST_F(EventRouting, AnyKeyOnTheSplashOpensTheLoginScreensWithTheFirstSound) {
   app->handleEvent(keyDownEvent(SDL_SCANCODE_LEFT));
   EXPECT_EQ(app->screenState, kScreenLogin);
   EXPECT_EQ(app->movement->arrowsPressedThisFrame, 4);
-  EXPECT_GE(Mix_Playing(-1), 1);
+  EXPECT_TRUE(test::mixerChannelGot(app->soundEffects->uiSounds[0]));
 
   app->screenState = kScreenSplash;
   app->handleEvent(mouseDownEvent(5, 5));

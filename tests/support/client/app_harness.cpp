@@ -6,6 +6,15 @@
 
 namespace tavrin::test {
 
+bool mixerChannelGot(const Mix_Chunk* chunk) {
+  if (chunk == nullptr) return false;
+  const int channels = Mix_AllocateChannels(-1);
+  for (int i = 0; i < channels; ++i) {
+    if (Mix_GetChunk(i) == chunk) return true;
+  }
+  return false;
+}
+
 std::string silentWav(int millis) {
   const std::uint32_t frames = static_cast<std::uint32_t>(44100 * (millis > 0 ? millis : 1) / 1000);
   const std::uint32_t dataBytes = frames * 4;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,11 @@ namespace tavrin::test {
 
 // A RIFF WAV of 16-bit stereo 44.1 kHz silence lasting `millis`.
 std::string silentWav(int millis = 5);
+
+// Whether a mixer channel was given `chunk` to play. A channel keeps its
+// chunk after the chunk ends, so the answer does not depend on how soon the
+// mixer's thread plays a short sound through (Mix_Playing would).
+bool mixerChannelGot(const Mix_Chunk* chunk);
 
 // Key, text and mouse events as SDL delivers them (canvas coordinates).
 SDL_Event keyDownEvent(SDL_Scancode code, Uint16 mod = KMOD_NONE, bool repeat = false);

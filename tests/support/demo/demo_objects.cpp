@@ -30,16 +30,6 @@ int leafIndex(int level) {
 // -1 on the far side.
 double lightOf(double dx, double dy, double r) { return (-dx * 0.55 - dy * 0.8) / r; }
 
-// A dithered oval of shadow on the ground, only where nothing is drawn.
-void groundShadow(PixelCanvas& c, double cx, double cy, double rx, double ry) {
-  std::vector<std::pair<int, int>> spots;
-  c.fillEllipse(cx, cy, rx, ry, [&](int x, int y) {
-    if (!c.drawn(x, y) && (x + y) % 2 == 0) spots.emplace_back(x, y);
-    return -1;
-  });
-  for (const auto& [x, y] : spots) c.set(x, y, ink::kShadow);
-}
-
 void eraseOutsideColumns(PixelCanvas& c, int x0, int x1) {
   for (int y = -c.originY(); y < c.height() - c.originY(); ++y) {
     for (int x = -c.originX(); x < c.width() - c.originX(); ++x) {
@@ -100,7 +90,7 @@ void drawOak(PixelCanvas& c, int variant) {
     }
   }
   c.outline(ink::kOutline);
-  groundShadow(c, 26, 43, 20, 6);
+  c.groundShadow(26, 43, 20, 6, ink::kShadow);
 }
 
 void drawPine(PixelCanvas& c) {
@@ -126,7 +116,7 @@ void drawPine(PixelCanvas& c) {
     });
   }
   c.outline(ink::kOutline);
-  groundShadow(c, 27, 42, 18, 6);
+  c.groundShadow(27, 42, 18, 6, ink::kShadow);
 }
 
 void drawBush(PixelCanvas& c) {
@@ -142,7 +132,7 @@ void drawBush(PixelCanvas& c) {
     c.set(x + 1, y + 1, ink::kBerry);
   }
   c.outline(ink::kOutline);
-  groundShadow(c, 26, 43, 19, 5);
+  c.groundShadow(26, 43, 19, 5, ink::kShadow);
 }
 
 void rock(PixelCanvas& c, double cx, double cy, double rx, double ry, std::uint32_t seed, bool moss) {
@@ -172,14 +162,14 @@ void drawBoulder(PixelCanvas& c) {
   c.line(20, 22, 24, 30, ink::kStone + 1);
   c.line(24, 30, 22, 37, ink::kStone + 1);
   c.outline(ink::kOutline);
-  groundShadow(c, 26, 44, 20, 4);
+  c.groundShadow(26, 44, 20, 4, ink::kShadow);
 }
 
 void drawPebble(PixelCanvas& c) {
   rock(c, 20, 36, 10, 7, 1310, false);
   rock(c, 32, 39, 6, 4, 1311, false);
   c.outline(ink::kOutline);
-  groundShadow(c, 26, 44, 14, 3);
+  c.groundShadow(26, 44, 14, 3, ink::kShadow);
 }
 
 void drawFlowers(PixelCanvas& c, int variant) {
@@ -258,7 +248,7 @@ void drawWell(PixelCanvas& c) {
   });
   c.fillEllipse(24, 30, 13, 5, [](int x, int y) { return ink::kWater + (((x + y) & 3) == 0 ? 2 : 0); });
   c.outline(ink::kOutline);
-  groundShadow(c, 26, 45, 20, 3);
+  c.groundShadow(26, 45, 20, 3, ink::kShadow);
 }
 
 void drawFence(PixelCanvas& c) {

@@ -1,8 +1,6 @@
 #include "tests/support/demo/demo_signpost_art.h"
 
 #include <cstdlib>
-#include <utility>
-#include <vector>
 
 #include "tests/support/demo/demo_brush.h"
 #include "tests/support/demo/pixel_canvas.h"
@@ -17,16 +15,6 @@ constexpr int kWood = 24;
 constexpr int kGroundShadow = 80;
 
 constexpr int T = kTileSize;
-
-// A dithered oval of shadow on the ground, only where nothing is drawn.
-void groundShadow(PixelCanvas& c, double cx, double cy, double rx, double ry) {
-  std::vector<std::pair<int, int>> spots;
-  c.fillEllipse(cx, cy, rx, ry, [&](int x, int y) {
-    if (!c.drawn(x, y) && (x + y) % 2 == 0) spots.emplace_back(x, y);
-    return -1;
-  });
-  for (const auto& [x, y] : spots) c.set(x, y, kGroundShadow);
-}
 
 }  // namespace
 
@@ -50,7 +38,7 @@ EpfFrameSpec signpostPicture() {
     if (hash32(x, 1702) % 4) cell.set(x, board.y0 + 11, kWood + 0);
   }
   cell.outline(kOutline);
-  groundShadow(cell, 26, kSignpostFeetY + 1, 10, 3);
+  cell.groundShadow(26, kSignpostFeetY + 1, 10, 3, kGroundShadow);
 
   PixelCanvas picture(4 * T, 4 * T, 2 * T, 3 * T);
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

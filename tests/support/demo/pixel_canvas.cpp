@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace tavrin::test::demo {
 
@@ -117,6 +119,16 @@ void PixelCanvas::fillEllipse(double cx, double cy, double rx, double ry, const 
     const double dy = (y + 0.5 - cy) / ry;
     return dx * dx + dy * dy <= 1.0 ? shade(x, y) : -1;
   });
+}
+
+void PixelCanvas::groundShadow(double cx, double cy, double rx, double ry, int index) {
+  // The spots are chosen first, so a spot set never hides the next one.
+  std::vector<std::pair<int, int>> spots;
+  fillEllipse(cx, cy, rx, ry, [&](int x, int y) {
+    if (!drawn(x, y) && (x + y) % 2 == 0) spots.emplace_back(x, y);
+    return -1;
+  });
+  for (const auto& [x, y] : spots) set(x, y, index);
 }
 
 void PixelCanvas::line(int x0, int y0, int x1, int y1, int index) {

@@ -47,6 +47,9 @@ class PixelCanvas {
 
   // Draws `index` on every undrawn pixel that touches a drawn one on a side.
   void outline(int index);
+  // A dithered oval of shadow on the ground: `index` on every other pixel
+  // of the ellipse that nothing is drawn on yet.
+  void groundShadow(double cx, double cy, double rx, double ry, int index);
 
   // A rectangle [x0, x1) x [y0, y1) holding every drawn pixel (it may be
   // larger after erasing); false when nothing was ever drawn.
