@@ -173,8 +173,8 @@ class Application {
   // A motion given first to whatever holds a drag under way; true when it
   // took it.
   bool handleDragMotion(const SDL_Event& event);
-  // Every drag ends: a left release anywhere, on any screen, the session
-  // reset, a cutscene that covers the screen.
+  // Every drag ends: a left release anywhere, on any screen (one a playing
+  // cutscene holds back included), and the session reset.
   void endAllDrags();
   // The drags whose owner (a window, a page of the side panel, the game
   // screen) no longer shows them end; after every event and update step.

@@ -5,12 +5,12 @@
 // while the player travels, until the next login.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "client/hud/inventory_tab.h"
 #include "client/net/game_session.h"
 #include "tests/net/net_test_helpers.h"
 #include "tests/support/testserver/inventory_frames.h"
@@ -43,15 +43,9 @@ InventoryItem lantern() {
   return i;
 }
 
-const InventoryItem* inSlot(const std::vector<InventoryItem>& inventory, int slot) {
-  const auto it =
-      std::find_if(inventory.begin(), inventory.end(), [slot](const InventoryItem& i) { return i.slot == slot; });
-  return it == inventory.end() ? nullptr : &*it;
-}
-
 // The slot holds `count` of its item; 0: the slot is empty.
 bool holds(const std::vector<InventoryItem>& inventory, int slot, std::uint32_t count) {
-  const InventoryItem* i = inSlot(inventory, slot);
+  const InventoryItem* i = findInventoryItem(inventory, slot);
   return count == 0 ? i == nullptr : i != nullptr && i->count == count;
 }
 
@@ -158,8 +152,8 @@ TEST_F(DropFlow, ADroppedItemLiesAtThePlayersFeetAndComesBackWhole) {
       InventoryItem rest = c.held;
       rest.count = c.leftInBag;
       const std::vector<InventoryItem> bag = map->playerInventory();
-      ASSERT_NE(inSlot(bag, c.held.slot), nullptr);
-      EXPECT_EQ(test::inventorySlotBody(*inSlot(bag, c.held.slot)), test::inventorySlotBody(rest));
+      ASSERT_NE(findInventoryItem(bag, c.held.slot), nullptr);
+      EXPECT_EQ(test::inventorySlotBody(*findInventoryItem(bag, c.held.slot)), test::inventorySlotBody(rest));
     }
 
     // Picked up again: the item as it was, whole, in its slot.
@@ -170,8 +164,8 @@ TEST_F(DropFlow, ADroppedItemLiesAtThePlayersFeetAndComesBackWhole) {
     EXPECT_FALSE(map->entity(id).has_value());
     const std::vector<InventoryItem> bag = map->playerInventory();
     ASSERT_EQ(bag.size(), 3u);
-    ASSERT_NE(inSlot(bag, c.held.slot), nullptr);
-    EXPECT_EQ(test::inventorySlotBody(*inSlot(bag, c.held.slot)), test::inventorySlotBody(c.held));
+    ASSERT_NE(findInventoryItem(bag, c.held.slot), nullptr);
+    EXPECT_EQ(test::inventorySlotBody(*findInventoryItem(bag, c.held.slot)), test::inventorySlotBody(c.held));
   }
 }
 
@@ -201,8 +195,8 @@ TEST_F(DropFlow, DropsTheServerRefusesPutNothingOnTheGround) {
   ASSERT_EQ(rest.size(), 2u);
   for (const InventoryItem& i : held) {
     if (i.slot == 3) continue;
-    ASSERT_NE(inSlot(rest, i.slot), nullptr) << i.slot;
-    EXPECT_EQ(test::inventorySlotBody(*inSlot(rest, i.slot)), test::inventorySlotBody(i));
+    ASSERT_NE(findInventoryItem(rest, i.slot), nullptr) << i.slot;
+    EXPECT_EQ(test::inventorySlotBody(*findInventoryItem(rest, i.slot)), test::inventorySlotBody(i));
   }
 }
 

@@ -478,7 +478,6 @@ TEST_F(OptionsPageOverWindows, AGrabbedSliderOrScrollbarFollowsThePointerOverThe
   for (const Window& w : windows) {
     SCOPED_TRACE(w.what);
     test::closeWindows(app());
-    app().worldMap->open = false;
     app().optionsTab->optionsScroll = 0;
     w.open(app());
     frame();
